@@ -1,0 +1,10 @@
+#include "platform/clock.h"
+
+namespace orvella {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+} // namespace orvella

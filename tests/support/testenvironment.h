@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+namespace orvella::testsupport {
+
+// Sets what every test process must share before Qt starts: the offscreen
+// platform, a fixed time zone and locale, and private XDG folders so that no
+// test touches the user's settings, data or keyring.
+void prepareEnvironment();
+
+// The time zone every test runs in (it has a daylight-saving shift).
+inline constexpr char testTimeZone[] = "America/New_York";
+
+} // namespace orvella::testsupport
+
+// Replaces QTEST_MAIN for every test executable of the project.
+#define ORVELLA_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        orvella::testsupport::prepareEnvironment();                                                \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
