@@ -30,8 +30,11 @@ template<typename E>
 struct WireEnumTraits;
 
 template<typename E>
-concept WireEnum = std::is_enum_v<E> && requires {
-    { WireEnumTraits<E>::name } -> std::convertible_to<std::string_view>;
+concept WireEnum = std::is_enum_v<E> && requires
+{
+    {
+        WireEnumTraits<E>::name
+        } -> std::convertible_to<std::string_view>;
     std::size(WireEnumTraits<E>::cases);
 };
 
@@ -39,7 +42,7 @@ template<WireEnum E>
 constexpr auto allCases()
 {
     constexpr auto &cases = WireEnumTraits<E>::cases;
-    std::array<E, std::size(cases)> values{};
+    std::array<E, std::size(cases)> values {};
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = cases[i].value;
     return values;

@@ -29,11 +29,8 @@ struct WireEnumTraits<Channel>
 {
     static constexpr std::string_view name = "Channel";
     static constexpr WireCase<Channel> cases[] = {
-        {Channel::Self, "self"},
-        {Channel::Teams, "teams"},
-        {Channel::Email, "email"},
-        {Channel::Meeting, "meeting"},
-        {Channel::Other, "other"},
+        {Channel::Self, "self"},       {Channel::Teams, "teams"}, {Channel::Email, "email"},
+        {Channel::Meeting, "meeting"}, {Channel::Other, "other"},
     };
 };
 
@@ -141,12 +138,9 @@ struct WireEnumTraits<RuleField>
 {
     static constexpr std::string_view name = "RuleField";
     static constexpr WireCase<RuleField> cases[] = {
-        {RuleField::Section, "section"},
-        {RuleField::Channel, "channel"},
-        {RuleField::Source, "source"},
-        {RuleField::Title, "title"},
-        {RuleField::Priority, "priority"},
-        {RuleField::DueRelative, "due_relative"},
+        {RuleField::Section, "section"},   {RuleField::Channel, "channel"},
+        {RuleField::Source, "source"},     {RuleField::Title, "title"},
+        {RuleField::Priority, "priority"}, {RuleField::DueRelative, "due_relative"},
     };
 };
 

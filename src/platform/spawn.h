@@ -64,7 +64,7 @@ void spawn(QObject *context, QCoro::Task<T> &&task, Then then)
 template<typename T>
 void spawn(QObject *context, QCoro::Task<T> &&task)
 {
-    spawn(context, std::move(task), detail::Ignore{});
+    spawn(context, std::move(task), detail::Ignore {});
 }
 
 } // namespace orvella

@@ -95,14 +95,14 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(texts(allCases<Channel>()),
-                 (QStringList{u"self"_s, u"teams"_s, u"email"_s, u"meeting"_s, u"other"_s}));
+                 (QStringList {u"self"_s, u"teams"_s, u"email"_s, u"meeting"_s, u"other"_s}));
         QCOMPARE(texts(allCases<RejectionKind>()),
-                 (QStringList{u"add"_s, u"complete"_s, u"remove"_s, u"update"_s, u"add_rule"_s,
-                              u"update_rule"_s, u"remove_rule"_s, u"pause_rule"_s}));
+                 (QStringList {u"add"_s, u"complete"_s, u"remove"_s, u"update"_s, u"add_rule"_s,
+                               u"update_rule"_s, u"remove_rule"_s, u"pause_rule"_s}));
         QCOMPARE(texts(allCases<SharedState>()),
-                 (QStringList{u"pending"_s, u"accepted"_s, u"declined"_s, u"done_claimed"_s}));
+                 (QStringList {u"pending"_s, u"accepted"_s, u"declined"_s, u"done_claimed"_s}));
         QCOMPARE(texts(allCases<RuleAction>()),
-                 (QStringList{u"exclude"_s, u"recategorize"_s, u"always_keep"_s, u"boost"_s}));
+                 (QStringList {u"exclude"_s, u"recategorize"_s, u"always_keep"_s, u"boost"_s}));
         QCOMPARE(texts(allCases<RuleField>()).last(), u"due_relative"_s);
     }
 
@@ -123,20 +123,33 @@ private Q_SLOTS:
 
         const auto corrupted = DecodingError::Kind::DataCorrupted;
         const auto mismatch = DecodingError::Kind::TypeMismatch;
-        QTest::newRow("capitalised") << &decodeOnly<ItemStatus> << QJsonValue(u"Done"_s) << corrupted << u"Done"_s;
-        QTest::newRow("upper case") << &decodeOnly<ItemStatus> << QJsonValue(u"OPEN"_s) << corrupted << u"OPEN"_s;
-        QTest::newRow("leading blank") << &decodeOnly<ItemStatus> << QJsonValue(u" open"_s) << corrupted << u"ItemStatus"_s;
-        QTest::newRow("trailing blank") << &decodeOnly<ItemStatus> << QJsonValue(u"open "_s) << corrupted << u"ItemStatus"_s;
-        QTest::newRow("field with a space") << &decodeOnly<RuleField> << QJsonValue(u"due relative"_s) << corrupted << u"due relative"_s;
-        QTest::newRow("empty section") << &decodeOnly<Section> << QJsonValue(u""_s) << corrupted << u"Section"_s;
-        QTest::newRow("empty rejection kind") << &decodeOnly<RejectionKind> << QJsonValue(u""_s) << corrupted << u"RejectionKind"_s;
-        QTest::newRow("unknown priority") << &decodeOnly<Priority> << QJsonValue(u"urgent"_s) << corrupted << u"urgent"_s;
-        QTest::newRow("other is no fallback") << &decodeOnly<Channel> << QJsonValue(u"slack"_s) << corrupted << u"slack"_s;
-        QTest::newRow("british spelling") << &decodeOnly<RuleAction> << QJsonValue(u"recategorise"_s) << corrupted << u"RuleAction"_s;
+        QTest::newRow("capitalised") << &decodeOnly<ItemStatus> << QJsonValue(u"Done"_s) << corrupted
+                                     << u"Done"_s;
+        QTest::newRow("upper case") << &decodeOnly<ItemStatus> << QJsonValue(u"OPEN"_s) << corrupted
+                                    << u"OPEN"_s;
+        QTest::newRow("leading blank")
+            << &decodeOnly<ItemStatus> << QJsonValue(u" open"_s) << corrupted << u"ItemStatus"_s;
+        QTest::newRow("trailing blank")
+            << &decodeOnly<ItemStatus> << QJsonValue(u"open "_s) << corrupted << u"ItemStatus"_s;
+        QTest::newRow("field with a space")
+            << &decodeOnly<RuleField> << QJsonValue(u"due relative"_s) << corrupted << u"due relative"_s;
+        QTest::newRow("empty section")
+            << &decodeOnly<Section> << QJsonValue(u""_s) << corrupted << u"Section"_s;
+        QTest::newRow("empty rejection kind")
+            << &decodeOnly<RejectionKind> << QJsonValue(u""_s) << corrupted << u"RejectionKind"_s;
+        QTest::newRow("unknown priority")
+            << &decodeOnly<Priority> << QJsonValue(u"urgent"_s) << corrupted << u"urgent"_s;
+        QTest::newRow("other is no fallback")
+            << &decodeOnly<Channel> << QJsonValue(u"slack"_s) << corrupted << u"slack"_s;
+        QTest::newRow("british spelling")
+            << &decodeOnly<RuleAction> << QJsonValue(u"recategorise"_s) << corrupted << u"RuleAction"_s;
         QTest::newRow("number") << &decodeOnly<Priority> << QJsonValue(2) << mismatch << u"Priority"_s;
-        QTest::newRow("boolean") << &decodeOnly<ItemStatus> << QJsonValue(true) << mismatch << u"ItemStatus"_s;
-        QTest::newRow("null") << &decodeOnly<Section> << QJsonValue(QJsonValue::Null) << mismatch << u"Section"_s;
-        QTest::newRow("array") << &decodeOnly<Origin> << QJsonValue(QJsonArray{u"ai"_s}) << mismatch << u"Origin"_s;
+        QTest::newRow("boolean") << &decodeOnly<ItemStatus> << QJsonValue(true) << mismatch
+                                 << u"ItemStatus"_s;
+        QTest::newRow("null") << &decodeOnly<Section> << QJsonValue(QJsonValue::Null) << mismatch
+                              << u"Section"_s;
+        QTest::newRow("array") << &decodeOnly<Origin> << QJsonValue(QJsonArray {u"ai"_s}) << mismatch
+                               << u"Origin"_s;
     }
 
     void decodingRejects()
