@@ -5,7 +5,6 @@
 #include "kit/helpstyle.h"
 #include "kit/pasteboard.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -60,13 +59,6 @@ void MiddleElidedLabel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, displayedText());
 }
 
-void MiddleElidedLabel::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
-}
-
 CopyButton::CopyButton(QWidget *parent)
     : QAbstractButton(parent)
 {
@@ -119,13 +111,6 @@ void CopyButton::paintEvent(QPaintEvent *)
         painter.setOpacity(t);
         paintGlyph(painter, Glyph::Checkmark, box, colour, 2.0);
     }
-}
-
-void CopyButton::changeEvent(QEvent *event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 CopyRow::CopyRow(const QString &label, const QString &hint, const QString &value, QClipboard *clipboard,
@@ -188,13 +173,6 @@ void CopyRow::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
-}
-
-void CopyRow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 } // namespace orvella

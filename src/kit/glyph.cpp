@@ -1,6 +1,5 @@
 #include "kit/glyph.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,13 +66,6 @@ void GlyphView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintGlyph(painter, m_glyph, QRectF(rect()), HelpColours::current().*m_colour, qMax(1.2, width() / 9.0));
-}
-
-void GlyphView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 } // namespace orvella

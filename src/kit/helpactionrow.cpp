@@ -2,7 +2,6 @@
 
 #include "kit/helplabel.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,13 +51,6 @@ void HelpChip::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(capsule, radius, radius);
     painter.setPen(colours.text);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
-}
-
-void HelpChip::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 HelpActionRow::HelpActionRow(const QString &label, const QString &does, const std::optional<QString> &swipe,

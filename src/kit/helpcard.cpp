@@ -2,7 +2,6 @@
 
 #include "kit/helpstyle.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -27,13 +26,6 @@ void HelpCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colours.border, 1));
     painter.setBrush(colours.surfaceSunk);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
-void HelpCard::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 } // namespace orvella

@@ -3,7 +3,6 @@
 #include "kit/glyph.h"
 #include "kit/helpstyle.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace orvella {
@@ -62,13 +61,6 @@ void HelpLinkButton::paintEvent(QPaintEvent *)
     const int size = arrowSize();
     const QRectF arrow(inner.right() - size + 1, inner.center().y() - size / 2.0 + 0.5, size, size);
     paintGlyph(painter, Glyph::ArrowRight, arrow, colours.accent, 1.6);
-}
-
-void HelpLinkButton::changeEvent(QEvent *event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 } // namespace orvella

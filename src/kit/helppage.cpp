@@ -2,7 +2,6 @@
 
 #include "kit/helpstyle.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -27,13 +26,6 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), HelpColours::current().bg);
     }
-
-    void changeEvent(QEvent *event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::ApplicationPaletteChange)
-            update();
-    }
 };
 
 } // namespace
@@ -49,13 +41,6 @@ void HelpDivider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), HelpColours::current().border);
-}
-
-void HelpDivider::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 HelpPage::HelpPage(QWidget *parent)

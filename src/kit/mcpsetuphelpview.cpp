@@ -4,7 +4,6 @@
 #include "kit/helplinkbutton.h"
 #include "kit/helpnoteview.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -36,13 +35,6 @@ void StepBadge::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()));
     painter.setPen(colours.accent);
     painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
-}
-
-void StepBadge::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 McpSetupHelpView::McpSetupHelpView(OnOpen onOpen, QWidget *parent)

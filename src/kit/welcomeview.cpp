@@ -5,7 +5,6 @@
 #include "model/welcometext.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -52,13 +51,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
         painter.setPen(colours.surface);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        QAbstractButton::changeEvent(event);
-        if (event->type() == QEvent::ApplicationPaletteChange)
-            update();
     }
 };
 
@@ -117,13 +109,6 @@ void WelcomeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), HelpColours::current().surface);
-}
-
-void WelcomeView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
 }
 
 } // namespace orvella
