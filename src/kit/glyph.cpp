@@ -20,19 +20,18 @@ void paintGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor 
     QPainterPath path;
     switch (glyph) {
     case Glyph::ArrowRight:
-        path.moveTo(at(0.12, 0.5));
-        path.lineTo(at(0.88, 0.5));
-        path.moveTo(at(0.56, 0.2));
-        path.lineTo(at(0.88, 0.5));
-        path.lineTo(at(0.56, 0.8));
+    case Glyph::ArrowLeft: {
+        // The left arrow is the right one mirrored.
+        const auto x = [glyph](qreal v) {
+            return glyph == Glyph::ArrowRight ? v : 1 - v;
+        };
+        path.moveTo(at(x(0.12), 0.5));
+        path.lineTo(at(x(0.88), 0.5));
+        path.moveTo(at(x(0.56), 0.2));
+        path.lineTo(at(x(0.88), 0.5));
+        path.lineTo(at(x(0.56), 0.8));
         break;
-    case Glyph::ArrowLeft:
-        path.moveTo(at(0.88, 0.5));
-        path.lineTo(at(0.12, 0.5));
-        path.moveTo(at(0.44, 0.2));
-        path.lineTo(at(0.12, 0.5));
-        path.lineTo(at(0.44, 0.8));
-        break;
+    }
     case Glyph::Copy:
         // Two overlapping sheets: the front one whole, the back one peeking out.
         path.addRoundedRect(QRectF(at(0.32, 0.30), at(0.86, 0.92)), side * 0.08, side * 0.08);

@@ -113,43 +113,50 @@ const QList<Note> &outro()
     // clang-format on
     return notes;
 }
-std::optional<QString> dispositionLabel(QStringView disposition)
+
+namespace {
+
+// Each answer: the word recorded for it, its button's label, its history word.
+struct Answer
+{
+    QString disposition;
+    QString label;
+    QString history;
+};
+
+const Answer *answer(QStringView disposition)
 {
     // clang-format off
-    static const QList<std::pair<QString, QString>> table = {
-        {Dispositions::doToday, Labels::doToday},
-        {Dispositions::chase, Labels::chase},
-        {Dispositions::escalate, Labels::escalate},
-        {Dispositions::drop, Labels::drop},
-        {Dispositions::ignore, Labels::ignore},
-        {Dispositions::gotIt, Labels::gotIt},
-        {Dispositions::stopTelling, Labels::stopTelling},
+    static const QList<Answer> answers = {
+        {Dispositions::doToday, Labels::doToday, u"Flagged"_s},
+        {Dispositions::chase, Labels::chase, u"Chased"_s},
+        {Dispositions::escalate, Labels::escalate, u"Escalated"_s},
+        {Dispositions::drop, Labels::drop, u"Dropped"_s},
+        {Dispositions::ignore, Labels::ignore, u"Ignored"_s},
+        {Dispositions::gotIt, Labels::gotIt, Labels::gotIt},
+        {Dispositions::stopTelling, Labels::stopTelling, Labels::stopTelling},
     };
     // clang-format on
-    for (const auto &[word, label] : table) {
-        if (word == disposition)
-            return label;
+    for (const Answer &entry : answers) {
+        if (entry.disposition == disposition)
+            return &entry;
     }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<QString> dispositionLabel(QStringView disposition)
+{
+    if (const Answer *entry = answer(disposition))
+        return entry->label;
     return std::nullopt;
 }
 
 std::optional<QString> historyWord(QStringView disposition)
 {
-    // clang-format off
-    static const QList<std::pair<QString, QString>> table = {
-        {Dispositions::doToday, u"Flagged"_s},
-        {Dispositions::chase, u"Chased"_s},
-        {Dispositions::escalate, u"Escalated"_s},
-        {Dispositions::drop, u"Dropped"_s},
-        {Dispositions::ignore, u"Ignored"_s},
-        {Dispositions::gotIt, Labels::gotIt},
-        {Dispositions::stopTelling, Labels::stopTelling},
-    };
-    // clang-format on
-    for (const auto &[word, history] : table) {
-        if (word == disposition)
-            return history;
-    }
+    if (const Answer *entry = answer(disposition))
+        return entry->history;
     return std::nullopt;
 }
 
