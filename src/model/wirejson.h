@@ -154,35 +154,51 @@ struct WireCodec<QList<T>>
 
 namespace wirejson {
 
-template<typename R, typename T>
-void readKey(const QJsonObject &object, const WireField<R, T> &f, R &record)
+// One required key of an object: missing, null or of the wrong type fails,
+// and the error names the key (".key: ...").
+template<typename T>
+T required(const QJsonObject &object, std::string_view key)
 {
     try {
-        const auto found = object.constFind(keyView(f.key));
+        const auto found = object.constFind(keyView(key));
         if (found == object.constEnd())
             throwMissingKey();
         const QJsonValue json = found.value();
         if (json.isNull())
             throwNullValue();
-        record.*f.member = WireCodec<T>::decode(json);
+        return WireCodec<T>::decode(json);
     } catch (const DecodingError &error) {
-        throw error.within(u'.' + latin1(f.key));
+        throw error.within(u'.' + latin1(key));
     }
+}
+
+// One optional key: missing and null are absent; a present value of the wrong type fails.
+template<typename T>
+std::optional<T> optional(const QJsonObject &object, std::string_view key)
+{
+    try {
+        const auto found = object.constFind(keyView(key));
+        if (found == object.constEnd())
+            return std::nullopt;
+        const QJsonValue json = found.value();
+        if (json.isNull())
+            return std::nullopt;
+        return WireCodec<T>::decode(json);
+    } catch (const DecodingError &error) {
+        throw error.within(u'.' + latin1(key));
+    }
+}
+
+template<typename R, typename T>
+void readKey(const QJsonObject &object, const WireField<R, T> &f, R &record)
+{
+    record.*f.member = required<T>(object, f.key);
 }
 
 template<typename R, typename T>
 void readKey(const QJsonObject &object, const WireField<R, std::optional<T>> &f, R &record)
 {
-    try {
-        const auto found = object.constFind(keyView(f.key));
-        if (found == object.constEnd())
-            return;
-        const QJsonValue json = found.value();
-        if (!json.isNull())
-            record.*f.member = WireCodec<T>::decode(json);
-    } catch (const DecodingError &error) {
-        throw error.within(u'.' + latin1(f.key));
-    }
+    record.*f.member = optional<T>(object, f.key);
 }
 
 template<typename R, typename T>
