@@ -57,6 +57,7 @@ struct StandInScript
         Respond, // answer: with `reply` when set, else as the service would
         Drop,    // close the connection without answering
         Stall,   // accept the request and never answer
+        CutShort, // announce the whole reply, send half of its body, close
     };
 
     Action action = Action::Respond;
@@ -68,6 +69,7 @@ struct StandInScript
     static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
     static StandInScript drop() { return {Action::Drop, {}, {}, -1}; }
     static StandInScript stall() { return {Action::Stall, {}, {}, -1}; }
+    static StandInScript cutShort(StandInReply reply) { return {Action::CutShort, std::move(reply), {}, -1}; }
 
     StandInScript after(std::chrono::milliseconds wait) &&
     {

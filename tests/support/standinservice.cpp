@@ -44,8 +44,9 @@ RecordedRequest record(const QHttpServerRequest &request)
 {
     RecordedRequest recorded;
     recorded.method = methodName(request.method());
+    // Only the one leading "/" goes, so that a doubled slash still shows.
     recorded.path = request.url().path();
-    while (recorded.path.startsWith(u'/'))
+    if (recorded.path.startsWith(u'/'))
         recorded.path.remove(0, 1);
     recorded.query = request.url().query(QUrl::FullyEncoded);
     for (const auto &[name, value] : request.headers())
@@ -54,7 +55,7 @@ RecordedRequest record(const QHttpServerRequest &request)
     return recorded;
 }
 
-void writeReply(QHttpServerResponder &responder, const StandInReply &reply)
+void writeHead(QHttpServerResponder &responder, const StandInReply &reply)
 {
     // Written piece by piece so that any status (199, 299, ...) and any
     // extra header can be sent.
@@ -64,7 +65,19 @@ void writeReply(QHttpServerResponder &responder, const StandInReply &reply)
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+}
+
+void writeReply(QHttpServerResponder &responder, const StandInReply &reply)
+{
+    writeHead(responder, reply);
     responder.writeBody(reply.body);
+}
+
+void writeHalfAndClose(QHttpServerResponder &responder, const StandInReply &reply)
+{
+    writeHead(responder, reply);
+    responder.writeBody(reply.body.left(reply.body.size() / 2));
+    responder.socket()->disconnectFromHost();
 }
 
 bool consume(StandInScript &script)
@@ -190,6 +203,9 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
     switch (script->action) {
     case StandInScript::Action::Drop:
         responder.socket()->abort();
+        return;
+    case StandInScript::Action::CutShort:
+        writeHalfAndClose(responder, script->reply ? *script->reply : answer(recorded));
         return;
     case StandInScript::Action::Stall:
         // A responder that goes away without writing leaves the connection
