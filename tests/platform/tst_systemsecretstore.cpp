@@ -11,7 +11,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -39,20 +39,25 @@ bool keyringIsRunning()
 
 // Counts the keyring's items that carry both texts among their attributes,
 // asked of the Secret Service itself rather than through the code under test.
+// Plain messages, not QDBusInterface: its introspection cache lives until exit.
 int itemsHolding(const QString &service, const QString &account)
 {
-    QDBusInterface serviceObject(secrets, u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service"_s);
-    QDBusMessage found = serviceObject.call(u"SearchItems"_s, QVariant::fromValue(Attributes()));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage search = QDBusMessage::createMethodCall(secrets, u"/org/freedesktop/secrets"_s,
+                                                         u"org.freedesktop.Secret.Service"_s, u"SearchItems"_s);
+    search << QVariant::fromValue(Attributes());
+    const QDBusMessage found = bus.call(search);
     if (found.type() != QDBusMessage::ReplyMessage)
         return -1;
     int count = 0;
-    for (const QVariant &listArgument : found.arguments()) {
+    for (const QVariant &listArgument : found.arguments()) { // unlocked, then locked items
         QList<QDBusObjectPath> paths;
         listArgument.value<QDBusArgument>() >> paths;
         for (const QDBusObjectPath &path : std::as_const(paths)) {
-            QDBusInterface properties(secrets, path.path(), u"org.freedesktop.DBus.Properties"_s);
-            const QDBusReply<QDBusVariant> property =
-                properties.call(u"Get"_s, u"org.freedesktop.Secret.Item"_s, u"Attributes"_s);
+            QDBusMessage get = QDBusMessage::createMethodCall(secrets, path.path(),
+                                                              u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+            get << u"org.freedesktop.Secret.Item"_s << u"Attributes"_s;
+            const QDBusReply<QDBusVariant> property = bus.call(get);
             if (!property.isValid())
                 return -1;
             Attributes attributes;
