@@ -74,7 +74,8 @@ public:
 private:
     // The request frame: token check before anything else, URL, headers,
     // JSON body, and the status mapping. Returns the body of a 2xx reply.
-    QCoro::Task<QByteArray> sendAuthorised(QByteArray method, QString path, std::optional<QByteArray> jsonBody);
+    QCoro::Task<QByteArray> sendAuthorised(QByteArray method, QString path,
+                                           std::optional<QByteArray> jsonBody);
 
     // Store-endpoint senders.
     QCoro::Task<QByteArray> post(QString method, QJsonArray args);

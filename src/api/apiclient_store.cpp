@@ -41,8 +41,8 @@ QJsonObject replyObject(const QByteArray &body)
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw APIError::decoding(u"the reply is not JSON ("_s + error.errorString() + u" at offset "_s
-                                 + QString::number(error.offset) + u")"_s);
+        throw APIError::decoding(u"the reply is not JSON ("_s + error.errorString() + u" at offset "_s +
+                                 QString::number(error.offset) + u")"_s);
     if (!document.isObject())
         throw APIError::decoding(u"the reply is not a JSON object"_s);
     return document.object();

@@ -41,7 +41,8 @@ std::optional<AppEnvironment> environmentForBundle(const std::optional<QString> 
 
 std::optional<AppEnvironment> currentEnvironment()
 {
-    static const std::optional<AppEnvironment> current = environmentForBundle(QString::fromUtf8(ORVELLA_APP_ID));
+    static const std::optional<AppEnvironment> current =
+        environmentForBundle(QString::fromUtf8(ORVELLA_APP_ID));
     return current;
 }
 

@@ -29,10 +29,10 @@ bool carriesCredentials(const HttpRequest &request)
 bool errorOnlyMirrorsStatus(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError
-        || (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+    return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError ||
+        (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
+        error == QNetworkReply::ProtocolInvalidOperationError ||
+        (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
 
 QNetworkReply *start(QNetworkAccessManager &session, const QNetworkRequest &request, const HttpRequest &what)

@@ -37,7 +37,8 @@ class HttpTransport
 public:
     static constexpr std::chrono::milliseconds defaultTimeout = std::chrono::seconds(60);
 
-    explicit HttpTransport(QNetworkAccessManager *session, std::chrono::milliseconds timeout = defaultTimeout);
+    explicit HttpTransport(QNetworkAccessManager *session,
+                           std::chrono::milliseconds timeout = defaultTimeout);
 
     // The object may go away while the request runs: nothing of it is used
     // after the request has been handed to the session.

@@ -33,7 +33,8 @@ JobPointer<JobType> makeJob(const QString &service, const QString &account)
 QCoro::Task<> run(QKeychain::Job *job)
 {
     auto finishedEarly = std::make_shared<bool>(false);
-    const auto early = QObject::connect(job, &QKeychain::Job::finished, job, [finishedEarly] { *finishedEarly = true; });
+    const auto early =
+        QObject::connect(job, &QKeychain::Job::finished, job, [finishedEarly] { *finishedEarly = true; });
     job->start();
     if (!*finishedEarly)
         co_await qCoro(job, &QKeychain::Job::finished);

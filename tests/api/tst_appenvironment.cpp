@@ -1,9 +1,8 @@
 // Which deployment of the service a build talks to.
 
-#include "testenvironment.h"
-
 #include "api/apiclient.h"
 #include "api/appenvironment.h"
+#include "testenvironment.h"
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -20,12 +19,16 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("identifier");
         QTest::addColumn<OptionalEnvironment>("environment");
 
-        const auto id = [](const char16_t *text) { return std::optional<QString>(QString::fromUtf16(text)); };
-        QTest::newRow("production") << id(u"com.fenmoor.orvella") << OptionalEnvironment(AppEnvironment::Production);
-        QTest::newRow("production ios") << id(u"com.fenmoor.orvella.ios")
-                                        << OptionalEnvironment(AppEnvironment::Production);
+        const auto id = [](const char16_t *text) {
+            return std::optional<QString>(QString::fromUtf16(text));
+        };
+        QTest::newRow("production") << id(u"com.fenmoor.orvella")
+                                    << OptionalEnvironment(AppEnvironment::Production);
+        QTest::newRow("production ios")
+            << id(u"com.fenmoor.orvella.ios") << OptionalEnvironment(AppEnvironment::Production);
         QTest::newRow("test") << id(u"com.fenmoor.orvella.test") << OptionalEnvironment(AppEnvironment::Test);
-        QTest::newRow("test ios") << id(u"com.fenmoor.orvella.ios.test") << OptionalEnvironment(AppEnvironment::Test);
+        QTest::newRow("test ios") << id(u"com.fenmoor.orvella.ios.test")
+                                  << OptionalEnvironment(AppEnvironment::Test);
         QTest::newRow("capitals") << id(u"COM.FENMOOR.ORVELLA") << OptionalEnvironment();
         QTest::newRow("unknown suffix") << id(u"com.fenmoor.orvella.beta") << OptionalEnvironment();
         QTest::newRow("trailing space") << id(u"com.fenmoor.orvella ") << OptionalEnvironment();
@@ -64,8 +67,8 @@ private Q_SLOTS:
     {
         // Whatever the build configured, a client is built on an origin
         // without a path (or on the placeholder when nothing was set).
-        for (const QUrl &url : {APIClient::defaultBaseURL(), APIClient::productionBaseURL(),
-                                baseURL(AppEnvironment::Test)}) {
+        for (const QUrl &url :
+             {APIClient::defaultBaseURL(), APIClient::productionBaseURL(), baseURL(AppEnvironment::Test)}) {
             QVERIFY2(url.isValid(), qPrintable(url.toString()));
             QVERIFY(url.path().isEmpty() || url.path() == u"/");
             QVERIFY(!url.host().isEmpty());

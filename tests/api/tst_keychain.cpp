@@ -1,11 +1,10 @@
 // The token in the keyring: where it is kept, and what each kind of keyring
 // failure means for the caller.
 
+#include "api/keychain.h"
 #include "fakesecretstore.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
-
-#include "api/keychain.h"
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -30,7 +29,8 @@ private Q_SLOTS:
         const Keychain keychain(store, u"com.fenmoor.orvella.test"_s);
         QVERIFY(*finish(keychain.store(u"tok-1"_s)).value);
         QCOMPARE(store.entries().size(), 1);
-        QCOMPARE(store.entries().value({u"com.fenmoor.orvella.test"_s, u"access-token"_s}), QByteArray("tok-1"));
+        QCOMPARE(store.entries().value({u"com.fenmoor.orvella.test"_s, u"access-token"_s}),
+                 QByteArray("tok-1"));
     }
 
     void storingTwiceKeepsOneTokenTheSecond()

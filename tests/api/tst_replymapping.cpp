@@ -1,11 +1,10 @@
 // How a reply becomes a result or an error: the status table, the store
 // endpoint's envelope and replies that are not what they should be.
 
+#include "api/transporterror.h"
 #include "apitestfixture.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
-
-#include "api/transporterror.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,7 +43,8 @@ private Q_SLOTS:
         const QByteArray json = "application/json";
         const QByteArray text = "text/plain";
         // A 1xx answer carries no body on the wire.
-        QTest::newRow("199") << 199 << QByteArray("early") << text << Expect::Server << u"Server error 199: "_s;
+        QTest::newRow("199") << 199 << QByteArray("early") << text << Expect::Server
+                             << u"Server error 199: "_s;
         QTest::newRow("200") << 200 << QByteArray(R"({"result":true,"version":4})") << json << Expect::Success
                              << QString();
         QTest::newRow("204 empty") << 204 << QByteArray() << json << Expect::Success << QString();
@@ -62,8 +62,8 @@ private Q_SLOTS:
                              << u"Server error 429: slow down"_s;
         QTest::newRow("500 plain") << 500 << QByteArray("boom") << text << Expect::Server
                                    << u"Server error 500: boom"_s;
-        QTest::newRow("503 not UTF-8") << 503 << QByteArray("\xff\xfe\xfd oops") << text << Expect::Server
-                                       << u"Server error 503: "_s;
+        QTest::newRow("503 not UTF-8")
+            << 503 << QByteArray("\xff\xfe\xfd oops") << text << Expect::Server << u"Server error 503: "_s;
         QTest::newRow("500 UTF-8 text") << 500 << QByteArray("caf\xc3\xa9 \xe2\x80\x94 closed") << text
                                         << Expect::Server << u"Server error 500: café — closed"_s;
     }
@@ -145,7 +145,8 @@ private Q_SLOTS:
         // The status line came, the rest of the body did not: the
         // connection broke, which is no short reply to read.
         m_fixture.service->scriptProcedure(
-            u"setFocus"_s, StandInScript::cutShort(StandInReply::text(200, R"({"result":["a","b"],"version":9})")));
+            u"setFocus"_s,
+            StandInScript::cutShort(StandInReply::text(200, R"({"result":["a","b"],"version":9})")));
         const auto finished = finish(m_fixture.client->setFocus({u"a"_s}));
         const auto error = finished.error<TransportError>();
         QVERIFY(error);
@@ -171,31 +172,31 @@ private Q_SLOTS:
         QTest::addColumn<bool>("typedSucceeds");
         QTest::addColumn<bool>("untypedSucceeds");
 
-        QTest::newRow("result and version") << QByteArray(R"({"result":["a","b"],"version":3})") << 200 << true
-                                            << true;
+        QTest::newRow("result and version")
+            << QByteArray(R"({"result":["a","b"],"version":3})") << 200 << true << true;
         QTest::newRow("no version") << QByteArray(R"({"result":["a","b"]})") << 200 << true << true;
-        QTest::newRow("null version") << QByteArray(R"({"result":["a","b"],"version":null})") << 200 << true
-                                      << true;
+        QTest::newRow("null version")
+            << QByteArray(R"({"result":["a","b"],"version":null})") << 200 << true << true;
         QTest::newRow("extra keys") << QByteArray(R"({"result":["a","b"],"version":3,"extra":{}})") << 200
                                     << true << true;
         QTest::newRow("version as digits text")
             << QByteArray(R"({"result":["a","b"],"version":"3"})") << 200 << false << true;
         QTest::newRow("version with a fraction")
             << QByteArray(R"({"result":["a","b"],"version":3.5})") << 200 << false << true;
-        QTest::newRow("version too large") << QByteArray(R"({"result":["a","b"],"version":1e300})") << 200
-                                           << false << true;
-        QTest::newRow("version is true") << QByteArray(R"({"result":["a","b"],"version":true})") << 200 << false
-                                         << true;
+        QTest::newRow("version too large")
+            << QByteArray(R"({"result":["a","b"],"version":1e300})") << 200 << false << true;
+        QTest::newRow("version is true")
+            << QByteArray(R"({"result":["a","b"],"version":true})") << 200 << false << true;
         QTest::newRow("version but no result") << QByteArray(R"({"version":3})") << 200 << false << true;
         QTest::newRow("null result") << QByteArray(R"({"result":null,"version":3})") << 200 << false << true;
         QTest::newRow("204 empty") << QByteArray() << 204 << false << true;
         QTest::newRow("truncated JSON") << QByteArray(R"({"result":["a","b")") << 200 << false << true;
         QTest::newRow("not JSON") << QByteArray("<html>gateway</html>") << 200 << false << true;
         QTest::newRow("array at the top") << QByteArray(R"([{"result":["a"]}])") << 200 << false << true;
-        QTest::newRow("result of the wrong type") << QByteArray(R"({"result":"a","version":1})") << 200 << false
-                                                  << true;
-        QTest::newRow("list holding a number") << QByteArray(R"({"result":["a",1],"version":1})") << 200 << false
-                                               << true;
+        QTest::newRow("result of the wrong type")
+            << QByteArray(R"({"result":"a","version":1})") << 200 << false << true;
+        QTest::newRow("list holding a number")
+            << QByteArray(R"({"result":["a",1],"version":1})") << 200 << false << true;
         QTest::newRow("deeply nested") << QByteArray(20000, '[') << 200 << false << true;
     }
 

@@ -2,11 +2,10 @@
 // address, the headers and body, where the token may travel, and how long a
 // request may take.
 
+#include "api/transporterror.h"
 #include "apitestfixture.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
-
-#include "api/transporterror.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -89,15 +88,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("origin") << u"https://example.org"_s << u"api/store"_s << u"https://example.org/api/store"_s;
+        QTest::newRow("origin") << u"https://example.org"_s << u"api/store"_s
+                                << u"https://example.org/api/store"_s;
         QTest::newRow("origin with slash")
             << u"https://example.org/"_s << u"api/store"_s << u"https://example.org/api/store"_s;
         QTest::newRow("path with slash")
             << u"https://example.org"_s << u"/api/store"_s << u"https://example.org/api/store"_s;
         QTest::newRow("both with slash")
             << u"https://example.org/"_s << u"/api/store"_s << u"https://example.org/api/store"_s;
-        QTest::newRow("port kept")
-            << u"http://127.0.0.1:8765"_s << u"api/store/version"_s << u"http://127.0.0.1:8765/api/store/version"_s;
+        QTest::newRow("port kept") << u"http://127.0.0.1:8765"_s << u"api/store/version"_s
+                                   << u"http://127.0.0.1:8765/api/store/version"_s;
         QTest::newRow("base path") << u"https://example.org/v2"_s << u"api/store"_s
                                    << u"https://example.org/v2/api/store"_s;
         QTest::newRow("base path with slash")
@@ -212,7 +212,8 @@ private Q_SLOTS:
     {
         // A name that never resolves: were anything sent, the error would be
         // "host not found", not a refusal.
-        APIClient client(QUrl(u"http://service.orvella.invalid"_s), u"secret-token"_s, m_fixture.session.get());
+        APIClient client(QUrl(u"http://service.orvella.invalid"_s), u"secret-token"_s,
+                         m_fixture.session.get());
         const auto finished = finish(client.deleteRule(u"r-1"_s));
         const auto error = finished.error<TransportError>();
         QVERIFY(error);
@@ -262,8 +263,8 @@ private Q_SLOTS:
 
     void stalledReplyTimesOut()
     {
-        m_fixture.client = std::make_unique<APIClient>(m_fixture.service->baseURL(), m_fixture.service->token(),
-                                                       m_fixture.session.get(), 200ms);
+        m_fixture.client = std::make_unique<APIClient>(
+            m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(), 200ms);
         m_fixture.service->scriptProcedure(u"deleteRule"_s, StandInScript::stall());
         QElapsedTimer clock;
         clock.start();
@@ -278,8 +279,8 @@ private Q_SLOTS:
 
     void slowReplyWithinTheTimeOutArrives()
     {
-        m_fixture.client = std::make_unique<APIClient>(m_fixture.service->baseURL(), m_fixture.service->token(),
-                                                       m_fixture.session.get(), 2s);
+        m_fixture.client = std::make_unique<APIClient>(
+            m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(), 2s);
         m_fixture.service->scriptProcedure(u"setFocus"_s, StandInScript::delayBy(150ms));
         const auto finished = finish(m_fixture.client->setFocus({u"a"_s}));
         QVERIFY(finished.succeeded());
@@ -309,8 +310,8 @@ private Q_SLOTS:
     void clientMayGoAwayWhileItsCallRuns()
     {
         m_fixture.service->scriptProcedure(u"setFocus"_s, StandInScript::delayBy(100ms));
-        auto shortLived = std::make_unique<APIClient>(m_fixture.service->baseURL(), m_fixture.service->token(),
-                                                      m_fixture.session.get());
+        auto shortLived = std::make_unique<APIClient>(m_fixture.service->baseURL(),
+                                                      m_fixture.service->token(), m_fixture.session.get());
         auto running = shortLived->setFocus({u"kept"_s});
         shortLived.reset();
         const auto finished = finish(std::move(running));

@@ -106,7 +106,8 @@ private Q_SLOTS:
         QTest::newRow("no edits") << TitleEdits()
                                   << QStringList {u"accepted"_s, u"created_at"_s, u"rejected"_s};
         QTest::newRow("one edit") << TitleEdits {{u"0"_s, u"Reply to Sam by Friday"_s}}
-                                  << QStringList {u"accepted"_s, u"created_at"_s, u"rejected"_s, u"title_edits"_s};
+                                  << QStringList {u"accepted"_s, u"created_at"_s, u"rejected"_s,
+                                                  u"title_edits"_s};
     }
 
     void resolvingAProposal()

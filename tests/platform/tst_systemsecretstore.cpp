@@ -2,10 +2,9 @@
 // keyring daemon in a private session (run-with-keyring.sh); another runs
 // with no session bus at all.
 
+#include "platform/systemsecretstore.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
-
-#include "platform/systemsecretstore.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -43,8 +42,8 @@ bool keyringIsRunning()
 int itemsHolding(const QString &service, const QString &account)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage search = QDBusMessage::createMethodCall(secrets, u"/org/freedesktop/secrets"_s,
-                                                         u"org.freedesktop.Secret.Service"_s, u"SearchItems"_s);
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        secrets, u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service"_s, u"SearchItems"_s);
     search << QVariant::fromValue(Attributes());
     const QDBusMessage found = bus.call(search);
     if (found.type() != QDBusMessage::ReplyMessage)
@@ -134,8 +133,9 @@ private Q_SLOTS:
         QVERIFY(finish(store.remove(service, u"access-token"_s)).succeeded());
 
         // No plain-file stand-in for the keyring was written anywhere.
-        for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-                                    QStandardPaths::GenericCacheLocation}) {
+        for (const auto location :
+             {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+              QStandardPaths::GenericCacheLocation}) {
             for (const QString &file : filesUnder(QStandardPaths::writableLocation(location))) {
                 QFile contents(file);
                 QVERIFY(contents.open(QIODevice::ReadOnly));

@@ -123,7 +123,9 @@ std::optional<QJsonObject> StandInList::rule(const QString &id) const
 void StandInList::seedDemo()
 {
     const QDate today = QDate::currentDate();
-    const auto day = [&](int offset) { return today.addDays(offset).toString(Qt::ISODate); };
+    const auto day = [&](int offset) {
+        return today.addDays(offset).toString(Qt::ISODate);
+    };
 
     seedItem({{u"title"_s, u"Send the quarterly numbers to Dana"_s},
               {u"section"_s, u"action"_s},
@@ -135,7 +137,8 @@ void StandInList::seedDemo()
               {u"section"_s, u"action"_s},
               {u"due"_s, day(3)},
               {u"links"_s,
-               QJsonArray {QJsonObject {{u"label"_s, u"Venue list"_s}, {u"url"_s, u"https://example.com/venues"_s}}}}});
+               QJsonArray {QJsonObject {{u"label"_s, u"Venue list"_s},
+                                        {u"url"_s, u"https://example.com/venues"_s}}}}});
     seedItem({{u"title"_s, u"Renew the parking permit"_s},
               {u"section"_s, u"action"_s},
               {u"priority"_s, u"low"_s},

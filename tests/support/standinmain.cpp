@@ -19,7 +19,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Serves a demo list on 127.0.0.1 in place of the service."_s);
     parser.addHelpOption();
-    const QCommandLineOption portOption(u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"N"_s, u"0"_s);
+    const QCommandLineOption portOption(u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"N"_s,
+                                        u"0"_s);
     const QCommandLineOption tokenOption(u"token"_s, u"The access token to accept."_s, u"T"_s,
                                          u"standin-token"_s);
     parser.addOption(portOption);

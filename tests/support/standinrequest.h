@@ -18,7 +18,7 @@ using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 struct RecordedRequest
 {
     QString method; // "GET", "POST", "DELETE", ...
-    QString path;   // without the leading "/", e.g. "api/store"
+    QString path; // without the leading "/", e.g. "api/store"
     QString query;
     HeaderList headers;
     QByteArray body;
@@ -55,8 +55,8 @@ struct StandInScript
 {
     enum class Action {
         Respond, // answer: with `reply` when set, else as the service would
-        Drop,    // close the connection without answering
-        Stall,   // accept the request and never answer
+        Drop, // close the connection without answering
+        Stall, // accept the request and never answer
         CutShort, // announce the whole reply, send half of its body, close
     };
 

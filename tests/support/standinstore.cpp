@@ -65,8 +65,8 @@ void applyPatch(QJsonObject &target, const QJsonObject &patch, const QStringList
     }
 }
 
-const QStringList itemPatchKeys {u"title"_s,    u"note"_s,  u"section"_s, u"channel"_s, u"source"_s,
-                                 u"due"_s,      u"priority"_s, u"flagged"_s, u"links"_s};
+const QStringList itemPatchKeys {u"title"_s, u"note"_s,     u"section"_s, u"channel"_s, u"source"_s,
+                                 u"due"_s,   u"priority"_s, u"flagged"_s, u"links"_s};
 const QStringList rulePatchKeys {u"status"_s, u"reason"_s, u"action"_s, u"match"_s, u"params"_s};
 
 QJsonObject &existingItem(StandInList &list, const QString &id)
@@ -91,8 +91,8 @@ QJsonObject addItem(StandInList &list, QJsonObject fields)
         throw Refusal {400, u"title is required"_s};
     requireOneOf(fields, u"section"_s, sections);
     requireOneOf(fields, u"priority"_s, priorities);
-    for (const QString &key : {u"id"_s, u"status"_s, u"origin"_s, u"created_at"_s, u"completed_at"_s,
-                               u"deleted_at"_s}) {
+    for (const QString &key :
+         {u"id"_s, u"status"_s, u"origin"_s, u"created_at"_s, u"completed_at"_s, u"deleted_at"_s}) {
         fields.remove(key); // the service decides these
     }
     return list.seedItem(fields);
@@ -200,7 +200,8 @@ void resolveProposal(StandInList &list, const QJsonObject &resolution)
     const QJsonArray deltas = proposal->value(u"deltas"_s).toArray();
     const QJsonObject titleEdits = resolution.value(u"title_edits"_s).toObject();
     for (const int position : positionsArg(resolution, u"accepted"_s, deltas.size()))
-        applyDelta(list, deltas.at(position).toObject(), titleEdits.value(QString::number(position)).toString());
+        applyDelta(list, deltas.at(position).toObject(),
+                   titleEdits.value(QString::number(position)).toString());
     for (const int position : positionsArg(resolution, u"rejected"_s, deltas.size()))
         recordRejection(list, deltas.at(position).toObject());
     list.setProposal(std::nullopt);
@@ -218,88 +219,100 @@ struct ProcedureEntry
 QHash<QString, ProcedureEntry> procedures()
 {
     QHash<QString, ProcedureEntry> table;
-    table.insert(u"load"_s, {[](StandInList &list, const QJsonArray &) { return QJsonValue(list.document()); }, false});
-    table.insert(u"addItem"_s, {[](StandInList &list, const QJsonArray &args) {
-                                    return QJsonValue(addItem(list, objectArg(args, 0)));
-                                },
-                                true});
-    table.insert(u"updateItem"_s, {[](StandInList &list, const QJsonArray &args) {
-                                       QJsonObject &item = existingItem(list, textArg(args, 0));
-                                       const QJsonObject patch = objectArg(args, 1);
-                                       requireOneOf(patch, u"section"_s, sections);
-                                       requireOneOf(patch, u"priority"_s, priorities);
-                                       applyPatch(item, patch, itemPatchKeys);
-                                       return QJsonValue(item);
-                                   },
-                                   true});
-    table.insert(u"setItemStatus"_s, {[](StandInList &list, const QJsonArray &args) {
-                                          QJsonObject &item = existingItem(list, textArg(args, 0));
-                                          setStatus(list, item, boolArg(args, 1));
-                                          return QJsonValue(item);
-                                      },
-                                      true});
-    table.insert(u"softDelete"_s, {[](StandInList &list, const QJsonArray &args) {
-                                       if (textArg(args, 0) != u"item")
-                                           throw Refusal {400, u"only items can be deleted"_s};
-                                       existingItem(list, textArg(args, 1)).insert(u"deleted_at"_s, list.now());
-                                       return QJsonValue(true);
-                                   },
-                                   true});
-    table.insert(u"restore"_s, {[](StandInList &list, const QJsonArray &args) {
-                                    if (textArg(args, 0) != u"item")
-                                        throw Refusal {400, u"only items can be restored"_s};
-                                    existingItem(list, textArg(args, 1)).remove(u"deleted_at"_s);
-                                    return QJsonValue(true);
-                                },
-                                true});
-    table.insert(u"addRule"_s, {[](StandInList &list, const QJsonArray &args) {
-                                    return QJsonValue(addRule(list, objectArg(args, 0)));
-                                },
-                                true});
-    table.insert(u"updateRule"_s, {[](StandInList &list, const QJsonArray &args) {
-                                       QJsonObject &rule = existingRule(list, textArg(args, 0));
-                                       updateRule(list, rule, objectArg(args, 1));
-                                       return QJsonValue(rule);
-                                   },
-                                   true});
-    table.insert(u"deleteRule"_s, {[](StandInList &list, const QJsonArray &args) {
-                                       deleteRule(list, textArg(args, 0));
-                                       return QJsonValue(true);
-                                   },
-                                   true});
-    table.insert(u"setFocus"_s, {[](StandInList &list, const QJsonArray &args) {
-                                     if (args.isEmpty() || !args.at(0).isArray())
-                                         throw Refusal {400, u"argument 0 must be a list of text"_s};
-                                     QStringList focus;
-                                     for (const QJsonValue &term : args.at(0).toArray()) {
-                                         if (!term.isString())
-                                             throw Refusal {400, u"focus terms must be text"_s};
-                                         focus.append(term.toString());
-                                     }
-                                     list.setFocus(focus);
-                                     return QJsonValue(QJsonArray::fromStringList(focus));
-                                 },
-                                 true});
-    table.insert(u"updateSettings"_s, {[](StandInList &list, const QJsonArray &args) {
-                                           const QJsonObject settings = objectArg(args, 0);
-                                           if (settings.contains(u"hide_done"_s)) {
-                                               if (!settings.value(u"hide_done"_s).isBool())
-                                                   throw Refusal {400, u"hide_done must be true or false"_s};
-                                               list.setHideDone(settings.value(u"hide_done"_s).toBool());
-                                           }
-                                           return QJsonValue(QJsonObject {{u"hide_done"_s, list.hideDone()}});
-                                       },
-                                       true});
-    table.insert(u"loadProposal"_s, {[](StandInList &list, const QJsonArray &) {
-                                         return list.proposal() ? QJsonValue(*list.proposal())
-                                                                : QJsonValue(QJsonValue::Null);
-                                     },
-                                     false});
-    table.insert(u"resolveProposal"_s, {[](StandInList &list, const QJsonArray &args) {
-                                            resolveProposal(list, objectArg(args, 0));
-                                            return QJsonValue(true);
-                                        },
-                                        true});
+    table.insert(u"load"_s,
+                 {[](StandInList &list, const QJsonArray &) { return QJsonValue(list.document()); }, false});
+    table.insert(u"addItem"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      return QJsonValue(addItem(list, objectArg(args, 0)));
+                  },
+                  true});
+    table.insert(u"updateItem"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      QJsonObject &item = existingItem(list, textArg(args, 0));
+                      const QJsonObject patch = objectArg(args, 1);
+                      requireOneOf(patch, u"section"_s, sections);
+                      requireOneOf(patch, u"priority"_s, priorities);
+                      applyPatch(item, patch, itemPatchKeys);
+                      return QJsonValue(item);
+                  },
+                  true});
+    table.insert(u"setItemStatus"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      QJsonObject &item = existingItem(list, textArg(args, 0));
+                      setStatus(list, item, boolArg(args, 1));
+                      return QJsonValue(item);
+                  },
+                  true});
+    table.insert(u"softDelete"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      if (textArg(args, 0) != u"item")
+                          throw Refusal {400, u"only items can be deleted"_s};
+                      existingItem(list, textArg(args, 1)).insert(u"deleted_at"_s, list.now());
+                      return QJsonValue(true);
+                  },
+                  true});
+    table.insert(u"restore"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      if (textArg(args, 0) != u"item")
+                          throw Refusal {400, u"only items can be restored"_s};
+                      existingItem(list, textArg(args, 1)).remove(u"deleted_at"_s);
+                      return QJsonValue(true);
+                  },
+                  true});
+    table.insert(u"addRule"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      return QJsonValue(addRule(list, objectArg(args, 0)));
+                  },
+                  true});
+    table.insert(u"updateRule"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      QJsonObject &rule = existingRule(list, textArg(args, 0));
+                      updateRule(list, rule, objectArg(args, 1));
+                      return QJsonValue(rule);
+                  },
+                  true});
+    table.insert(u"deleteRule"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      deleteRule(list, textArg(args, 0));
+                      return QJsonValue(true);
+                  },
+                  true});
+    table.insert(u"setFocus"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      if (args.isEmpty() || !args.at(0).isArray())
+                          throw Refusal {400, u"argument 0 must be a list of text"_s};
+                      QStringList focus;
+                      for (const QJsonValue &term : args.at(0).toArray()) {
+                          if (!term.isString())
+                              throw Refusal {400, u"focus terms must be text"_s};
+                          focus.append(term.toString());
+                      }
+                      list.setFocus(focus);
+                      return QJsonValue(QJsonArray::fromStringList(focus));
+                  },
+                  true});
+    table.insert(u"updateSettings"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      const QJsonObject settings = objectArg(args, 0);
+                      if (settings.contains(u"hide_done"_s)) {
+                          if (!settings.value(u"hide_done"_s).isBool())
+                              throw Refusal {400, u"hide_done must be true or false"_s};
+                          list.setHideDone(settings.value(u"hide_done"_s).toBool());
+                      }
+                      return QJsonValue(QJsonObject {{u"hide_done"_s, list.hideDone()}});
+                  },
+                  true});
+    table.insert(u"loadProposal"_s,
+                 {[](StandInList &list, const QJsonArray &) {
+                      return list.proposal() ? QJsonValue(*list.proposal()) : QJsonValue(QJsonValue::Null);
+                  },
+                  false});
+    table.insert(u"resolveProposal"_s,
+                 {[](StandInList &list, const QJsonArray &args) {
+                      resolveProposal(list, objectArg(args, 0));
+                      return QJsonValue(true);
+                  },
+                  true});
     return table;
 }
 
