@@ -32,6 +32,11 @@ auto *findById(List &list, const QString &id)
     return static_cast<decltype(&list.first())>(nullptr);
 }
 
+std::optional<QJsonObject> copyOf(const QJsonObject *object)
+{
+    return object ? std::optional<QJsonObject>(*object) : std::nullopt;
+}
+
 } // namespace
 
 StandInList::StandInList(const Clock *clock)
@@ -104,20 +109,12 @@ QJsonObject *StandInList::findRule(const QString &id)
 
 std::optional<QJsonObject> StandInList::item(const QString &id) const
 {
-    for (const QJsonObject &object : m_items) {
-        if (object.value(u"id"_s).toString() == id)
-            return object;
-    }
-    return std::nullopt;
+    return copyOf(findById(m_items, id));
 }
 
 std::optional<QJsonObject> StandInList::rule(const QString &id) const
 {
-    for (const QJsonObject &object : m_rules) {
-        if (object.value(u"id"_s).toString() == id)
-            return object;
-    }
-    return std::nullopt;
+    return copyOf(findById(m_rules, id));
 }
 
 void StandInList::seedDemo()
