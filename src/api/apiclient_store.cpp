@@ -2,10 +2,10 @@
 // version check, and the proposal resolution that travels the same way.
 
 #include "api/apiclient.h"
+#include "model/wirejson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 using namespace Qt::StringLiterals;
 
@@ -22,30 +22,24 @@ QByteArray callBody(const QString &method, const QJsonArray &args)
     return QJsonDocument(call).toJson(QJsonDocument::Compact);
 }
 
-// A JSON number that is a whole number within 64 bits; anything else is not.
-std::optional<qint64> wholeNumber(const QJsonValue &value)
+// Reading failures of a reply all surface as the same error, told from the
+// place where reading stopped.
+template<typename Read>
+auto readReply(const QString &where, Read read)
 {
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger falls back to its default for a fraction or an out-of-range
-    // value; two different defaults tell that apart from a real 0 or 1.
-    const qint64 first = value.toInteger(0);
-    const qint64 second = value.toInteger(1);
-    if (first != second)
-        return std::nullopt;
-    return first;
+    try {
+        return read();
+    } catch (const DecodingError &error) {
+        throw APIError::decoding(where.isEmpty() ? error.description() : error.within(where).description());
+    }
 }
 
 QJsonObject replyObject(const QByteArray &body)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw APIError::decoding(u"the reply is not JSON ("_s + error.errorString() + u" at offset "_s +
-                                 QString::number(error.offset) + u")"_s);
-    if (!document.isObject())
+    const QJsonValue reply = readReply(QString(), [&] { return wirejson::parse(body); });
+    if (!reply.isObject())
         throw APIError::decoding(u"the reply is not a JSON object"_s);
-    return document.object();
+    return reply.toObject();
 }
 
 std::optional<qint64> optionalVersion(const QJsonObject &reply)
@@ -53,26 +47,12 @@ std::optional<qint64> optionalVersion(const QJsonObject &reply)
     const QJsonValue version = reply.value(u"version"_s);
     if (version.isUndefined() || version.isNull())
         return std::nullopt;
-    const std::optional<qint64> number = wholeNumber(version);
-    if (!number)
-        throw APIError::decoding(u"\"version\" is not a whole number"_s);
-    return number;
+    return readReply(u"version"_s, [&] { return WireCodec<qint64>::decode(version); });
 }
 
 QStringList decodeTextList(const QJsonValue &value)
 {
-    if (!value.isArray())
-        throw DecodingError(DecodingError::Kind::TypeMismatch, u"expected an array of text"_s);
-    QStringList list;
-    const QJsonArray array = value.toArray();
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QJsonValue element = array.at(i);
-        if (!element.isString())
-            throw DecodingError(DecodingError::Kind::TypeMismatch,
-                                u"["_s + QString::number(i) + u"]: expected text"_s);
-        list.append(element.toString());
-    }
-    return list;
+    return WireCodec<QStringList>::decode(value);
 }
 
 QJsonArray positions(const QList<int> &list)
@@ -120,10 +100,7 @@ QCoro::Task<qint64> APIClient::version()
     const QJsonValue version = reply.value(u"version"_s);
     if (version.isUndefined() || version.isNull())
         throw APIError::decoding(u"the reply has no \"version\""_s);
-    const std::optional<qint64> number = wholeNumber(version);
-    if (!number)
-        throw APIError::decoding(u"\"version\" is not a whole number"_s);
-    co_return *number;
+    co_return readReply(u"version"_s, [&] { return WireCodec<qint64>::decode(version); });
 }
 
 QCoro::Task<> APIClient::setRulePaused(QString id, bool paused)
