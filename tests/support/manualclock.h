@@ -8,7 +8,7 @@ namespace orvella::testsupport {
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(15, 0), QTimeZone::UTC))
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(15, 0), QTimeZone::utc()))
         : m_now(std::move(start))
     {
     }

@@ -1,0 +1,154 @@
+// Every kit view, painted in both colour sets. Set ORVELLA_GALLERY_DIR to
+// keep the pictures for a look.
+
+#include "kit/channelpill.h"
+#include "kit/flashbadge.h"
+#include "kit/focuschip.h"
+#include "kit/labels.h"
+#include "kit/linkchip.h"
+#include "kit/offlinebadge.h"
+#include "kit/palette.h"
+#include "kit/prioritystars.h"
+#include "kit/sectionchip.h"
+#include "kit/sectionstripe.h"
+#include "kit/theme.h"
+#include "recordinglinkopener.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QHBoxLayout *addRow(QVBoxLayout *column)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    column->addLayout(row);
+    return row;
+}
+
+void buildPills(QWidget *page, LinkOpener &opener)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(12);
+
+    auto *channels = addRow(column);
+    for (const Channel channel : allCases<Channel>())
+        channels->addWidget(new ChannelPill(channel));
+    for (const Channel channel : allCases<Channel>())
+        channels->addWidget(new ChannelPill(channel, true));
+    channels->addStretch();
+
+    auto *chips = addRow(column);
+    const Palette &light = Palette::light();
+    chips->addWidget(new SectionChip(u"All"_s, u"checkmark.circle"_s, light.text, 12, true));
+    for (const Section section : allCases<Section>()) {
+        chips->addWidget(new SectionChip(sectionPlural(section), sectionSymbol(section),
+                                         Palette::of(colorScheme(*page)).section(section),
+                                         section == Section::Note ? 0 : 4, false));
+    }
+    chips->addStretch();
+
+    auto *stars = addRow(column);
+    for (const Priority priority : allCases<Priority>()) {
+        stars->addWidget(new QLabel(rawValue(priority)));
+        stars->addWidget(new PriorityStars(priority));
+        stars->addWidget(new PriorityStars(priority, true));
+    }
+    stars->addStretch();
+
+    auto *links = addRow(column);
+    links->addWidget(new LinkChip(u"Agenda"_s, QUrl(u"https://example.com/agenda"_s), opener));
+    auto *longLink = new LinkChip(u"A very long label that does not fit in the space it is given"_s,
+                                  QUrl(u"https://example.com/"_s), opener);
+    longLink->setMaximumWidth(160);
+    links->addWidget(longLink);
+    links->addWidget(new FocusChip);
+    links->addStretch();
+
+    auto *badges = addRow(column);
+    badges->addWidget(new FlashBadge(u"Updated with changes from elsewhere"_s));
+    badges->addWidget(new OfflineBadge(0, std::nullopt));
+    badges->addWidget(new OfflineBadge(3, QDateTime(QDate(2026, 6, 2), QTime(15, 4), QTimeZone::utc())));
+    badges->addStretch();
+
+    auto *rows = addRow(column);
+    for (const Section section : allCases<Section>()) {
+        auto *rowBox = new QWidget;
+        rowBox->setFixedHeight(36);
+        auto *inner = new QHBoxLayout(rowBox);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(new SectionStripe(section));
+        inner->addWidget(new QLabel(sectionLabel(section)));
+        inner->addWidget(new SectionStripe(section, true));
+        inner->addWidget(new QLabel(u"dimmed"_s));
+        rows->addWidget(rowBox);
+    }
+    rows->addStretch();
+    column->addStretch();
+}
+
+} // namespace
+
+class TestGallery : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingLinkOpener m_opener;
+
+    QImage render(const QString &name, ColorScheme scheme, const std::function<void(QWidget *)> &build)
+    {
+        QWidget page;
+        page.setPalette(qtPalette(scheme));
+        page.setAutoFillBackground(true);
+        build(&page);
+        page.resize(page.sizeHint().expandedTo(QSize(640, 200)));
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return {};
+        const QImage image = page.grab().toImage();
+        const QString dir = qEnvironmentVariable("ORVELLA_GALLERY_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(dir + u'/' + name + (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s));
+        }
+        return image;
+    }
+
+    void compareSchemes(const QString &name, const std::function<void(QWidget *)> &build)
+    {
+        const QImage light = render(name, ColorScheme::Light, build);
+        const QImage dark = render(name, ColorScheme::Dark, build);
+        QVERIFY(!light.isNull() && !dark.isNull());
+        QVERIFY(light != dark);
+        // The dark picture is darker on the whole.
+        const auto meanLightness = [](const QImage &image) {
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    sum += image.pixelColor(x, y).lightness();
+            return sum / ((image.height() / 2 + 1) * (image.width() / 2 + 1));
+        };
+        QVERIFY(meanLightness(dark) < meanLightness(light));
+    }
+
+private slots:
+    void pills()
+    {
+        compareSchemes(u"pills"_s, [this](QWidget *page) { buildPills(page, m_opener); });
+    }
+};
+
+ORVELLA_TEST_MAIN(TestGallery)
+#include "tst_gallery.moc"
