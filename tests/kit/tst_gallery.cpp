@@ -1,17 +1,23 @@
 // Every kit view, painted in both colour sets. Set ORVELLA_GALLERY_DIR to
 // keep the pictures for a look.
 
+#include "fakeappearance.h"
+#include "kit/aiedgeglow.h"
 #include "kit/channelpill.h"
 #include "kit/flashbadge.h"
 #include "kit/focuschip.h"
+#include "kit/googlemarkview.h"
+#include "kit/intelligencemarkview.h"
 #include "kit/labels.h"
 #include "kit/linkchip.h"
+#include "kit/motiondriver.h"
 #include "kit/offlinebadge.h"
 #include "kit/palette.h"
 #include "kit/prioritystars.h"
 #include "kit/sectionchip.h"
 #include "kit/sectionstripe.h"
 #include "kit/theme.h"
+#include "manualclock.h"
 #include "recordinglinkopener.h"
 #include "testenvironment.h"
 
@@ -98,6 +104,30 @@ void buildPills(QWidget *page, LinkOpener &opener)
     column->addStretch();
 }
 
+void buildMarks(QWidget *page, MotionDriver &driver)
+{
+    auto *column = new QVBoxLayout(page);
+    const Palette &palette = paletteOf(*page);
+    auto *marks = addRow(column);
+    for (const qreal size : {16.0, 24.0, 48.0, 96.0})
+        marks->addWidget(new IntelligenceMarkView(driver, size, true, palette.ai), 0, Qt::AlignBottom);
+    marks->addWidget(new IntelligenceMarkView(driver, 48, false, palette.ai), 0, Qt::AlignBottom);
+    marks->addWidget(new IntelligenceMarkView(driver, 48, true, palette.claude), 0, Qt::AlignBottom);
+    marks->addWidget(new GoogleMarkView, 0, Qt::AlignBottom);
+    marks->addStretch();
+
+    auto *panel = new QWidget;
+    panel->setFixedSize(360, 140);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Base);
+    auto *inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(24, 24, 24, 24);
+    inside->addWidget(new QLabel(u"An update from your agent is waiting."_s));
+    new AIEdgeGlow(driver, palette.ai, 12, panel);
+    column->addWidget(panel);
+    column->addStretch();
+}
+
 } // namespace
 
 class TestGallery : public QObject
@@ -144,6 +174,14 @@ private:
     }
 
 private slots:
+    void marks()
+    {
+        FakeAppearance appearance;
+        ManualClock clock(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(700));
+        MotionDriver driver(appearance, clock);
+        compareSchemes(u"marks"_s, [&driver](QWidget *page) { buildMarks(page, driver); });
+    }
+
     void pills()
     {
         compareSchemes(u"pills"_s, [this](QWidget *page) { buildPills(page, m_opener); });

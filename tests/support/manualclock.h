@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+#include <QTimeZone>
+
 namespace orvella::testsupport {
 
 // A clock that stands still until the test moves it.
