@@ -4,6 +4,7 @@
 #include "fakeappearance.h"
 #include "kit/aiedgeglow.h"
 #include "kit/channelpill.h"
+#include "kit/duedaterow.h"
 #include "kit/flashbadge.h"
 #include "kit/focuschip.h"
 #include "kit/googlemarkview.h"
@@ -14,9 +15,12 @@
 #include "kit/offlinebadge.h"
 #include "kit/palette.h"
 #include "kit/prioritystars.h"
+#include "kit/schedulehourpicker.h"
+#include "kit/screenhint.h"
 #include "kit/sectionchip.h"
 #include "kit/sectionstripe.h"
 #include "kit/theme.h"
+#include "kit/timezonepickerview.h"
 #include "manualclock.h"
 #include "recordinglinkopener.h"
 #include "testenvironment.h"
@@ -56,8 +60,7 @@ void buildPills(QWidget *page, LinkOpener &opener)
     channels->addStretch();
 
     auto *chips = addRow(column);
-    const Palette &light = Palette::light();
-    chips->addWidget(new SectionChip(u"All"_s, u"checkmark.circle"_s, light.text, 12, true));
+    chips->addWidget(new SectionChip(u"All"_s, u"checkmark.circle"_s, paletteOf(*page).text, 12, true));
     for (const Section section : allCases<Section>()) {
         chips->addWidget(new SectionChip(sectionPlural(section), sectionSymbol(section),
                                          Palette::of(colorScheme(*page)).section(section),
@@ -128,6 +131,38 @@ void buildMarks(QWidget *page, MotionDriver &driver)
     column->addStretch();
 }
 
+void buildForms(QWidget *page, const Clock &clock)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(12);
+    column->addWidget(
+        new ScreenHint(u"Your daily briefing"_s,
+                       u"Each morning the service reads your open list and sorts what it finds. "
+                       "Tap here to learn what the cards mean."_s,
+                       ScreenHint::Help::Offered));
+    column->addWidget(new ScreenHint(u"Updates from your agent"_s,
+                                     u"Accept or reject each line; nothing changes until you do."_s,
+                                     ScreenHint::Help::None));
+    auto *off = new DueDateRow(u"Due"_s, clock);
+    column->addWidget(off);
+    auto *on = new DueDateRow(u"Due"_s, clock);
+    on->setDue(QDate(2026, 3, 20));
+    column->addWidget(on);
+    auto *hour = new ScheduleHourPicker(u"Daily briefing"_s);
+    hour->setHour(7);
+    column->addWidget(hour);
+    column->addStretch();
+}
+
+void buildTimeZones(QWidget *page)
+{
+    auto *column = new QVBoxLayout(page);
+    auto *picker = new TimeZonePickerView(u"America/New_York"_s);
+    picker->setWindowFlags(Qt::Widget);
+    picker->setQuery(u"america/n"_s);
+    column->addWidget(picker);
+}
+
 } // namespace
 
 class TestGallery : public QObject
@@ -174,6 +209,17 @@ private:
     }
 
 private slots:
+    void forms()
+    {
+        ManualClock clock;
+        compareSchemes(u"forms"_s, [&clock](QWidget *page) { buildForms(page, clock); });
+    }
+
+    void timeZones()
+    {
+        compareSchemes(u"timezones"_s, [](QWidget *page) { buildTimeZones(page); });
+    }
+
     void marks()
     {
         FakeAppearance appearance;
