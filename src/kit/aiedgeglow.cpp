@@ -66,6 +66,15 @@ AIEdgeGlow::AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRa
     }
 }
 
+void AIEdgeGlow::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    m_image = QImage();
+    update();
+}
+
 bool AIEdgeGlow::isBreathing() const
 {
     return m_breath.state() == QAbstractAnimation::Running;

@@ -25,9 +25,11 @@ public:
 
     AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRadius, QWidget *parent = nullptr);
 
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
     qreal glowOpacity() const { return m_opacity; }
     bool isBreathing() const;
-    // How many times the blurred edge has been rendered: once per size.
+    // How many times the blurred edge has been rendered: once per size and colour.
     int renderCount() const { return m_renders; }
 
 protected:

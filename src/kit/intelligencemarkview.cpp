@@ -117,8 +117,7 @@ void IntelligenceMarkView::paintEvent(QPaintEvent *)
     for (const Node &node : nodes) {
         const QPointF end = node.position * u;
         const QLineF spoke(c, end);
-        double ringOpacity = 1.0;
-        double ringScale = 1.0;
+        MarkPhase::Ring ring {1.0, 1.0};
         if (animating) {
             const double p = MarkPhase::phase(t, node.delay);
             painter.setPen(QPen(faded(m_color, 0.18), 1.3 * u, Qt::SolidLine, Qt::RoundCap));
@@ -127,14 +126,13 @@ void IntelligenceMarkView::paintEvent(QPaintEvent *)
                 painter.setPen(QPen(faded(m_color, 0.8), 1.3 * u, Qt::SolidLine, Qt::RoundCap));
                 painter.drawLine(QLineF(spoke.pointAt(lit->from), spoke.pointAt(lit->to)));
             }
-            ringOpacity = MarkPhase::ringOpacity(p);
-            ringScale = MarkPhase::ringScale(p);
+            ring = MarkPhase::ring(p);
         } else {
             painter.setPen(QPen(faded(m_color, 0.55), 1.3 * u, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine(spoke);
         }
-        painter.setPen(QPen(faded(m_color, ringOpacity), 1.4 * u, Qt::SolidLine, Qt::FlatCap));
-        const double radius = 2.1 * u * ringScale;
+        painter.setPen(QPen(faded(m_color, ring.opacity), 1.4 * u, Qt::SolidLine, Qt::FlatCap));
+        const double radius = 2.1 * u * ring.scale;
         painter.drawEllipse(end, radius, radius);
     }
 

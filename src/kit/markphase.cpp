@@ -23,26 +23,19 @@ double MarkPhase::phase(double t, double delay)
     return p >= 1.0 ? 0.0 : p;
 }
 
-double MarkPhase::ringOpacity(double p)
+MarkPhase::Ring MarkPhase::ring(double p)
 {
     if (p < 0.3)
-        return 0.45;
-    if (p < 0.48)
-        return 0.45 + 0.55 * ((p - 0.3) / 0.18);
-    if (p < 0.7)
-        return 1.0 - 0.35 * ((p - 0.48) / 0.22);
-    return 0.65;
-}
-
-double MarkPhase::ringScale(double p)
-{
-    if (p < 0.3)
-        return 0.85;
-    if (p < 0.48)
-        return 0.85 + 0.33 * ((p - 0.3) / 0.18);
-    if (p < 0.7)
-        return 1.18 - 0.18 * ((p - 0.48) / 0.22);
-    return 1.0;
+        return {0.45, 0.85};
+    if (p < 0.48) {
+        const double k = (p - 0.3) / 0.18;
+        return {0.45 + 0.55 * k, 0.85 + 0.33 * k};
+    }
+    if (p < 0.7) {
+        const double k = (p - 0.48) / 0.22;
+        return {1.0 - 0.35 * k, 1.18 - 0.18 * k};
+    }
+    return {0.65, 1.0};
 }
 
 std::optional<MarkPhase::Stretch> MarkPhase::spokeHighlight(double p)

@@ -19,10 +19,16 @@ struct MarkPhase
         double to;
     };
 
+    struct Ring
+    {
+        double opacity;
+        double scale;
+    };
+
     // The node's place in its cycle, in [0, 1); `t` in seconds, `delay` the node's start delay.
     static double phase(double t, double delay);
-    static double ringOpacity(double p);
-    static double ringScale(double p);
+    // At rest until 0.3, brightening and swelling to a peak at 0.48, settling by 0.7.
+    static Ring ring(double p);
     // The lit stretch of the spoke, while the pulse runs out to the node; none after.
     static std::optional<Stretch> spokeHighlight(double p);
     // Swells from 1 to 1.12 and back once per dotPeriod.

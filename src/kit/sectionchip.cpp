@@ -45,6 +45,14 @@ void SectionChip::setCount(std::optional<int> count)
     changed();
 }
 
+void SectionChip::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
 void SectionChip::setSelected(bool selected)
 {
     if (selected == m_selected)

@@ -20,6 +20,9 @@ public:
                 bool selected, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
+    QColor tint() const { return m_tint; }
+    // The tint usually comes from the palette: set it again when the scheme changes.
+    void setTint(const QColor &tint);
     std::optional<int> count() const { return m_count; }
     void setCount(std::optional<int> count);
     bool isSelected() const { return m_selected; }

@@ -79,8 +79,9 @@ private slots:
         QFETCH(double, p);
         QFETCH(double, opacity);
         QFETCH(double, scale);
-        QVERIFY(qAbs(MarkPhase::ringOpacity(p) - opacity) < 1e-6);
-        QVERIFY(qAbs(MarkPhase::ringScale(p) - scale) < 1e-6);
+        const MarkPhase::Ring ring = MarkPhase::ring(p);
+        QVERIFY(qAbs(ring.opacity - opacity) < 1e-6);
+        QVERIFY(qAbs(ring.scale - scale) < 1e-6);
     }
 
     void spokeHighlight_data()
@@ -320,6 +321,9 @@ private slots:
         (void)panel.grab();
         QCOMPARE(glow->size(), QSize(260, 120));
         QCOMPARE(glow->renderCount(), 2);
+        glow->setColor(Qt::cyan);
+        (void)panel.grab();
+        QCOMPARE(glow->renderCount(), 3);
 
         // Strongest at the edge, fading towards the middle.
         const QImage image = paintedImage(*glow);

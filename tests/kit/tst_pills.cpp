@@ -100,6 +100,11 @@ private slots:
         chip.setSelected(false);
         chip.setCount(7);
         QCOMPARE(shownToolTip(chip), u"All: 7 outstanding"_s);
+        chip.setSelected(true);
+        chip.setTint(Palette::dark().accent);
+        chip.resize(chip.sizeHint());
+        QVERIFY(closeColours(paintedImage(chip).pixelColor(chip.height() / 2, chip.height() / 2),
+                             Palette::dark().accent));
     }
 
     void sectionChipClick()
