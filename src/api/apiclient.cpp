@@ -1,0 +1,81 @@
+#include "api/apiclient.h"
+
+#include "api/appenvironment.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+APIClient::APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessManager *session,
+                     std::chrono::milliseconds timeout)
+    : m_baseURL(std::move(baseURL))
+    , m_token(std::move(token))
+    , m_transport(session, timeout)
+{
+}
+
+QUrl APIClient::defaultBaseURL()
+{
+    const std::optional<AppEnvironment> environment = currentEnvironment();
+    return environment ? orvella::baseURL(*environment) : unresolvedBaseURL();
+}
+
+QUrl APIClient::productionBaseURL()
+{
+    return orvella::baseURL(AppEnvironment::Production);
+}
+
+void APIClient::setToken(std::optional<QString> token)
+{
+    m_token = std::move(token);
+}
+
+bool APIClient::hasToken() const
+{
+    return m_token && !m_token->isEmpty();
+}
+
+QUrl APIClient::endpointURL(const QUrl &baseURL, const QString &path)
+{
+    QString basePath = baseURL.path();
+    while (basePath.endsWith(u'/'))
+        basePath.chop(1);
+    QStringView relative(path);
+    while (relative.startsWith(u'/'))
+        relative = relative.mid(1);
+    QUrl url = baseURL;
+    url.setPath(basePath + u'/' + relative.toString());
+    return url;
+}
+
+QByteArray APIClient::bodyOfSuccess(const HttpResponse &response)
+{
+    if (response.status == 401)
+        throw APIError::unauthorised();
+    if (response.status >= 200 && response.status <= 299)
+        return response.body;
+    // A body that is not UTF-8 says nothing readable: leave it out.
+    const QString body = response.body.isValidUtf8() ? QString::fromUtf8(response.body) : QString();
+    throw APIError::server(response.status, body);
+}
+
+QCoro::Task<QByteArray> APIClient::sendAuthorised(QByteArray method, QString path,
+                                                  std::optional<QByteArray> jsonBody)
+{
+    // Read once: a token set while this request runs belongs to the next one.
+    if (!hasToken())
+        throw APIError::notConfigured();
+
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = endpointURL(m_baseURL, path);
+    if (jsonBody)
+        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    request.headers.append({QByteArray("Authorization"), "Bearer " + m_token->toUtf8()});
+    request.body = std::move(jsonBody);
+
+    const HttpResponse response = co_await m_transport.send(std::move(request));
+    co_return bodyOfSuccess(response);
+}
+
+} // namespace orvella

@@ -1,0 +1,27 @@
+#include "kit/briefinghelpview.h"
+
+#include "kit/helpcard.h"
+#include "kit/helpdocument.h"
+#include "kit/helpnoteview.h"
+#include "model/briefinghelp.h"
+
+namespace orvella {
+
+BriefingHelpView::BriefingHelpView(bool showsSwipes, QWidget *parent)
+    : HelpPage(parent)
+{
+    for (const BriefingHelp::Note &note : BriefingHelp::intro())
+        addBlock(noteView(note));
+    addDivider();
+    addBlock(noteView(BriefingHelp::groupsHeading()));
+    // One card per kind of finding, in the table's order; the kind itself is not shown.
+    for (const BriefingHelp::Group &group : BriefingHelp::groups())
+        addBlock(actionCard(new HelpNoteView(group.title, group.what), group.actions, showsSwipes));
+    addDivider();
+    if (showsSwipes)
+        addBlock(noteView(BriefingHelp::swiping()));
+    for (const BriefingHelp::Note &note : BriefingHelp::outro())
+        addBlock(noteView(note));
+}
+
+} // namespace orvella

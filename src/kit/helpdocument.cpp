@@ -1,0 +1,24 @@
+#include "kit/helpdocument.h"
+
+#include "kit/helpactionrow.h"
+#include "kit/helpcard.h"
+#include "kit/helpnoteview.h"
+
+namespace orvella {
+
+HelpNoteView *noteView(const HelpNote &note)
+{
+    return new HelpNoteView(note.title, note.body);
+}
+
+HelpCard *actionCard(HelpNoteView *note, const QList<HelpAction> &actions, bool showsSwipes)
+{
+    QList<QWidget *> content;
+    if (note)
+        content << note;
+    for (const HelpAction &action : actions)
+        content << new HelpActionRow(action.label, action.does, showsSwipes ? action.swipe : std::nullopt);
+    return new HelpCard(content);
+}
+
+} // namespace orvella

@@ -1,0 +1,38 @@
+#include "kit/helplabel.h"
+
+#include <QEvent>
+
+namespace orvella {
+
+HelpLabel::HelpLabel(const QString &text, const QFont &font, Colour colour, QWidget *parent)
+    : QLabel(parent)
+    , m_colour(colour)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    applyColour();
+}
+
+void HelpLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        applyColour();
+}
+
+void HelpLabel::applyColour()
+{
+    // Setting the palette sends a palette change of its own.
+    if (m_applying)
+        return;
+    m_applying = true;
+    QPalette own = palette();
+    own.setColor(QPalette::WindowText, HelpColours::current().*m_colour);
+    setPalette(own);
+    m_applying = false;
+}
+
+} // namespace orvella

@@ -1,0 +1,40 @@
+#pragma once
+
+// The one-time sheet that greets a new account: what the sample tasks are for,
+// where to ask for the first briefing, and a plea to delete the samples. The
+// host decides when the sheet goes away; the view only reports the press.
+
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace orvella {
+
+class WelcomeView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `briefingsLabel` names where the user asks for a briefing, worded to sit
+    // mid-sentence; it is shown verbatim. `onDismiss` runs on every press of
+    // the button.
+    WelcomeView(const QString &briefingsLabel, std::function<void()> onDismiss, QWidget *parent = nullptr);
+
+    // The padded column is never wider than this.
+    static constexpr int maximumColumnWidth = 420;
+
+    QWidget *column() const { return m_column; }
+    QAbstractButton *button() const { return m_button; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_column;
+    QAbstractButton *m_button;
+    std::function<void()> m_onDismiss;
+};
+
+} // namespace orvella

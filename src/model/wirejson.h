@@ -1,0 +1,291 @@
+#pragma once
+
+// The strict reader and writer behind every record of the service's JSON.
+//
+// A record lists its fields once, in a table of (key, member) pairs:
+//
+//     static constexpr std::string_view wireName = "WireLink";
+//     static constexpr auto fields = std::tuple {field("label", &WireLink::label), ...};
+//
+// and that one table drives decoding, encoding, equality and hashing.
+// A member of type std::optional<T> is an optional key: missing and null both
+// read as absent, and an absent value is never written. Every other member is
+// a required key: missing, null or a value of the wrong JSON type fails.
+// Keys the table does not list are ignored and not kept. Objects are only
+// ever read through const access, which never inserts a key.
+//
+// Records are aggregates. Optional members start absent ({}); required members
+// have no default, so a designated initialiser that leaves one out does not
+// compile (-Wmissing-field-initializers is an error here). Build records with
+// braces, never default-initialised.
+
+#include "model/decodingerror.h"
+#include "model/valuehash.h"
+#include "model/wireenum.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <tuple>
+
+namespace orvella {
+
+template<typename R, typename T>
+struct WireField
+{
+    std::string_view key;
+    T R::*member;
+};
+
+template<typename R, typename T>
+constexpr WireField<R, T> field(std::string_view key, T R::*member)
+{
+    return {key, member};
+}
+
+template<typename R>
+concept WireRecord = requires
+{
+    {
+        R::wireName
+        } -> std::convertible_to<std::string_view>;
+    std::tuple_size<std::remove_cvref_t<decltype(R::fields)>>::value;
+};
+
+namespace wirejson {
+
+// The JSON text as one value; fails with a data-corrupted error when it is not JSON.
+QJsonValue parse(const QByteArray &bytes);
+QByteArray write(const QJsonObject &object);
+
+[[noreturn]] void throwTypeMismatch(const char *expected, const QJsonValue &found);
+[[noreturn]] void throwMissingKey();
+[[noreturn]] void throwNullValue();
+
+inline QLatin1StringView keyView(std::string_view key)
+{
+    return QLatin1StringView(key.data(), qsizetype(key.size()));
+}
+
+inline QString latin1(std::string_view text)
+{
+    return keyView(text).toString();
+}
+
+} // namespace wirejson
+
+// How one value type travels: decode(const QJsonValue &) and encode(const T &).
+template<typename T>
+struct WireCodec;
+
+template<>
+struct WireCodec<QString>
+{
+    static QString decode(const QJsonValue &json)
+    {
+        if (!json.isString())
+            wirejson::throwTypeMismatch("a string", json);
+        return json.toString();
+    }
+    static QJsonValue encode(const QString &value) { return value; }
+};
+
+template<>
+struct WireCodec<bool>
+{
+    static bool decode(const QJsonValue &json)
+    {
+        if (!json.isBool())
+            wirejson::throwTypeMismatch("a boolean", json);
+        return json.toBool();
+    }
+    static QJsonValue encode(bool value) { return value; }
+};
+
+// 64-bit signed integers; a number with a fraction or out of range fails.
+template<>
+struct WireCodec<qint64>
+{
+    static qint64 decode(const QJsonValue &json);
+    static QJsonValue encode(qint64 value) { return value; }
+};
+
+template<WireEnum E>
+struct WireCodec<E>
+{
+    static E decode(const QJsonValue &json) { return decodeWireEnum<E>(json); }
+    static QJsonValue encode(E value) { return encodeWireEnum(value); }
+};
+
+template<typename T>
+struct WireCodec<QList<T>>
+{
+    static QList<T> decode(const QJsonValue &json)
+    {
+        if (!json.isArray())
+            wirejson::throwTypeMismatch("an array", json);
+        const QJsonArray array = json.toArray();
+        QList<T> values;
+        values.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            try {
+                values.append(WireCodec<T>::decode(array.at(i)));
+            } catch (const DecodingError &error) {
+                throw error.within(u'[' + QString::number(i) + u']');
+            }
+        }
+        return values;
+    }
+    static QJsonValue encode(const QList<T> &values)
+    {
+        QJsonArray array;
+        for (const T &value : values)
+            array.append(WireCodec<T>::encode(value));
+        return array;
+    }
+};
+
+namespace wirejson {
+
+// One required key of an object: missing, null or of the wrong type fails,
+// and the error names the key (".key: ...").
+template<typename T>
+T required(const QJsonObject &object, std::string_view key)
+{
+    try {
+        const auto found = object.constFind(keyView(key));
+        if (found == object.constEnd())
+            throwMissingKey();
+        const QJsonValue json = found.value();
+        if (json.isNull())
+            throwNullValue();
+        return WireCodec<T>::decode(json);
+    } catch (const DecodingError &error) {
+        throw error.within(u'.' + latin1(key));
+    }
+}
+
+// One optional key: missing and null are absent; a present value of the wrong type fails.
+template<typename T>
+std::optional<T> optional(const QJsonObject &object, std::string_view key)
+{
+    try {
+        const auto found = object.constFind(keyView(key));
+        if (found == object.constEnd())
+            return std::nullopt;
+        const QJsonValue json = found.value();
+        if (json.isNull())
+            return std::nullopt;
+        return WireCodec<T>::decode(json);
+    } catch (const DecodingError &error) {
+        throw error.within(u'.' + latin1(key));
+    }
+}
+
+template<typename R, typename T>
+void readKey(const QJsonObject &object, const WireField<R, T> &f, R &record)
+{
+    record.*f.member = required<T>(object, f.key);
+}
+
+template<typename R, typename T>
+void readKey(const QJsonObject &object, const WireField<R, std::optional<T>> &f, R &record)
+{
+    record.*f.member = optional<T>(object, f.key);
+}
+
+template<typename R, typename T>
+void writeKey(QJsonObject &object, const WireField<R, T> &f, const R &record)
+{
+    object.insert(keyView(f.key), WireCodec<T>::encode(record.*f.member));
+}
+
+template<typename R, typename T>
+void writeKey(QJsonObject &object, const WireField<R, std::optional<T>> &f, const R &record)
+{
+    if (const auto &value = record.*f.member)
+        object.insert(keyView(f.key), WireCodec<T>::encode(*value));
+}
+
+} // namespace wirejson
+
+template<WireRecord R>
+struct WireCodec<R>
+{
+    static R decode(const QJsonValue &json)
+    {
+        if (!json.isObject())
+            wirejson::throwTypeMismatch("an object", json);
+        const QJsonObject object = json.toObject();
+        R record {};
+        std::apply([&](const auto &...f) { (wirejson::readKey(object, f, record), ...); }, R::fields);
+        return record;
+    }
+
+    static QJsonValue encode(const R &record) { return encodeObject(record); }
+
+    static QJsonObject encodeObject(const R &record)
+    {
+        QJsonObject object;
+        std::apply([&](const auto &...f) { (wirejson::writeKey(object, f, record), ...); }, R::fields);
+        return object;
+    }
+};
+
+// Decodes one record; the error names the record and the path of the key that failed
+// ("WireDocument.items[3].priority: ...").
+template<typename R>
+R decodeRecord(const QJsonValue &json)
+{
+    try {
+        return WireCodec<R>::decode(json);
+    } catch (const DecodingError &error) {
+        throw error.within(wirejson::latin1(R::wireName));
+    }
+}
+
+template<typename R>
+R decodeRecordBytes(const QByteArray &bytes)
+{
+    try {
+        return WireCodec<R>::decode(wirejson::parse(bytes));
+    } catch (const DecodingError &error) {
+        throw error.within(wirejson::latin1(R::wireName));
+    }
+}
+
+template<typename R>
+QJsonObject encodeRecord(const R &record)
+{
+    return WireCodec<R>::encodeObject(record);
+}
+
+// Compact JSON bytes of one record.
+template<typename R>
+QByteArray encodeRecordBytes(const R &record)
+{
+    return wirejson::write(encodeRecord(record));
+}
+
+// Equality and hashing over exactly the fields of the table, so the two always agree.
+template<WireRecord R>
+bool operator==(const R &a, const R &b)
+{
+    return std::apply([&](const auto &...f) { return ((a.*f.member == b.*f.member) && ...); }, R::fields);
+}
+
+template<WireRecord R>
+size_t qHash(const R &record, size_t seed)
+{
+    std::apply([&](const auto &...f) { ((seed = hashCombine(seed, record.*f.member)), ...); }, R::fields);
+    return seed;
+}
+
+} // namespace orvella

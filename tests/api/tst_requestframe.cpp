@@ -1,0 +1,324 @@
+// What goes out for a request: the token check before anything is sent, the
+// address, the headers and body, where the token may travel, and how long a
+// request may take.
+
+#include "api/transporterror.h"
+#include "apitestfixture.h"
+#include "taskrunner.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class TestRequestFrame : public QObject
+{
+    Q_OBJECT
+
+    ApiFixture m_fixture;
+
+    // Every call the client has so far, each started on its own.
+    QList<std::function<QCoro::Task<>(APIClient &)>> everyCall() const
+    {
+        return {
+            [](APIClient &c) -> QCoro::Task<> { co_await c.version(); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.setRulePaused(u"r-1"_s, true); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.deleteRule(u"r-1"_s); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.deleteItem(u"i-1"_s); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.restore(u"i-1"_s); },
+            [](APIClient &c) -> QCoro::Task<> {
+                const QStringList terms(u"a"_s);
+                co_await c.setFocus(terms);
+            },
+            [](APIClient &c) -> QCoro::Task<> {
+                const QList<int> accepted(1, 0);
+                co_await c.resolveProposal(u"t"_s, accepted, QList<int>(), QMap<QString, QString>());
+            },
+        };
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_fixture.start()); }
+    void cleanup() { m_fixture.stop(); }
+
+    void withoutTokenNothingIsSent_data()
+    {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::newRow("absent") << std::optional<QString>();
+        QTest::newRow("empty") << std::optional<QString>(QString());
+    }
+
+    void withoutTokenNothingIsSent()
+    {
+        QFETCH(std::optional<QString>, token);
+        m_fixture.client->setToken(token);
+        QVERIFY(!m_fixture.client->hasToken());
+
+        for (const auto &call : everyCall()) {
+            const auto finished = finish(call(*m_fixture.client));
+            const auto error = finished.error<APIError>();
+            QVERIFY(error);
+            QCOMPARE(error->kind(), APIError::Kind::NotConfigured);
+            QCOMPARE(error->errorDescription(), u"No access token yet."_s);
+        }
+        QVERIFY(m_fixture.service->requests().isEmpty());
+    }
+
+    void tokenCanBeSetAndCleared()
+    {
+        APIClient client(m_fixture.service->baseURL(), std::nullopt, m_fixture.session.get());
+        QVERIFY(!client.hasToken());
+        client.setToken(m_fixture.service->token());
+        QVERIFY(client.hasToken());
+        QVERIFY(finish(client.version()).succeeded());
+        client.setToken(std::nullopt);
+        QVERIFY(!client.hasToken());
+        QCOMPARE(finish(client.version()).error<APIError>()->kind(), APIError::Kind::NotConfigured);
+        QCOMPARE(m_fixture.service->requests().size(), 1);
+    }
+
+    void exactlyOneSlashBeforeThePath_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("origin") << u"https://example.org"_s << u"api/store"_s
+                                << u"https://example.org/api/store"_s;
+        QTest::newRow("origin with slash")
+            << u"https://example.org/"_s << u"api/store"_s << u"https://example.org/api/store"_s;
+        QTest::newRow("path with slash")
+            << u"https://example.org"_s << u"/api/store"_s << u"https://example.org/api/store"_s;
+        QTest::newRow("both with slash")
+            << u"https://example.org/"_s << u"/api/store"_s << u"https://example.org/api/store"_s;
+        QTest::newRow("port kept") << u"http://127.0.0.1:8765"_s << u"api/store/version"_s
+                                   << u"http://127.0.0.1:8765/api/store/version"_s;
+        QTest::newRow("base path") << u"https://example.org/v2"_s << u"api/store"_s
+                                   << u"https://example.org/v2/api/store"_s;
+        QTest::newRow("base path with slash")
+            << u"https://example.org/v2/"_s << u"api/store"_s << u"https://example.org/v2/api/store"_s;
+    }
+
+    void exactlyOneSlashBeforeThePath()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(APIClient::endpointURL(QUrl(base), path).toString(), expected);
+    }
+
+    void requestReachesTheStoreEndpoint_data()
+    {
+        QTest::addColumn<bool>("trailingSlash");
+        QTest::newRow("origin") << false;
+        QTest::newRow("origin with slash") << true;
+    }
+
+    void requestReachesTheStoreEndpoint()
+    {
+        QFETCH(bool, trailingSlash);
+        QUrl base = m_fixture.service->baseURL();
+        if (trailingSlash)
+            base.setPath(u"/"_s);
+        APIClient client(base, m_fixture.service->token(), m_fixture.session.get());
+
+        QVERIFY(finish(client.setFocus({u"a"_s})).succeeded());
+        QVERIFY(finish(client.version()).succeeded());
+
+        const auto &requests = m_fixture.service->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0).path, u"api/store"_s);
+        QCOMPARE(requests.at(1).path, u"api/store/version"_s);
+    }
+
+    void headersAndBody()
+    {
+        QVERIFY(finish(m_fixture.client->setFocus({u"q3"_s, u"hiring"_s})).succeeded());
+        QVERIFY(finish(m_fixture.client->version()).succeeded());
+
+        const RecordedRequest post = m_fixture.service->requests().at(0);
+        QCOMPARE(post.method, u"POST"_s);
+        QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(post.header("Authorization"), "Bearer " + m_fixture.service->token().toUtf8());
+        const QJsonObject expected {{u"method"_s, u"setFocus"_s},
+                                    {u"args"_s, QJsonArray {QJsonArray {u"q3"_s, u"hiring"_s}}}};
+        QCOMPARE(post.json(), QJsonValue(expected));
+        // Written compactly.
+        QVERIFY(!post.body.contains('\n'));
+
+        const RecordedRequest get = m_fixture.service->requests().at(1);
+        QCOMPARE(get.method, u"GET"_s);
+        QCOMPARE(get.header("Authorization"), "Bearer " + m_fixture.service->token().toUtf8());
+        QVERIFY(!get.hasHeader("Content-Type"));
+        QVERIFY(get.body.isEmpty());
+    }
+
+    void tokenIsSentExactlyAsStored()
+    {
+        // HTTP itself trims spaces around a header value; everything else arrives as it is.
+        const QString token = u"tök+en/with=odd chars"_s;
+        m_fixture.service->setToken(token);
+        m_fixture.client->setToken(token);
+        QVERIFY(finish(m_fixture.client->version()).succeeded());
+        QCOMPARE(m_fixture.service->requests().at(0).header("Authorization"), "Bearer " + token.toUtf8());
+    }
+
+    void tokenChangeLeavesARunningRequestAlone()
+    {
+        m_fixture.service->script(u"GET"_s, u"api/store/version"_s, StandInScript::delayBy(100ms));
+        auto running = m_fixture.client->version();
+        m_fixture.client->setToken(u"changed"_s);
+        const auto finished = finish(std::move(running));
+        QVERIFY(finished.succeeded());
+        QCOMPARE(m_fixture.service->requests().at(0).header("Authorization"),
+                 "Bearer " + m_fixture.service->token().toUtf8());
+    }
+
+    void tokenGoesOnlyWhereItIsSafe_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+
+        QTest::newRow("https") << u"https://service.example.org"_s << true;
+        QTest::newRow("https with port") << u"https://service.example.org:8443/x"_s << true;
+        QTest::newRow("http loopback") << u"http://127.0.0.1:8765"_s << true;
+        QTest::newRow("http loopback range") << u"http://127.45.6.7"_s << true;
+        QTest::newRow("http loopback v6") << u"http://[::1]:8765"_s << true;
+        QTest::newRow("http localhost") << u"http://localhost:8765"_s << true;
+        QTest::newRow("http LOCALHOST") << u"http://LOCALHOST"_s << true;
+        QTest::newRow("http remote") << u"http://service.example.org"_s << false;
+        QTest::newRow("http private address") << u"http://10.0.0.1"_s << false;
+        QTest::newRow("http any address") << u"http://0.0.0.0"_s << false;
+        QTest::newRow("http lookalike") << u"http://127.0.0.1.example.org"_s << false;
+        QTest::newRow("http localhost lookalike") << u"http://localhost.example.org"_s << false;
+        QTest::newRow("ftp loopback") << u"ftp://127.0.0.1"_s << false;
+        QTest::newRow("file") << u"file:///tmp/token"_s << false;
+        QTest::newRow("no host") << u"https:///api/store"_s << false;
+    }
+
+    void tokenGoesOnlyWhereItIsSafe()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(HttpTransport::maySendCredentials(QUrl(url)), allowed);
+    }
+
+    void tokenIsNotSentOverPlainHttpToAnotherHost()
+    {
+        // A name that never resolves: were anything sent, the error would be
+        // "host not found", not a refusal.
+        APIClient client(QUrl(u"http://service.orvella.invalid"_s), u"secret-token"_s,
+                         m_fixture.session.get());
+        const auto finished = finish(client.deleteRule(u"r-1"_s));
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QVERIFY(error->isInsecureConnection());
+        QVERIFY(!error->isOurTimeout());
+        QVERIFY(error->networkError() != QNetworkReply::HostNotFoundError);
+        QVERIFY(error->description().contains(u"not secure"_s));
+        QVERIFY(!error->description().contains(u"secret-token"_s));
+        QVERIFY(!error->description().contains(u"orvella.invalid"_s));
+    }
+
+    void redirectToAnotherOriginCarriesNoToken()
+    {
+        StandInService elsewhere;
+        QVERIFY(elsewhere.listen());
+        StandInReply moved = StandInReply::text(307, "moved");
+        const QUrl target = APIClient::endpointURL(elsewhere.baseURL(), u"api/store"_s);
+        moved.headers.append({QByteArray("Location"), target.toEncoded()});
+        m_fixture.service->script(u"POST"_s, u"api/store"_s, StandInScript::respond(moved));
+
+        const auto finished = finish(m_fixture.client->deleteRule(u"r-1"_s));
+        QVERIFY(!finished.succeeded());
+        const auto error = finished.error<APIError>();
+        QVERIFY(error);
+        QCOMPARE(error->status(), 307);
+        QTest::qWait(50);
+        QVERIFY(elsewhere.requests().isEmpty());
+    }
+
+    void redirectWithinTheOriginIsFollowed()
+    {
+        StandInReply moved = StandInReply::text(302, {});
+        moved.headers.append({QByteArray("Location"), QByteArray("/api/store/version-moved")});
+        m_fixture.service->script(u"GET"_s, u"api/store/version"_s, StandInScript::respond(moved).once());
+        // The new address asks for the token like any other.
+        m_fixture.service->route(u"GET"_s, u"api/store/version-moved"_s, [](const RecordedRequest &) {
+            return StandInReply::json(QJsonObject {{u"version"_s, 77}});
+        });
+
+        const auto finished = finish(m_fixture.client->version());
+        QVERIFY(finished.succeeded());
+        QCOMPARE(*finished.value, 77);
+        QCOMPARE(m_fixture.service->requests().size(), 2);
+        QCOMPARE(m_fixture.service->requests().at(1).header("Authorization"),
+                 "Bearer " + m_fixture.service->token().toUtf8());
+    }
+
+    void stalledReplyTimesOut()
+    {
+        m_fixture.client = std::make_unique<APIClient>(
+            m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(), 200ms);
+        m_fixture.service->scriptProcedure(u"deleteRule"_s, StandInScript::stall());
+        QElapsedTimer clock;
+        clock.start();
+        const auto finished = finish(m_fixture.client->deleteRule(u"r-1"_s));
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QVERIFY(error->isOurTimeout());
+        QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
+        QVERIFY(clock.elapsed() >= 150);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    void slowReplyWithinTheTimeOutArrives()
+    {
+        m_fixture.client = std::make_unique<APIClient>(
+            m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(), 2s);
+        m_fixture.service->scriptProcedure(u"setFocus"_s, StandInScript::delayBy(150ms));
+        const auto finished = finish(m_fixture.client->setFocus({u"a"_s}));
+        QVERIFY(finished.succeeded());
+        QCOMPARE(*finished.value, QStringList {u"a"_s});
+    }
+
+    void callsFinishInTheirOwnOrder()
+    {
+        m_fixture.service->scriptProcedure(u"setFocus"_s, StandInScript::delayBy(200ms));
+        QStringList order;
+        const auto slow = [&]() -> QCoro::Task<> {
+            const QStringList terms(u"slow"_s);
+            co_await m_fixture.client->setFocus(terms);
+            order.append(u"slow"_s);
+        };
+        const auto fast = [&]() -> QCoro::Task<> {
+            co_await m_fixture.client->version();
+            order.append(u"fast"_s);
+        };
+        auto first = slow();
+        auto second = fast();
+        QVERIFY(finish(std::move(first)).succeeded());
+        QVERIFY(finish(std::move(second)).succeeded());
+        QCOMPARE(order, QStringList({u"fast"_s, u"slow"_s}));
+    }
+
+    void clientMayGoAwayWhileItsCallRuns()
+    {
+        m_fixture.service->scriptProcedure(u"setFocus"_s, StandInScript::delayBy(100ms));
+        auto shortLived = std::make_unique<APIClient>(m_fixture.service->baseURL(),
+                                                      m_fixture.service->token(), m_fixture.session.get());
+        auto running = shortLived->setFocus({u"kept"_s});
+        shortLived.reset();
+        const auto finished = finish(std::move(running));
+        QVERIFY(finished.succeeded());
+        QCOMPARE(*finished.value, QStringList {u"kept"_s});
+    }
+};
+
+ORVELLA_TEST_MAIN(TestRequestFrame)
+#include "tst_requestframe.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/secretstore.h"
+
+#include <QHash>
+#include <QPair>
+
+namespace orvella::testsupport {
+
+// An in-memory keyring. It can be made unavailable (nothing reads, nothing is
+// written) or made to refuse writes while reads still work, the two ways a
+// real keyring lets the program down.
+class FakeSecretStore final : public SecretStore
+{
+public:
+    QCoro::Task<ReadResult> read(QString service, QString account) override;
+    QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
+    QCoro::Task<> remove(QString service, QString account) override;
+
+    void setAvailable(bool available) { m_available = available; }
+    void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
+
+    // What is stored right now, for tests to look at or to seed.
+    const QHash<QPair<QString, QString>, QByteArray> &entries() const { return m_entries; }
+    void put(const QString &service, const QString &account, const QByteArray &secret);
+
+    int writes() const { return m_writes; }
+    int removals() const { return m_removals; }
+
+private:
+    QHash<QPair<QString, QString>, QByteArray> m_entries;
+    bool m_available = true;
+    bool m_refusesWrites = false;
+    int m_writes = 0;
+    int m_removals = 0;
+};
+
+} // namespace orvella::testsupport

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+namespace orvella::testsupport {
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// One request as it reached the stand-in service.
+struct RecordedRequest
+{
+    QString method; // "GET", "POST", "DELETE", ...
+    QString path; // without the leading "/", e.g. "api/store"
+    QString query;
+    HeaderList headers;
+    QByteArray body;
+
+    bool hasHeader(QByteArrayView name) const;
+    // The value of a header (names compare without letter case); empty when absent.
+    QByteArray header(QByteArrayView name) const;
+    // The body read as JSON; undefined when it is not JSON.
+    QJsonValue json() const;
+    // For a call of the store endpoint: its "method" and "args".
+    QString procedure() const;
+    QJsonArray args() const;
+};
+
+// What the stand-in answers.
+struct StandInReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    HeaderList headers;
+
+    static StandInReply json(const QJsonValue &value, int status = 200);
+    static StandInReply text(int status, QByteArray body);
+    // {"error": message}, the service's way of saying no.
+    static StandInReply error(int status, const QString &message);
+    // The store endpoint's answer: {"result": ..., "version": ...}.
+    static StandInReply envelope(const QJsonValue &result, qint64 version);
+};
+
+// A test's instruction for the requests that match it, in place of what the
+// service would normally do.
+struct StandInScript
+{
+    enum class Action {
+        Respond, // answer: with `reply` when set, else as the service would
+        Drop, // close the connection without answering
+        Stall, // accept the request and never answer
+        CutShort, // announce the whole reply, send half of its body, close
+    };
+
+    Action action = Action::Respond;
+    std::optional<StandInReply> reply;
+    std::chrono::milliseconds delay {0};
+    int times = -1; // how many requests it applies to; -1 for all
+
+    static StandInScript respond(StandInReply reply) { return {Action::Respond, std::move(reply), {}, -1}; }
+    static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
+    static StandInScript drop() { return {Action::Drop, {}, {}, -1}; }
+    static StandInScript stall() { return {Action::Stall, {}, {}, -1}; }
+    static StandInScript cutShort(StandInReply reply) { return {Action::CutShort, std::move(reply), {}, -1}; }
+
+    StandInScript after(std::chrono::milliseconds wait) &&
+    {
+        delay = wait;
+        return std::move(*this);
+    }
+    StandInScript once() &&
+    {
+        times = 1;
+        return std::move(*this);
+    }
+};
+
+} // namespace orvella::testsupport

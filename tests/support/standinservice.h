@@ -1,0 +1,108 @@
+#pragma once
+
+#include "standinlist.h"
+#include "standinrequest.h"
+
+#include <QHash>
+#include <QHttpServer>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QHttpServerRequest;
+class QHttpServerResponder;
+
+namespace orvella::testsupport {
+
+// The service, stood in on this machine: a real HTTP server on 127.0.0.1
+// that keeps one user's list in memory and answers the endpoints the client
+// uses. Tests read what reached it and script how it answers.
+//
+//     StandInService service;
+//     QVERIFY(service.listen());
+//     APIClient client(service.baseURL(), service.token(), &session);
+//     service.scriptProcedure(u"setFocus"_s, StandInScript::respond(StandInReply::text(500, "boom")));
+//     ... call the client ...
+//     QCOMPARE(service.requests().last().procedure(), u"setFocus"_s);
+//
+// Each group of endpoints is a small installer (installStoreEndpoint, ...)
+// that adds its routes; the constructor installs all of them.
+class StandInService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<StandInReply(const RecordedRequest &)>;
+
+    enum class Auth {
+        BearerToken, // the request must carry "Authorization: Bearer <token>"
+        None,
+    };
+
+    explicit StandInService(const Clock *clock = nullptr, QObject *parent = nullptr);
+    ~StandInService() override;
+
+    // Listens on 127.0.0.1; port 0 takes a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    // http://127.0.0.1:<port>, the client's base URL.
+    QUrl baseURL() const;
+
+    // The one token the service accepts.
+    const QString &token() const { return m_token; }
+    void setToken(QString token) { m_token = std::move(token); }
+
+    StandInList &list() { return m_list; }
+
+    void route(const QString &method, const QString &path, Handler handler, Auth auth = Auth::BearerToken);
+
+    // Scripts: for one HTTP method and path, or for one procedure of the
+    // store endpoint. A procedure's script is tried first.
+    void script(const QString &method, const QString &path, StandInScript script);
+    void scriptProcedure(const QString &procedure, StandInScript script);
+    void clearScripts();
+
+    // A service that is down refuses new connections and drops every
+    // request on connections already open.
+    void setDown(bool down);
+    bool isDown() const { return m_down; }
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+Q_SIGNALS:
+    void requestReceived();
+
+private:
+    struct Route
+    {
+        Handler handler;
+        Auth auth;
+    };
+
+    void dispatch(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    std::optional<StandInScript> takeScript(const RecordedRequest &request);
+    StandInReply answer(const RecordedRequest &request);
+    void respondLater(std::chrono::milliseconds delay, const RecordedRequest &request,
+                      std::optional<StandInReply> reply, QHttpServerResponder &&responder);
+
+    QHttpServer m_server;
+    StandInList m_list;
+    QString m_token = QStringLiteral("standin-token");
+    quint16 m_port = 0;
+    bool m_down = false;
+    QHash<QString, Route> m_routes;
+    QHash<QString, StandInScript> m_scripts;
+    QHash<QString, StandInScript> m_procedureScripts;
+    QList<RecordedRequest> m_requests;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_waiting;
+};
+
+// The store endpoint: "api/store" and "api/store/version".
+void installStoreEndpoint(StandInService &service);
+
+} // namespace orvella::testsupport
