@@ -1,6 +1,7 @@
 #include "kit/linkchip.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 #include "platform/linkopener.h"
 
@@ -62,7 +63,7 @@ void LinkChip::paintEvent(QPaintEvent *)
     paintCapsule(painter, bounds, isDown() ? std::optional(palette.accentSoft) : std::nullopt,
                  palette.border);
     row().paint(painter, bounds.marginsRemoved(chipPadding));
-    if (hasFocus())
+    if (showsFocusRing(this))
         paintFocusRing(painter, bounds, palette.accent);
 }
 

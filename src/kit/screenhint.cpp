@@ -1,6 +1,7 @@
 #include "kit/screenhint.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 
 #include <QAbstractButton>
@@ -64,7 +65,7 @@ protected:
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
-        if (hasFocus()) {
+        if (showsFocusRing(this)) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
@@ -109,7 +110,8 @@ protected:
         const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (isDown())
             painter.setBrush(colours.surfaceSunk);
-        painter.setPen(QPen(hasFocus() ? colours.accent : colours.border, hasFocus() ? 2 : 1));
+        const bool ring = showsFocusRing(this);
+        painter.setPen(QPen(ring ? colours.accent : colours.border, ring ? 2 : 1));
         painter.drawRoundedRect(frame, 8, 8);
         painter.setPen(colours.muted);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

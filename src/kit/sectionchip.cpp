@@ -1,6 +1,7 @@
 #include "kit/sectionchip.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 
 #include <QPainter>
@@ -108,7 +109,7 @@ void SectionChip::paintEvent(QPaintEvent *)
     if (isDown())
         paintCapsule(painter, bounds, withAlpha(palette.text, 0.08), std::nullopt);
     row().paint(painter, bounds.marginsRemoved(chipPadding));
-    if (hasFocus())
+    if (showsFocusRing(this))
         paintFocusRing(painter, bounds, palette.accent);
 }
 

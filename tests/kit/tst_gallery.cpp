@@ -3,6 +3,7 @@
 
 #include "fakeappearance.h"
 #include "kit/aiedgeglow.h"
+#include "kit/briefinghelpview.h"
 #include "kit/channelpill.h"
 #include "kit/duedaterow.h"
 #include "kit/flashbadge.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -174,6 +176,10 @@ private:
 
     QImage render(const QString &name, ColorScheme scheme, const std::function<void(QWidget *)> &build)
     {
+        // Views that follow the application's palette see the same scheme as the page.
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
         QWidget page;
         page.setPalette(qtPalette(scheme));
         page.setAutoFillBackground(true);
@@ -209,6 +215,16 @@ private:
     }
 
 private slots:
+    void help()
+    {
+        compareSchemes(u"help"_s, [](QWidget *page) {
+            auto *column = new QVBoxLayout(page);
+            auto *view = new BriefingHelpView(false);
+            view->setMinimumSize(520, 700);
+            column->addWidget(view);
+        });
+    }
+
     void forms()
     {
         ManualClock clock;
