@@ -17,20 +17,19 @@ const QMarginsF chipPadding(6, 2.5, 6, 2.5);
 
 } // namespace
 
-LinkChip::LinkChip(const QString &label, const QUrl &url, LinkOpener &opener, QWidget *parent)
+LinkChip::LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent)
     : QAbstractButton(parent)
-    , m_label(label)
-    , m_url(url)
+    , m_link(link)
     , m_opener(opener)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label);
-    const QString address = url.toString(QUrl::FullyEncoded);
+    setAccessibleName(link.label);
+    const QString address = link.url.toString(QUrl::FullyEncoded);
     setAccessibleDescription(address);
     setToolTip(plainToolTip(address));
-    connect(this, &QAbstractButton::clicked, this, [this] { m_opener.open(m_url); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_opener.open(m_link.url); });
 }
 
 PillRow LinkChip::row() const
@@ -38,7 +37,7 @@ PillRow LinkChip::row() const
     const QColor accent = paletteOf(*this).accent;
     PillRow row(*this, 3);
     row.addSymbol(u"link"_s, 9, accent);
-    row.addText(m_label, scaledFont(*this, 11, QFont::Medium), accent, true);
+    row.addText(m_link.label, scaledFont(*this, 11, QFont::Medium), accent, true);
     return row;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/item.h"
+
 #include <QAbstractButton>
-#include <QUrl>
 
 namespace orvella {
 
@@ -16,10 +17,9 @@ class LinkChip : public QAbstractButton
     Q_OBJECT
 
 public:
-    LinkChip(const QString &label, const QUrl &url, LinkOpener &opener, QWidget *parent = nullptr);
+    LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent = nullptr);
 
-    QString label() const { return m_label; }
-    QUrl url() const { return m_url; }
+    const ItemLink &link() const { return m_link; }
 
     // The full width; the chip may be squeezed, and then its label is cut short.
     QSize sizeHint() const override;
@@ -31,8 +31,7 @@ protected:
 private:
     PillRow row() const;
 
-    QString m_label;
-    QUrl m_url;
+    ItemLink m_link;
     LinkOpener &m_opener;
 };
 

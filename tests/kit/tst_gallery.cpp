@@ -79,9 +79,10 @@ void buildPills(QWidget *page, LinkOpener &opener)
     stars->addStretch();
 
     auto *links = addRow(column);
-    links->addWidget(new LinkChip(u"Agenda"_s, QUrl(u"https://example.com/agenda"_s), opener));
-    auto *longLink = new LinkChip(u"A very long label that does not fit in the space it is given"_s,
-                                  QUrl(u"https://example.com/"_s), opener);
+    links->addWidget(new LinkChip(ItemLink {u"Agenda"_s, QUrl(u"https://example.com/agenda"_s)}, opener));
+    auto *longLink = new LinkChip(ItemLink {u"A very long label that does not fit in the space it is given"_s,
+                                            QUrl(u"https://example.com/"_s)},
+                                  opener);
     longLink->setMaximumWidth(160);
     links->addWidget(longLink);
     links->addWidget(new FocusChip);

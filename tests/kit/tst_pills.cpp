@@ -242,7 +242,7 @@ private slots:
         QFETCH(bool, opened);
         RecordingLinkOpener opener;
         const QUrl url(address);
-        LinkChip chip(u"Agenda"_s, url, opener);
+        LinkChip chip(ItemLink {u"Agenda"_s, url}, opener);
         chip.resize(chip.sizeHint());
         chip.show();
         QTest::mouseClick(&chip, Qt::LeftButton);
@@ -254,8 +254,8 @@ private slots:
     {
         RecordingLinkOpener opener;
         const QUrl url(u"https://example.com/a%20b?x=<y>"_s);
-        LinkChip longChip(QString(300, u'W'), url, opener);
-        LinkChip shortChip(u"W"_s, url, opener);
+        LinkChip longChip(ItemLink {QString(300, u'W'), url}, opener);
+        LinkChip shortChip(ItemLink {u"W"_s, url}, opener);
         QCOMPARE(shownToolTip(longChip), url.toString(QUrl::FullyEncoded));
         QCOMPARE(longChip.sizeHint().height(), shortChip.sizeHint().height());
         // Squeezed, it keeps its height and cuts its label.
