@@ -1,28 +1,10 @@
 #include "kit/limitedtext.h"
 
+#include "model/graphemes.h"
+
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 
 namespace orvella {
-
-namespace {
-
-// The position just after the `count`th character, or -1 when the text has fewer.
-qsizetype endOfCharacters(const QString &text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    qsizetype position = 0;
-    while (seen < count) {
-        position = finder.toNextBoundary();
-        if (position < 0)
-            return -1;
-        ++seen;
-    }
-    return position;
-}
-
-} // namespace
 
 LimitedText::LimitedText(int limit, QLineEdit *field)
     : QObject(field)
@@ -34,19 +16,12 @@ LimitedText::LimitedText(int limit, QLineEdit *field)
 
 qsizetype LimitedText::characterCount(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++count;
-    return count;
+    return Graphemes::count(text);
 }
 
 QString LimitedText::leading(const QString &text, qsizetype limit)
 {
-    if (limit <= 0)
-        return {};
-    const qsizetype end = endOfCharacters(text, limit);
-    return end < 0 ? text : text.left(end);
+    return Graphemes::leading(text, limit);
 }
 
 void LimitedText::check(const QString &text)
