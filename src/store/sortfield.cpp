@@ -4,6 +4,23 @@ using namespace Qt::StringLiterals;
 
 namespace orvella {
 
+QString sortFieldId(SortField field)
+{
+    switch (field) {
+    case SortField::Due:
+        return u"due"_s;
+    case SortField::Priority:
+        return u"priority"_s;
+    case SortField::Title:
+        return u"title"_s;
+    case SortField::Who:
+        return u"who"_s;
+    case SortField::Added:
+        return u"added"_s;
+    }
+    return {};
+}
+
 QString sortFieldLabel(SortField field)
 {
     switch (field) {

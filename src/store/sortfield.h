@@ -12,6 +12,8 @@ enum class SortField { Due, Priority, Title, Who, Added };
 inline constexpr std::array allSortFields {SortField::Due, SortField::Priority, SortField::Title,
                                            SortField::Who, SortField::Added};
 
+// The field's name ("due", "priority", "title", "who", "added"), which identifies it.
+QString sortFieldId(SortField field);
 // The word the sort menu shows.
 QString sortFieldLabel(SortField field);
 

@@ -4,6 +4,7 @@
 #include "model/document.h"
 #include "model/proposal.h"
 #include "platform/clock.h"
+#include "store/listqueries.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
 #include "store/singleflight.h"
@@ -107,6 +108,33 @@ public:
     // 0 to 2: one for a pending update or shared tasks waiting, one for an unread briefing.
     int badgeCount() const;
 
+    // List queries. Computed afresh on each call from the document and the
+    // screens' choices; "today" is the day of `now` (by default the clock's) in
+    // the device's time zone.
+    // Items due today or earlier, done ones included, in list order.
+    QList<Item> todayItems() const;
+    QList<Item> todayItems(const QDateTime &now) const;
+    // Open items due before today.
+    int overdueCount() const;
+    int overdueCount(const QDateTime &now) const;
+    // Open items due today or earlier.
+    int dueCount() const;
+    int dueCount(const QDateTime &now) const;
+    // The main list, filtered and ordered.
+    QList<Item> visibleItems() const;
+    QList<Item> visibleItems(const QDateTime &now) const;
+    // Open items per section for the section chips; a missing section counts 0.
+    QHash<Section, int> sectionCounts() const;
+    QHash<Section, int> sectionCounts(const QDateTime &now) const;
+    bool isFiltered() const;
+    bool isViewCustomised() const;
+    bool isGrouped() const;
+    // Clears the section, channel, priority and flagged filters and the search;
+    // the today view and the sort stay.
+    void clearFilters();
+    // The first item with this id; nothing for no id.
+    std::optional<Item> item(const std::optional<QString> &id) const;
+
     // The client every list request goes through; the rule composer uses it too.
     APIClient &client() { return *m_client; }
 
@@ -159,6 +187,8 @@ private:
     }
 
     void restoreSnapshot();
+    // The screens' choices the list queries read.
+    ListView listView() const;
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
     // Takes a fresh server copy as the document and the baseline, and saves it.

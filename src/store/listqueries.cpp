@@ -1,0 +1,265 @@
+#include "store/listqueries.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace orvella::ListQueries {
+
+namespace {
+
+// Spaces and tabs of every kind; line breaks are not horizontal.
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QStringView trimmedHorizontally(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isHorizontalSpace(text[begin]))
+        ++begin;
+    while (end > begin && isHorizontalSpace(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool containsQuery(const QString &text, const QString &query)
+{
+    return text.toLower().contains(query);
+}
+
+bool matchesSearch(const Item &item, const QString &query)
+{
+    return containsQuery(item.title, query) || (item.source && containsQuery(*item.source, query)) ||
+        (item.note && containsQuery(*item.note, query));
+}
+
+// The filter pipeline: calls `visit` with every item that passes, in list order.
+// The section filter applies only when `applyingSection` is set, so that the
+// section chips can count what each of them would show.
+template<typename Visit>
+void forEachCandidate(const Document &document, const ListView &view, QDate today, bool applyingSection,
+                      Visit &&visit)
+{
+    const QString query = searchQuery(view.search);
+    const bool hideDone = document.settings.hideDone;
+    for (const Item &item : document.items) {
+        if (!view.showAll && !item.isToday(today))
+            continue;
+        if (hideDone && item.isDone())
+            continue;
+        if (applyingSection && view.section && item.section != *view.section)
+            continue;
+        if (view.channel && item.channel != *view.channel)
+            continue;
+        if (view.priority && item.priority != *view.priority)
+            continue;
+        if (view.flagged && !item.flagged)
+            continue;
+        if (!query.isEmpty() && !matchesSearch(item, query))
+            continue;
+        visit(item);
+    }
+}
+
+// What the orders compare, read once per item rather than once per comparison.
+struct SortEntry
+{
+    const Item *item;
+    // Julian day of the due day; an absent one is the far future.
+    qint64 due;
+    qint64 createdMs;
+    // An absent completion time is the distant past.
+    qint64 completedMs;
+    // Position of the item's collation key, when the order needs one.
+    qsizetype key;
+    int rank;
+    bool done;
+};
+
+SortEntry sortEntry(const Item &item, qsizetype key)
+{
+    return SortEntry {
+        .item = &item,
+        .due = item.due ? item.due->toJulianDay() : std::numeric_limits<qint64>::max(),
+        .createdMs = item.createdAt().toMSecsSinceEpoch(),
+        .completedMs =
+            item.completedAt ? item.completedAt->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+        .key = key,
+        .rank = item.priorityRank(),
+        .done = item.isDone(),
+    };
+}
+
+// The grouped order: open items by due day, then priority, then newest first;
+// done items most recently completed first.
+bool sectionBefore(const SortEntry &a, const SortEntry &b)
+{
+    if (a.done)
+        return a.completedMs > b.completedMs;
+    if (a.due != b.due)
+        return a.due < b.due;
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.createdMs > b.createdMs;
+}
+
+// The flat order by one sort field, ascending.
+bool fieldBefore(SortField field, const std::vector<QCollatorSortKey> &keys, const SortEntry &a,
+                 const SortEntry &b)
+{
+    switch (field) {
+    case SortField::Due:
+        if (a.due != b.due)
+            return a.due < b.due;
+        return a.rank < b.rank;
+    case SortField::Priority:
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.due < b.due;
+    case SortField::Title:
+    case SortField::Who:
+        return keys[a.key].compare(keys[b.key]) < 0;
+    case SortField::Added:
+        return a.createdMs < b.createdMs;
+    }
+    return false;
+}
+
+// The ordering of names a file browser uses: case-insensitive, runs of digits by
+// their value, in the current locale.
+QCollator nameCollator()
+{
+    QCollator collator {QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+} // namespace
+
+QString searchQuery(const QString &search)
+{
+    return trimmedHorizontally(search).toString().toLower();
+}
+
+bool isFiltered(const ListView &view)
+{
+    return view.section || view.channel || view.priority || view.flagged ||
+        !trimmedHorizontally(view.search).isEmpty();
+}
+
+bool isViewCustomised(const ListView &view)
+{
+    return isFiltered(view) || !view.showAll || view.sortField != SortField::Due || !view.sortAscending;
+}
+
+bool isGrouped(const ListView &view)
+{
+    return !isViewCustomised(view);
+}
+
+QList<Item> todayItems(const QList<Item> &items, QDate today)
+{
+    QList<Item> result;
+    for (const Item &item : items) {
+        if (item.isToday(today))
+            result.append(item);
+    }
+    return result;
+}
+
+int overdueCount(const QList<Item> &items, QDate today)
+{
+    return int(std::count_if(items.cbegin(), items.cend(),
+                             [today](const Item &item) { return item.isOverdue(today); }));
+}
+
+int dueCount(const QList<Item> &items, QDate today)
+{
+    return int(std::count_if(items.cbegin(), items.cend(),
+                             [today](const Item &item) { return !item.isDone() && item.isToday(today); }));
+}
+
+QList<Item> visibleItems(const Document &document, const ListView &view, QDate today)
+{
+    const bool grouped = isGrouped(view);
+    const bool byName = !grouped && (view.sortField == SortField::Title || view.sortField == SortField::Who);
+
+    std::vector<SortEntry> entries;
+    entries.reserve(size_t(document.items.size()));
+    std::vector<QCollatorSortKey> keys;
+    std::optional<QCollator> collator;
+    if (byName) {
+        collator = nameCollator();
+        keys.reserve(size_t(document.items.size()));
+    }
+    forEachCandidate(document, view, today, true, [&](const Item &item) {
+        qsizetype key = -1;
+        if (byName) {
+            key = qsizetype(keys.size());
+            const QString &name =
+                view.sortField == SortField::Title ? item.title : item.source.value_or(QString());
+            keys.push_back(collator->sortKey(name));
+        }
+        entries.push_back(sortEntry(item, key));
+    });
+
+    // A stable sort keeps items that compare equal in list order, in both
+    // directions; open items come first whatever the order.
+    const auto openFirst = [](auto before) {
+        return [before](const SortEntry &a, const SortEntry &b) {
+            if (a.done != b.done)
+                return !a.done;
+            return before(a, b);
+        };
+    };
+    if (grouped) {
+        std::stable_sort(entries.begin(), entries.end(), openFirst(sectionBefore));
+    } else if (view.sortAscending) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         openFirst([&](const SortEntry &a, const SortEntry &b) {
+                             return fieldBefore(view.sortField, keys, a, b);
+                         }));
+    } else {
+        std::stable_sort(entries.begin(), entries.end(),
+                         openFirst([&](const SortEntry &a, const SortEntry &b) {
+                             return fieldBefore(view.sortField, keys, b, a);
+                         }));
+    }
+
+    QList<Item> result;
+    result.reserve(qsizetype(entries.size()));
+    for (const SortEntry &entry : entries)
+        result.append(*entry.item);
+    return result;
+}
+
+QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today)
+{
+    QHash<Section, int> counts;
+    forEachCandidate(document, view, today, false, [&counts](const Item &item) {
+        if (!item.isDone())
+            ++counts[item.section];
+    });
+    return counts;
+}
+
+std::optional<Item> item(const QList<Item> &items, const std::optional<QString> &id)
+{
+    if (!id)
+        return std::nullopt;
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [&id](const Item &item) { return item.id() == *id; });
+    if (found == items.cend())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace orvella::ListQueries

@@ -1,0 +1,69 @@
+#pragma once
+
+// The read-only questions the screens ask about the list: which items the main
+// list shows and in which order, how many items each section chip counts,
+// which items are due and how many are late. Pure functions of the list, the
+// choices of the screens and the current day, so that the store only hands
+// over its fields.
+
+#include "model/document.h"
+#include "model/item.h"
+#include "model/wireenums.h"
+#include "store/sortfield.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+// What the screens chose for the main list: its filters, search and sort.
+struct ListView
+{
+    bool showAll = true;
+    std::optional<Section> section = {};
+    std::optional<Channel> channel = {};
+    std::optional<Priority> priority = {};
+    bool flagged = false;
+    QString search = {};
+    SortField sortField = SortField::Due;
+    bool sortAscending = true;
+
+    friend bool operator==(const ListView &, const ListView &) = default;
+};
+
+namespace ListQueries {
+
+// The search text as it is matched: horizontal white space trimmed from both
+// ends (line breaks stay, they are text), then lower-cased.
+QString searchQuery(const QString &search);
+
+// Any filter or a search is set; the today view, hide-done and the sort are no filters.
+bool isFiltered(const ListView &view);
+// Anything differs from the whole list, unfiltered, by due day ascending.
+bool isViewCustomised(const ListView &view);
+// The main list shows the due group and one group per section.
+bool isGrouped(const ListView &view);
+
+// `today` is the current calendar day in the device's time zone.
+// Items due today or earlier, done ones included, in list order.
+QList<Item> todayItems(const QList<Item> &items, QDate today);
+// Open items due before today.
+int overdueCount(const QList<Item> &items, QDate today);
+// Open items due today or earlier.
+int dueCount(const QList<Item> &items, QDate today);
+
+// The main list: filtered, then stably sorted with open items before done ones.
+QList<Item> visibleItems(const Document &document, const ListView &view, QDate today);
+// Open items per section under every filter but the section filter; a section
+// without any has no entry.
+QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today);
+
+// The first item with this id.
+std::optional<Item> item(const QList<Item> &items, const std::optional<QString> &id);
+
+} // namespace ListQueries
+} // namespace orvella
