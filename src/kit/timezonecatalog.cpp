@@ -1,28 +1,12 @@
 #include "kit/timezonecatalog.h"
 
+#include "model/whitespace.h"
+
 #include <QTimeZone>
 
 #include <algorithm>
 
 namespace orvella {
-
-namespace {
-
-QString trimmedHorizontally(const QString &text)
-{
-    const auto blank = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 const QStringList &TimeZoneCatalog::identifiers()
 {
@@ -38,7 +22,7 @@ const QStringList &TimeZoneCatalog::identifiers()
 
 QStringList TimeZoneCatalog::matching(const QString &query, const QLocale &locale)
 {
-    const QString needle = locale.toLower(trimmedHorizontally(query));
+    const QString needle = locale.toLower(Whitespace::trimmedHorizontally(query));
     if (needle.isEmpty())
         return identifiers();
     QStringList found;

@@ -138,6 +138,12 @@ public:
     // The client every list request goes through; the rule composer uses it too.
     APIClient &client() { return *m_client; }
 
+    // Rules added from outside the edit pipeline
+    // Shows a rule the service has just created at the end of the rules, at
+    // once; the baseline, the queue and the snapshot take it with the next
+    // server copy.
+    void appendRule(Rule rule);
+
     // The service's message in a refusal body: its JSON "message", else the body itself.
     static QString limitText(const QString &body);
     // True for a missing connection (the store goes offline quietly), false for

@@ -1,6 +1,7 @@
 #include "store/tokenparsing.h"
 
 #include "model/graphemes.h"
+#include "model/whitespace.h"
 
 #include <QStringList>
 
@@ -9,24 +10,6 @@ using namespace Qt::StringLiterals;
 namespace orvella::TokenParsing {
 
 namespace {
-
-bool isHorizontalSpace(char32_t c)
-{
-    return c != u'\n' && c != u'\r' && c != 0x0B && c != 0x0C && c != 0x85 && c != 0x2028 && c != 0x2029 &&
-        QChar::isSpace(c);
-}
-
-QString trimmedHorizontally(const QString &text)
-{
-    const QList<uint> codes = text.toUcs4();
-    qsizetype first = 0;
-    qsizetype last = codes.size();
-    while (first < last && isHorizontalSpace(codes[first]))
-        ++first;
-    while (last > first && isHorizontalSpace(codes[last - 1]))
-        --last;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codes.constData()) + first, last - first);
-}
 
 // The piece at the front (or back) after splitting at `separator`, empty pieces
 // dropped; the text itself when there is no piece.
@@ -53,7 +36,7 @@ std::optional<QString> extract(const QString &text)
 {
     QString token = text.trimmed();
     if (token.startsWith(u"bearer "_s, Qt::CaseInsensitive))
-        token = trimmedHorizontally(token.mid(7));
+        token = Whitespace::trimmedHorizontally(token.mid(7));
     if (token.contains(u'/')) {
         token = piece(token, u'?', false);
         token = piece(token, u'#', false);

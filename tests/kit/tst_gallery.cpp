@@ -22,14 +22,13 @@
 #include "kit/sectionstripe.h"
 #include "kit/theme.h"
 #include "kit/timezonepickerview.h"
+#include "kittesting.h"
 #include "manualclock.h"
 #include "recordinglinkopener.h"
 #include "testenvironment.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -174,46 +173,6 @@ class TestGallery : public QObject
 
 private:
     RecordingLinkOpener m_opener;
-
-    QImage render(const QString &name, ColorScheme scheme, const std::function<void(QWidget *)> &build)
-    {
-        // Views that follow the application's palette see the same scheme as the page.
-        const QPalette started = QApplication::palette();
-        QApplication::setPalette(qtPalette(scheme));
-        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
-        QWidget page;
-        page.setPalette(qtPalette(scheme));
-        page.setAutoFillBackground(true);
-        build(&page);
-        page.resize(page.sizeHint().expandedTo(QSize(640, 200)));
-        page.show();
-        if (!QTest::qWaitForWindowExposed(&page))
-            return {};
-        const QImage image = page.grab().toImage();
-        const QString dir = qEnvironmentVariable("ORVELLA_GALLERY_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(dir + u'/' + name + (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s));
-        }
-        return image;
-    }
-
-    void compareSchemes(const QString &name, const std::function<void(QWidget *)> &build)
-    {
-        const QImage light = render(name, ColorScheme::Light, build);
-        const QImage dark = render(name, ColorScheme::Dark, build);
-        QVERIFY(!light.isNull() && !dark.isNull());
-        QVERIFY(light != dark);
-        // The dark picture is darker on the whole.
-        const auto meanLightness = [](const QImage &image) {
-            qint64 sum = 0;
-            for (int y = 0; y < image.height(); y += 2)
-                for (int x = 0; x < image.width(); x += 2)
-                    sum += image.pixelColor(x, y).lightness();
-            return sum / ((image.height() / 2 + 1) * (image.width() / 2 + 1));
-        };
-        QVERIFY(meanLightness(dark) < meanLightness(light));
-    }
 
 private slots:
     void help()

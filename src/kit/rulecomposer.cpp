@@ -1,0 +1,402 @@
+#include "kit/rulecomposer.h"
+
+#include "api/apierror.h"
+#include "api/errortext.h"
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "model/rule.h"
+#include "model/whitespace.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+template<typename E>
+struct Option
+{
+    E value;
+    QStringView label;
+};
+
+// The pickers offer their options in this order. "Move it to…" comes last,
+// unlike in the action's own list of cases.
+constexpr Option<RuleAction> actionOptions[] = {
+    {RuleAction::Exclude, u"Never suggest it"},
+    {RuleAction::AlwaysKeep, u"Always keep it"},
+    {RuleAction::Boost, u"Mark it high priority"},
+    {RuleAction::Recategorize, u"Move it to…"},
+};
+
+constexpr Option<Section> targetOptions[] = {
+    {Section::Action, u"Action items"},
+    {Section::Waiting, u"Waiting on"},
+    {Section::Note, u"Notes"},
+};
+
+constexpr Option<RuleField> fieldOptions[] = {
+    {RuleField::Title, u"title"},       {RuleField::Source, u"who"},
+    {RuleField::Section, u"list"},      {RuleField::Channel, u"came from"},
+    {RuleField::Priority, u"priority"}, {RuleField::DueRelative, u"when due"},
+};
+
+constexpr Option<RuleOp> opOptions[] = {
+    {RuleOp::Contains, u"contains"},
+    {RuleOp::Equals, u"is"},
+    {RuleOp::NotEquals, u"is not"},
+};
+
+constexpr qreal bodySize = 13;
+constexpr qreal errorSize = 12;
+
+// A picker whose title is its accessible name only.
+template<typename E, std::size_t N>
+QComboBox *picker(const QString &title, const Option<E> (&options)[N], E initial, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setAccessibleName(title);
+    for (const Option<E> &option : options)
+        box->addItem(option.label.toString(), int(option.value));
+    box->setCurrentIndex(box->findData(int(initial)));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
+template<typename E>
+E chosen(const QComboBox &box)
+{
+    return E(box.currentData().toInt());
+}
+
+QLineEdit *textField(const QString &placeholder, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setFrame(true);
+    return field;
+}
+
+void setForeground(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// Plain text wrapped over as many lines as it needs. A word longer than the
+// line (a URL, a body without spaces) is broken rather than widening the form.
+class WrappingLabel : public QLabel
+{
+public:
+    explicit WrappingLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        return textRect(width - margins.left() - margins.right()).height() + margins.top() + margins.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const int width =
+            std::min(fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().averageCharWidth() * 60);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().averageCharWidth() * 8, fontMetrics().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), flags, text());
+    }
+
+private:
+    static constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+    QRect textRect(int width) const
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(1, width), 1000000), flags, text());
+    }
+};
+
+// The form's two buttons: the prominent one filled with the accent colour,
+// the plain one only its words.
+class FormButton : public QAbstractButton
+{
+public:
+    enum class Style { Prominent, Plain };
+
+    FormButton(const QString &text, Style style, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_style(style)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int horizontal = m_style == Style::Prominent ? 12 : 6;
+        return {metrics.horizontalAdvance(text()) + 2 * horizontal, metrics.height() + 2 * 5};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &colours = paletteOf(*this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QColor textColour;
+        if (m_style == Style::Prominent) {
+            QColor fill = isEnabled() ? colours.accent : colours.border;
+            if (isDown())
+                fill = fill.darker(115);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(frame, 6, 6);
+            textColour = isEnabled() ? colours.surface : colours.faint;
+        } else {
+            textColour = isEnabled() ? colours.muted : colours.faint;
+            if (isDown())
+                textColour = colours.text;
+        }
+        if (hasFocus() && showsFocusRing(this)) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(colours.accent, 2));
+            painter.drawRoundedRect(frame, 6, 6);
+        }
+        painter.setPen(textColour);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    Style m_style;
+};
+
+// What the store shows for a failed create: the service's own message for a
+// refusal with a status, the usual error text for anything else.
+QString failureText(const std::exception &error)
+{
+    const auto *api = dynamic_cast<const APIError *>(&error);
+    if (api && api->kind() == APIError::Kind::Server)
+        return Store::limitText(api->body());
+    return errorText(error);
+}
+
+} // namespace
+
+RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::function<void()> onCancel,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_onCreated(std::move(onCreated))
+    , m_onCancel(std::move(onCancel))
+    , m_action(picker(u"Action"_s, actionOptions, RuleAction::Exclude, this))
+    , m_target(picker(u"Move to"_s, targetOptions, Section::Note, this))
+    , m_when(new QLabel(u"when"_s, this))
+    , m_field(picker(u"Field"_s, fieldOptions, RuleField::Title, this))
+    , m_op(picker(u"Operator"_s, opOptions, RuleOp::Contains, this))
+    , m_value(textField(u"PTO"_s, this))
+    , m_reason(textField(u"Why — shown next to the rule"_s, this))
+    , m_errorLine(new WrappingLabel(this))
+    , m_create(new FormButton(u"Create rule"_s, FormButton::Style::Prominent, this))
+    , m_cancel(new FormButton(u"Cancel"_s, FormButton::Style::Plain, this))
+{
+    m_when->setTextFormat(Qt::PlainText);
+    m_when->setFont(scaledFont(*this, bodySize));
+    m_errorLine->setObjectName(u"error"_s);
+    m_errorLine->setFont(scaledFont(*this, errorSize));
+    m_errorLine->hide();
+
+    auto *condition = new QHBoxLayout;
+    condition->setSpacing(8);
+    condition->addWidget(m_when, 0, Qt::AlignVCenter);
+    condition->addWidget(m_field, 0, Qt::AlignVCenter);
+    condition->addWidget(m_op, 0, Qt::AlignVCenter);
+    condition->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(m_create, 0, Qt::AlignVCenter);
+    buttons->addWidget(m_cancel, 0, Qt::AlignVCenter);
+    buttons->addStretch();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(m_action, 0, Qt::AlignLeft);
+    column->addWidget(m_target, 0, Qt::AlignLeft);
+    column->addLayout(condition);
+    column->addWidget(m_value);
+    column->addWidget(m_reason);
+    column->addWidget(m_errorLine);
+    column->addLayout(buttons);
+
+    connect(m_action, &QComboBox::currentIndexChanged, this, &RuleComposer::updateState);
+    connect(m_value, &QLineEdit::textChanged, this, &RuleComposer::updateState);
+    connect(m_reason, &QLineEdit::textChanged, this, &RuleComposer::updateState);
+    connect(m_create, &QAbstractButton::clicked, this, &RuleComposer::create);
+    connect(m_cancel, &QAbstractButton::clicked, this, &RuleComposer::cancel);
+
+    updateState();
+    applyColours();
+}
+
+RuleComposer::~RuleComposer() = default;
+
+RuleAction RuleComposer::action() const
+{
+    return chosen<RuleAction>(*m_action);
+}
+
+Section RuleComposer::target() const
+{
+    return chosen<Section>(*m_target);
+}
+
+RuleField RuleComposer::field() const
+{
+    return chosen<RuleField>(*m_field);
+}
+
+RuleOp RuleComposer::op() const
+{
+    return chosen<RuleOp>(*m_op);
+}
+
+void RuleComposer::updateState()
+{
+    m_target->setVisible(action() == RuleAction::Recategorize);
+    m_create->setEnabled(!m_busy && !Whitespace::trimmedHorizontally(m_value->text()).isEmpty() &&
+                         !Whitespace::trimmedHorizontally(m_reason->text()).isEmpty());
+    m_cancel->setEnabled(!m_busy);
+}
+
+void RuleComposer::setBusy(bool busy)
+{
+    m_busy = busy;
+    updateState();
+}
+
+void RuleComposer::showError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+    m_errorLine->setText(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value());
+}
+
+void RuleComposer::cancel()
+{
+    if (m_busy)
+        return;
+    // The callback may close the composer: keep it alive while it runs.
+    const auto callback = m_onCancel;
+    if (callback)
+        callback();
+}
+
+void RuleComposer::create()
+{
+    if (m_busy || !m_create->isEnabled())
+        return;
+    spawn(this, createRule());
+}
+
+QCoro::Task<> RuleComposer::createRule()
+{
+    // The composer may be closed while the service answers; the store outlives it.
+    const QPointer<RuleComposer> self(this);
+    const QPointer<Store> store(&m_store);
+    setBusy(true);
+    const RuleAction chosenAction = action();
+    const RuleField chosenField = field();
+    const RuleOp chosenOp = op();
+    const QString value = Whitespace::trimmedHorizontally(m_value->text());
+    const QString reason = Whitespace::trimmedHorizontally(m_reason->text());
+    // A target picked and then hidden by another action is not sent.
+    const std::optional<Section> chosenTarget =
+        chosenAction == RuleAction::Recategorize ? std::optional(target()) : std::nullopt;
+
+    std::optional<Rule> created;
+    std::optional<QString> failure;
+    try {
+        const WireRule wire = co_await m_store.client().createRule(chosenAction, chosenField, chosenOp, value,
+                                                                   chosenTarget, reason);
+        created = Rule::fromWire(wire);
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+
+    if (!store) {
+        if (self)
+            setBusy(false);
+        co_return;
+    }
+    // The rule exists on the service now: show it even when the composer has
+    // gone, and report a failure even then.
+    if (created) {
+        store->appendRule(std::move(*created));
+        if (!self)
+            co_return;
+        const auto callback = m_onCreated;
+        if (callback)
+            callback();
+    } else {
+        store->setLastError(std::move(failure));
+        if (!self)
+            co_return;
+        showError(store->lastError());
+    }
+    if (self)
+        setBusy(false);
+}
+
+void RuleComposer::applyColours()
+{
+    const Palette &colours = paletteOf(*this);
+    setForeground(m_when, QPalette::WindowText, colours.muted);
+    setForeground(m_errorLine, QPalette::WindowText, colours.overdue);
+}
+
+void RuleComposer::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+} // namespace orvella

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/wireenums.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace orvella {
+
+class Store;
+
+// The small form with which the user writes a standing rule by hand: one
+// action, one condition (field, operator, value) and a reason.
+//
+// It creates the rule on the service through the store's own client and shows
+// the result in the store's document at once. Nothing is queued: creating a
+// rule needs the service. A failure is shown under the fields and as the
+// store's error text.
+class RuleComposer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `onCreated` runs after a rule was created and shown; `onCancel` when the
+    // user presses "Cancel". Either usually closes the composer.
+    RuleComposer(Store &store, std::function<void()> onCreated, std::function<void()> onCancel,
+                 QWidget *parent = nullptr);
+    ~RuleComposer() override;
+
+    // The choices as the form holds them now.
+    RuleAction action() const;
+    Section target() const;
+    RuleField field() const;
+    RuleOp op() const;
+    // True while a create call runs.
+    bool isBusy() const { return m_busy; }
+    // The failure shown under the fields, if any.
+    const std::optional<QString> &error() const { return m_error; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void create();
+    void cancel();
+    QCoro::Task<> createRule();
+    void setBusy(bool busy);
+    void showError(std::optional<QString> error);
+    void updateState();
+    void applyColours();
+
+    Store &m_store;
+    std::function<void()> m_onCreated;
+    std::function<void()> m_onCancel;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+
+    QComboBox *m_action;
+    QComboBox *m_target;
+    QLabel *m_when;
+    QComboBox *m_field;
+    QComboBox *m_op;
+    QLineEdit *m_value;
+    QLineEdit *m_reason;
+    QLabel *m_errorLine;
+    QAbstractButton *m_create;
+    QAbstractButton *m_cancel;
+};
+
+} // namespace orvella
