@@ -215,6 +215,16 @@ private:
     };
     QCoro::Task<HttpResponse> exchange(HttpRequest request, Signing signing);
 
+    // A signed request whose reply `mapping` turns into the body of a success
+    // (or throws), read as record R with the reader's own errors.
+    using ReplyMapping = QByteArray (*)(const HttpResponse &);
+    template<typename R>
+    QCoro::Task<R> exchangeFor(HttpRequest request, ReplyMapping mapping)
+    {
+        const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
+        co_return decodeRecordBytes<R>(mapping(response));
+    }
+
     // Store-endpoint senders.
     QCoro::Task<QByteArray> post(QString method, QJsonArray args);
     QCoro::Task<QByteArray> sendIgnoringResult(QString method, QJsonArray args);

@@ -84,8 +84,8 @@ QCoro::Task<QList<APIClient::Briefing>> APIClient::briefingHistory()
 {
     HttpRequest request = endpoint::request(m_baseURL, "GET", briefingPath);
     request.url = endpoint::withQueryItem(request.url, u"history"_s, u"1"_s);
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<HistoryReply>(bodyOfSuccess(response)).briefings;
+    const HistoryReply reply = co_await exchangeFor<HistoryReply>(std::move(request), bodyOfSuccess);
+    co_return reply.briefings;
 }
 
 QCoro::Task<> APIClient::markBriefingSeen()

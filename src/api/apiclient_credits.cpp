@@ -13,8 +13,7 @@ QCoro::Task<APIClient::CreditsSnapshot> APIClient::credits(std::optional<QString
     // An empty id still asks for one grant, with an empty value.
     if (lot)
         request.url = endpoint::withQueryItem(request.url, u"lot"_s, *lot);
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<CreditsSnapshot>(bodyOfSuccess(response));
+    co_return co_await exchangeFor<CreditsSnapshot>(std::move(request), bodyOfSuccess);
 }
 
 } // namespace orvella

@@ -59,6 +59,11 @@ QByteArray peopleReply(const HttpResponse &response)
     return APIClient::bodyOfSuccess(response);
 }
 
+HttpRequest actionRequest(const QUrl &baseURL, const QJsonObject &body)
+{
+    return endpoint::jsonRequest(baseURL, "POST", peoplePath, body);
+}
+
 QJsonObject action(const QString &name)
 {
     return QJsonObject {{u"action"_s, name}};
@@ -105,57 +110,44 @@ std::optional<QString> InviteLook::refusal() const
 
 QCoro::Task<APIClient::PeopleSnapshot> APIClient::people()
 {
-    HttpRequest request = endpoint::request(m_baseURL, "GET", peoplePath);
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<PeopleSnapshot>(peopleReply(response));
+    co_return co_await exchangeFor<PeopleSnapshot>(endpoint::request(m_baseURL, "GET", peoplePath),
+                                                   peopleReply);
 }
 
 QCoro::Task<APIClient::MintedInvite> APIClient::mintInvite()
 {
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", peoplePath, action(u"invite"_s));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<MintedInvite>(peopleReply(response));
+    co_return co_await exchangeFor<MintedInvite>(actionRequest(m_baseURL, action(u"invite"_s)), peopleReply);
 }
 
 QCoro::Task<APIClient::Connected> APIClient::redeemInvite(QString code)
 {
-    HttpRequest request =
-        endpoint::jsonRequest(m_baseURL, "POST", peoplePath, action(u"redeem"_s, u"code"_s, code));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<Connected>(peopleReply(response));
+    HttpRequest request = actionRequest(m_baseURL, action(u"redeem"_s, u"code"_s, code));
+    co_return co_await exchangeFor<Connected>(std::move(request), peopleReply);
 }
 
 QCoro::Task<APIClient::PeopleProfile> APIClient::setDisplayName(QString name)
 {
-    HttpRequest request =
-        endpoint::jsonRequest(m_baseURL, "POST", peoplePath, action(u"name"_s, u"display_name"_s, name));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    const NameReply reply = endpoint::read<NameReply>(peopleReply(response));
+    HttpRequest request = actionRequest(m_baseURL, action(u"name"_s, u"display_name"_s, name));
+    const NameReply reply = co_await exchangeFor<NameReply>(std::move(request), peopleReply);
     co_return PeopleProfile {reply.display_name, QString(), !reply.display_name};
 }
 
 QCoro::Task<> APIClient::removePerson(QString id)
 {
-    HttpRequest request =
-        endpoint::jsonRequest(m_baseURL, "POST", peoplePath, action(u"remove"_s, u"id"_s, id));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<RemoveReply>(peopleReply(response));
+    HttpRequest request = actionRequest(m_baseURL, action(u"remove"_s, u"id"_s, id));
+    co_await exchangeFor<RemoveReply>(std::move(request), peopleReply);
 }
 
 QCoro::Task<> APIClient::cancelInvite(QString hash)
 {
-    HttpRequest request =
-        endpoint::jsonRequest(m_baseURL, "POST", peoplePath, action(u"cancel"_s, u"hash"_s, hash));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<CancelReply>(peopleReply(response));
+    HttpRequest request = actionRequest(m_baseURL, action(u"cancel"_s, u"hash"_s, hash));
+    co_await exchangeFor<CancelReply>(std::move(request), peopleReply);
 }
 
 QCoro::Task<APIClient::InviteLook> APIClient::lookUpInvite(QString code)
 {
-    HttpRequest request =
-        endpoint::jsonRequest(m_baseURL, "POST", peoplePath, action(u"look"_s, u"code"_s, code));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<InviteLook>(peopleReply(response));
+    HttpRequest request = actionRequest(m_baseURL, action(u"look"_s, u"code"_s, code));
+    co_return co_await exchangeFor<InviteLook>(std::move(request), peopleReply);
 }
 
 std::optional<QString> APIClient::inviteCode(const QUrl &url)

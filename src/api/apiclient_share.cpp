@@ -67,6 +67,11 @@ QByteArray shareReply(const HttpResponse &response)
     return APIClient::bodyOfSuccess(response);
 }
 
+HttpRequest actionRequest(const QUrl &baseURL, const QJsonObject &body)
+{
+    return endpoint::jsonRequest(baseURL, "POST", sharePath, body);
+}
+
 QJsonObject action(const QString &name, const QString &id)
 {
     return QJsonObject {{u"action"_s, name}, {u"id"_s, id}};
@@ -82,9 +87,7 @@ ShareRefusal::ShareRefusal(QString message)
 
 QCoro::Task<APIClient::ShareInbox> APIClient::shareInbox()
 {
-    HttpRequest request = endpoint::request(m_baseURL, "GET", sharePath);
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    co_return endpoint::read<ShareInbox>(shareReply(response));
+    co_return co_await exchangeFor<ShareInbox>(endpoint::request(m_baseURL, "GET", sharePath), shareReply);
 }
 
 QCoro::Task<> APIClient::sendTask(QString to, QString itemID, QString message)
@@ -92,39 +95,29 @@ QCoro::Task<> APIClient::sendTask(QString to, QString itemID, QString message)
     // "message" goes out also when it is empty.
     const QJsonObject body {
         {u"action"_s, u"send"_s}, {u"to"_s, to}, {u"item_id"_s, itemID}, {u"message"_s, message}};
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", sharePath, body);
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<SendReply>(shareReply(response));
+    co_await exchangeFor<SendReply>(actionRequest(m_baseURL, body), shareReply);
 }
 
 QCoro::Task<> APIClient::acceptShared(QString id)
 {
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", sharePath, action(u"accept"_s, id));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<AcceptReply>(shareReply(response));
+    co_await exchangeFor<AcceptReply>(actionRequest(m_baseURL, action(u"accept"_s, id)), shareReply);
 }
 
 QCoro::Task<> APIClient::declineShared(QString id)
 {
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", sharePath, action(u"decline"_s, id));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<DeclineReply>(shareReply(response));
+    co_await exchangeFor<DeclineReply>(actionRequest(m_baseURL, action(u"decline"_s, id)), shareReply);
 }
 
 QCoro::Task<> APIClient::withdrawShared(QString id)
 {
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", sharePath, action(u"withdraw"_s, id));
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<WithdrawReply>(shareReply(response));
+    co_await exchangeFor<WithdrawReply>(actionRequest(m_baseURL, action(u"withdraw"_s, id)), shareReply);
 }
 
 QCoro::Task<> APIClient::answerCompletion(QString id, bool agree)
 {
     QJsonObject body = action(u"completion"_s, id);
     body.insert(u"agree"_s, agree);
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", sharePath, body);
-    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
-    endpoint::read<CompletionReply>(shareReply(response));
+    co_await exchangeFor<CompletionReply>(actionRequest(m_baseURL, body), shareReply);
 }
 
 } // namespace orvella

@@ -7,8 +7,10 @@
 #include "apitestfixture.h"
 #include "taskrunner.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -97,6 +99,36 @@ inline void scriptReply(StandInService &service, const QString &method, const QS
                         const QByteArray &body)
 {
     service.script(method, path, StandInScript::respond(StandInReply::text(status, body)).once());
+}
+
+// Runs the call `start` makes against one scripted answer and checks how it
+// ended; gives its value when it succeeded.
+template<typename Start>
+auto answer(ApiFixture &fixture, const QString &method, const QString &path, int status,
+            const QByteArray &body, const QString &outcome, Start start)
+{
+    scriptReply(*fixture.service, method, path, status, body);
+    auto finished = finish(start(*fixture.client));
+    verifyOutcome(outcomeOf(finished), outcome);
+    return finished.succeeded() ? std::move(finished.value) : decltype(finished.value)();
+}
+
+// Every method on every path answers `status` and `body`; each call must end as `outcome`.
+inline void verifyEveryCall(ApiFixture &fixture, const QStringList &methods, const QStringList &paths,
+                            const QList<Call> &calls, int status, const QByteArray &body,
+                            const QString &outcome)
+{
+    for (const QString &method : methods) {
+        for (const QString &path : paths)
+            fixture.service->script(method, path, StandInScript::respond(StandInReply::text(status, body)));
+    }
+    for (const Call &call : calls)
+        QCOMPARE(outcomeOf(finish(call(*fixture.client))), outcome);
+}
+
+inline QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
 }
 
 // The columns of a request-shape table: the call, then what reaches the

@@ -18,29 +18,14 @@ class TestAccountEndpoints : public QObject
     ApiFixture m_fixture;
 
     // Every call of this family, for the status rules they share.
-    static QList<std::pair<QString, Call>> everyCall()
+    static QList<Call> everyCall()
     {
         return {
-            {u"api/account/delete"_s,
-             [](APIClient &c) -> QCoro::Task<> {
-                 co_await c.deleteAccount(std::nullopt, false);
-             }},
-            {u"api/usage"_s,
-             [](APIClient &c) -> QCoro::Task<> {
-                 co_await c.usage();
-             }},
-            {u"api/onboarded"_s,
-             [](APIClient &c) -> QCoro::Task<> {
-                 co_await c.hasBeenWelcomed();
-             }},
-            {u"api/onboarded"_s,
-             [](APIClient &c) -> QCoro::Task<> {
-                 co_await c.markWelcomed();
-             }},
-            {u"api/push/register"_s,
-             [](APIClient &c) -> QCoro::Task<> {
-                 co_await c.unregisterPush(u"d"_s);
-             }},
+            [](APIClient &c) -> QCoro::Task<> { co_await c.deleteAccount(std::nullopt, false); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.usage(); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.hasBeenWelcomed(); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.markWelcomed(); },
+            [](APIClient &c) -> QCoro::Task<> { co_await c.unregisterPush(u"d"_s); },
         };
     }
 
@@ -123,14 +108,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
 
-        for (const auto &[path, call] : everyCall()) {
-            m_fixture.service->clearScripts();
-            m_fixture.service->script(u"GET"_s, path,
-                                      StandInScript::respond(StandInReply::text(status, body)));
-            m_fixture.service->script(u"POST"_s, path,
-                                      StandInScript::respond(StandInReply::text(status, body)));
-            QCOMPARE(outcomeOf(finish(call(*m_fixture.client))), outcome);
-        }
+        verifyEveryCall(m_fixture, {u"GET"_s, u"POST"_s},
+                        {u"api/account/delete"_s, u"api/usage"_s, u"api/onboarded"_s, u"api/push/register"_s},
+                        everyCall(), status, body, outcome);
     }
 
     void deletionReplies_data()
@@ -164,11 +144,9 @@ private Q_SLOTS:
         QFETCH(DeleteAccountOutcome, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"POST"_s, u"api/account/delete"_s, status, body);
-        const auto finished = finish(m_fixture.client->deleteAccount(std::nullopt, false));
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(*finished.value, expected);
+        if (const auto value = answer(m_fixture, u"POST"_s, u"api/account/delete"_s, status, body, outcome,
+                                      [](APIClient &c) { return c.deleteAccount(std::nullopt, false); }))
+            QCOMPARE(*value, expected);
     }
 
     void usageReplies_data()

@@ -195,11 +195,9 @@ private Q_SLOTS:
         QFETCH(Connections, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/tokens"_s, 200, body);
-        const auto finished = finish(m_fixture.client->listConnections());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(*finished.value, expected);
+        if (const auto value = answer(m_fixture, u"GET"_s, u"api/tokens"_s, 200, body, outcome,
+                                      [](APIClient &c) { return c.listConnections(); }))
+            QCOMPARE(*value, expected);
     }
 
     void creatingAndRevokingReplies_data()
@@ -275,11 +273,9 @@ private Q_SLOTS:
         QFETCH(QList<RemotePrompt>, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/prompts"_s, status, body);
-        const auto finished = finish(m_fixture.client->samplePrompts());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(*finished.value, expected);
+        if (const auto value = answer(m_fixture, u"GET"_s, u"api/prompts"_s, status, body, outcome,
+                                      [](APIClient &c) { return c.samplePrompts(); }))
+            QCOMPARE(*value, expected);
     }
 
     void promptsFromTheStandIn()

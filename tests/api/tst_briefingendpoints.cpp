@@ -6,18 +6,11 @@
 #include "endpointchecks.h"
 #include "testenvironment.h"
 
-#include <QTimeZone>
-
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
-}
 
 QByteArray briefingWithDate(const QByteArray &createdAt)
 {
@@ -192,14 +185,10 @@ private Q_SLOTS:
             [](APIClient &c) -> QCoro::Task<> { co_await c.aiSettings(); },
             setSettings(HourChange::set(9), std::nullopt, std::nullopt),
         };
-        for (const QString &method : {u"GET"_s, u"POST"_s, u"DELETE"_s}) {
-            for (const QString &path :
-                 {u"api/ai/briefing"_s, u"api/ai/briefing/seen"_s, u"api/ai/dismiss"_s, u"api/ai/settings"_s})
-                m_fixture.service->script(method, path,
-                                          StandInScript::respond(StandInReply::text(status, body)));
-        }
-        for (const Call &call : calls)
-            QCOMPARE(outcomeOf(finish(call(*m_fixture.client))), outcome);
+        verifyEveryCall(
+            m_fixture, {u"GET"_s, u"POST"_s, u"DELETE"_s},
+            {u"api/ai/briefing"_s, u"api/ai/briefing/seen"_s, u"api/ai/dismiss"_s, u"api/ai/settings"_s},
+            calls, status, body, outcome);
     }
 
     void latestBriefing_data()
@@ -260,12 +249,11 @@ private Q_SLOTS:
         QFETCH(BriefingRead, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/briefing"_s, 200, body);
-        const auto read = finish(m_fixture.client->briefingRead());
-        verifyOutcome(outcomeOf(read), outcome);
-        if (!read.succeeded())
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/briefing"_s, 200, body, outcome,
+                                     [](APIClient &c) { return c.briefingRead(); });
+        if (!answered)
             return;
-        QCOMPARE(*read.value, expected);
+        QCOMPARE(*answered, expected);
 
         scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/briefing"_s, 200, body);
         const auto briefingOnly = finish(m_fixture.client->briefing());
@@ -308,11 +296,10 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
 
         const QByteArray body = briefingWithDate(createdAt);
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/briefing"_s, 200, body);
-        const auto read = finish(m_fixture.client->briefingRead());
-        verifyOutcome(outcomeOf(read), outcome);
-        if (read.succeeded())
-            QCOMPARE(read.value->briefing->createdAt, expected);
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/briefing"_s, 200, body, outcome,
+                                     [](APIClient &c) { return c.briefingRead(); });
+        if (answered)
+            QCOMPARE(answered->briefing->createdAt, expected);
 
         // History reads by the same rule.
         scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/briefing"_s, 200,
@@ -392,11 +379,9 @@ private Q_SLOTS:
         QFETCH(QList<Briefing>, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/briefing"_s, 200, body);
-        const auto finished = finish(m_fixture.client->briefingHistory());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(*finished.value, expected);
+        if (const auto value = answer(m_fixture, u"GET"_s, u"api/ai/briefing"_s, 200, body, outcome,
+                                      [](APIClient &c) { return c.briefingHistory(); }))
+            QCOMPARE(*value, expected);
     }
 
     void handledFindings_data()
@@ -426,14 +411,13 @@ private Q_SLOTS:
         QFETCH(QList<HandledFinding>, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/dismiss"_s, 200, body);
-        const auto finished = finish(m_fixture.client->handledFindings());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (!finished.succeeded())
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/dismiss"_s, 200, body, outcome,
+                                     [](APIClient &c) { return c.handledFindings(); });
+        if (!answered)
             return;
-        QCOMPARE(*finished.value, expected);
+        QCOMPARE(*answered, expected);
         if (!expected.isEmpty())
-            QCOMPARE(finished.value->constFirst().id(), u"i-4:drop"_s);
+            QCOMPARE(answered->constFirst().id(), u"i-4:drop"_s);
     }
 
     // Reading the settings and the answer to writing them read alike.

@@ -4,18 +4,11 @@
 #include "endpointchecks.h"
 #include "testenvironment.h"
 
-#include <QTimeZone>
-
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
-}
 
 Call creditsFor(std::optional<QString> lot)
 {
@@ -101,12 +94,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/credits"_s, status, body);
-        const auto finished = finish(m_fixture.client->credits(std::nullopt));
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (!finished.succeeded())
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/credits"_s, status, body, outcome,
+                                     [](APIClient &c) { return c.credits(std::nullopt); });
+        if (!answered)
             return;
-        const CreditsSnapshot &snapshot = *finished.value;
+        const CreditsSnapshot &snapshot = *answered;
         QCOMPARE(snapshot.credits, (Credits {3, utc(2026, 4, 1, 0, 0), 10, 50}));
         QCOMPARE(snapshot.credits.total(), 13);
         QCOMPARE(snapshot.lots,
@@ -148,11 +140,10 @@ private Q_SLOTS:
         const QByteArray balance = date.isEmpty()
             ? QByteArray(R"({"included":3,"extra":10,"creditsPerMonth":50})")
             : balanceExpiring(date);
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/ai/credits"_s, 200, snapshot(balance));
-        const auto finished = finish(m_fixture.client->credits(std::nullopt));
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(finished.value->credits.includedExpiresAt, expected);
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/credits"_s, 200, snapshot(balance),
+                                     outcome, [](APIClient &c) { return c.credits(std::nullopt); });
+        if (answered)
+            QCOMPARE(answered->credits.includedExpiresAt, expected);
     }
 
     void spentGrantsAndRunStates_data()

@@ -6,8 +6,6 @@
 #include "model/peoplewords.h"
 #include "testenvironment.h"
 
-#include <QTimeZone>
-
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
@@ -16,11 +14,6 @@ namespace {
 
 const QString invitationSentence =
     u"I'd like to connect on Orvella so we can send each other things to do.\n"_s;
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
-}
 
 QByteArray snapshotWith(const QByteArray &profile, const QByteArray &people, const QByteArray &tail)
 {
@@ -136,11 +129,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
 
-        for (const QString &method : {u"GET"_s, u"POST"_s})
-            m_fixture.service->script(method, u"api/people"_s,
-                                      StandInScript::respond(StandInReply::text(status, body)));
-        for (const Call &call : everyCall())
-            QCOMPARE(outcomeOf(finish(call(*m_fixture.client))), outcome);
+        verifyEveryCall(m_fixture, {u"GET"_s, u"POST"_s}, {u"api/people"_s}, everyCall(), status, body,
+                        outcome);
     }
 
     void snapshot_data()
@@ -182,11 +172,9 @@ private Q_SLOTS:
         QFETCH(PeopleSnapshot, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/people"_s, 200, body);
-        const auto finished = finish(m_fixture.client->people());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(*finished.value, expected);
+        if (const auto value = answer(m_fixture, u"GET"_s, u"api/people"_s, 200, body, outcome,
+                                      [](APIClient &c) { return c.people(); }))
+            QCOMPARE(*value, expected);
     }
 
     // People replies take the two internet date-time forms and nothing else.
@@ -218,12 +206,11 @@ private Q_SLOTS:
         QFETCH(QDateTime, expected);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/people"_s, 200,
-                    snapshotWith(namedProfile, personConnectedAt(date), originAndTtl));
-        const auto finished = finish(m_fixture.client->people());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (finished.succeeded())
-            QCOMPARE(finished.value->people.constFirst().connectedAt, expected);
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/people"_s, 200,
+                                     snapshotWith(namedProfile, personConnectedAt(date), originAndTtl),
+                                     outcome, [](APIClient &c) { return c.people(); });
+        if (answered)
+            QCOMPARE(answered->people.constFirst().connectedAt, expected);
 
         // The minted invitation's expiry reads by the same rule.
         scriptReply(*m_fixture.service, u"POST"_s, u"api/people"_s, 200,

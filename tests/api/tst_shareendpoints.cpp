@@ -4,18 +4,11 @@
 #include "endpointchecks.h"
 #include "testenvironment.h"
 
-#include <QTimeZone>
-
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
-}
 
 const QByteArray newItem =
     R"({"title":"Review the deck","section":"action","channel":"email","priority":"high","links":[]})";
@@ -133,11 +126,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
 
-        for (const QString &method : {u"GET"_s, u"POST"_s})
-            m_fixture.service->script(method, u"api/share"_s,
-                                      StandInScript::respond(StandInReply::text(status, body)));
-        for (const Call &call : everyCall())
-            QCOMPARE(outcomeOf(finish(call(*m_fixture.client))), outcome);
+        verifyEveryCall(m_fixture, {u"GET"_s, u"POST"_s}, {u"api/share"_s}, everyCall(), status, body,
+                        outcome);
     }
 
     void inboxReplies_data()
@@ -169,13 +159,12 @@ private Q_SLOTS:
         QFETCH(qsizetype, count);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/share"_s, 200, body);
-        const auto finished = finish(m_fixture.client->shareInbox());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (!finished.succeeded())
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/share"_s, 200, body, outcome,
+                                     [](APIClient &c) { return c.shareInbox(); });
+        if (!answered)
             return;
-        QCOMPARE(finished.value->count(), count);
-        QCOMPARE(finished.value->isEmpty(), count == 0);
+        QCOMPARE(answered->count(), count);
+        QCOMPARE(answered->isEmpty(), count == 0);
     }
 
     // Sharing dates take the two internet date-time forms and nothing else;
@@ -212,12 +201,12 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, message);
         QFETCH(QString, outcome);
 
-        scriptReply(*m_fixture.service, u"GET"_s, u"api/share"_s, 200, inbox(incoming("a", extra), {}));
-        const auto finished = finish(m_fixture.client->shareInbox());
-        verifyOutcome(outcomeOf(finished), outcome);
-        if (!finished.succeeded())
+        const auto finished =
+            answer(m_fixture, u"GET"_s, u"api/share"_s, 200, inbox(incoming("a", extra), {}), outcome,
+                   [](APIClient &c) { return c.shareInbox(); });
+        if (!finished)
             return;
-        const IncomingShare &entry = finished.value->incoming.constFirst();
+        const IncomingShare &entry = finished->incoming.constFirst();
         QCOMPARE(entry.createdAt, createdAt);
         QCOMPARE(entry.message, message);
         QCOMPARE(entry.from, u"Ada"_s);
