@@ -1,6 +1,7 @@
 #include "api/apiclient.h"
 
 #include "api/appenvironment.h"
+#include "api/endpointrequest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,26 +56,25 @@ QByteArray APIClient::bodyOfSuccess(const HttpResponse &response)
     if (response.status >= 200 && response.status <= 299)
         return response.body;
     // A body that is not UTF-8 says nothing readable: leave it out.
-    const QString body = response.body.isValidUtf8() ? QString::fromUtf8(response.body) : QString();
-    throw APIError::server(response.status, body);
+    throw APIError::server(response.status, endpoint::replyText(response.body));
+}
+
+QCoro::Task<HttpResponse> APIClient::exchange(HttpRequest request, Signing signing)
+{
+    if (signing == Signing::BearerToken) {
+        // Read once: a token set while this request runs belongs to the next one.
+        if (!hasToken())
+            throw APIError::notConfigured();
+        request.headers.append({QByteArray("Authorization"), "Bearer " + m_token->toUtf8()});
+    }
+    co_return co_await m_transport.send(std::move(request));
 }
 
 QCoro::Task<QByteArray> APIClient::sendAuthorised(QByteArray method, QString path,
                                                   std::optional<QByteArray> jsonBody)
 {
-    // Read once: a token set while this request runs belongs to the next one.
-    if (!hasToken())
-        throw APIError::notConfigured();
-
-    HttpRequest request;
-    request.method = std::move(method);
-    request.url = endpointURL(m_baseURL, path);
-    if (jsonBody)
-        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
-    request.headers.append({QByteArray("Authorization"), "Bearer " + m_token->toUtf8()});
-    request.body = std::move(jsonBody);
-
-    const HttpResponse response = co_await m_transport.send(std::move(request));
+    HttpRequest request = endpoint::request(m_baseURL, std::move(method), path, std::move(jsonBody));
+    const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
     co_return bodyOfSuccess(response);
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "api/accountrecords.h"
 #include "api/apierror.h"
+#include "api/briefingrecords.h"
+#include "api/creditrecords.h"
 #include "api/httptransport.h"
+#include "api/peoplerecords.h"
+#include "api/sharerecords.h"
+#include "api/smartinsertrecords.h"
+#include "api/tokenrecords.h"
 #include "model/decodingerror.h"
 #include "model/document.h"
 #include "model/proposal.h"
@@ -102,11 +109,152 @@ public:
     // Maps an HTTP answer: the body of a 2xx reply, otherwise the error.
     static QByteArray bodyOfSuccess(const HttpResponse &response);
 
+    // ---- Account-level endpoints: every endpoint besides the store endpoint ----
+    //
+    // Unless a call says otherwise it follows the request frame, and a 2xx
+    // reply that does not read as its record fails with the reader's own
+    // DecodingError (not APIError::decoding). The records live in their own
+    // headers and go by these names here.
+
+    using TokenInfo = orvella::TokenInfo;
+    using Connections = orvella::Connections;
+    using CreatedToken = orvella::CreatedToken;
+    using RemotePrompt = orvella::RemotePrompt;
+    using Usage = orvella::Usage;
+    using DeleteAccountOutcome = orvella::DeleteAccountOutcome;
+    using FindingKind = orvella::FindingKind;
+    using BriefingFinding = orvella::BriefingFinding;
+    using BriefingObservation = orvella::BriefingObservation;
+    using BriefingBody = orvella::BriefingBody;
+    using Briefing = orvella::Briefing;
+    using BriefingRead = orvella::BriefingRead;
+    using BriefingRefused = orvella::BriefingRefused;
+    using HandledFinding = orvella::HandledFinding;
+    using AISettings = orvella::AISettings;
+    using Credits = orvella::Credits;
+    using CreditLot = orvella::CreditLot;
+    using CreditRun = orvella::CreditRun;
+    using CreditsSnapshot = orvella::CreditsSnapshot;
+    using Person = orvella::Person;
+    using OutstandingInvite = orvella::OutstandingInvite;
+    using PeopleProfile = orvella::PeopleProfile;
+    using PeopleSnapshot = orvella::PeopleSnapshot;
+    using MintedInvite = orvella::MintedInvite;
+    using Connected = orvella::RedeemedInvite;
+    using InviteLook = orvella::InviteLook;
+    using PeopleRefusal = orvella::PeopleRefusal;
+    using ShareInbox = orvella::ShareInbox;
+    using Incoming = orvella::IncomingShare;
+    using Returned = orvella::ReturnedShare;
+    using ShareRefusal = orvella::ShareRefusal;
+    using SmartDraft = orvella::SmartDraft;
+    using SmartInsertRefusal = orvella::SmartInsertRefusal;
+    using SmartInsertOutcome = orvella::SmartInsertOutcome;
+
+    // Sign-in exchanges: they neither need nor send a token, and give the
+    // bearer token for every later request. A 401 is still `unauthorised`.
+    QCoro::Task<QString> pair(QString code);
+    // `name` is sent only when it is present and not empty.
+    QCoro::Task<QString> appleSignIn(QString identityToken, QString rawNonce, std::optional<QString> name,
+                                     QString deviceName);
+    QCoro::Task<QString> googleSignIn(QString code, QString codeVerifier, QString redirectURI,
+                                      QString deviceName);
+
+    // The account's tokens: AI connections and signed-in devices.
+    QCoro::Task<Connections> listConnections();
+    QCoro::Task<CreatedToken> createConnection(QString name);
+    QCoro::Task<> revokeConnection(QString hash);
+
+    // The service's sample prompts; no token needed or sent. Anything but a
+    // 200 fails as a server error with status 0 and "prompts unavailable".
+    QCoro::Task<QList<RemotePrompt>> samplePrompts();
+    // The built-in prompts, shown until the service's arrive.
+    static const QList<RemotePrompt> &bundledSamplePrompts();
+
+    // A 428 is no failure: the service wants an Apple authorisation code.
+    QCoro::Task<DeleteAccountOutcome> deleteAccount(std::optional<QString> appleCode, bool force);
+
+    QCoro::Task<Usage> usage();
+    QCoro::Task<bool> hasBeenWelcomed();
+    QCoro::Task<> markWelcomed();
+
+    // Briefings. `runBriefing` throws BriefingRefused when the service declines.
+    QCoro::Task<BriefingRead> briefingRead();
+    QCoro::Task<std::optional<Briefing>> briefing();
+    QCoro::Task<> runBriefing();
+    QCoro::Task<QList<Briefing>> briefingHistory();
+    QCoro::Task<> markBriefingSeen();
+
+    // Answers to findings. `finding` of an undismissal is the kind's text as
+    // a HandledFinding carries it.
+    QCoro::Task<> dismissFinding(QString target, FindingKind finding, std::optional<QString> disposition,
+                                 std::optional<QString> briefingId);
+    QCoro::Task<> undismissFinding(QString target, QString finding, std::optional<QString> briefingId);
+    QCoro::Task<QList<HandledFinding>> handledFindings();
+
+    QCoro::Task<AISettings> aiSettings();
+    // Sends only what is given; answers the settings as the service now holds them.
+    QCoro::Task<AISettings> setAISettings(HourChange scheduleHour, std::optional<bool> briefingEnabled,
+                                          std::optional<QString> timezone);
+    // Tells the service the device's time zone. Never fails: without a
+    // token nothing is sent, and every failure is dropped.
+    QCoro::Task<> seedTimeZone(QString identifier);
+
+    // The balance, grants and runs; with a lot, the runs are that grant's.
+    QCoro::Task<CreditsSnapshot> credits(std::optional<QString> lot);
+
+    // People. A 400 or 429 whose body holds {"message"} throws PeopleRefusal.
+    QCoro::Task<PeopleSnapshot> people();
+    QCoro::Task<MintedInvite> mintInvite();
+    QCoro::Task<Connected> redeemInvite(QString code);
+    QCoro::Task<PeopleProfile> setDisplayName(QString name);
+    QCoro::Task<> removePerson(QString id);
+    QCoro::Task<> cancelInvite(QString hash);
+    QCoro::Task<InviteLook> lookUpInvite(QString code);
+    // The code of an invitation link ("https://<origin>/i/<code>" or "<scheme>://i/<code>").
+    static std::optional<QString> inviteCode(const QUrl &url);
+
+    // Sharing. A 400 or 429 whose body holds {"message"} throws ShareRefusal.
+    QCoro::Task<ShareInbox> shareInbox();
+    QCoro::Task<> sendTask(QString to, QString itemID, QString message);
+    QCoro::Task<> acceptShared(QString id);
+    QCoro::Task<> declineShared(QString id);
+    QCoro::Task<> withdrawShared(QString id);
+    QCoro::Task<> answerCompletion(QString id, bool agree);
+
+    // Smart Add: the text goes out unchanged; a refusal is an outcome.
+    QCoro::Task<SmartInsertOutcome> smartInsert(QString text);
+
+    // Remote notifications of a device.
+    QCoro::Task<> registerPush(QString deviceToken, QString environment, QMap<QString, bool> kinds,
+                               qint64 dailyHour, QString timezone);
+    QCoro::Task<> unregisterPush(QString deviceToken);
+
 private:
     // The request frame: token check before anything else, URL, headers,
     // JSON body, and the status mapping. Returns the body of a 2xx reply.
     QCoro::Task<QByteArray> sendAuthorised(QByteArray method, QString path,
                                            std::optional<QByteArray> jsonBody);
+
+    // The frame without its reply mapping, for endpoints whose statuses mean
+    // more than the frame's. A signed request has the token check first and
+    // then carries the bearer token; an unsigned one carries no header of
+    // the client's own beyond those of `request`.
+    enum class Signing {
+        BearerToken,
+        None,
+    };
+    QCoro::Task<HttpResponse> exchange(HttpRequest request, Signing signing);
+
+    // A signed request whose reply `mapping` turns into the body of a success
+    // (or throws), read as record R with the reader's own errors.
+    using ReplyMapping = QByteArray (*)(const HttpResponse &);
+    template<typename R>
+    QCoro::Task<R> exchangeFor(HttpRequest request, ReplyMapping mapping)
+    {
+        const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
+        co_return decodeRecordBytes<R>(mapping(response));
+    }
 
     // Store-endpoint senders.
     QCoro::Task<QByteArray> post(QString method, QJsonArray args);

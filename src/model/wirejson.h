@@ -37,7 +37,27 @@
 
 namespace orvella {
 
-template<typename R, typename T>
+// How one value type travels: decode(const QJsonValue &) and encode(const T &).
+template<typename T>
+struct WireCodec;
+
+// The type a member holds once present: T for both T and std::optional<T>.
+template<typename T>
+struct WireValue
+{
+    using type = T;
+};
+
+template<typename T>
+struct WireValue<std::optional<T>>
+{
+    using type = T;
+};
+
+// One key of a record's table. Codec reads (and writes) the present value; a
+// field names a codec of its own only where the usual reading of its type does
+// not apply, such as a timestamp with a reading rule of its own endpoint.
+template<typename R, typename T, typename Codec = WireCodec<typename WireValue<T>::type>>
 struct WireField
 {
     std::string_view key;
@@ -46,6 +66,13 @@ struct WireField
 
 template<typename R, typename T>
 constexpr WireField<R, T> field(std::string_view key, T R::*member)
+{
+    return {key, member};
+}
+
+// field<SomeCodec>("key", &Record::member)
+template<typename Codec, typename R, typename T>
+constexpr WireField<R, T, Codec> field(std::string_view key, T R::*member)
 {
     return {key, member};
 }
@@ -80,10 +107,6 @@ inline QString latin1(std::string_view text)
 }
 
 } // namespace wirejson
-
-// How one value type travels: decode(const QJsonValue &) and encode(const T &).
-template<typename T>
-struct WireCodec;
 
 template<>
 struct WireCodec<QString>
@@ -156,7 +179,7 @@ namespace wirejson {
 
 // One required key of an object: missing, null or of the wrong type fails,
 // and the error names the key (".key: ...").
-template<typename T>
+template<typename T, typename Codec = WireCodec<T>>
 T required(const QJsonObject &object, std::string_view key)
 {
     try {
@@ -166,14 +189,14 @@ T required(const QJsonObject &object, std::string_view key)
         const QJsonValue json = found.value();
         if (json.isNull())
             throwNullValue();
-        return WireCodec<T>::decode(json);
+        return Codec::decode(json);
     } catch (const DecodingError &error) {
         throw error.within(u'.' + latin1(key));
     }
 }
 
 // One optional key: missing and null are absent; a present value of the wrong type fails.
-template<typename T>
+template<typename T, typename Codec = WireCodec<T>>
 std::optional<T> optional(const QJsonObject &object, std::string_view key)
 {
     try {
@@ -183,35 +206,35 @@ std::optional<T> optional(const QJsonObject &object, std::string_view key)
         const QJsonValue json = found.value();
         if (json.isNull())
             return std::nullopt;
-        return WireCodec<T>::decode(json);
+        return Codec::decode(json);
     } catch (const DecodingError &error) {
         throw error.within(u'.' + latin1(key));
     }
 }
 
-template<typename R, typename T>
-void readKey(const QJsonObject &object, const WireField<R, T> &f, R &record)
+template<typename R, typename T, typename Codec>
+void readKey(const QJsonObject &object, const WireField<R, T, Codec> &f, R &record)
 {
-    record.*f.member = required<T>(object, f.key);
+    record.*f.member = required<T, Codec>(object, f.key);
 }
 
-template<typename R, typename T>
-void readKey(const QJsonObject &object, const WireField<R, std::optional<T>> &f, R &record)
+template<typename R, typename T, typename Codec>
+void readKey(const QJsonObject &object, const WireField<R, std::optional<T>, Codec> &f, R &record)
 {
-    record.*f.member = optional<T>(object, f.key);
+    record.*f.member = optional<T, Codec>(object, f.key);
 }
 
-template<typename R, typename T>
-void writeKey(QJsonObject &object, const WireField<R, T> &f, const R &record)
+template<typename R, typename T, typename Codec>
+void writeKey(QJsonObject &object, const WireField<R, T, Codec> &f, const R &record)
 {
-    object.insert(keyView(f.key), WireCodec<T>::encode(record.*f.member));
+    object.insert(keyView(f.key), Codec::encode(record.*f.member));
 }
 
-template<typename R, typename T>
-void writeKey(QJsonObject &object, const WireField<R, std::optional<T>> &f, const R &record)
+template<typename R, typename T, typename Codec>
+void writeKey(QJsonObject &object, const WireField<R, std::optional<T>, Codec> &f, const R &record)
 {
     if (const auto &value = record.*f.member)
-        object.insert(keyView(f.key), WireCodec<T>::encode(*value));
+        object.insert(keyView(f.key), Codec::encode(*value));
 }
 
 } // namespace wirejson

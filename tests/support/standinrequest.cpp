@@ -36,6 +36,23 @@ QJsonValue RecordedRequest::json() const
     return document.array();
 }
 
+QJsonObject RecordedRequest::object() const
+{
+    return json().toObject();
+}
+
+std::optional<QString> RecordedRequest::text(const QString &key) const
+{
+    const QJsonValue value = object().value(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+QString RecordedRequest::bearer() const
+{
+    const QByteArray value = header("Authorization");
+    return value.startsWith("Bearer ") ? QString::fromUtf8(value.mid(7)) : QString();
+}
+
 QString RecordedRequest::procedure() const
 {
     return json().toObject().value(u"method"_s).toString();

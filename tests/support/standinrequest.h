@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -28,6 +29,12 @@ struct RecordedRequest
     QByteArray header(QByteArrayView name) const;
     // The body read as JSON; undefined when it is not JSON.
     QJsonValue json() const;
+    // The body's JSON object; empty when the body is no object.
+    QJsonObject object() const;
+    // The text under `key` of the body's object; nothing when it is not text.
+    std::optional<QString> text(const QString &key) const;
+    // The token of "Authorization: Bearer <token>"; empty without one.
+    QString bearer() const;
     // For a call of the store endpoint: its "method" and "args".
     QString procedure() const;
     QJsonArray args() const;

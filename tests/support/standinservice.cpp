@@ -99,6 +99,13 @@ StandInService::StandInService(const Clock *clock, QObject *parent)
         dispatch(request, std::move(responder));
     });
     installStoreEndpoint(*this);
+    installAuthEndpoints(*this);
+    installAccountEndpoints(*this);
+    installBriefingEndpoints(*this);
+    installCreditsEndpoint(*this);
+    installPeopleEndpoint(*this);
+    installShareEndpoint(*this);
+    installSmartInsertEndpoint(*this);
 }
 
 StandInService::~StandInService() = default;
@@ -180,8 +187,12 @@ StandInReply StandInService::answer(const RecordedRequest &request)
     const auto found = m_routes.constFind(routeKey(request.method, request.path));
     if (found == m_routes.cend())
         return StandInReply::error(404, u"no such endpoint"_s);
-    if (found->auth == Auth::BearerToken && request.header("Authorization") != "Bearer " + m_token.toUtf8())
-        return StandInReply::error(401, u"invalid token"_s);
+    if (found->auth == Auth::BearerToken) {
+        const QString bearer = request.bearer();
+        if (!request.header("Authorization").startsWith("Bearer ") || !m_tokens.accepts(bearer))
+            return StandInReply::error(401, u"invalid token"_s);
+        m_tokens.markUsed(bearer, m_list.now());
+    }
     return found->handler(request);
 }
 

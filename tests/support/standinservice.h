@@ -1,7 +1,12 @@
 #pragma once
 
+#include "standinaccount.h"
+#include "standinbriefings.h"
+#include "standincredits.h"
 #include "standinlist.h"
+#include "standinpeople.h"
 #include "standinrequest.h"
+#include "standintokens.h"
 
 #include <QHash>
 #include <QHttpServer>
@@ -51,11 +56,19 @@ public:
     // http://127.0.0.1:<port>, the client's base URL.
     QUrl baseURL() const;
 
-    // The one token the service accepts.
-    const QString &token() const { return m_token; }
-    void setToken(QString token) { m_token = std::move(token); }
+    // The token every test client starts with. The service also accepts the
+    // tokens it hands out later (sign-in, new connections) until revoked.
+    const QString &token() const { return m_tokens.primary(); }
+    void setToken(const QString &token) { m_tokens.setPrimary(token); }
 
     StandInList &list() { return m_list; }
+
+    // What the service keeps besides the list; tests seed and read it.
+    StandInTokens &tokens() { return m_tokens; }
+    StandInAccount &account() { return m_account; }
+    StandInBriefings &briefings() { return m_briefings; }
+    StandInCredits &credits() { return m_credits; }
+    StandInPeople &people() { return m_people; }
 
     void route(const QString &method, const QString &path, Handler handler, Auth auth = Auth::BearerToken);
 
@@ -92,7 +105,11 @@ private:
 
     QHttpServer m_server;
     StandInList m_list;
-    QString m_token = QStringLiteral("standin-token");
+    StandInTokens m_tokens {QStringLiteral("standin-token")};
+    StandInAccount m_account;
+    StandInBriefings m_briefings;
+    StandInCredits m_credits;
+    StandInPeople m_people;
     quint16 m_port = 0;
     bool m_down = false;
     QHash<QString, Route> m_routes;
@@ -104,5 +121,16 @@ private:
 
 // The store endpoint: "api/store" and "api/store/version".
 void installStoreEndpoint(StandInService &service);
+
+// Sign-in exchanges "api/auth/...", tokens "api/tokens", prompts "api/prompts".
+void installAuthEndpoints(StandInService &service);
+// "api/usage", "api/onboarded", "api/account/delete", "api/push/register".
+void installAccountEndpoints(StandInService &service);
+// "api/ai/briefing", ".../seen", "api/ai/dismiss", "api/ai/settings", "api/timezone".
+void installBriefingEndpoints(StandInService &service);
+void installCreditsEndpoint(StandInService &service);
+void installPeopleEndpoint(StandInService &service);
+void installShareEndpoint(StandInService &service);
+void installSmartInsertEndpoint(StandInService &service);
 
 } // namespace orvella::testsupport

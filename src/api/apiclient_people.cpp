@@ -1,0 +1,173 @@
+// People: the user's display name, the people the user is connected with,
+// and the invitations that connect them. Every action is a POST to the one
+// resource, named by its "action".
+
+#include "api/apiclient.h"
+#include "api/endpointrequest.h"
+#include "model/peoplewords.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const QString peoplePath = u"api/people"_s;
+
+struct RefusalBody
+{
+    QString message;
+    std::optional<QString> reason {};
+
+    static constexpr std::string_view wireName = "RefusalBody";
+    static constexpr auto fields = std::tuple {
+        field("message", &RefusalBody::message),
+        field("reason", &RefusalBody::reason),
+    };
+};
+
+struct NameReply
+{
+    std::optional<QString> display_name {};
+
+    static constexpr std::string_view wireName = "Reply";
+    static constexpr auto fields = std::tuple {field("display_name", &NameReply::display_name)};
+};
+
+struct RemoveReply
+{
+    bool removed; // read, then not used
+
+    static constexpr std::string_view wireName = "Reply";
+    static constexpr auto fields = std::tuple {field("removed", &RemoveReply::removed)};
+};
+
+struct CancelReply
+{
+    bool cancelled; // read, then not used
+
+    static constexpr std::string_view wireName = "Reply";
+    static constexpr auto fields = std::tuple {field("cancelled", &CancelReply::cancelled)};
+};
+
+// The body of a 2xx reply. A 400 or 429 that says why in words is the
+// service's refusal; any other answer maps as the frame maps it.
+QByteArray peopleReply(const HttpResponse &response)
+{
+    endpoint::throwRefusal<RefusalBody>(
+        response, [](const RefusalBody &body) { throw PeopleRefusal(body.message, body.reason); });
+    return APIClient::bodyOfSuccess(response);
+}
+
+HttpRequest actionRequest(const QUrl &baseURL, const QJsonObject &body)
+{
+    return endpoint::jsonRequest(baseURL, "POST", peoplePath, body);
+}
+
+QJsonObject action(const QString &name)
+{
+    return QJsonObject {{u"action"_s, name}};
+}
+
+QJsonObject action(const QString &name, const QString &key, const QString &value)
+{
+    return QJsonObject {{u"action"_s, name}, {key, value}};
+}
+
+} // namespace
+
+PeopleRefusal::PeopleRefusal(QString message, std::optional<QString> reason)
+    : m_message(std::move(message))
+    , m_reason(std::move(reason))
+    , m_utf8(m_message.toUtf8())
+{
+}
+
+QString MintedInvite::url(const QString &origin) const
+{
+    return PeopleWords::inviteURL(origin, code);
+}
+
+QString MintedInvite::message(const QString &origin) const
+{
+    return PeopleWords::inviteMessage(url(origin));
+}
+
+std::optional<QString> InviteLook::refusal() const
+{
+    if (state == u"ok")
+        return std::nullopt;
+    if (state == u"own")
+        return u"That is your own invitation — send it to someone else."_s;
+    if (state == u"connected")
+        return u"You are already connected."_s;
+    if (state == u"used")
+        return u"That invitation has already been used."_s;
+    if (state == u"expired")
+        return u"That invitation has expired. Ask them for a fresh one."_s;
+    return u"That invitation is not one of ours."_s;
+}
+
+QCoro::Task<APIClient::PeopleSnapshot> APIClient::people()
+{
+    co_return co_await exchangeFor<PeopleSnapshot>(endpoint::request(m_baseURL, "GET", peoplePath),
+                                                   peopleReply);
+}
+
+QCoro::Task<APIClient::MintedInvite> APIClient::mintInvite()
+{
+    co_return co_await exchangeFor<MintedInvite>(actionRequest(m_baseURL, action(u"invite"_s)), peopleReply);
+}
+
+QCoro::Task<APIClient::Connected> APIClient::redeemInvite(QString code)
+{
+    HttpRequest request = actionRequest(m_baseURL, action(u"redeem"_s, u"code"_s, code));
+    co_return co_await exchangeFor<Connected>(std::move(request), peopleReply);
+}
+
+QCoro::Task<APIClient::PeopleProfile> APIClient::setDisplayName(QString name)
+{
+    HttpRequest request = actionRequest(m_baseURL, action(u"name"_s, u"display_name"_s, name));
+    const NameReply reply = co_await exchangeFor<NameReply>(std::move(request), peopleReply);
+    co_return PeopleProfile {reply.display_name, QString(), !reply.display_name};
+}
+
+QCoro::Task<> APIClient::removePerson(QString id)
+{
+    HttpRequest request = actionRequest(m_baseURL, action(u"remove"_s, u"id"_s, id));
+    co_await exchangeFor<RemoveReply>(std::move(request), peopleReply);
+}
+
+QCoro::Task<> APIClient::cancelInvite(QString hash)
+{
+    HttpRequest request = actionRequest(m_baseURL, action(u"cancel"_s, u"hash"_s, hash));
+    co_await exchangeFor<CancelReply>(std::move(request), peopleReply);
+}
+
+QCoro::Task<APIClient::InviteLook> APIClient::lookUpInvite(QString code)
+{
+    HttpRequest request = actionRequest(m_baseURL, action(u"look"_s, u"code"_s, code));
+    co_return co_await exchangeFor<InviteLook>(std::move(request), peopleReply);
+}
+
+std::optional<QString> APIClient::inviteCode(const QUrl &url)
+{
+    // The host, then the first two path components (the root left out): a web
+    // link ".../i/<code>" and an app link "<scheme>://i/<code>" both hold the
+    // code right after an "i".
+    QStringList candidates;
+    if (!url.host().isEmpty())
+        candidates.append(url.host());
+    const QStringList components = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
+    candidates.append(components.mid(0, 2));
+
+    const qsizetype marker = candidates.indexOf(u"i"_s);
+    if (marker < 0 || marker + 1 >= candidates.size())
+        return std::nullopt;
+    const QString code = candidates.at(marker + 1);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
+}
+
+} // namespace orvella

@@ -1,0 +1,23 @@
+#include "model/peoplewords.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvella::PeopleWords {
+
+QString inviteURL(const QString &origin, const QString &code)
+{
+    QStringView base(origin);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    QString link = base.toString();
+    link.append(invitePath);
+    link.append(code);
+    return link;
+}
+
+QString inviteMessage(const QString &url)
+{
+    return u"I'd like to connect on Orvella so we can send each other things to do.\n"_s + url;
+}
+
+} // namespace orvella::PeopleWords
