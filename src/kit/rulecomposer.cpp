@@ -323,7 +323,7 @@ void RuleComposer::cancel()
 {
     if (m_busy)
         return;
-    // The callback may close the composer: keep it alive while it runs.
+    // The callback may close the composer: run a copy that outlives it.
     const auto callback = m_onCancel;
     if (callback)
         callback();
@@ -366,8 +366,8 @@ QCoro::Task<> RuleComposer::createRule()
             setBusy(false);
         co_return;
     }
-    // The rule exists on the service now: show it even when the composer has
-    // gone, and report a failure even then.
+    // Whether or not the composer is still open, the store shows the new rule
+    // or the failure.
     if (created) {
         store->appendRule(std::move(*created));
         if (!self)
