@@ -49,6 +49,8 @@ public:
     {
         // How long an announcement stays.
         std::chrono::milliseconds announcement {2600};
+        // How often a briefing watch asks whether the briefing has arrived.
+        std::chrono::milliseconds briefingCheck {5000};
     };
 
     // Restores the last snapshot, if one reads; contacts nobody and starts nothing.
@@ -144,6 +146,39 @@ public:
     // server copy.
     void appendRule(Rule rule);
 
+    // Account, shared-inbox and briefing flags. The fetches never show an
+    // error: a failed request leaves the flag as it was.
+    const std::optional<Usage> &usage() const { return m_usage; }
+    QCoro::Task<> refreshUsage();
+    QCoro::Task<> refreshWelcome();
+    // Closes the welcome sheet at once, then tells the service.
+    QCoro::Task<> dismissWelcome();
+    QCoro::Task<> markBriefingSeen();
+    QCoro::Task<> refreshLatestBriefing();
+    // Asks for a briefing now and watches for it; a refusal reaches the caller.
+    QCoro::Task<> startBriefing();
+    // Checks every `briefingCheck`, at most 24 times, until a briefing other than `newerThan` is reported.
+    void watchForBriefing(std::optional<QDateTime> newerThan);
+    void stopWatchingForBriefing();
+    void clearBriefingLanded();
+
+    // The pending agent update. `reviewed` names the update the user reviewed
+    // (its creation stamp as the service sent it): the answer is sent only
+    // while that update is still the pending one.
+    QCoro::Task<bool> resolveProposal(QString reviewed, QList<ProposalDelta> accepted,
+                                      QList<ProposalDelta> rejected);
+    // The number after the last ":" of a line's id.
+    static std::optional<qsizetype> deltaIndex(const ProposalDelta &line);
+
+    // Signing in and out.
+    enum class AccountDeletion { Deleted, AppleAuthRequired, Failed };
+    // Takes the token only after it has loaded the list; a token, "Bearer …" or a connection URL.
+    QCoro::Task<bool> connectWithToken(QString text);
+    // Forgets the token, the list, the snapshot and every figure of the account.
+    QCoro::Task<> disconnectAccount();
+    QCoro::Task<AccountDeletion> deleteAccount(std::optional<QString> appleCode, bool force);
+    void clearError();
+
     // The service's message in a refusal body: its JSON "message", else the body itself.
     static QString limitText(const QString &body);
     // True for a missing connection (the store goes offline quietly), false for
@@ -178,6 +213,7 @@ Q_SIGNALS:
     void briefingUnreadChanged();
     void briefingRunningChanged();
     void briefingJustLandedChanged();
+    void usageChanged();
 
 private:
     friend class StoreTestAccess;
@@ -207,6 +243,11 @@ private:
     QCoro::Task<> exclusive(SingleFlight::Work work);
     // A one-line text that clears itself.
     void announce(const QString &text);
+
+    // Flags and proposal loads that run beside a refresh; they never fail.
+    QCoro::Task<> refreshProposal();
+    QCoro::Task<> refreshShared();
+    QCoro::Task<> runBriefingWatch(quint64 watch, std::optional<QDateTime> newerThan);
 
     std::unique_ptr<APIClient> m_client;
     Keychain &m_keychain;
@@ -248,6 +289,9 @@ private:
     bool m_briefingUnread = false;
     bool m_briefingRunning = false;
     bool m_briefingJustLanded = false;
+    std::optional<Usage> m_usage;
+    // Moves on whenever a watch starts or stops, so an older watch ends at its next check.
+    quint64 m_briefingWatch = 0;
 };
 
 } // namespace orvella

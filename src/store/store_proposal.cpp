@@ -1,0 +1,107 @@
+// The agent's pending update: loading it beside each refresh, and sending the
+// user's review back.
+
+#include "api/apierror.h"
+#include "api/errortext.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const QString needsConnection = u"Reviewing suggestions needs the connection."_s;
+const QString noLongerPending = u"These suggestions are no longer pending."_s;
+
+QList<int> indexes(const QList<ProposalDelta> &lines)
+{
+    QList<int> result;
+    for (const ProposalDelta &line : lines) {
+        if (const auto index = Store::deltaIndex(line))
+            result.append(int(*index));
+    }
+    return result;
+}
+
+} // namespace
+
+QCoro::Task<> Store::refreshProposal()
+{
+    if (!m_hasToken || m_isOffline)
+        co_return;
+    const QPointer self(this);
+    try {
+        std::optional<Proposal> loaded = co_await m_client->loadProposal();
+        if (self)
+            assign(m_proposal, std::move(loaded), &Store::proposalChanged);
+    } catch (const std::exception &) {
+        // The update already held stays; the next refresh tries again.
+    }
+}
+
+std::optional<qsizetype> Store::deltaIndex(const ProposalDelta &line)
+{
+    const QStringList pieces = line.id.split(u':', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qsizetype index = pieces.constLast().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return index;
+}
+
+QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> accepted,
+                                         QList<ProposalDelta> rejected)
+{
+    if (m_isOffline || !m_hasToken) {
+        setLastError(needsConnection);
+        co_return false;
+    }
+    // Line numbers only mean something against the update they were read from.
+    if (!m_proposal || !m_proposal->createdAtRaw || *m_proposal->createdAtRaw != reviewed) {
+        setLastError(noLongerPending);
+        co_return false;
+    }
+
+    QMap<QString, QString> titleEdits;
+    for (const ProposalDelta &line : accepted) {
+        const auto index = deltaIndex(line);
+        if (!index)
+            continue;
+        if (const auto *add = line.wire.as<WireDelta::Add>())
+            titleEdits.insert(QString::number(*index), add->item.title);
+    }
+
+    const QPointer self(this);
+    try {
+        co_await m_client->resolveProposal(reviewed, indexes(accepted), indexes(rejected), titleEdits);
+        if (!self)
+            co_return false;
+        assign(m_proposal, std::nullopt, &Store::proposalChanged);
+        const APIClient::LoadResult loaded = co_await m_client->loadForSync();
+        if (!self)
+            co_return false;
+        adopt(loaded);
+        co_await refreshProposal();
+        co_return true;
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return false;
+        if (isUnreachable(error)) {
+            assign(m_isOffline, true, &Store::isOfflineChanged);
+            setLastError(needsConnection);
+        } else if (const auto *api = dynamic_cast<const APIError *>(&error);
+                   api && api->kind() == APIError::Kind::Server) {
+            setLastError(limitText(api->body()));
+        } else {
+            setLastError(errorText(error));
+        }
+    }
+    co_return false;
+}
+
+} // namespace orvella
