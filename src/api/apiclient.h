@@ -10,9 +10,13 @@
 #include "api/smartinsertrecords.h"
 #include "api/tokenrecords.h"
 #include "model/decodingerror.h"
+#include "model/document.h"
+#include "model/proposal.h"
+#include "model/wirerule.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -54,7 +58,34 @@ public:
     // The base URL and the path joined by exactly one "/".
     static QUrl endpointURL(const QUrl &baseURL, const QString &path);
 
-    // Store endpoint calls that need no record of the list.
+    // The whole list: the document, the saved server copy (the decoded record
+    // written back, so it holds exactly what this client understood) and the
+    // service's version of it (0 when the reply names none).
+    struct LoadResult
+    {
+        Document document;
+        QByteArray wire;
+        qint64 version = 0;
+    };
+
+    // Store endpoint calls.
+    QCoro::Task<Document> load();
+    QCoro::Task<LoadResult> loadForSync();
+    QCoro::Task<> setDone(QString id, bool done);
+    QCoro::Task<> setFlagged(QString id, bool flagged);
+    // Returns the id the service gave the new item. Empty texts are not sent.
+    QCoro::Task<QString> add(QString title, std::optional<QString> note, Section section,
+                             std::optional<QDate> due, std::optional<QString> source, Priority priority,
+                             QList<ItemLink> links);
+    // Sends every editable field; an absent or empty note, source or due day clears it.
+    QCoro::Task<> update(QString id, QString title, std::optional<QString> note,
+                         std::optional<QString> source, std::optional<QDate> due, Priority priority,
+                         QList<ItemLink> links);
+    QCoro::Task<WireRule> createRule(RuleAction action, RuleField field, RuleOp op, QString value,
+                                     std::optional<Section> target, QString reason);
+    QCoro::Task<> updateSettings(bool hideDone);
+    // Nothing when no update of the agent is pending.
+    QCoro::Task<std::optional<Proposal>> loadProposal();
     QCoro::Task<qint64> version();
     QCoro::Task<> setRulePaused(QString id, bool paused);
     QCoro::Task<> deleteRule(QString id);

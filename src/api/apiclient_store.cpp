@@ -2,6 +2,7 @@
 // version check, and the proposal resolution that travels the same way.
 
 #include "api/apiclient.h"
+#include "model/wiredate.h"
 #include "model/wirejson.h"
 
 #include <QJsonDocument>
@@ -61,6 +62,34 @@ QJsonArray positions(const QList<int> &list)
     for (const int position : list)
         array.append(position);
     return array;
+}
+
+// Text that says nothing is not sent: an empty note or source is no note or source.
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QJsonValue orNull(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonArray linkObjects(const QList<ItemLink> &links)
+{
+    QJsonArray array;
+    for (const ItemLink &link : links)
+        array.append(
+            QJsonObject {{u"label"_s, link.label}, {u"url"_s, link.url.toString(QUrl::FullyEncoded)}});
+    return array;
+}
+
+template<typename R>
+R readResult(const QJsonValue &result)
+{
+    return readReply(u"result"_s, [&] { return WireCodec<R>::decode(result); });
 }
 
 } // namespace
@@ -153,6 +182,135 @@ QCoro::Task<> APIClient::resolveProposal(QString createdAt, QList<int> accepted,
     QJsonArray args;
     args.append(resolution);
     co_await post(u"resolveProposal"_s, args);
+}
+
+QCoro::Task<Document> APIClient::load()
+{
+    const LoadResult result = co_await loadForSync();
+    co_return result.document;
+}
+
+QCoro::Task<APIClient::LoadResult> APIClient::loadForSync()
+{
+    const QJsonArray args {false};
+    const Envelope envelope = co_await sendForEnvelope(u"load"_s, args);
+    const WireDocument wire = readResult<WireDocument>(envelope.result);
+    co_return LoadResult {Document::fromWire(wire), encodeRecordBytes(wire), envelope.version.value_or(0)};
+}
+
+QCoro::Task<> APIClient::setDone(QString id, bool done)
+{
+    const QJsonArray args {id, done};
+    const Envelope envelope = co_await sendForEnvelope(u"setItemStatus"_s, args);
+    readResult<WireItem>(envelope.result);
+}
+
+QCoro::Task<> APIClient::setFlagged(QString id, bool flagged)
+{
+    const QJsonArray args {id, QJsonObject {{u"flagged"_s, flagged}}};
+    const Envelope envelope = co_await sendForEnvelope(u"updateItem"_s, args);
+    readResult<WireItem>(envelope.result);
+}
+
+QCoro::Task<QString> APIClient::add(QString title, std::optional<QString> note, Section section,
+                                    std::optional<QDate> due, std::optional<QString> source,
+                                    Priority priority, QList<ItemLink> links)
+{
+    QJsonObject item {{u"title"_s, title},
+                      {u"section"_s, rawValue(section)},
+                      {u"channel"_s, rawValue(Channel::Self)},
+                      {u"priority"_s, rawValue(priority)}};
+    if (const auto text = nonEmpty(note))
+        item.insert(u"note"_s, *text);
+    if (due)
+        item.insert(u"due"_s, WireDate::formatDay(*due));
+    if (const auto text = nonEmpty(source))
+        item.insert(u"source"_s, *text);
+    if (!links.isEmpty())
+        item.insert(u"links"_s, linkObjects(links));
+    const QJsonArray args {item};
+    const Envelope envelope = co_await sendForEnvelope(u"addItem"_s, args);
+    co_return readResult<WireItem>(envelope.result).id;
+}
+
+QCoro::Task<> APIClient::update(QString id, QString title, std::optional<QString> note,
+                                std::optional<QString> source, std::optional<QDate> due, Priority priority,
+                                QList<ItemLink> links)
+{
+    const QJsonObject fields {
+        {u"title"_s, title},
+        {u"note"_s, orNull(nonEmpty(note))},
+        {u"source"_s, orNull(nonEmpty(source))},
+        {u"due"_s, due ? QJsonValue(WireDate::formatDay(*due)) : QJsonValue(QJsonValue::Null)},
+        {u"priority"_s, rawValue(priority)},
+        {u"links"_s, linkObjects(links)}};
+    const QJsonArray args {id, fields};
+    const Envelope envelope = co_await sendForEnvelope(u"updateItem"_s, args);
+    readResult<WireItem>(envelope.result);
+}
+
+QCoro::Task<WireRule> APIClient::createRule(RuleAction action, RuleField field, RuleOp op, QString value,
+                                            std::optional<Section> target, QString reason)
+{
+    const QJsonObject condition {
+        {u"field"_s, rawValue(field)}, {u"op"_s, rawValue(op)}, {u"value"_s, QJsonArray {value}}};
+    const QJsonObject match {{u"op"_s, rawValue(MatchOp::All)}, {u"conditions"_s, QJsonArray {condition}}};
+    QJsonObject params;
+    // Only a re-sorting rule says where items go; "note" when the caller named no section.
+    if (action == RuleAction::Recategorize)
+        params.insert(u"section"_s, rawValue(target.value_or(Section::Note)));
+    const QJsonObject origin {
+        {u"from"_s, rawValue(RuleOriginKind::Manual)}, {u"rejection_ids"_s, QJsonArray {}}, {u"count"_s, 0}};
+    const QJsonObject rule {{u"action"_s, rawValue(action)},
+                            {u"match"_s, match},
+                            {u"params"_s, params},
+                            {u"reason"_s, reason},
+                            {u"origin"_s, origin}};
+    const QJsonArray args {rule};
+    const Envelope envelope = co_await sendForEnvelope(u"addRule"_s, args);
+    co_return readResult<WireRule>(envelope.result);
+}
+
+QCoro::Task<> APIClient::updateSettings(bool hideDone)
+{
+    const QJsonArray args {QJsonObject {{u"hide_done"_s, hideDone}}};
+    const Envelope envelope = co_await sendForEnvelope(u"updateSettings"_s, args);
+    readResult<WireSettings>(envelope.result);
+}
+
+QCoro::Task<std::optional<Proposal>> APIClient::loadProposal()
+{
+    const QByteArray body = co_await post(u"loadProposal"_s, QJsonArray {});
+    const QJsonDocument reply = QJsonDocument::fromJson(body);
+    if (!reply.isObject() || !reply.object().contains(u"result"_s))
+        throw APIError::decoding(u"loadProposal reply was not an object"_s);
+    const QJsonValue result = reply.object().value(u"result"_s);
+    if (result.isNull())
+        co_return std::nullopt;
+    const QJsonObject object = result.toObject();
+    const QJsonValue deltas = object.value(u"deltas"_s);
+    if (!result.isObject() || object.isEmpty() || !deltas.isArray())
+        throw APIError::decoding(u"proposal had no deltas array"_s);
+
+    Proposal proposal;
+    const QJsonArray lines = deltas.toArray();
+    proposal.deltas.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        try {
+            proposal.deltas.append(ProposalDelta::decode(lines.at(i), i));
+        } catch (const DecodingError &error) {
+            throw APIError::decoding(u"delta "_s + QString::number(i) + u": "_s + error.description());
+        }
+    }
+    if (const QJsonValue createdAt = object.value(u"created_at"_s); createdAt.isString()) {
+        proposal.createdAtRaw = createdAt.toString();
+        proposal.createdAt = WireDate::instant(*proposal.createdAtRaw);
+    }
+    if (const QJsonValue agent = object.value(u"agent"_s); agent.isString())
+        proposal.agent = agent.toString();
+    if (const QJsonValue summary = object.value(u"summary"_s); summary.isString())
+        proposal.summary = summary.toString();
+    co_return proposal;
 }
 
 } // namespace orvella

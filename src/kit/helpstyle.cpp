@@ -1,5 +1,8 @@
 #include "kit/helpstyle.h"
 
+#include "kit/palette.h"
+#include "kit/theme.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -11,15 +14,6 @@ namespace {
 
 // The styles are defined against a 13-point body text.
 constexpr qreal bodyPoints = 13.0;
-
-QColor mix(const QColor &a, const QColor &b, qreal amountOfB)
-{
-    const auto channel = [amountOfB](float x, float y) {
-        return x + (y - x) * float(amountOfB);
-    };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()));
-}
 
 qreal scaled(qreal points)
 {
@@ -33,27 +27,19 @@ qreal scaled(qreal points)
 
 HelpColours HelpColours::current()
 {
-    const QPalette palette = QGuiApplication::palette();
-    const QColor window = palette.color(QPalette::Window);
-    const QColor base = palette.color(QPalette::Base);
-    const QColor text = palette.color(QPalette::WindowText);
-    const QColor accent = palette.color(QPalette::Highlight);
-    const bool dark = window.lightnessF() < 0.5;
-
+    const Palette &p = Palette::of(colorScheme(QGuiApplication::palette()));
     HelpColours colours;
-    colours.bg = window;
-    colours.surface = base;
-    colours.surfaceSunk = mix(window, text, 0.04);
-    colours.border = mix(window, text, 0.16);
-    colours.text = text;
-    colours.muted = mix(text, window, 0.35);
-    colours.faint = mix(text, window, 0.55);
-    colours.accent = accent;
-    colours.accentSoft = mix(base, accent, dark ? 0.3 : 0.15);
-    colours.overdue =
-        dark ? QColor::fromHslF(10 / 360.0f, 0.72f, 0.62f) : QColor::fromHslF(8 / 360.0f, 0.68f, 0.46f);
-    colours.done =
-        dark ? QColor::fromHslF(158 / 360.0f, 0.38f, 0.50f) : QColor::fromHslF(158 / 360.0f, 0.42f, 0.34f);
+    colours.bg = p.bg;
+    colours.surface = p.surface;
+    colours.surfaceSunk = p.surfaceSunk;
+    colours.border = p.border;
+    colours.text = p.text;
+    colours.muted = p.muted;
+    colours.faint = p.faint;
+    colours.accent = p.accent;
+    colours.accentSoft = p.accentSoft;
+    colours.overdue = p.overdue;
+    colours.done = p.done;
     return colours;
 }
 

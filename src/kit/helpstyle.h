@@ -1,9 +1,9 @@
 #pragma once
 
 // How the help, welcome and copy-field views look: their colour set and their
-// text styles. The colours are read afresh from the application palette each
-// time a view paints or restyles, so a change of light or dark scheme recolours
-// every view at once.
+// text styles. The colours are the program's palette (kit/palette.h) for the
+// scheme of the application palette, read afresh each time a view paints or
+// restyles, so a change of light or dark scheme recolours every view at once.
 
 #include <QColor>
 #include <QFont>

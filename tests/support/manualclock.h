@@ -2,13 +2,15 @@
 
 #include "platform/clock.h"
 
+#include <QTimeZone>
+
 namespace orvella::testsupport {
 
 // A clock that stands still until the test moves it.
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(15, 0), QTimeZone::UTC))
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(15, 0), QTimeZone::utc()))
         : m_now(std::move(start))
     {
     }

@@ -1,0 +1,126 @@
+#include "kit/icons.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QRectF>
+#include <QSvgRenderer>
+
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+struct SymbolEntry
+{
+    std::string_view symbol;
+    std::string_view themeName;
+};
+
+// Our drawings live at :/icons/<symbol>.svg.
+constexpr SymbolEntry symbolTable[] = {
+    {"arrow.clockwise", "view-refresh"},
+    {"bubble.left.and.bubble.right", "user-available"},
+    {"calendar", "x-office-calendar"},
+    {"checkmark", "object-select"},
+    {"checkmark.circle", "emblem-ok"},
+    {"ellipsis.circle", "view-more"},
+    {"envelope", "mail-unread"},
+    {"hourglass", "content-loading"},
+    {"link", "insert-link"},
+    {"note.text", "text-x-generic"},
+    {"person", "avatar-default"},
+    {"star.fill", "starred"},
+    {"wifi.slash", "network-wireless-offline"},
+};
+
+const SymbolEntry *find(QStringView symbol)
+{
+    for (const auto &entry : symbolTable) {
+        if (symbol == QLatin1StringView(entry.symbol.data(), qsizetype(entry.symbol.size())))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString text(std::string_view view)
+{
+    return QLatin1StringView(view.data(), qsizetype(view.size())).toString();
+}
+
+// A tinted rendering at device pixels, kept in Qt's pixmap cache.
+QPixmap tinted(const SymbolEntry &entry, QSize pixels, const QColor &colour)
+{
+    const QString key = u"orvella-symbol:%1:%2x%3:%4"_s.arg(text(entry.symbol))
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(colour.rgba(), 8, 16);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        QSvgRenderer renderer(u":/icons/"_s + text(entry.symbol) + u".svg"_s);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), colour);
+    }
+    pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+bool Icons::contains(QStringView symbol)
+{
+    return find(symbol) != nullptr;
+}
+
+QStringList Icons::symbols()
+{
+    QStringList all;
+    for (const auto &entry : symbolTable)
+        all.append(text(entry.symbol));
+    return all;
+}
+
+QString Icons::themeName(QStringView symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    return entry ? text(entry->themeName) : QString();
+}
+
+QString Icons::resourcePath(QStringView symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    return entry ? u":/icons/"_s + text(entry->symbol) + u".svg"_s : QString();
+}
+
+QIcon Icons::icon(QStringView symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    if (!entry)
+        return {};
+    const QIcon own(resourcePath(symbol));
+    const QString name = text(entry->themeName);
+    return name.isEmpty() ? own : QIcon::fromTheme(name, own);
+}
+
+void Icons::paint(QPainter &painter, QStringView symbol, const QRectF &box, const QColor &colour)
+{
+    const SymbolEntry *entry = find(symbol);
+    if (!entry || box.isEmpty())
+        return;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (box.size() * dpr).toSize().expandedTo(QSize(1, 1));
+    const QPixmap pixmap = tinted(*entry, pixels, colour);
+    painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
+}
+
+} // namespace orvella

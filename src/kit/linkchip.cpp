@@ -1,0 +1,69 @@
+#include "kit/linkchip.h"
+
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "platform/linkopener.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const QMarginsF chipPadding(6, 2.5, 6, 2.5);
+
+} // namespace
+
+LinkChip::LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_link(link)
+    , m_opener(opener)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(link.label);
+    const QString address = link.url.toString(QUrl::FullyEncoded);
+    setAccessibleDescription(address);
+    setToolTip(plainToolTip(address));
+    connect(this, &QAbstractButton::clicked, this, [this] { m_opener.open(m_link.url); });
+}
+
+PillRow LinkChip::row() const
+{
+    const QColor accent = paletteOf(*this).accent;
+    PillRow row(*this, 3);
+    row.addSymbol(u"link"_s, 9, accent);
+    row.addText(m_link.label, scaledFont(*this, 11, QFont::Medium), accent, true);
+    return row;
+}
+
+QSize LinkChip::sizeHint() const
+{
+    return ceilSize(row().size().grownBy(chipPadding));
+}
+
+QSize LinkChip::minimumSizeHint() const
+{
+    // Room for the symbol and the start of the label.
+    const QSize full = sizeHint();
+    return {std::min(full.width(), int(std::ceil(symbolSide(*this, 9) * 4 + chipPadding.left() * 2))),
+            full.height()};
+}
+
+void LinkChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF bounds(rect());
+    const Palette &palette = paletteOf(*this);
+    paintCapsule(painter, bounds, isDown() ? std::optional(palette.accentSoft) : std::nullopt,
+                 palette.border);
+    row().paint(painter, bounds.marginsRemoved(chipPadding));
+    if (showsFocusRing(this))
+        paintFocusRing(painter, bounds, palette.accent);
+}
+
+} // namespace orvella

@@ -1,0 +1,120 @@
+#include "kit/prioritystars.h"
+
+#include "kit/drawing.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr qreal starSpacing = 1;
+
+} // namespace
+
+PriorityStars::PriorityStars(Priority priority, bool alwaysShow, QWidget *parent)
+    : QWidget(parent)
+    , m_priority(priority)
+    , m_alwaysShow(alwaysShow)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    changed();
+}
+
+void PriorityStars::setPriority(Priority priority)
+{
+    if (priority == m_priority)
+        return;
+    m_priority = priority;
+    changed();
+}
+
+void PriorityStars::setAlwaysShow(bool alwaysShow)
+{
+    if (alwaysShow == m_alwaysShow)
+        return;
+    m_alwaysShow = alwaysShow;
+    changed();
+}
+
+int PriorityStars::starCount(Priority priority, bool alwaysShow)
+{
+    switch (priority) {
+    case Priority::Low:
+        return 1;
+    case Priority::Medium:
+        return alwaysShow ? 2 : 0;
+    case Priority::High:
+        return 3;
+    }
+    return 0;
+}
+
+int PriorityStars::starCount() const
+{
+    return starCount(m_priority, m_alwaysShow);
+}
+
+void PriorityStars::setVisible(bool visible)
+{
+    m_wish = visible ? Wish::Shown : Wish::Hidden;
+    m_hiddenWhileEmpty = visible && starCount() == 0;
+    QWidget::setVisible(visible && !m_hiddenWhileEmpty);
+}
+
+void PriorityStars::followStarCount()
+{
+    if (starCount() == 0) {
+        // Hidden explicitly, so that neither a parent nor a layout shows it.
+        if (m_wish != Wish::Hidden) {
+            m_hiddenWhileEmpty = true;
+            QWidget::setVisible(false);
+        }
+    } else if (m_hiddenWhileEmpty) {
+        m_hiddenWhileEmpty = false;
+        // A child is shown with its parent; a window only when its caller showed it.
+        if (!isWindow() || m_wish == Wish::Shown)
+            QWidget::setVisible(true);
+    }
+}
+
+void PriorityStars::changed()
+{
+    const QString raw = rawValue(m_priority);
+    setAccessibleName(raw + u" priority"_s);
+    setToolTip(plainToolTip(raw.left(1).toUpper() + raw.mid(1) + u" priority"_s));
+    followStarCount();
+    updateGeometry();
+    update();
+}
+
+qreal PriorityStars::side() const
+{
+    return symbolSide(*this, 8);
+}
+
+QSize PriorityStars::sizeHint() const
+{
+    const int n = starCount();
+    if (n == 0)
+        return {0, 0};
+    return ceilSize(QSizeF(n * side() + (n - 1) * starSpacing, side()));
+}
+
+void PriorityStars::paintEvent(QPaintEvent *)
+{
+    const int n = starCount();
+    const Palette &palette = paletteOf(*this);
+    const QColor colour = m_priority == Priority::High ? palette.overdue : palette.faint;
+    QPainter painter(this);
+    const qreal s = side();
+    const qreal top = (height() - s) / 2.0;
+    for (int i = 0; i < n; ++i)
+        Icons::paint(painter, u"star.fill", QRectF(i * (s + starSpacing), top, s, s), colour);
+}
+
+} // namespace orvella

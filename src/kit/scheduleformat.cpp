@@ -1,0 +1,17 @@
+#include "kit/scheduleformat.h"
+
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+QString ScheduleFormat::hourLabel(int hour, const QLocale &locale)
+{
+    const QTime time(hour, 0);
+    if (!time.isValid())
+        return QString::number(hour) + u":00"_s;
+    return locale.toString(time, QLocale::ShortFormat);
+}
+
+} // namespace orvella

@@ -1,0 +1,116 @@
+#include "kit/sectionchip.h"
+
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const QMarginsF chipPadding(9, 5, 9, 5);
+
+QColor withAlpha(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+} // namespace
+
+SectionChip::SectionChip(const QString &title, const QString &symbol, const QColor &tint,
+                         std::optional<int> count, bool selected, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_title(title)
+    , m_symbol(symbol)
+    , m_tint(tint)
+    , m_count(count)
+    , m_selected(selected)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    changed();
+}
+
+void SectionChip::setCount(std::optional<int> count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    changed();
+}
+
+void SectionChip::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
+void SectionChip::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    changed();
+}
+
+QString SectionChip::toolTipText(const QString &title, std::optional<int> count, bool selected)
+{
+    if (selected)
+        return u"Showing "_s + title + u" only — click to show everything"_s;
+    if (count)
+        return title + u": "_s + QString::number(*count) + u" outstanding"_s;
+    return u"Show "_s + title + u" only"_s;
+}
+
+void SectionChip::changed()
+{
+    setToolTip(plainToolTip(toolTipText(m_title, m_count, m_selected)));
+    updateGeometry();
+    update();
+}
+
+PillRow SectionChip::row() const
+{
+    const QColor content = m_selected ? QColor(Qt::white) : m_tint;
+    PillRow row(*this, 5);
+    row.addSymbol(m_symbol, 10, content);
+    row.addText(m_title, scaledFont(*this, 11, QFont::DemiBold), content);
+    if (showsCountBadge()) {
+        const QColor fill = m_selected ? withAlpha(Qt::white, 0.25) : withAlpha(m_tint, 0.15);
+        row.addBadge(QString::number(*m_count), scaledFont(*this, 10, QFont::DemiBold), content, fill,
+                     QMarginsF(4, 1, 4, 1));
+    }
+    return row;
+}
+
+QSize SectionChip::sizeHint() const
+{
+    return ceilSize(row().size().grownBy(chipPadding));
+}
+
+void SectionChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF bounds(rect());
+    const Palette &palette = paletteOf(*this);
+    if (m_selected)
+        paintCapsule(painter, bounds, m_tint, std::nullopt);
+    else
+        paintCapsule(painter, bounds, palette.surfaceSunk, palette.border);
+    if (isDown())
+        paintCapsule(painter, bounds, withAlpha(palette.text, 0.08), std::nullopt);
+    row().paint(painter, bounds.marginsRemoved(chipPadding));
+    if (showsFocusRing(this))
+        paintFocusRing(painter, bounds, palette.accent);
+}
+
+} // namespace orvella

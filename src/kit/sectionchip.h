@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
+
+namespace orvella {
+
+class PillRow;
+
+// A filter chip ("All", or one section) with its outstanding count. A click
+// emits clicked(); the chip does nothing else itself.
+class SectionChip : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    SectionChip(const QString &title, const QString &symbol, const QColor &tint, std::optional<int> count,
+                bool selected, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    QColor tint() const { return m_tint; }
+    // The tint usually comes from the palette: set it again when the scheme changes.
+    void setTint(const QColor &tint);
+    std::optional<int> count() const { return m_count; }
+    void setCount(std::optional<int> count);
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // The count badge is shown only for a count of at least one.
+    bool showsCountBadge() const { return m_count && *m_count >= 1; }
+
+    static QString toolTipText(const QString &title, std::optional<int> count, bool selected);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PillRow row() const;
+    void changed();
+
+    QString m_title;
+    QString m_symbol;
+    QColor m_tint;
+    std::optional<int> m_count;
+    bool m_selected;
+};
+
+} // namespace orvella

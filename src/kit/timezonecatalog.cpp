@@ -1,0 +1,52 @@
+#include "kit/timezonecatalog.h"
+
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace orvella {
+
+namespace {
+
+QString trimmedHorizontally(const QString &text)
+{
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+const QStringList &TimeZoneCatalog::identifiers()
+{
+    static const QStringList all = [] {
+        QStringList ids;
+        for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
+            ids.append(QString::fromUtf8(id));
+        std::sort(ids.begin(), ids.end()); // UTF-16 order: code point order for these names
+        return ids;
+    }();
+    return all;
+}
+
+QStringList TimeZoneCatalog::matching(const QString &query, const QLocale &locale)
+{
+    const QString needle = locale.toLower(trimmedHorizontally(query));
+    if (needle.isEmpty())
+        return identifiers();
+    QStringList found;
+    for (const QString &id : identifiers()) {
+        if (locale.toLower(id).contains(needle))
+            found.append(id);
+    }
+    return found;
+}
+
+} // namespace orvella

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLocale>
+#include <QStringList>
+
+namespace orvella {
+
+struct TimeZoneCatalog
+{
+    // Every time-zone identifier the system knows (Europe/Paris), sorted by
+    // character code; built on first use.
+    static const QStringList &identifiers();
+
+    // The identifiers that contain `query` (spaces and tabs around it
+    // ignored), compared without regard to case; all of them for an empty
+    // query. Identifiers are searched as they are, with their underscores.
+    static QStringList matching(const QString &query, const QLocale &locale = QLocale());
+};
+
+} // namespace orvella

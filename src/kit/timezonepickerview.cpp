@@ -1,0 +1,120 @@
+#include "kit/timezonepickerview.h"
+
+#include "kit/icons.h"
+#include "kit/timezonecatalog.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr int identifierRole = Qt::UserRole;
+constexpr int markedRole = Qt::UserRole + 1;
+
+// Draws the row as usual, with a check at the trailing edge of the zone in use.
+class TimeZoneRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(markedRole).toBool())
+            return;
+        const qreal side = option.fontMetrics.height() * 0.9;
+        const QRectF box(option.rect.right() - side - 8, option.rect.center().y() - side / 2 + 0.5, side,
+                         side);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QColor colour =
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight);
+        Icons::paint(*painter, u"checkmark", box, colour);
+    }
+};
+
+} // namespace
+
+TimeZonePickerView::TimeZonePickerView(std::optional<QString> selected, QWidget *parent)
+    : QDialog(parent)
+    , m_selected(std::move(selected))
+    , m_search(new QLineEdit(this))
+    , m_list(new QListWidget(this))
+{
+    setWindowTitle(u"Time Zone"_s);
+    m_search->setPlaceholderText(u"Search time zones"_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->setAccessibleName(u"Search time zones"_s);
+    m_list->setItemDelegate(new TimeZoneRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_search);
+    column->addWidget(m_list, 1);
+    resize(360, 480);
+
+    connect(m_search, &QLineEdit::textChanged, this, &TimeZonePickerView::fill);
+    connect(m_list, &QListWidget::itemClicked, this, &TimeZonePickerView::choose);
+    connect(m_list, &QListWidget::itemActivated, this, &TimeZonePickerView::choose);
+    fill();
+}
+
+QString TimeZonePickerView::displayName(const QString &identifier)
+{
+    QString shown = identifier;
+    return shown.replace(u'_', u' ');
+}
+
+QString TimeZonePickerView::query() const
+{
+    return m_search->text();
+}
+
+void TimeZonePickerView::setQuery(const QString &query)
+{
+    m_search->setText(query);
+}
+
+QStringList TimeZonePickerView::shownIdentifiers() const
+{
+    QStringList ids;
+    for (int row = 0; row < m_list->count(); ++row)
+        ids.append(m_list->item(row)->data(identifierRole).toString());
+    return ids;
+}
+
+int TimeZonePickerView::markedRow() const
+{
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(markedRole).toBool())
+            return row;
+    }
+    return -1;
+}
+
+void TimeZonePickerView::fill()
+{
+    m_list->clear();
+    for (const QString &id : TimeZoneCatalog::matching(m_search->text())) {
+        auto *item = new QListWidgetItem(displayName(id), m_list);
+        item->setData(identifierRole, id);
+        item->setData(markedRole, m_selected == id);
+    }
+}
+
+void TimeZonePickerView::choose(QListWidgetItem *item)
+{
+    // A double click reaches here twice; the first choice closes the dialog.
+    if (!item || !isVisible())
+        return;
+    Q_EMIT picked(item->data(identifierRole).toString());
+    accept();
+}
+
+} // namespace orvella

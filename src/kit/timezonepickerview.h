@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+namespace orvella {
+
+// A searchable list of time zones. Choosing one emits picked() with its
+// identifier (underscores and all) and then closes the dialog.
+class TimeZonePickerView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `selected`: the zone in use, marked with a check where it is listed.
+    explicit TimeZonePickerView(std::optional<QString> selected, QWidget *parent = nullptr);
+
+    QString query() const;
+    void setQuery(const QString &query);
+    // The identifiers listed now, in order.
+    QStringList shownIdentifiers() const;
+    // The row of the zone in use, or -1 when it is not listed.
+    int markedRow() const;
+
+    // An identifier as the list shows it: every underscore a space.
+    static QString displayName(const QString &identifier);
+
+Q_SIGNALS:
+    void picked(const QString &identifier);
+
+private:
+    void fill();
+    void choose(QListWidgetItem *item);
+
+    std::optional<QString> m_selected;
+    QLineEdit *m_search;
+    QListWidget *m_list;
+};
+
+} // namespace orvella

@@ -1,0 +1,131 @@
+#include "store/offlinesnapshot.h"
+
+#include "model/wirejson.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+// Instants in the file count seconds from this moment.
+const QDateTime &referenceDate()
+{
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return reference;
+}
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw DecodingError(DecodingError::Kind::DataCorrupted, why);
+}
+
+template<typename Case>
+QJsonObject wrap(const Case &op)
+{
+    return QJsonObject {{wirejson::latin1(Case::wireName), encodeRecord(op)}};
+}
+
+// Tries one case key; counts it when present.
+template<typename Case>
+void readCase(const QJsonObject &object, int &found, std::optional<PendingOp> &op)
+{
+    const auto it = object.constFind(wirejson::keyView(Case::wireName));
+    if (it == object.constEnd())
+        return;
+    ++found;
+    op = PendingOp {WireCodec<Case>::decode(it.value())};
+}
+
+} // namespace
+
+QJsonObject encodePendingOp(const PendingOp &op)
+{
+    return std::visit([](const auto &o) { return wrap(o); }, op.value);
+}
+
+PendingOp decodePendingOp(const QJsonValue &json)
+{
+    if (!json.isObject())
+        wirejson::throwTypeMismatch("an object", json);
+    const QJsonObject object = json.toObject();
+    int found = 0;
+    std::optional<PendingOp> op;
+    readCase<PendingOp::SetDone>(object, found, op);
+    readCase<PendingOp::SetFlagged>(object, found, op);
+    readCase<PendingOp::Delete>(object, found, op);
+    readCase<PendingOp::Add>(object, found, op);
+    readCase<PendingOp::Update>(object, found, op);
+    if (found != 1)
+        refuse(u"Invalid number of keys found, expected one."_s);
+    return *op;
+}
+
+QByteArray OfflineSnapshot::encode() const
+{
+    QJsonObject object;
+    object.insert(u"wireDocument"_s, QString::fromLatin1(wireDocument.toBase64()));
+    object.insert(u"syncedVersion"_s, syncedVersion);
+    object.insert(u"syncedAt"_s, double(referenceDate().msecsTo(syncedAt)) / 1000.0);
+    QJsonArray ops;
+    for (const PendingOp &op : queue)
+        ops.append(encodePendingOp(op));
+    object.insert(u"queue"_s, ops);
+    if (strikes) {
+        QJsonArray pairs;
+        for (auto it = strikes->cbegin(); it != strikes->cend(); ++it) {
+            pairs.append(encodePendingOp(it.key()));
+            pairs.append(it.value());
+        }
+        object.insert(u"strikes"_s, pairs);
+    }
+    return wirejson::write(object);
+}
+
+OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
+{
+    const QJsonValue json = wirejson::parse(bytes);
+    if (!json.isObject())
+        wirejson::throwTypeMismatch("an object", json);
+    const QJsonObject object = json.toObject();
+
+    OfflineSnapshot snapshot;
+    const QString base64 = wirejson::required<QString>(object, "wireDocument");
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        refuse(u".wireDocument: not base64"_s);
+    snapshot.wireDocument = *decoded;
+    snapshot.syncedVersion = wirejson::required<qint64>(object, "syncedVersion");
+
+    const QJsonValue syncedAt = object.value(u"syncedAt"_s);
+    if (!syncedAt.isDouble())
+        refuse(u".syncedAt: expected a number of seconds"_s);
+    snapshot.syncedAt = referenceDate().addMSecs(qint64(std::llround(syncedAt.toDouble() * 1000.0)));
+
+    const QJsonValue queue = object.value(u"queue"_s);
+    if (!queue.isArray())
+        refuse(u".queue: expected an array"_s);
+    for (const QJsonValue &op : queue.toArray())
+        snapshot.queue.append(decodePendingOp(op));
+
+    const QJsonValue strikes = object.value(u"strikes"_s);
+    if (!strikes.isUndefined() && !strikes.isNull()) {
+        if (!strikes.isArray() || strikes.toArray().size() % 2 != 0)
+            refuse(u".strikes: expected pairs of an edit and its count"_s);
+        const QJsonArray pairs = strikes.toArray();
+        QHash<PendingOp, qint64> counts;
+        for (qsizetype i = 0; i < pairs.size(); i += 2)
+            counts.insert(decodePendingOp(pairs.at(i)), WireCodec<qint64>::decode(pairs.at(i + 1)));
+        snapshot.strikes = counts;
+    }
+    return snapshot;
+}
+
+} // namespace orvella

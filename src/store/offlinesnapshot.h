@@ -1,0 +1,41 @@
+#pragma once
+
+// The offline snapshot: the service's last full copy of the list, its version
+// and time, the queued edits and their failure counts, in the one file that
+// lets the store survive a quit or a crash without the network.
+
+#include "store/pendingop.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+namespace orvella {
+
+struct OfflineSnapshot
+{
+    // The baseline: JSON bytes of a WireDocument as the client wrote them.
+    QByteArray wireDocument;
+    qint64 syncedVersion = 0;
+    QDateTime syncedAt;
+    QList<PendingOp> queue;
+    // Server failures per queued edit; absent when there are none.
+    std::optional<QHash<PendingOp, qint64>> strikes;
+
+    friend bool operator==(const OfflineSnapshot &, const OfflineSnapshot &) = default;
+
+    // The file's bytes: compact JSON, the baseline in base64, the time as
+    // seconds since 2001-01-01 00:00:00 UTC, each edit a one-key object.
+    QByteArray encode() const;
+    // Throws DecodingError on anything the format does not allow.
+    static OfflineSnapshot decode(const QByteArray &bytes);
+};
+
+// The one-key object of a queued edit, and back.
+QJsonObject encodePendingOp(const PendingOp &op);
+PendingOp decodePendingOp(const QJsonValue &json);
+
+} // namespace orvella

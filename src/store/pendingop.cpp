@@ -1,0 +1,171 @@
+#include "store/pendingop.h"
+
+#include "model/valuehash.h"
+#include "model/weburl.h"
+#include "model/wiredate.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+template<typename... Ts>
+struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+
+Item *firstItem(Document &document, const QString &id)
+{
+    const auto found = std::find_if(document.items.begin(), document.items.end(),
+                                    [&](const Item &item) { return item.id() == id; });
+    return found == document.items.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+size_t qHash(const SavedLink &link, size_t seed)
+{
+    return hashAll(seed, link.label, link.url);
+}
+
+QList<ItemLink> itemLinks(const QList<SavedLink> &links)
+{
+    QList<ItemLink> result;
+    for (const SavedLink &link : links) {
+        if (const auto url = webUrl(link.url))
+            result.append(ItemLink {link.label, *url});
+    }
+    return result;
+}
+
+QList<SavedLink> savedLinks(const QList<ItemLink> &links)
+{
+    QList<SavedLink> result;
+    result.reserve(links.size());
+    for (const ItemLink &link : links)
+        result.append(SavedLink {link.label, link.url.toString(QUrl::FullyEncoded)});
+    return result;
+}
+
+QString PendingOp::itemId() const
+{
+    return std::visit(Overloaded {[](const Add &op) { return op.localID; },
+                                  [](const auto &op) {
+                                      return op.id;
+                                  }},
+                      value);
+}
+
+size_t qHash(const PendingOp &op, size_t seed)
+{
+    seed = hashCombine(seed, op.value.index());
+    return std::visit(Overloaded {
+                          [&](const PendingOp::SetDone &o) { return hashAll(seed, o.id, o.done); },
+                          [&](const PendingOp::SetFlagged &o) { return hashAll(seed, o.id, o.flagged); },
+                          [&](const PendingOp::Delete &o) { return hashAll(seed, o.id); },
+                          [&](const PendingOp::Add &o) {
+                              return hashAll(seed, o.localID, o.title, o.note, o.source, o.section, o.dueDay,
+                                             o.priority, o.links);
+                          },
+                          [&](const PendingOp::Update &o) {
+                              return hashAll(seed, o.id, o.title, o.note, o.source, o.dueDay, o.priority,
+                                             o.links);
+                          },
+                      },
+                      op.value);
+}
+
+void apply(const PendingOp &op, Document &document, const QDateTime &now)
+{
+    std::visit(Overloaded {
+                   [&](const PendingOp::SetDone &o) {
+                       if (Item *item = firstItem(document, o.id)) {
+                           item->status = o.done ? ItemStatus::Done : ItemStatus::Open;
+                           item->completedAt = o.done ? std::optional(now) : std::nullopt;
+                       }
+                   },
+                   [&](const PendingOp::SetFlagged &o) {
+                       if (Item *item = firstItem(document, o.id))
+                           item->flagged = o.flagged;
+                   },
+                   [&](const PendingOp::Delete &o) {
+                       document.items.removeIf([&](const Item &item) { return item.id() == o.id; });
+                   },
+                   [&](const PendingOp::Add &o) {
+                       Item item(o.localID, o.title, o.priority, itemLinks(o.links), o.section, Channel::Self,
+                                 ItemStatus::Open, Origin::User, now);
+                       item.note = o.note;
+                       item.source = o.source;
+                       item.due = LocalDay::date(o.dueDay);
+                       document.items.append(std::move(item));
+                   },
+                   [&](const PendingOp::Update &o) {
+                       if (Item *item = firstItem(document, o.id)) {
+                           item->title = o.title;
+                           item->note = o.note;
+                           item->source = o.source;
+                           item->due = LocalDay::date(o.dueDay);
+                           item->priority = o.priority;
+                           item->links = itemLinks(o.links);
+                       }
+                   },
+               },
+               op.value);
+}
+
+QList<PendingOp> remap(const QList<PendingOp> &ops, const QString &localID, const QString &serverID)
+{
+    QList<PendingOp> result = ops;
+    for (PendingOp &op : result) {
+        std::visit(Overloaded {[](PendingOp::Add &) {},
+                               [&](auto &o) {
+                                   if (o.id == localID)
+                                       o.id = serverID;
+                               }},
+                   op.value);
+    }
+    return result;
+}
+
+namespace LocalID {
+
+QString make()
+{
+    return u"local-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+bool isLocal(const QString &id)
+{
+    return id.startsWith(u"local-"_s);
+}
+
+} // namespace LocalID
+
+namespace LocalDay {
+
+std::optional<QDate> date(const std::optional<QString> &text)
+{
+    return text ? WireDate::parseDay(*text) : std::nullopt;
+}
+
+QString string(QDate day)
+{
+    return WireDate::formatDay(day);
+}
+
+} // namespace LocalDay
+
+SyncDecision syncDecision(qint64 serverVersion, qint64 syncedVersion, bool queueIsEmpty)
+{
+    if (serverVersion == syncedVersion)
+        return queueIsEmpty ? SyncDecision::NothingToDo : SyncDecision::ReplaySilently;
+    return queueIsEmpty ? SyncDecision::AdoptServerSilently : SyncDecision::AskUser;
+}
+
+} // namespace orvella

@@ -1,0 +1,143 @@
+#pragma once
+
+// One edit of an item the service has not confirmed yet, and the pure
+// functions around it: its local effect on the list, the rewrite of a local
+// id once the service has given the item its own, and the reconnect rule.
+
+#include "model/document.h"
+#include "model/wireenums.h"
+#include "model/wirejson.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace orvella {
+
+// A queued link, kept as plain text so it survives the snapshot file.
+struct SavedLink
+{
+    QString label;
+    QString url;
+
+    static constexpr std::string_view wireName = "SavedLink";
+    static constexpr auto fields =
+        std::tuple {field("label", &SavedLink::label), field("url", &SavedLink::url)};
+
+    friend bool operator==(const SavedLink &, const SavedLink &) = default;
+};
+
+size_t qHash(const SavedLink &link, size_t seed);
+
+// The links a list of saved links stands for; a text that is not a web URL is left out.
+QList<ItemLink> itemLinks(const QList<SavedLink> &links);
+QList<SavedLink> savedLinks(const QList<ItemLink> &links);
+
+struct PendingOp
+{
+    struct SetDone
+    {
+        QString id;
+        bool done;
+        static constexpr std::string_view wireName = "setDone";
+        static constexpr auto fields = std::tuple {field("id", &SetDone::id), field("done", &SetDone::done)};
+        friend bool operator==(const SetDone &, const SetDone &) = default;
+    };
+
+    struct SetFlagged
+    {
+        QString id;
+        bool flagged;
+        static constexpr std::string_view wireName = "setFlagged";
+        static constexpr auto fields =
+            std::tuple {field("id", &SetFlagged::id), field("flagged", &SetFlagged::flagged)};
+        friend bool operator==(const SetFlagged &, const SetFlagged &) = default;
+    };
+
+    struct Delete
+    {
+        QString id;
+        static constexpr std::string_view wireName = "delete";
+        static constexpr auto fields = std::tuple {field("id", &Delete::id)};
+        friend bool operator==(const Delete &, const Delete &) = default;
+    };
+
+    // A new item is always the user's open, unflagged task of their own channel.
+    struct Add
+    {
+        QString localID;
+        QString title;
+        std::optional<QString> note {};
+        std::optional<QString> source {};
+        Section section;
+        std::optional<QString> dueDay {};
+        Priority priority;
+        QList<SavedLink> links;
+        static constexpr std::string_view wireName = "add";
+        static constexpr auto fields = std::tuple {
+            field("localID", &Add::localID),   field("title", &Add::title),     field("note", &Add::note),
+            field("source", &Add::source),     field("section", &Add::section), field("dueDay", &Add::dueDay),
+            field("priority", &Add::priority), field("links", &Add::links),
+        };
+        friend bool operator==(const Add &, const Add &) = default;
+    };
+
+    // Carries no section: the queue cannot move an item between sections.
+    struct Update
+    {
+        QString id;
+        QString title;
+        std::optional<QString> note {};
+        std::optional<QString> source {};
+        std::optional<QString> dueDay {};
+        Priority priority;
+        QList<SavedLink> links;
+        static constexpr std::string_view wireName = "update";
+        static constexpr auto fields = std::tuple {
+            field("id", &Update::id),         field("title", &Update::title),
+            field("note", &Update::note),     field("source", &Update::source),
+            field("dueDay", &Update::dueDay), field("priority", &Update::priority),
+            field("links", &Update::links),
+        };
+        friend bool operator==(const Update &, const Update &) = default;
+    };
+
+    std::variant<SetDone, SetFlagged, Delete, Add, Update> value;
+
+    // The id of the item the edit names (the local id for an add).
+    QString itemId() const;
+
+    friend bool operator==(const PendingOp &, const PendingOp &) = default;
+};
+
+// Agrees with equality; equal edits queued twice share one strike count.
+size_t qHash(const PendingOp &op, size_t seed);
+
+// The local effect of one edit on the items of a document; other parts are never touched.
+// An edit naming an item the document lacks changes nothing.
+void apply(const PendingOp &op, Document &document, const QDateTime &now);
+
+// The queue with every non-add edit of `localID` renamed to `serverID`.
+QList<PendingOp> remap(const QList<PendingOp> &ops, const QString &localID, const QString &serverID);
+
+namespace LocalID {
+// "local-" and a random lower-case UUID: 42 characters.
+QString make();
+bool isLocal(const QString &id);
+} // namespace LocalID
+
+namespace LocalDay {
+// The due day a queued day text stands for; nothing for no text or one that is not a day.
+std::optional<QDate> date(const std::optional<QString> &text);
+QString string(QDate day);
+} // namespace LocalDay
+
+enum class SyncDecision { ReplaySilently, AdoptServerSilently, AskUser, NothingToDo };
+
+SyncDecision syncDecision(qint64 serverVersion, qint64 syncedVersion, bool queueIsEmpty);
+
+} // namespace orvella

@@ -1,0 +1,220 @@
+#include "store/store.h"
+
+#include "api/keychain.h"
+#include "api/transporterror.h"
+#include "model/wirecompat.h"
+#include "model/wirejson.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk disk, const Clock &clock,
+             Timings timings, QObject *parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+    , m_keychain(keychain)
+    , m_disk(std::move(disk))
+    , m_clock(clock)
+    , m_timings(timings)
+    , m_hasToken(m_client->hasToken())
+{
+    m_flashTimer.setSingleShot(true);
+    m_flashTimer.setTimerType(Qt::PreciseTimer);
+    // The timer belongs to the store, so it can never outlive it; restarting it
+    // for a newer announcement keeps the older one from clearing the newer text.
+    connect(&m_flashTimer, &QTimer::timeout, this,
+            [this] { assign(m_flash, std::nullopt, &Store::flashChanged); });
+    restoreSnapshot();
+}
+
+Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk disk, const Clock &clock,
+             QObject *parent)
+    : Store(std::move(client), keychain, std::move(disk), clock, Timings {}, parent)
+{
+}
+
+Store::~Store() = default;
+
+void Store::restoreSnapshot()
+{
+    const auto bytes = m_disk.read();
+    if (!bytes)
+        return;
+    OfflineSnapshot snapshot;
+    try {
+        snapshot = OfflineSnapshot::decode(*bytes);
+    } catch (const DecodingError &) {
+        return;
+    }
+    // A baseline that does not read even leniently makes the whole snapshot
+    // useless: its queue names items of a list we cannot show.
+    if (!WireCompat::decodeDocument(snapshot.wireDocument))
+        return;
+    m_syncedWire = snapshot.wireDocument;
+    m_syncedVersion = snapshot.syncedVersion;
+    m_lastSyncedAt = snapshot.syncedAt;
+    setQueue(snapshot.queue);
+    m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
+    if (auto rebuilt = rebuiltFromBaseline())
+        m_document = std::move(*rebuilt);
+}
+
+std::optional<Document> Store::rebuiltFromBaseline() const
+{
+    if (!m_syncedWire)
+        return std::nullopt;
+    const auto wire = WireCompat::decodeDocument(*m_syncedWire);
+    if (!wire)
+        return std::nullopt;
+    Document document = Document::fromWire(*wire);
+    for (const PendingOp &op : m_queue)
+        apply(op, document, m_clock.now());
+    return document;
+}
+
+void Store::adopt(const APIClient::LoadResult &result)
+{
+    assign(m_document, result.document, &Store::documentChanged);
+    m_syncedWire = result.wire;
+    m_syncedVersion = result.version;
+    assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
+    assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
+    assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
+    assign(m_isOffline, false, &Store::isOfflineChanged);
+    persist();
+}
+
+void Store::persist()
+{
+    if (!m_syncedWire)
+        return;
+    m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = *m_syncedWire;
+    snapshot.syncedVersion = m_syncedVersion;
+    snapshot.syncedAt = m_lastSyncedAt.value_or(m_clock.now());
+    snapshot.queue = m_queue;
+    if (!m_strikes.isEmpty())
+        snapshot.strikes = m_strikes;
+    m_disk.save(snapshot);
+}
+
+void Store::setQueue(QList<PendingOp> queue)
+{
+    m_queue = std::move(queue);
+    assign(m_queuedEdits, qint64(m_queue.size()), &Store::queuedEditsChanged);
+}
+
+QCoro::Task<> Store::exclusive(SingleFlight::Work work)
+{
+    co_await m_runner.run(std::move(work));
+}
+
+void Store::announce(const QString &text)
+{
+    assign(m_flash, text, &Store::flashChanged);
+    m_flashTimer.start(m_timings.announcement);
+}
+
+QString Store::limitText(const QString &body)
+{
+    try {
+        const QJsonValue json = wirejson::parse(body.toUtf8());
+        if (json.isObject())
+            return wirejson::required<QString>(json.toObject(), "message");
+    } catch (const DecodingError &) {
+    }
+    return body;
+}
+
+bool Store::isUnreachable(const std::exception &error)
+{
+    const auto *transport = dynamic_cast<const TransportError *>(&error);
+    if (!transport || transport->isInsecureConnection())
+        return false;
+    if (transport->isOurTimeout())
+        return true;
+    switch (transport->networkError()) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Store::badgeCount() const
+{
+    int count = 0;
+    if ((m_proposal && !m_proposal->deltas.isEmpty()) || m_sharedWaiting > 0)
+        ++count;
+    if (m_briefingUnread)
+        ++count;
+    return count;
+}
+
+void Store::setSearch(QString search)
+{
+    assign(m_search, std::move(search), &Store::searchChanged);
+}
+
+void Store::setSortField(SortField field)
+{
+    assign(m_sortField, field, &Store::sortFieldChanged);
+}
+
+void Store::setSortAscending(bool ascending)
+{
+    assign(m_sortAscending, ascending, &Store::sortAscendingChanged);
+}
+
+void Store::setSelection(std::optional<QString> id)
+{
+    assign(m_selection, std::move(id), &Store::selectionChanged);
+}
+
+void Store::setShowAll(bool showAll)
+{
+    assign(m_showAll, showAll, &Store::showAllChanged);
+}
+
+void Store::setSectionFilter(std::optional<Section> section)
+{
+    assign(m_sectionFilter, section, &Store::sectionFilterChanged);
+}
+
+void Store::setChannelFilter(std::optional<Channel> channel)
+{
+    assign(m_channelFilter, channel, &Store::channelFilterChanged);
+}
+
+void Store::setPriorityFilter(std::optional<Priority> priority)
+{
+    assign(m_priorityFilter, priority, &Store::priorityFilterChanged);
+}
+
+void Store::setFlaggedFilter(bool flagged)
+{
+    assign(m_flaggedFilter, flagged, &Store::flaggedFilterChanged);
+}
+
+void Store::setLimitMessage(std::optional<QString> message)
+{
+    assign(m_limitMessage, std::move(message), &Store::limitMessageChanged);
+}
+
+void Store::setLastError(std::optional<QString> error)
+{
+    assign(m_lastError, std::move(error), &Store::lastErrorChanged);
+}
+
+} // namespace orvella

@@ -1,0 +1,361 @@
+#include "fakeappearance.h"
+#include "kit/aiedgeglow.h"
+#include "kit/googlemarkview.h"
+#include "kit/intelligencemarkview.h"
+#include "kit/markphase.h"
+#include "kit/motiondriver.h"
+#include "kittesting.h"
+#include "manualclock.h"
+#include "testenvironment.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The frame clock's epoch plus `seconds`.
+QDateTime at(double seconds)
+{
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(seconds * 1000));
+}
+
+class CountingMark : public IntelligenceMarkView
+{
+public:
+    using IntelligenceMarkView::IntelligenceMarkView;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        IntelligenceMarkView::paintEvent(event);
+    }
+};
+
+} // namespace
+
+class TestMarks : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeAppearance m_appearance;
+    ManualClock m_clock;
+
+private slots:
+    void init()
+    {
+        m_appearance.setReduceMotion(false);
+        m_clock.set(at(0));
+    }
+
+    void ring_data()
+    {
+        QTest::addColumn<double>("p");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("start of cycle") << 0.0 << 0.45 << 0.85;
+        QTest::newRow("just before 0.3") << 0.2999 << 0.45 << 0.85;
+        QTest::newRow("0.3 starts brightening from rest") << 0.3 << 0.45 << 0.85;
+        QTest::newRow("half way up") << 0.39 << 0.725 << 1.015;
+        QTest::newRow("just before the peak") << 0.48 - 1e-9 << 1.0 << 1.18;
+        QTest::newRow("peak at 0.48") << 0.48 << 1.0 << 1.18;
+        QTest::newRow("half way down") << 0.59 << 0.825 << 1.09;
+        QTest::newRow("settles at 0.7") << 0.7 << 0.65 << 1.0;
+        QTest::newRow("holds to the end") << 0.999 << 0.65 << 1.0;
+    }
+
+    void ring()
+    {
+        QFETCH(double, p);
+        QFETCH(double, opacity);
+        QFETCH(double, scale);
+        const MarkPhase::Ring ring = MarkPhase::ring(p);
+        QVERIFY(qAbs(ring.opacity - opacity) < 1e-6);
+        QVERIFY(qAbs(ring.scale - scale) < 1e-6);
+    }
+
+    void spokeHighlight_data()
+    {
+        QTest::addColumn<double>("p");
+        QTest::addColumn<bool>("lit");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::newRow("nothing at the very start") << 0.0 << false << 0.0 << 0.0;
+        QTest::newRow("grows from the centre") << 0.045 << true << 0.0 << 0.1;
+        QTest::newRow("full length reached at 0.1575") << 0.1575 << true << 0.0 << 0.35;
+        QTest::newRow("runs outwards") << 0.3 << true << 0.3 / 0.45 - 0.35 << 0.3 / 0.45;
+        QTest::newRow("arrives at the node") << 0.4499 << true << 0.4499 / 0.45 - 0.35 << 0.4499 / 0.45;
+        QTest::newRow("gone from 0.45") << 0.45 << false << 0.0 << 0.0;
+        QTest::newRow("absent to the end") << 0.99 << false << 0.0 << 0.0;
+    }
+
+    void spokeHighlight()
+    {
+        QFETCH(double, p);
+        QFETCH(bool, lit);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        const auto stretch = MarkPhase::spokeHighlight(p);
+        QCOMPARE(stretch.has_value(), lit);
+        if (!stretch)
+            return;
+        QVERIFY(qAbs(stretch->from - from) < 1e-9);
+        QVERIFY(qAbs(stretch->to - to) < 1e-9);
+        QVERIFY(stretch->to - stretch->from <= 0.35 + 1e-9);
+    }
+
+    void phaseAndDot_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("delay");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("epoch") << 0.0 << 0.0 << 0.0;
+        QTest::newRow("half a cycle") << 1.4 << 0.0 << 0.5;
+        QTest::newRow("a full cycle wraps") << 2.8 << 0.0 << 0.0;
+        QTest::newRow("second node starts late") << 0.35 << 0.35 << 0.0;
+        QTest::newRow("third node before its start") << 0.0 << 0.7 << 0.75;
+        QTest::newRow("a quarter-century on") << 2.8 * 3e8 + 0.7 << 0.0 << 0.25;
+    }
+
+    void phaseAndDot()
+    {
+        QFETCH(double, t);
+        QFETCH(double, delay);
+        QFETCH(double, phase);
+        const double p = MarkPhase::phase(t, delay);
+        QVERIFY2(qAbs(p - phase) < 1e-5, qPrintable(QString::number(p)));
+        QVERIFY(p >= 0 && p < 1);
+    }
+
+    void dotBreathes()
+    {
+        QVERIFY(qAbs(MarkPhase::dotScale(0) - 1.0) < 1e-9);
+        QVERIFY(qAbs(MarkPhase::dotScale(0.8) - 1.06) < 1e-9);
+        QVERIFY(qAbs(MarkPhase::dotScale(1.6) - 1.12) < 1e-9);
+        QVERIFY(qAbs(MarkPhase::dotScale(3.2) - 1.0) < 1e-9);
+        QVERIFY(qAbs(MarkPhase::dotScale(3.2 * 1e8 + 1.6) - 1.12) < 1e-6);
+    }
+
+    void frameClockCountsFrom2001()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        m_clock.set(at(12.345));
+        QVERIFY(qAbs(driver.now() - 12.345) < 1e-9);
+        QVERIFY(MotionDriver::frameInterval.count() >= 1000 / 30);
+    }
+
+    void timerRunsOnlyForAVisibleLivingMark()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new IntelligenceMarkView(driver, 24, true, Qt::blue);
+        layout->addWidget(first);
+        QVERIFY(!driver.isTicking()); // not on screen yet
+
+        window.show();
+        QVERIFY(first->isAnimating());
+        QVERIFY(driver.isTicking());
+
+        first->setAlive(false);
+        QVERIFY(!driver.isTicking());
+        first->setAlive(true);
+        QVERIFY(driver.isTicking());
+
+        window.hide();
+        QVERIFY(!driver.isTicking());
+        window.show();
+        QVERIFY(driver.isTicking());
+
+        m_appearance.setReduceMotion(true);
+        QVERIFY(!first->isAnimating());
+        QVERIFY(!driver.isTicking());
+        m_appearance.setReduceMotion(false);
+        QVERIFY(driver.isTicking());
+
+        // One timer for all marks: it stops only when the last one stops.
+        auto *second = new IntelligenceMarkView(driver, 16, true, Qt::red);
+        layout->addWidget(second);
+        QTRY_VERIFY(second->isVisible());
+        QCOMPARE(driver.animatingCount(), 2);
+        delete first;
+        QCOMPARE(driver.animatingCount(), 1);
+        QVERIFY(driver.isTicking());
+        second->hide();
+        QVERIFY(!driver.isTicking());
+        second->show();
+        QVERIFY(driver.isTicking());
+        delete second;
+        QCOMPARE(driver.animatingCount(), 0);
+        QVERIFY(!driver.isTicking());
+    }
+
+    void framesAreCapped()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        CountingMark mark(driver, 24, true, Qt::blue);
+        mark.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mark));
+        const int before = mark.paints;
+        QTest::qWait(300);
+        const int frames = mark.paints - before;
+        QVERIFY2(frames >= 1, qPrintable(QString::number(frames)));
+        QVERIFY2(frames <= 10, qPrintable(QString::number(frames)));
+        // Static marks draw once and are not redrawn.
+        mark.setAlive(false);
+        QCoreApplication::processEvents();
+        const int still = mark.paints;
+        QTest::qWait(150);
+        QCOMPARE(mark.paints, still);
+    }
+
+    void markOutlivesItsDriver()
+    {
+        auto driver = std::make_unique<MotionDriver>(m_appearance, m_clock);
+        IntelligenceMarkView mark(*driver, 24, true, Qt::blue);
+        mark.show();
+        QVERIFY(driver->isTicking());
+        driver.reset();
+        QVERIFY(!mark.isAnimating());
+        QVERIFY(!paintedImage(mark).isNull());
+    }
+
+    // Alpha of the painted mark (48 wide, so u = 2) at a point.
+    static int alphaAt(IntelligenceMarkView &mark, QPointF gridPoint)
+    {
+        return paintedImage(mark).pixelColor((gridPoint * 2).toPoint()).alpha();
+    }
+
+    void staticAndAnimatedDrawing()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        const QPointF spoke(12, 12 - 7.6 * 0.45); // on the first spoke, 0.45 of the way out
+        const QPointF halfwayUp(12, 12 - 7.6 * 0.5); // the middle of the first spoke
+        const QPointF besideDot(12 + 3.6, 12); // just outside the centre dot, off every spoke
+        const QPointF ringTop(12, 4.4 - 2.1); // the top of the first ring
+
+        IntelligenceMarkView dead(driver, 48, false, Qt::black);
+        QVERIFY(qAbs(alphaAt(dead, halfwayUp) - 140) <= 12); // spokes at 0.55
+        QCOMPARE(alphaAt(dead, ringTop), 255); // rings at full strength
+        QCOMPARE(alphaAt(dead, besideDot), 0); // no glow
+        QCOMPARE(alphaAt(dead, QPointF(12, 12)), 255);
+
+        // Reduce Motion: the static mark, but alive it keeps its glow.
+        m_appearance.setReduceMotion(true);
+        IntelligenceMarkView still(driver, 48, true, Qt::black);
+        QCOMPARE(alphaAt(still, ringTop), 255);
+        QVERIFY(alphaAt(still, besideDot) > 20);
+        m_appearance.setReduceMotion(false);
+
+        IntelligenceMarkView alive(driver, 48, true, Qt::black);
+        QVERIFY(alphaAt(alive, besideDot) > 20);
+        m_clock.set(at(0)); // first ring at rest: opacity 0.45, scale 0.85
+        QVERIFY(qAbs(alphaAt(alive, ringTop) - 115) <= 15);
+        m_clock.set(at(1.4)); // phase 0.5: the pulse has passed
+        const int unlit = alphaAt(alive, spoke);
+        m_clock.set(at(0.7)); // phase 0.25: lit from 0.21 to 0.56 of the spoke
+        const int lit = alphaAt(alive, spoke);
+        m_clock.set(at(0.2 + 2.8 * 1000)); // phase ~0.07: lit only near the centre
+        const int early = alphaAt(alive, spoke);
+        QVERIFY2(lit - unlit > 60 && qAbs(early - unlit) < 15,
+                 qPrintable(u"%1 %2 %3"_s.arg(unlit).arg(lit).arg(early)));
+    }
+
+    void glowBreathesOnlyOnScreen()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(240, 140);
+        auto *button = new QPushButton(u"Under the glow"_s, &panel);
+        button->setGeometry(10, 10, 150, 40);
+        auto *glow = new AIEdgeGlow(driver, Qt::blue, 12, &panel);
+        QVERIFY(!glow->isBreathing());
+        QCOMPARE(glow->glowOpacity(), AIEdgeGlow::restingOpacity);
+
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(glow->geometry(), panel.rect());
+        QVERIFY(glow->isBreathing());
+        QTRY_VERIFY(glow->glowOpacity() > AIEdgeGlow::restingOpacity + 0.01);
+
+        // Clicks reach the panel's own controls.
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(panel.childAt(20, 20), button);
+
+        panel.hide();
+        QVERIFY(!glow->isBreathing());
+        QCOMPARE(glow->glowOpacity(), AIEdgeGlow::restingOpacity);
+
+        m_appearance.setReduceMotion(true);
+        panel.show();
+        QVERIFY(!glow->isBreathing());
+        QCOMPARE(glow->glowOpacity(), AIEdgeGlow::restingOpacity);
+        m_appearance.setReduceMotion(false);
+        QVERIFY(glow->isBreathing());
+    }
+
+    void glowIsRenderedOncePerSize()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(200, 120);
+        auto *glow = new AIEdgeGlow(driver, Qt::magenta, 10, &panel);
+        (void)panel.grab();
+        (void)panel.grab();
+        (void)panel.grab();
+        QCOMPARE(glow->renderCount(), 1);
+        panel.resize(260, 120);
+        (void)panel.grab();
+        (void)panel.grab();
+        QCOMPARE(glow->size(), QSize(260, 120));
+        QCOMPARE(glow->renderCount(), 2);
+        glow->setColor(Qt::cyan);
+        (void)panel.grab();
+        QCOMPARE(glow->renderCount(), 3);
+
+        // Strongest at the edge, fading towards the middle.
+        const QImage image = paintedImage(*glow);
+        const int edge = image.pixelColor(130, 1).alpha();
+        const int inside = image.pixelColor(130, 30).alpha();
+        const int middle = image.pixelColor(130, 60).alpha();
+        QVERIFY2(edge > inside && inside > middle,
+                 qPrintable(u"%1 %2 %3"_s.arg(edge).arg(inside).arg(middle)));
+    }
+
+    void googleMark()
+    {
+        const auto &shapes = GoogleMarkView::shapes();
+        QCOMPARE(shapes.size(), std::size_t(4));
+        for (const auto &shape : shapes) {
+            const QRectF one = GoogleMarkView::path(shape.points, 1).boundingRect();
+            const QRectF two = GoogleMarkView::path(shape.points, 2).boundingRect();
+            QCOMPARE(two.topLeft(), one.topLeft() * 2);
+            QCOMPARE(two.size(), one.size() * 2);
+        }
+        QVERIFY(GoogleMarkView::path({}, 1).isEmpty());
+
+        GoogleMarkView mark;
+        QCOMPARE(mark.size(), QSize(18, 18));
+        const QImage image = paintedImage(mark);
+        QVERIFY(closeColours(image.pixelColor(16, 9), shapes[0].colour)); // blue bar
+        QVERIFY(closeColours(image.pixelColor(9, 17), shapes[1].colour)); // green foot
+        QVERIFY(closeColours(image.pixelColor(2, 9), shapes[2].colour)); // yellow side
+        QVERIFY(closeColours(image.pixelColor(9, 1), shapes[3].colour)); // red top
+        QCOMPARE(image.pixelColor(17, 1).alpha(), 0);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestMarks)
+#include "tst_marks.moc"

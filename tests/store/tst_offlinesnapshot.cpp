@@ -1,0 +1,207 @@
+#include "builders.h"
+#include "store/offlinedisk.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime syncedAt(QDate(2026, 3, 14), QTime(15, 0, 0, 500), Qt::UTC);
+
+OfflineSnapshot snapshotWith(QList<PendingOp> queue, std::optional<QHash<PendingOp, qint64>> strikes = {})
+{
+    return OfflineSnapshot {WireDocumentBuilder().items(2).bytes(), 12, syncedAt, std::move(queue),
+                            std::move(strikes)};
+}
+
+PendingOp bareAdd()
+{
+    return {PendingOp::Add {.localID = u"local-1"_s,
+                            .title = u"Buy milk"_s,
+                            .note = std::nullopt,
+                            .source = std::nullopt,
+                            .section = Section::Action,
+                            .dueDay = std::nullopt,
+                            .priority = Priority::Medium,
+                            .links = {}}};
+}
+
+QJsonObject json(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+QByteArray bytes(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestOfflineSnapshot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileFormat()
+    {
+        const PendingOp done {PendingOp::SetDone {u"i-0"_s, true}};
+        const QByteArray encoded = snapshotWith({bareAdd(), done}).encode();
+        QVERIFY(!encoded.contains('\n'));
+        const QJsonObject file = json(encoded);
+        QCOMPARE(file.keys(),
+                 (QStringList {u"queue"_s, u"syncedAt"_s, u"syncedVersion"_s, u"wireDocument"_s}));
+        QCOMPARE(QByteArray::fromBase64(file.value(u"wireDocument"_s).toString().toLatin1()),
+                 WireDocumentBuilder().items(2).bytes());
+        QCOMPARE(file.value(u"syncedVersion"_s).toInteger(), 12);
+        // Seconds since the first instant of 2001, with their fraction.
+        QCOMPARE(file.value(u"syncedAt"_s).toDouble(), 795193200.5);
+        QCOMPARE(file.value(u"queue"_s).toArray(),
+                 (QJsonArray {
+                     QJsonObject {{u"add"_s,
+                                   QJsonObject {{u"localID"_s, u"local-1"_s},
+                                                {u"title"_s, u"Buy milk"_s},
+                                                {u"section"_s, u"action"_s},
+                                                {u"priority"_s, u"medium"_s},
+                                                {u"links"_s, QJsonArray {}}}}},
+                     QJsonObject {{u"setDone"_s, QJsonObject {{u"id"_s, u"i-0"_s}, {u"done"_s, true}}}}}));
+    }
+
+    void strikesAlternateEditAndCount()
+    {
+        const PendingOp first {PendingOp::Delete {u"i-0"_s}};
+        const PendingOp second {PendingOp::SetFlagged {u"i-1"_s, false}};
+        const OfflineSnapshot snapshot =
+            snapshotWith({first, second}, QHash<PendingOp, qint64> {{first, 2}, {second, 4}});
+        const QJsonArray strikes = json(snapshot.encode()).value(u"strikes"_s).toArray();
+        QCOMPARE(strikes.size(), 4);
+        for (qsizetype i = 0; i < 4; i += 2) {
+            QVERIFY(strikes.at(i).isObject());
+            QVERIFY(strikes.at(i + 1).isDouble());
+        }
+        QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
+    }
+
+    void roundTrip()
+    {
+        const PendingOp update {PendingOp::Update {.id = u"i-1"_s,
+                                                   .title = u"Ünïcode “quoted”"_s,
+                                                   .note = u"line\nbreak"_s,
+                                                   .source = u"Sam"_s,
+                                                   .dueDay = u"2026-04-01"_s,
+                                                   .priority = Priority::High,
+                                                   .links = {{u"Docs"_s, u"https://example.com/a?b=1"_s}}}};
+        const OfflineSnapshot snapshot =
+            snapshotWith({bareAdd(), update}, QHash<PendingOp, qint64> {{update, 3}});
+        QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
+    }
+
+    void readerToleratesNullsAndUnknownKeys()
+    {
+        QJsonObject file = json(snapshotWith({}).encode());
+        file.insert(u"queue"_s,
+                    QJsonArray {QJsonObject {{u"add"_s,
+                                              QJsonObject {{u"localID"_s, u"local-1"_s},
+                                                           {u"title"_s, u"Buy milk"_s},
+                                                           {u"note"_s, QJsonValue::Null},
+                                                           {u"colour"_s, u"teal"_s},
+                                                           {u"section"_s, u"action"_s},
+                                                           {u"priority"_s, u"medium"_s},
+                                                           {u"links"_s, QJsonArray {}}}},
+                                             {u"comment"_s, u"not a case"_s}}});
+        file.insert(u"strikes"_s, QJsonValue::Null);
+        const OfflineSnapshot read = OfflineSnapshot::decode(bytes(file));
+        QCOMPARE(read.queue, QList<PendingOp> {bareAdd()});
+        QCOMPARE(read.strikes, std::nullopt);
+    }
+
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        const QJsonObject twoCases {{u"setDone"_s, QJsonObject {{u"id"_s, u"a"_s}, {u"done"_s, true}}},
+                                    {u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}};
+        QTest::newRow("two case keys") << u"queue"_s << QJsonValue(QJsonArray {twoCases});
+        QTest::newRow("no case key") << u"queue"_s << QJsonValue(QJsonArray {QJsonObject {{u"other"_s, 1}}});
+        QTest::newRow("date as text") << u"syncedAt"_s << QJsonValue(u"2026-03-14T15:00:00Z"_s);
+        QTest::newRow("odd strikes") << u"strikes"_s
+                                     << QJsonValue(QJsonArray {
+                                            QJsonObject {{u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}}});
+        QTest::newRow("not base64") << u"wireDocument"_s << QJsonValue(u"***"_s);
+        QTest::newRow("no version") << u"syncedVersion"_s << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("bad section") << u"queue"_s
+                                     << QJsonValue(QJsonArray {
+                                            QJsonObject {{u"add"_s,
+                                                          QJsonObject {{u"localID"_s, u"l"_s},
+                                                                       {u"title"_s, u"t"_s},
+                                                                       {u"section"_s, u"later"_s},
+                                                                       {u"priority"_s, u"medium"_s},
+                                                                       {u"links"_s, QJsonArray {}}}}}});
+        QTest::newRow("missing links")
+            << u"queue"_s
+            << QJsonValue(QJsonArray {QJsonObject {
+                   {u"update"_s,
+                    QJsonObject {{u"id"_s, u"a"_s}, {u"title"_s, u"t"_s}, {u"priority"_s, u"low"_s}}}}});
+    }
+
+    void unreadableFiles()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QJsonObject file = json(snapshotWith({}).encode());
+        if (value.isUndefined())
+            file.remove(key);
+        else
+            file.insert(key, value);
+        QVERIFY_THROWS_EXCEPTION(DecodingError, OfflineSnapshot::decode(bytes(file)));
+    }
+
+    void twoCaseKeysSayWhy()
+    {
+        const QJsonObject op {{u"setDone"_s, QJsonObject {{u"id"_s, u"a"_s}, {u"done"_s, true}}},
+                              {u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}};
+        try {
+            decodePendingOp(op);
+            QFAIL("two case keys were read");
+        } catch (const DecodingError &error) {
+            QCOMPARE(error.description(), u"Invalid number of keys found, expected one."_s);
+        }
+    }
+
+    void diskWritesPrivatelyAndAtomically()
+    {
+        QTemporaryDir root;
+        const OfflineDisk disk(root.path() + u"/not/yet/there"_s);
+        QCOMPARE(disk.load(), std::nullopt);
+        disk.clear(); // no file: nothing happens
+
+        const OfflineSnapshot snapshot = snapshotWith({bareAdd()});
+        disk.save(snapshot);
+        QCOMPARE(disk.load(), std::optional(snapshot));
+        QCOMPARE(QFile::permissions(disk.filePath()) & 0x0077, QFile::Permissions());
+        QCOMPARE(QDir(root.path() + u"/not/yet/there"_s).entryList(QDir::Files),
+                 QStringList {u"offline-snapshot.json"_s});
+
+        disk.clear();
+        QVERIFY(!QFile::exists(disk.filePath()));
+        QVERIFY(QDir(root.path() + u"/not/yet/there"_s).exists());
+    }
+
+    void defaultLocation()
+    {
+        QVERIFY(OfflineDisk().filePath().endsWith(u"/Orvella/offline-snapshot.json"_s));
+        QVERIFY(OfflineDisk().filePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    }
+};
+
+ORVELLA_TEST_MAIN(TestOfflineSnapshot)
+#include "tst_offlinesnapshot.moc"

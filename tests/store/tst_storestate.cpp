@@ -1,0 +1,287 @@
+#include "api/apierror.h"
+#include "api/transporterror.h"
+#include "builders.h"
+#include "storefixture.h"
+#include "testenvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <chrono>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PendingOp setDone(const QString &id)
+{
+    return {PendingOp::SetDone {id, true}};
+}
+
+PendingOp add(const QString &localID, const QString &title)
+{
+    return {PendingOp::Add {.localID = localID,
+                            .title = title,
+                            .note = std::nullopt,
+                            .source = std::nullopt,
+                            .section = Section::Note,
+                            .dueDay = std::nullopt,
+                            .priority = Priority::Medium,
+                            .links = {}}};
+}
+
+} // namespace
+
+class TestStoreState : public QObject
+{
+    Q_OBJECT
+
+    StoreFixture m_fixture;
+
+    void writeSnapshot(const OfflineSnapshot &snapshot) { m_fixture.disk().save(snapshot); }
+    void writeFile(const QByteArray &bytes)
+    {
+        m_fixture.disk().save(OfflineSnapshot {}); // makes the folder
+        QFile file(m_fixture.disk().filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    OfflineSnapshot withBaseline(QByteArray baseline, QList<PendingOp> queue = {})
+    {
+        return OfflineSnapshot {
+            std::move(baseline), 7, m_fixture.clock.now().addDays(-1), std::move(queue), {}};
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_fixture.start()); }
+    void cleanup() { m_fixture.stop(); }
+
+    void startsEmptyWithoutASnapshot()
+    {
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.queuedEdits(), 0);
+        QVERIFY(!store.isOffline());
+        QCOMPARE(store.lastSyncedAt(), std::nullopt);
+        QVERIFY(store.hasToken());
+        QCOMPARE(store.sortField(), SortField::Due);
+        QVERIFY(store.showAll());
+    }
+
+    void tokenDecidesHasToken_data()
+    {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<bool>("hasToken");
+        QTest::newRow("none") << std::optional<QString>() << false;
+        QTest::newRow("empty") << std::optional(u""_s) << true; // the fixture's own token
+        QTest::newRow("some") << std::optional(u"abc"_s) << true;
+    }
+
+    void tokenDecidesHasToken()
+    {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(bool, hasToken);
+        QCOMPARE(m_fixture.makeStore(token).hasToken(), hasToken);
+    }
+
+    void restoresBaselineAndQueue()
+    {
+        const QByteArray baseline = WireDocumentBuilder().items(3).focus(u"hiring"_s).bytes();
+        writeSnapshot(withBaseline(
+            baseline, {setDone(u"i-0"_s), add(u"local-a"_s, u"New"_s), {PendingOp::Delete {u"i-2"_s}}}));
+
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.queuedEdits(), 3);
+        QCOMPARE(StoreTestAccess::syncedVersion(store), 7);
+        QCOMPARE(store.lastSyncedAt(), std::optional(m_fixture.clock.now().addDays(-1)));
+        const QList<Item> &items = store.document().items;
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0].status, ItemStatus::Done);
+        QCOMPARE(items[1].id(), u"i-1"_s);
+        QCOMPARE(items[2].id(), u"local-a"_s);
+        QCOMPARE(store.document().focus, QStringList {u"hiring"_s});
+        QVERIFY(!store.isOffline());
+    }
+
+    void restoresAnOlderBaselineLeniently()
+    {
+        QJsonObject old =
+            QJsonDocument::fromJson(WireDocumentBuilder().items(1).hideDone(true).bytes()).object();
+        old.remove(u"settings"_s);
+        old.remove(u"focus"_s);
+        writeSnapshot(withBaseline(QJsonDocument(old).toJson(QJsonDocument::Compact)));
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.document().items.size(), 1);
+        QVERIFY(!store.hideDone());
+        QVERIFY(store.document().focus.isEmpty());
+        QVERIFY(StoreTestAccess::strikes(store).isEmpty());
+    }
+
+    void unusableSnapshotsRestoreNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const auto snapshot = [this](const QByteArray &baseline) {
+            return withBaseline(baseline, {setDone(u"i-0"_s), setDone(u"i-1"_s)}).encode();
+        };
+        QTest::newRow("baseline not an object") << snapshot("[1,2,3]");
+        QTest::newRow("baseline not JSON") << snapshot("garbage");
+        QTest::newRow("file not JSON") << QByteArray("{\"wireDocument\":");
+        QTest::newRow("file of another shape") << QByteArray("{\"version\":3}");
+    }
+
+    void unusableSnapshotsRestoreNothing()
+    {
+        QFETCH(QByteArray, file);
+        writeFile(file);
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.lastSyncedAt(), std::nullopt);
+        // Nothing is written back until the store has a baseline of its own.
+        StoreTestAccess::persist(store);
+        QFile stored(m_fixture.disk().filePath());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), file);
+    }
+
+    void persistWritesNothingBeforeTheFirstLoad()
+    {
+        Store &store = m_fixture.makeStore();
+        StoreTestAccess::setQueue(store, {setDone(u"i-0"_s)});
+        StoreTestAccess::persist(store);
+        QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
+        QCOMPARE(store.queuedEdits(), 1);
+    }
+
+    void persistKeepsOnlyStrikesOfQueuedEdits()
+    {
+        writeSnapshot(withBaseline(WireDocumentBuilder().items(2).bytes(), {setDone(u"i-0"_s)}));
+        Store &store = m_fixture.makeStore();
+        StoreTestAccess::setStrikes(store, {{setDone(u"i-0"_s), 2}, {setDone(u"gone"_s), 4}});
+        StoreTestAccess::persist(store);
+        QCOMPARE(StoreTestAccess::strikes(store), (QHash<PendingOp, qint64> {{setDone(u"i-0"_s), 2}}));
+        QCOMPARE(m_fixture.disk().load()->strikes, (QHash<PendingOp, qint64> {{setDone(u"i-0"_s), 2}}));
+
+        StoreTestAccess::setQueue(store, {});
+        StoreTestAccess::persist(store);
+        QVERIFY(!QJsonDocument::fromJson(*m_fixture.disk().read()).object().contains(u"strikes"_s));
+    }
+
+    void adoptTakesTheServersCopyInOnePass()
+    {
+        Store &store = m_fixture.makeStore();
+        StoreTestAccess::setOffline(store, true);
+        store.setLastError(u"Server error 500: down"_s);
+        QSignalSpy documentChanges(&store, &Store::documentChanged);
+        QSignalSpy offlineChanges(&store, &Store::isOfflineChanged);
+
+        const WireDocumentBuilder list = WireDocumentBuilder().items(2);
+        StoreTestAccess::adopt(store, {list.document(), list.bytes(), 42});
+        QCOMPARE(store.document(), list.document());
+        QVERIFY(!store.isOffline());
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(store.lastRefresh(), std::optional(m_fixture.clock.now()));
+        QCOMPARE(store.lastSyncedAt(), std::optional(m_fixture.clock.now()));
+        QCOMPARE(documentChanges.count(), 1);
+        QCOMPARE(offlineChanges.count(), 1);
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved);
+        QCOMPARE(saved->wireDocument, list.bytes());
+        QCOMPARE(saved->syncedVersion, 42);
+
+        // The same copy again changes nothing anyone sees.
+        StoreTestAccess::adopt(store, {list.document(), list.bytes(), 43});
+        QCOMPARE(documentChanges.count(), 1);
+    }
+
+    void equalAssignmentsAreSilent()
+    {
+        Store &store = m_fixture.makeStore();
+        QSignalSpy search(&store, &Store::searchChanged);
+        QSignalSpy ascending(&store, &Store::sortAscendingChanged);
+        QSignalSpy filter(&store, &Store::sectionFilterChanged);
+        store.setSearch(QString());
+        store.setSearch(u"bank"_s);
+        store.setSearch(u"bank"_s);
+        store.setSortAscending(!store.sortAscending());
+        store.setSectionFilter(std::nullopt);
+        store.setSectionFilter(Section::Waiting);
+        store.setSectionFilter(Section::Waiting);
+        QCOMPARE(search.count(), 1);
+        QCOMPARE(ascending.count(), 1);
+        QCOMPARE(filter.count(), 1);
+    }
+
+    void limitText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("message") << uR"({"message":"You have reached 100 tasks.","limit":100})"_s
+                                 << u"You have reached 100 tasks."_s;
+        QTest::newRow("empty message") << uR"({"message":""})"_s << QString();
+        QTest::newRow("plain text") << u"Too many tasks"_s << u"Too many tasks"_s;
+        QTest::newRow("no message") << uR"({"error":"limit"})"_s << uR"({"error":"limit"})"_s;
+        QTest::newRow("message not text") << uR"({"message":5})"_s << uR"({"message":5})"_s;
+        QTest::newRow("array") << u"[1]"_s << u"[1]"_s;
+    }
+
+    void limitText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        QCOMPARE(Store::limitText(body), text);
+    }
+
+    void unreachableOrFailure()
+    {
+        using Error = QNetworkReply::NetworkError;
+        for (const Error code :
+             {Error::HostNotFoundError, Error::ConnectionRefusedError, Error::RemoteHostClosedError,
+              Error::TimeoutError, Error::TemporaryNetworkFailureError, Error::NetworkSessionFailedError,
+              Error::UnknownNetworkError})
+            QVERIFY2(Store::isUnreachable(TransportError::fromNetworkError(code)),
+                     qPrintable(QString::number(code)));
+        QVERIFY(Store::isUnreachable(TransportError::timedOut()));
+
+        for (const Error code : {Error::OperationCanceledError, Error::SslHandshakeFailedError,
+                                 Error::ProtocolFailure, Error::ContentNotFoundError})
+            QVERIFY2(!Store::isUnreachable(TransportError::fromNetworkError(code)),
+                     qPrintable(QString::number(code)));
+        QVERIFY(!Store::isUnreachable(TransportError::insecureConnection()));
+        QVERIFY(!Store::isUnreachable(APIError::server(503, u"down"_s)));
+        QVERIFY(!Store::isUnreachable(APIError::unauthorised()));
+        QVERIFY(!Store::isUnreachable(APIError::notConfigured()));
+        QVERIFY(!Store::isUnreachable(std::runtime_error("other")));
+    }
+
+    void announcementsClearThemselves()
+    {
+        m_fixture.timings.announcement = 300ms;
+        Store &store = m_fixture.makeStore();
+        QSignalSpy changes(&store, &Store::flashChanged);
+        StoreTestAccess::announce(store, u"Synced"_s);
+        QCOMPARE(store.flash(), std::optional(u"Synced"_s));
+        QTest::qWait(150);
+        StoreTestAccess::announce(store, u"Back online"_s);
+        QTest::qWait(200); // past the first text's time
+        QCOMPARE(store.flash(), std::optional(u"Back online"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(store.flash(), std::nullopt, 2000);
+        QCOMPARE(changes.count(), 3);
+
+        // The text already shown: its time starts again, silently.
+        StoreTestAccess::announce(store, u"Synced"_s);
+        QTest::qWait(200);
+        StoreTestAccess::announce(store, u"Synced"_s);
+        QTest::qWait(200);
+        QCOMPARE(store.flash(), std::optional(u"Synced"_s));
+        QCOMPARE(changes.count(), 4);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestStoreState)
+#include "tst_storestate.moc"

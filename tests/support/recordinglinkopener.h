@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/linkopener.h"
+
+#include <QList>
+
+namespace orvella::testsupport {
+
+// Stands in for the browser: remembers every link that got past the checks.
+class RecordingLinkOpener final : public LinkOpener
+{
+public:
+    QList<QUrl> launched;
+
+protected:
+    bool launch(const QUrl &url) override
+    {
+        launched.append(url);
+        return true;
+    }
+};
+
+} // namespace orvella::testsupport

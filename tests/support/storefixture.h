@@ -1,0 +1,91 @@
+#pragma once
+
+// A store over the stand-in service, an in-memory keyring, a snapshot folder of
+// its own and a clock that stands still, made afresh for each test function.
+
+#include "api/keychain.h"
+#include "fakesecretstore.h"
+#include "manualclock.h"
+#include "standinservice.h"
+#include "store/store.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace orvella {
+
+// Reaches the store's private routines that tests must drive on their own.
+class StoreTestAccess
+{
+public:
+    static void adopt(Store &store, const APIClient::LoadResult &result) { store.adopt(result); }
+    static void persist(Store &store) { store.persist(); }
+    static void announce(Store &store, const QString &text) { store.announce(text); }
+    static void setOffline(Store &store, bool offline)
+    {
+        store.assign(store.m_isOffline, offline, &Store::isOfflineChanged);
+    }
+    static void setQueue(Store &store, QList<PendingOp> queue) { store.setQueue(std::move(queue)); }
+    static void setStrikes(Store &store, QHash<PendingOp, qint64> strikes)
+    {
+        store.m_strikes = std::move(strikes);
+    }
+    static const QHash<PendingOp, qint64> &strikes(const Store &store) { return store.m_strikes; }
+    static const QList<PendingOp> &queue(const Store &store) { return store.m_queue; }
+    static qint64 syncedVersion(const Store &store) { return store.m_syncedVersion; }
+    static std::optional<Document> rebuiltFromBaseline(const Store &store)
+    {
+        return store.rebuiltFromBaseline();
+    }
+};
+
+namespace testsupport {
+
+struct StoreFixture
+{
+    std::unique_ptr<StandInService> service;
+    std::unique_ptr<QNetworkAccessManager> session;
+    FakeSecretStore secrets;
+    std::unique_ptr<Keychain> keychain;
+    std::unique_ptr<QTemporaryDir> folder;
+    ManualClock clock;
+    Store::Timings timings;
+    std::unique_ptr<Store> store;
+
+    OfflineDisk disk() const { return OfflineDisk(folder->path()); }
+
+    // Starts the stand-in; the store itself is made by makeStore(), so a test
+    // can first lay down a snapshot file for it to find.
+    bool start()
+    {
+        service = std::make_unique<StandInService>(&clock);
+        session = std::make_unique<QNetworkAccessManager>();
+        keychain = std::make_unique<Keychain>(secrets);
+        folder = std::make_unique<QTemporaryDir>();
+        timings = {};
+        return folder->isValid() && service->listen();
+    }
+
+    Store &makeStore(std::optional<QString> token = QString())
+    {
+        const std::optional<QString> used =
+            token && token->isEmpty() ? std::optional(service->token()) : token;
+        auto client = std::make_unique<APIClient>(service->baseURL(), used, session.get());
+        store = std::make_unique<Store>(std::move(client), *keychain, disk(), clock, timings);
+        return *store;
+    }
+
+    void stop()
+    {
+        store.reset();
+        session.reset();
+        service.reset();
+        folder.reset();
+    }
+};
+
+} // namespace testsupport
+} // namespace orvella
