@@ -36,6 +36,8 @@ public:
     static const QHash<PendingOp, qint64> &strikes(const Store &store) { return store.m_strikes; }
     static const QList<PendingOp> &queue(const Store &store) { return store.m_queue; }
     static qint64 syncedVersion(const Store &store) { return store.m_syncedVersion; }
+    static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
+    static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }
     static std::optional<Document> rebuiltFromBaseline(const Store &store)
     {
         return store.rebuiltFromBaseline();
