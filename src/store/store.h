@@ -4,6 +4,7 @@
 #include "model/document.h"
 #include "model/proposal.h"
 #include "platform/clock.h"
+#include "platform/connectivitymonitor.h"
 #include "store/listqueries.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
@@ -11,10 +12,13 @@
 #include "store/sortfield.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -25,6 +29,7 @@
 namespace orvella {
 
 class Keychain;
+struct Failure;
 
 // The one state object of the program: every screen reads the list here and
 // every change of the list reaches the service through it.
@@ -185,6 +190,63 @@ public:
     // a failure (its text is shown).
     static bool isUnreachable(const std::exception &error);
 
+    // Refresh and sync. Each runs alone: one that finds another running waits
+    // for it. A refresh or sync does nothing without a token.
+    //
+    // Takes the service's copy when its version moved; hands over to the sync
+    // while edits are queued. Only the periodic refresh announces changes.
+    QCoro::Task<> refresh(bool announceChanges = false);
+    // Sends the queued edits, takes a changed copy, or raises a conflict when
+    // both sides changed.
+    QCoro::Task<> sync();
+    // The user's answers to a conflict: send the queued edits on top of the
+    // service's copy, or drop them and take that copy.
+    QCoro::Task<> resolveConflictKeepingMine();
+    QCoro::Task<> resolveConflictKeepingOnline();
+
+    // Item edits: shown at once, then sent and confirmed by a reload, queued
+    // while the service cannot be reached, or undone when it refuses. They
+    // never throw; `add` and `update` tell whether the change stands.
+    QCoro::Task<> toggle(Item item);
+    QCoro::Task<> setFlagged(Item item, bool flagged);
+    // Clears the selection first when it is this item.
+    QCoro::Task<> deleteItem(Item item);
+    // `localID` comes from LocalID::make(); the item shows under it until the
+    // service has given it an id of its own. Empty notes and sources are none.
+    QCoro::Task<bool> add(QString title, std::optional<QString> note, std::optional<QString> source,
+                          Section section, std::optional<QDate> due, Priority priority, QList<ItemLink> links,
+                          QString localID);
+    QCoro::Task<bool> update(Item item, QString title, std::optional<QString> note,
+                             std::optional<QString> source, std::optional<QDate> due, Priority priority,
+                             QList<ItemLink> links);
+    // A deleted item can be brought back only while the service is reachable.
+    bool canUndoDelete() const { return !m_isOffline; }
+
+    // Edits that need the service: never queued. The rule and focus edits
+    // report an unreachable service as a failure and leave the offline state alone.
+    QCoro::Task<> setHideDone(bool hideDone);
+    // Does nothing while offline.
+    QCoro::Task<> undoDelete(QString id);
+    const QList<Rule> &rules() const { return m_document.rules; }
+    QCoro::Task<> setRulePaused(Rule rule, bool paused);
+    // True when the service created the rule; it is then appended to the list.
+    QCoro::Task<bool> createRule(RuleAction action, RuleField field, RuleOp op, QString value,
+                                 std::optional<Section> target, QString reason);
+    QCoro::Task<> deleteRule(Rule rule);
+    // The complete new list of focus terms; the service's answer replaces it.
+    QCoro::Task<> setFocus(QStringList terms);
+
+    // Connectivity and auto-refresh.
+    // The monitor is handed in before it is started; without one, start does nothing.
+    void setConnectivityMonitor(std::unique_ptr<ConnectivityMonitor> monitor);
+    // Losing the path marks the store offline (with a token); regaining it
+    // syncs when the store is offline or has queued edits. Starts once.
+    void startConnectivityMonitor();
+    // Refreshes (announcing changes) one full interval after the start and
+    // then one interval after each refresh has ended. Replaces a running loop.
+    void startAutoRefresh(std::chrono::milliseconds interval);
+    void stopAutoRefresh();
+
 Q_SIGNALS:
     void documentChanged();
     void isLoadingChanged();
@@ -241,6 +303,16 @@ private:
 
     // At most one refresh, sync or conflict choice runs at a time.
     QCoro::Task<> exclusive(SingleFlight::Work work);
+    // Work for the runner that does nothing once the store is gone.
+    template<typename... Args>
+    SingleFlight::Work weakly(QCoro::Task<> (Store::*work)(Args...), Args... args)
+    {
+        // The runner keeps this closure alive until the work has ended.
+        return [self = QPointer<Store>(this), work, args...]() -> QCoro::Task<> {
+            if (self)
+                co_await (self.data()->*work)(args...);
+        };
+    }
     // A one-line text that clears itself.
     void announce(const QString &text);
 
@@ -248,6 +320,48 @@ private:
     QCoro::Task<> refreshProposal();
     QCoro::Task<> refreshShared();
     QCoro::Task<> runBriefingWatch(quint64 watch, std::optional<QDateTime> newerThan);
+    // Refresh and sync
+    QCoro::Task<> runRefresh(bool announceChanges);
+    QCoro::Task<> runSync();
+    // Sends the queue head first until it is empty; throws what stopped it.
+    QCoro::Task<> replayQueue();
+    // The client call of one queued edit other than an add.
+    QCoro::Task<> execute(PendingOp op);
+    QCoro::Task<QString> send(const PendingOp::Add &op);
+    // Removes the queue's head when it is this edit.
+    void drop(const PendingOp &op);
+    QString setAsideMessage(const PendingOp &op) const;
+    // Loads the service's whole list and takes it; throws what the load threw.
+    QCoro::Task<> reload();
+    QCoro::Task<> keepMine();
+    QCoro::Task<> keepOnline();
+    // A missing connection turns the store offline; anything else shows its text.
+    void noteFailure(const Failure &failure);
+    // The set-aside message, once a reload after the replay has succeeded.
+    void reportSetAside();
+    void setLoading(bool loading);
+    void setOffline(bool offline);
+    void markConfirmedNow();
+
+    // Item edits
+    QCoro::Task<bool> perform(PendingOp op);
+    void enqueue(const PendingOp &op);
+    // Undoes a refused edit: the baseline plus the queue, or a reload without a baseline.
+    QCoro::Task<> rollBack();
+    void adoptServerID(const QString &serverID, const QString &localID);
+    // The item shown under `localID` takes `serverID`; false when none is shown.
+    bool renameItem(const QString &localID, const QString &serverID);
+    // Changes the document in place; screens are told.
+    template<typename Change>
+    void changeDocument(Change &&change)
+    {
+        change(m_document);
+        Q_EMIT documentChanged();
+    }
+
+    // Connectivity and auto-refresh
+    void handlePathReport(bool satisfied);
+    void autoRefreshTick();
 
     std::unique_ptr<APIClient> m_client;
     Keychain &m_keychain;
@@ -292,6 +406,12 @@ private:
     std::optional<Usage> m_usage;
     // Moves on whenever a watch starts or stops, so an older watch ends at its next check.
     quint64 m_briefingWatch = 0;
+    // Connectivity and auto-refresh
+    std::unique_ptr<ConnectivityMonitor> m_connectivity;
+    bool m_connectivityStarted = false;
+    QTimer *m_refreshTimer = nullptr;
+    // Moves on at every start and stop, so a refresh of an older loop arms nothing.
+    quint64 m_refreshGeneration = 0;
 };
 
 } // namespace orvella

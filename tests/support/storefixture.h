@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -71,11 +72,13 @@ struct StoreFixture
         return folder->isValid() && service->listen();
     }
 
-    Store &makeStore(std::optional<QString> token = QString())
+    // An empty token stands for the stand-in's own; `timeout` is the client's.
+    Store &makeStore(std::optional<QString> token = QString(),
+                     std::chrono::milliseconds timeout = HttpTransport::defaultTimeout)
     {
         const std::optional<QString> used =
             token && token->isEmpty() ? std::optional(service->token()) : token;
-        auto client = std::make_unique<APIClient>(service->baseURL(), used, session.get());
+        auto client = std::make_unique<APIClient>(service->baseURL(), used, session.get(), timeout);
         store = std::make_unique<Store>(std::move(client), *keychain, disk(), clock, timings);
         return *store;
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace orvella {
+
+// A failed call as the store's roads tell failures apart: a missing
+// connection, a refusal with a status and body, or anything else with its text.
+struct Failure
+{
+    bool unreachable = false;
+    // The status of the service's refusal; nothing for every other failure.
+    std::optional<int> status;
+    QString body;
+    // The text the user is shown for it.
+    QString text;
+
+    static Failure of(const std::exception &error);
+
+    bool isRefusal(int refusalStatus) const { return status == refusalStatus; }
+};
+
+} // namespace orvella

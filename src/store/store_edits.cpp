@@ -1,0 +1,197 @@
+// The everyday item edits and the one optimistic path they all take: shown
+// at once, then sent and confirmed by a reload, queued when the service cannot
+// be reached, or undone when it refuses.
+
+#include "model/wiredate.h"
+#include "store/failure.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+// The edits build their operation in a named variable before awaiting it:
+// g++ 12 mishandles a braced temporary in the argument of an awaited call.
+
+namespace {
+
+// An empty note or source is no note or source.
+std::optional<QString> nonEmpty(std::optional<QString> text)
+{
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> dayText(const std::optional<QDate> &due)
+{
+    if (!due)
+        return std::nullopt;
+    return WireDate::formatDay(*due);
+}
+
+} // namespace
+
+QCoro::Task<> Store::toggle(Item item)
+{
+    PendingOp op {PendingOp::SetDone {item.id(), !item.isDone()}};
+    co_await perform(std::move(op));
+}
+
+QCoro::Task<> Store::setFlagged(Item item, bool flagged)
+{
+    PendingOp op {PendingOp::SetFlagged {item.id(), flagged}};
+    co_await perform(std::move(op));
+}
+
+QCoro::Task<> Store::deleteItem(Item item)
+{
+    if (m_selection == item.id())
+        setSelection(std::nullopt);
+    PendingOp op {PendingOp::Delete {item.id()}};
+    co_await perform(std::move(op));
+}
+
+QCoro::Task<bool> Store::add(QString title, std::optional<QString> note, std::optional<QString> source,
+                             Section section, std::optional<QDate> due, Priority priority,
+                             QList<ItemLink> links, QString localID)
+{
+    PendingOp op {PendingOp::Add {
+        .localID = std::move(localID),
+        .title = std::move(title),
+        .note = nonEmpty(std::move(note)),
+        .source = nonEmpty(std::move(source)),
+        .section = section,
+        .dueDay = dayText(due),
+        .priority = priority,
+        .links = savedLinks(links),
+    }};
+    co_return co_await perform(std::move(op));
+}
+
+QCoro::Task<bool> Store::update(Item item, QString title, std::optional<QString> note,
+                                std::optional<QString> source, std::optional<QDate> due, Priority priority,
+                                QList<ItemLink> links)
+{
+    PendingOp op {PendingOp::Update {
+        .id = item.id(),
+        .title = std::move(title),
+        .note = nonEmpty(std::move(note)),
+        .source = nonEmpty(std::move(source)),
+        .dueDay = dayText(due),
+        .priority = priority,
+        .links = savedLinks(links),
+    }};
+    co_return co_await perform(std::move(op));
+}
+
+QCoro::Task<bool> Store::perform(PendingOp op)
+{
+    const QPointer self(this);
+    changeDocument([&](Document &document) { apply(op, document, m_clock.now()); });
+    if (m_isOffline) {
+        enqueue(op);
+        co_return true;
+    }
+
+    const auto *added = std::get_if<PendingOp::Add>(&op.value);
+    QString serverID;
+    std::optional<Failure> failure;
+    try {
+        if (added)
+            serverID = co_await send(*added);
+        else
+            co_await execute(op);
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return false;
+
+    if (failure) {
+        if (failure->unreachable) {
+            setOffline(true);
+            enqueue(op);
+            co_return true;
+        }
+        const bool limit = failure->isRefusal(402);
+        if (limit)
+            setLimitMessage(limitText(failure->body));
+        else
+            setLastError(failure->text);
+        co_await rollBack();
+        // The limit reply changes what the account page shows.
+        if (limit && self)
+            co_await refreshUsage();
+        co_return false;
+    }
+
+    try {
+        co_await reload();
+        co_return true;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return true;
+    // The service has the change: nothing is undone and nothing is queued.
+    if (failure->unreachable) {
+        setOffline(true);
+        if (added)
+            adoptServerID(serverID, added->localID);
+    } else {
+        setLastError(failure->text);
+    }
+    co_return true;
+}
+
+void Store::enqueue(const PendingOp &op)
+{
+    QList<PendingOp> queue = m_queue;
+    queue.append(op);
+    setQueue(std::move(queue));
+    // Written before the edit returns, so a quit right after loses nothing.
+    persist();
+}
+
+QCoro::Task<> Store::rollBack()
+{
+    if (auto rebuilt = rebuiltFromBaseline())
+        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
+    else
+        co_await refresh(false);
+}
+
+void Store::adoptServerID(const QString &serverID, const QString &localID)
+{
+    if (!renameItem(localID, serverID))
+        return;
+    setQueue(remap(m_queue, localID, serverID));
+    persist();
+}
+
+bool Store::renameItem(const QString &localID, const QString &serverID)
+{
+    const auto found = std::find_if(m_document.items.cbegin(), m_document.items.cend(),
+                                    [&](const Item &item) { return item.id() == localID; });
+    if (found == m_document.items.cend())
+        return false;
+    const Item &shown = *found;
+    Item renamed(serverID, shown.title, shown.priority, shown.links, shown.section, shown.channel,
+                 shown.status, shown.origin, shown.createdAt());
+    renamed.note = shown.note;
+    renamed.source = shown.source;
+    renamed.due = shown.due;
+    renamed.flagged = shown.flagged;
+    renamed.completedAt = shown.completedAt;
+    // An item made on this device carries no shared mark.
+    const qsizetype index = found - m_document.items.cbegin();
+    changeDocument([&](Document &document) { document.items[index] = std::move(renamed); });
+    return true;
+}
+
+} // namespace orvella

@@ -1,0 +1,170 @@
+// Edits that work against the service directly and are never queued: the
+// hide-done setting, restoring a deleted item, the standing rules and the
+// focus terms. Those shown early undo their own field when refused.
+
+#include "store/failure.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+qsizetype indexOfRule(const QList<Rule> &rules, const QString &id)
+{
+    const auto found =
+        std::find_if(rules.cbegin(), rules.cend(), [&](const Rule &rule) { return rule.id() == id; });
+    return found == rules.cend() ? -1 : found - rules.cbegin();
+}
+
+} // namespace
+
+QCoro::Task<> Store::setHideDone(bool hideDone)
+{
+    const QPointer self(this);
+    const bool previous = m_document.settings.hideDone;
+    changeDocument([&](Document &document) { document.settings.hideDone = hideDone; });
+    std::optional<Failure> failure;
+    try {
+        co_await client().updateSettings(hideDone);
+        if (!self)
+            co_return;
+        co_await reload();
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return;
+    // Out of reach, the new flag stays; the next copy taken brings the service's.
+    if (failure->unreachable) {
+        setOffline(true);
+        co_return;
+    }
+    changeDocument([&](Document &document) { document.settings.hideDone = previous; });
+    setLastError(failure->text);
+}
+
+QCoro::Task<> Store::undoDelete(QString id)
+{
+    if (m_isOffline)
+        co_return;
+    const QPointer self(this);
+    std::optional<Failure> failure;
+    try {
+        co_await client().restore(id);
+        if (!self)
+            co_return;
+        // The item comes back with the load, not before.
+        co_await reload();
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (self)
+        noteFailure(*failure);
+}
+
+QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
+{
+    const qsizetype index = indexOfRule(m_document.rules, rule.id());
+    if (index < 0)
+        co_return;
+    const QPointer self(this);
+    const RuleStatus previous = m_document.rules[index].status;
+    changeDocument([&](Document &document) {
+        document.rules[index].status = paused ? RuleStatus::Paused : RuleStatus::Active;
+    });
+    std::optional<Failure> failure;
+    try {
+        co_await client().setRulePaused(rule.id(), paused);
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        co_await refresh(false);
+        co_return;
+    }
+    // The list may have changed meanwhile: the rule is looked up again, and it
+    // gets back the status it had, whichever was requested.
+    if (const qsizetype now = indexOfRule(m_document.rules, rule.id()); now >= 0)
+        changeDocument([&](Document &document) { document.rules[now].status = previous; });
+    setLastError(failure->text);
+}
+
+QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp op, QString value,
+                                    std::optional<Section> target, QString reason)
+{
+    const QPointer self(this);
+    std::optional<Failure> failure;
+    try {
+        const WireRule created =
+            co_await client().createRule(action, field, op, std::move(value), target, std::move(reason));
+        if (!self)
+            co_return false;
+        appendRule(Rule::fromWire(created));
+        co_return true;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return false;
+    // A refusal carries the service's own words.
+    setLastError(failure->status ? limitText(failure->body) : failure->text);
+    co_return false;
+}
+
+QCoro::Task<> Store::deleteRule(Rule rule)
+{
+    const qsizetype index = indexOfRule(m_document.rules, rule.id());
+    if (index < 0)
+        co_return;
+    const QPointer self(this);
+    const Rule removed = m_document.rules[index];
+    changeDocument([&](Document &document) { document.rules.removeAt(index); });
+    std::optional<Failure> failure;
+    try {
+        co_await client().deleteRule(rule.id());
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return;
+    // A refresh may have brought the rule back meanwhile, or shortened the list.
+    if (indexOfRule(m_document.rules, rule.id()) < 0) {
+        changeDocument([&](Document &document) {
+            document.rules.insert(std::min(index, document.rules.size()), removed);
+        });
+    }
+    setLastError(failure->text);
+}
+
+QCoro::Task<> Store::setFocus(QStringList terms)
+{
+    const QPointer self(this);
+    const QStringList previous = m_document.focus;
+    changeDocument([&](Document &document) { document.focus = terms; });
+    std::optional<Failure> failure;
+    try {
+        QStringList held = co_await client().setFocus(terms);
+        if (self)
+            changeDocument([&](Document &document) { document.focus = std::move(held); });
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return;
+    changeDocument([&](Document &document) { document.focus = previous; });
+    setLastError(failure->text);
+}
+
+} // namespace orvella

@@ -1,0 +1,111 @@
+// Refreshing the list by version number, and the small state changes that
+// the refresh, the sync and the edits share.
+
+#include "platform/spawn.h"
+#include "store/failure.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+QCoro::Task<> Store::refresh(bool announceChanges)
+{
+    if (!m_hasToken)
+        co_return;
+    SingleFlight::Work work = weakly(&Store::runRefresh, announceChanges);
+    co_await exclusive(std::move(work));
+}
+
+QCoro::Task<> Store::runRefresh(bool announceChanges)
+{
+    const QPointer self(this);
+    spawn(this, refreshShared());
+    // Queued edits are never overwritten by a fresh copy: the sync decides.
+    if (!m_queue.isEmpty()) {
+        co_await runSync();
+        co_return;
+    }
+    setLoading(true);
+    std::optional<Failure> failure;
+    try {
+        if (m_syncedWire) {
+            const qint64 version = co_await client().version();
+            if (!self)
+                co_return;
+            if (!m_queue.isEmpty()) {
+                co_await runSync();
+                if (self)
+                    setLoading(false);
+                co_return;
+            }
+            if (version == m_syncedVersion) {
+                setOffline(false);
+                markConfirmedNow();
+                co_await refreshProposal();
+                if (self)
+                    setLoading(false);
+                co_return;
+            }
+        }
+        const APIClient::LoadResult result = co_await client().loadForSync();
+        if (!self)
+            co_return;
+        // An edit queued while the load was out wins over the copy just loaded.
+        if (!m_queue.isEmpty()) {
+            co_await runSync();
+            if (self)
+                setLoading(false);
+            co_return;
+        }
+        const bool changed = result.document != m_document;
+        adopt(result);
+        if (announceChanges && changed)
+            announce(u"Updated with changes from elsewhere"_s);
+        co_await refreshProposal();
+        if (self)
+            setLoading(false);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return;
+    noteFailure(*failure);
+    setLoading(false);
+}
+
+QCoro::Task<> Store::reload()
+{
+    const QPointer self(this);
+    const APIClient::LoadResult result = co_await client().loadForSync();
+    if (self)
+        adopt(result);
+}
+
+void Store::noteFailure(const Failure &failure)
+{
+    if (failure.unreachable)
+        setOffline(true);
+    else
+        setLastError(failure.text);
+}
+
+void Store::setLoading(bool loading)
+{
+    assign(m_isLoading, loading, &Store::isLoadingChanged);
+}
+
+void Store::setOffline(bool offline)
+{
+    assign(m_isOffline, offline, &Store::isOfflineChanged);
+}
+
+void Store::markConfirmedNow()
+{
+    assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
+}
+
+} // namespace orvella

@@ -1,0 +1,268 @@
+// Bringing queued edits and the service's copy back together: the reconnect
+// sync, the replay of the queue with its strike counts, and the two answers
+// to a conflict.
+
+#include "model/wirecompat.h"
+#include "store/failure.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+// Server failures of one queued edit before it is set aside.
+constexpr qint64 strikeLimit = 5;
+
+// Failures that may pass: the edit stays at the head and counts a strike.
+// A time-out or a "too many requests" says nothing against the edit itself.
+bool isTransient(const Failure &failure)
+{
+    return failure.status && (*failure.status >= 500 || *failure.status == 408 || *failure.status == 429);
+}
+
+bool isRefused(const Failure &failure)
+{
+    return failure.status && *failure.status >= 400 && *failure.status <= 499;
+}
+
+std::optional<QString> titleIn(const Document &document, const QString &id)
+{
+    const auto found = std::find_if(document.items.cbegin(), document.items.cend(),
+                                    [&](const Item &item) { return item.id() == id; });
+    if (found == document.items.cend())
+        return std::nullopt;
+    return found->title;
+}
+
+} // namespace
+
+QCoro::Task<> Store::sync()
+{
+    if (!m_hasToken)
+        co_return;
+    SingleFlight::Work work = weakly(&Store::runSync);
+    co_await exclusive(std::move(work));
+}
+
+QCoro::Task<> Store::runSync()
+{
+    const QPointer self(this);
+    std::optional<Failure> failure;
+    try {
+        const qint64 version = co_await client().version();
+        if (!self)
+            co_return;
+        const bool sameVersion = version == m_syncedVersion;
+        const bool wasOffline = m_isOffline;
+        if (sameVersion && m_queue.isEmpty()) {
+            if (wasOffline)
+                announce(u"Back online"_s);
+            setOffline(false);
+            markConfirmedNow();
+            co_await refreshProposal();
+        } else if (sameVersion) {
+            co_await replayQueue();
+            if (!self)
+                co_return;
+            co_await reload();
+            if (!self)
+                co_return;
+            reportSetAside();
+            if (wasOffline)
+                announce(u"Synced"_s);
+            co_await refreshProposal();
+        } else if (m_queue.isEmpty()) {
+            co_await reload();
+            if (!self)
+                co_return;
+            if (wasOffline)
+                announce(u"Synced"_s);
+            co_await refreshProposal();
+        } else {
+            // Both sides changed: the user chooses. An equal conflict is
+            // assigned silently, so the dialog is not brought forward again.
+            setOffline(false);
+            assign(m_pendingConflict, SyncConflict {qint64(m_queue.size())}, &Store::pendingConflictChanged);
+        }
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (self)
+        noteFailure(*failure);
+}
+
+QCoro::Task<> Store::replayQueue()
+{
+    const QPointer self(this);
+    // The queue is read afresh each turn: edits queued meanwhile go too.
+    while (!m_queue.isEmpty()) {
+        const PendingOp op = m_queue.first();
+        try {
+            if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
+                const QString serverID = co_await send(*added);
+                if (!self)
+                    co_return;
+                drop(op);
+                setQueue(remap(m_queue, added->localID, serverID));
+                // The shown item takes the id too: should the reload after the
+                // replay fail, a later edit of it must not name the local id.
+                renameItem(added->localID, serverID);
+            } else {
+                co_await execute(op);
+                if (!self)
+                    co_return;
+                drop(op);
+            }
+            persist();
+        } catch (const std::exception &error) {
+            if (!self)
+                co_return;
+            const Failure failure = Failure::of(error);
+            if (failure.isRefusal(402)) {
+                setLimitMessage(limitText(failure.body));
+                drop(op);
+                persist();
+            } else if (isTransient(failure)) {
+                const qint64 strikes = ++m_strikes[op];
+                if (strikes < strikeLimit) {
+                    persist();
+                    throw;
+                }
+                m_setAsideNotice = setAsideMessage(op);
+                announce(*m_setAsideNotice);
+                drop(op);
+                persist();
+            } else if (isRefused(failure)) {
+                drop(op);
+                persist();
+            } else {
+                throw;
+            }
+        }
+    }
+}
+
+QCoro::Task<> Store::execute(PendingOp op)
+{
+    if (const auto *done = std::get_if<PendingOp::SetDone>(&op.value))
+        co_await client().setDone(done->id, done->done);
+    else if (const auto *flagged = std::get_if<PendingOp::SetFlagged>(&op.value))
+        co_await client().setFlagged(flagged->id, flagged->flagged);
+    else if (const auto *deleted = std::get_if<PendingOp::Delete>(&op.value))
+        co_await client().deleteItem(deleted->id);
+    else if (const auto *updated = std::get_if<PendingOp::Update>(&op.value))
+        co_await client().update(updated->id, updated->title, updated->note, updated->source,
+                                 LocalDay::date(updated->dueDay), updated->priority,
+                                 itemLinks(updated->links));
+    // An add is sent by its callers, who need the id it returns.
+}
+
+QCoro::Task<QString> Store::send(const PendingOp::Add &op)
+{
+    return client().add(op.title, op.note, op.section, LocalDay::date(op.dueDay), op.source, op.priority,
+                        itemLinks(op.links));
+}
+
+void Store::drop(const PendingOp &op)
+{
+    // The queue may have been emptied or changed while the request was out.
+    if (m_queue.isEmpty() || !(m_queue.first() == op))
+        return;
+    QList<PendingOp> rest = m_queue;
+    rest.removeFirst();
+    setQueue(std::move(rest));
+}
+
+QString Store::setAsideMessage(const PendingOp &op) const
+{
+    std::optional<QString> title;
+    if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
+        title = added->title;
+    } else if (const auto *updated = std::get_if<PendingOp::Update>(&op.value)) {
+        title = updated->title;
+    } else {
+        title = titleIn(m_document, op.itemId());
+        if (!title && m_syncedWire) {
+            if (const auto wire = WireCompat::decodeDocument(*m_syncedWire))
+                title = titleIn(Document::fromWire(*wire), op.itemId());
+        }
+    }
+    const QString tries = QString::number(strikeLimit) + u" tries"_s;
+    if (title)
+        return u"Couldn't save “"_s + *title + u"” after "_s + tries + u" — it's been set aside."_s;
+    return u"One change couldn't be saved after "_s + tries + u" — it's been set aside."_s;
+}
+
+void Store::reportSetAside()
+{
+    if (!m_setAsideNotice)
+        return;
+    setLastError(*m_setAsideNotice);
+    m_setAsideNotice.reset();
+}
+
+QCoro::Task<> Store::resolveConflictKeepingMine()
+{
+    assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
+    SingleFlight::Work work = weakly(&Store::keepMine);
+    co_await exclusive(std::move(work));
+}
+
+QCoro::Task<> Store::resolveConflictKeepingOnline()
+{
+    assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
+    SingleFlight::Work work = weakly(&Store::keepOnline);
+    co_await exclusive(std::move(work));
+}
+
+QCoro::Task<> Store::keepMine()
+{
+    const QPointer self(this);
+    std::optional<Failure> failure;
+    try {
+        co_await replayQueue();
+        if (!self)
+            co_return;
+        co_await reload();
+        if (!self)
+            co_return;
+        reportSetAside();
+        announce(u"Synced — your changes kept"_s);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (self)
+        noteFailure(*failure);
+}
+
+QCoro::Task<> Store::keepOnline()
+{
+    const QPointer self(this);
+    setQueue({});
+    persist();
+    // The discarded edits leave the screen now, not only once a load succeeds.
+    if (auto rebuilt = rebuiltFromBaseline())
+        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
+    std::optional<Failure> failure;
+    try {
+        co_await reload();
+        if (!self)
+            co_return;
+        announce(u"Synced — online version kept"_s);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = Failure::of(error);
+    }
+    if (self)
+        noteFailure(*failure);
+}
+
+} // namespace orvella

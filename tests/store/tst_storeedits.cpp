@@ -1,0 +1,233 @@
+#include "synctesting.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+#include <chrono>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tokenRejected = u"That token was rejected. Generate a new connection on the website."_s;
+
+StandInScript reply(int status, QByteArray body)
+{
+    return StandInScript::respond(StandInReply::text(status, std::move(body)));
+}
+
+} // namespace
+
+class TestStoreEdits : public QObject
+{
+    Q_OBJECT
+
+    StoreFixture m_fixture;
+
+    StandInService &service() { return *m_fixture.service; }
+
+    QCoro::Task<bool> addBread(Store &store, const QString &localID)
+    {
+        return store.add(u"Buy bread"_s, u""_s, u""_s, Section::Action, QDate(2026, 3, 20), Priority::High,
+                         {ItemLink {u"Bakery"_s, QUrl(u"https://bakery.example/"_s)}}, localID);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_fixture.start());
+        seedThreeItems(service().list());
+    }
+    void cleanup() { m_fixture.stop(); }
+
+    // One add through every way the service may answer it.
+    void outcomes_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<StandInScript>("script");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<bool>("offlineAfter");
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<std::optional<QString>>("limit");
+        QTest::addColumn<QString>("shownAs");
+        const std::optional<QString> none;
+        const StandInScript untouched = StandInScript::delayBy(0ms);
+
+        QTest::newRow("offline") << true << QString() << untouched << true << 1 << true << none << none
+                                 << u"local"_s;
+        QTest::newRow("accepted") << false << QString() << untouched << true << 0 << false << none << none
+                                  << u"server"_s;
+        QTest::newRow("unreachable") << false << u"addItem"_s << StandInScript::drop() << true << 1 << true
+                                     << none << none << u"local"_s;
+        QTest::newRow("402, JSON message")
+            << false << u"addItem"_s << reply(402, R"({"message":"Free plan: 50 items"})") << false << 0
+            << false << none << std::optional(u"Free plan: 50 items"_s) << u"none"_s;
+        QTest::newRow("402, plain body") << false << u"addItem"_s << reply(402, "Limit reached") << false << 0
+                                         << false << none << std::optional(u"Limit reached"_s) << u"none"_s;
+        QTest::newRow("401") << false << u"addItem"_s << reply(401, "who") << false << 0 << false
+                             << std::optional(tokenRejected) << none << u"none"_s;
+        QTest::newRow("500") << false << u"addItem"_s << reply(500, "boom") << false << 0 << false
+                             << std::optional(u"Server error 500: boom"_s) << none << u"none"_s;
+        QTest::newRow("accepted, reload refused")
+            << false << u"load"_s << reply(500, "later") << true << 0 << false
+            << std::optional(u"Server error 500: later"_s) << none << u"local"_s;
+        QTest::newRow("accepted, reload unreachable") << false << u"load"_s << StandInScript::drop() << true
+                                                      << 0 << true << none << none << u"server"_s;
+    }
+
+    void outcomes()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, call);
+        QFETCH(StandInScript, script);
+        QFETCH(bool, result);
+        QFETCH(int, queued);
+        QFETCH(bool, offlineAfter);
+        QFETCH(std::optional<QString>, error);
+        QFETCH(std::optional<QString>, limit);
+        QFETCH(QString, shownAs);
+        Store &store = syncedStore(m_fixture);
+        const Document before = store.document();
+        if (offline)
+            goOffline(store);
+        if (!call.isEmpty())
+            scriptCall(service(), call, std::move(script));
+        const qsizetype itemsBefore = service().list().items().size();
+
+        const QString localID = LocalID::make();
+        const auto added = finish(addBread(store, localID));
+        QCOMPARE(added.value, std::optional(result));
+        QCOMPARE(store.queuedEdits(), queued);
+        QCOMPARE(savedQueue(m_fixture).size(), queued);
+        QCOMPARE(store.isOffline(), offlineAfter);
+        QCOMPARE(store.lastError(), error);
+        QCOMPARE(store.limitMessage(), limit);
+        if (offline)
+            QVERIFY(service().requests().isEmpty());
+
+        const auto shown = shownItemTitled(store, u"Buy bread"_s);
+        if (shownAs == u"none") {
+            QCOMPARE(store.document(), before);
+        } else if (shownAs == u"local") {
+            QCOMPARE(shown->id(), localID);
+        } else {
+            QCOMPARE(service().list().items().size(), itemsBefore + 1);
+            QCOMPARE(shown->id(), service().list().items().last().value(u"id"_s).toString());
+        }
+        if (shown) {
+            QCOMPARE(shown->due, std::optional(QDate(2026, 3, 20)));
+            QCOMPARE(shown->links.size(), 1);
+            QCOMPARE(shown->note, std::nullopt);
+        }
+    }
+
+    // Nothing queued is lost to a quit: the snapshot holds the edit before
+    // the call has returned.
+    void aQueuedEditIsOnDiskWhenTheCallReturns()
+    {
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        auto toggling = store.toggle(*shownItem(store, u"i-1"_s));
+        QVERIFY(toggling.isReady());
+        QCOMPARE(savedQueue(m_fixture), (QList<PendingOp> {{PendingOp::SetDone {u"i-1"_s, true}}}));
+        finish(std::move(toggling));
+
+        StoreTestAccess::setOffline(store, false);
+        service().setDown(true);
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+        QVERIFY(store.isOffline());
+        QCOMPARE(savedQueue(m_fixture),
+                 (QList<PendingOp> {{PendingOp::SetDone {u"i-1"_s, true}},
+                                    {PendingOp::SetFlagged {u"i-2"_s, true}}}));
+        // The edits stay on screen while they wait.
+        QCOMPARE(shownItem(store, u"i-1"_s)->status, ItemStatus::Done);
+        QVERIFY(shownItem(store, u"i-2"_s)->flagged);
+    }
+
+    void emptyNoteAndSourceAreQueuedAsNone()
+    {
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        finish(store.update(*shownItem(store, u"i-1"_s), u"Buy oat milk"_s, u""_s, u""_s, {}, Priority::Low,
+                            {}));
+        const auto *update = std::get_if<PendingOp::Update>(&StoreTestAccess::queue(store).first().value);
+        QVERIFY(update);
+        QCOMPARE(update->note, std::nullopt);
+        QCOMPARE(update->source, std::nullopt);
+        QCOMPARE(update->title, u"Buy oat milk"_s);
+    }
+
+    void toggleSendsTheOppositeState_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("open item") << u"open"_s << true;
+        QTest::newRow("done item") << u"done"_s << false;
+    }
+
+    void toggleSendsTheOppositeState()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, sent);
+        service().list().findItem(u"i-3"_s)->insert(u"status"_s, status);
+        Store &store = syncedStore(m_fixture);
+        finish(store.toggle(*shownItem(store, u"i-3"_s)));
+        const RecordedRequest request = service().requestsTo(u"api/store"_s).first();
+        QCOMPARE(request.procedure(), u"setItemStatus"_s);
+        QCOMPARE(request.args(), (QJsonArray {u"i-3"_s, sent}));
+        QCOMPARE(shownItem(store, u"i-3"_s)->isDone(), sent);
+    }
+
+    void deletingTheSelectedItemClearsTheSelectionFirst()
+    {
+        Store &store = syncedStore(m_fixture);
+        store.setSelection(u"i-2"_s);
+        service().scriptProcedure(u"softDelete"_s, reply(500, "boom"));
+        finish(store.deleteItem(*shownItem(store, u"i-2"_s)));
+        QCOMPARE(store.selection(), std::nullopt);
+        QVERIFY(shownItem(store, u"i-2"_s));
+        QCOMPARE(store.lastError(), std::optional(u"Server error 500: boom"_s));
+    }
+
+    void aRefusalWithoutABaselineReloads()
+    {
+        Store &store = m_fixture.makeStore();
+        service().scriptProcedure(u"addItem"_s, reply(500, "boom"));
+        const auto added = finish(addBread(store, LocalID::make()));
+        QCOMPARE(added.value, std::optional(false));
+        QCOMPARE(calls(service()), (QStringList {u"addItem"_s, u"load"_s, u"loadProposal"_s}));
+        QCOMPARE(store.document().items.size(), 3);
+        QVERIFY(!shownItemTitled(store, u"Buy bread"_s));
+    }
+
+    // The service took the add, then could not be reached for the reload;
+    // an edit of the new item was queued meanwhile under its local id.
+    void anAcceptedAddTakesItsIdWhenTheReloadIsUnreachable()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"addItem"_s, StandInScript::delayBy(1000ms).once());
+        service().scriptProcedure(u"load"_s, StandInScript::drop());
+        const QString localID = LocalID::make();
+        auto adding = addBread(store, localID);
+        QTRY_VERIFY(calls(service()).contains(u"addItem"_s));
+        goOffline(store);
+        finish(store.toggle(*shownItem(store, localID)));
+
+        QCOMPARE(finish(std::move(adding)).value, std::optional(true));
+        const QString serverID = service().list().items().last().value(u"id"_s).toString();
+        QVERIFY(!shownItem(store, localID));
+        QCOMPARE(shownItem(store, serverID)->status, ItemStatus::Done);
+        const QList<PendingOp> remapped {{PendingOp::SetDone {serverID, true}}};
+        QCOMPARE(StoreTestAccess::queue(store), remapped);
+        QCOMPARE(savedQueue(m_fixture), remapped);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestStoreEdits)
+#include "tst_storeedits.moc"
