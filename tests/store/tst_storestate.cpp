@@ -261,23 +261,24 @@ private Q_SLOTS:
 
     void announcementsClearThemselves()
     {
-        m_fixture.timings.announcement = 300ms;
+        // Wide margins: a loaded machine may turn its event loop late.
+        m_fixture.timings.announcement = 1000ms;
         Store &store = m_fixture.makeStore();
         QSignalSpy changes(&store, &Store::flashChanged);
         StoreTestAccess::announce(store, u"Synced"_s);
         QCOMPARE(store.flash(), std::optional(u"Synced"_s));
-        QTest::qWait(150);
+        QTest::qWait(500);
         StoreTestAccess::announce(store, u"Back online"_s);
-        QTest::qWait(200); // past the first text's time
+        QTest::qWait(750); // past the first text's time, inside the second's
         QCOMPARE(store.flash(), std::optional(u"Back online"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(store.flash(), std::nullopt, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.flash(), std::nullopt, 3000);
         QCOMPARE(changes.count(), 3);
 
         // The text already shown: its time starts again, silently.
         StoreTestAccess::announce(store, u"Synced"_s);
-        QTest::qWait(200);
+        QTest::qWait(500);
         StoreTestAccess::announce(store, u"Synced"_s);
-        QTest::qWait(200);
+        QTest::qWait(750);
         QCOMPARE(store.flash(), std::optional(u"Synced"_s));
         QCOMPARE(changes.count(), 4);
     }

@@ -44,28 +44,29 @@ private Q_SLOTS:
 
     void newerOfferRestartsTheWindow()
     {
-        UndoCenter center(400ms);
+        // Wide margins: a loaded machine may turn its event loop late.
+        UndoCenter center(1000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"First"_s);
-        QTest::qWait(250);
+        QTest::qWait(500);
         center.show(u"b"_s, u"Second"_s);
         QCOMPARE(changes.count(), 2);
-        QTest::qWait(250); // past the first offer's window
+        QTest::qWait(750); // past the first offer's window, inside the second's
         QVERIFY(center.offer().has_value());
         QCOMPARE(center.deleted()->id, u"b"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!center.offer().has_value(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!center.offer().has_value(), 3000);
         QCOMPARE(changes.count(), 3);
     }
 
     void sameOfferAgainIsSilentButRestarts()
     {
-        UndoCenter center(300ms);
+        UndoCenter center(1000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"Same"_s);
-        QTest::qWait(200);
+        QTest::qWait(500);
         center.show(u"a"_s, u"Same"_s);
         QCOMPARE(changes.count(), 1);
-        QTest::qWait(200);
+        QTest::qWait(750);
         QVERIFY(center.offer().has_value());
     }
 
