@@ -20,6 +20,7 @@
 // braces, never default-initialised.
 
 #include "model/decodingerror.h"
+#include "model/jsonwriter.h"
 #include "model/valuehash.h"
 #include "model/wireenum.h"
 
@@ -81,9 +82,24 @@ inline QString latin1(std::string_view text)
 
 } // namespace wirejson
 
-// How one value type travels: decode(const QJsonValue &) and encode(const T &).
+// How one value type travels: decode(const QJsonValue &) and encode(const T &);
+// optionally write(JsonWriter &, const T &), the same JSON written straight to
+// bytes (a type without it is written through encode).
 template<typename T>
 struct WireCodec;
+
+namespace wirejson {
+
+template<typename T>
+void writeValue(JsonWriter &out, const T &value)
+{
+    if constexpr (requires { WireCodec<T>::write(out, value); })
+        WireCodec<T>::write(out, value);
+    else
+        out.json(WireCodec<T>::encode(value));
+}
+
+} // namespace wirejson
 
 template<>
 struct WireCodec<QString>
@@ -95,6 +111,7 @@ struct WireCodec<QString>
         return json.toString();
     }
     static QJsonValue encode(const QString &value) { return value; }
+    static void write(JsonWriter &out, const QString &value) { out.string(value); }
 };
 
 template<>
@@ -107,6 +124,7 @@ struct WireCodec<bool>
         return json.toBool();
     }
     static QJsonValue encode(bool value) { return value; }
+    static void write(JsonWriter &out, bool value) { out.boolean(value); }
 };
 
 // 64-bit signed integers; a number with a fraction or out of range fails.
@@ -115,6 +133,7 @@ struct WireCodec<qint64>
 {
     static qint64 decode(const QJsonValue &json);
     static QJsonValue encode(qint64 value) { return value; }
+    static void write(JsonWriter &out, qint64 value) { out.integer(value); }
 };
 
 template<WireEnum E>
@@ -122,6 +141,7 @@ struct WireCodec<E>
 {
     static E decode(const QJsonValue &json) { return decodeWireEnum<E>(json); }
     static QJsonValue encode(E value) { return encodeWireEnum(value); }
+    static void write(JsonWriter &out, E value) { out.string(wirejson::keyView(wireText(value))); }
 };
 
 template<typename T>
@@ -149,6 +169,15 @@ struct WireCodec<QList<T>>
         for (const T &value : values)
             array.append(WireCodec<T>::encode(value));
         return array;
+    }
+    static void write(JsonWriter &out, const QList<T> &values)
+    {
+        out.beginArray();
+        for (const T &value : values) {
+            out.element();
+            wirejson::writeValue(out, value);
+        }
+        out.endArray();
     }
 };
 
@@ -214,6 +243,22 @@ void writeKey(QJsonObject &object, const WireField<R, std::optional<T>> &f, cons
         object.insert(keyView(f.key), WireCodec<T>::encode(*value));
 }
 
+template<typename R, typename T>
+void writeKey(JsonWriter &out, const WireField<R, T> &f, const R &record)
+{
+    out.key(keyView(f.key));
+    writeValue(out, record.*f.member);
+}
+
+template<typename R, typename T>
+void writeKey(JsonWriter &out, const WireField<R, std::optional<T>> &f, const R &record)
+{
+    if (const auto &value = record.*f.member) {
+        out.key(keyView(f.key));
+        writeValue(out, *value);
+    }
+}
+
 } // namespace wirejson
 
 template<WireRecord R>
@@ -236,6 +281,13 @@ struct WireCodec<R>
         QJsonObject object;
         std::apply([&](const auto &...f) { (wirejson::writeKey(object, f, record), ...); }, R::fields);
         return object;
+    }
+
+    static void write(JsonWriter &out, const R &record)
+    {
+        out.beginObject();
+        std::apply([&](const auto &...f) { (wirejson::writeKey(out, f, record), ...); }, R::fields);
+        out.endObject();
     }
 };
 
@@ -267,11 +319,13 @@ QJsonObject encodeRecord(const R &record)
     return WireCodec<R>::encodeObject(record);
 }
 
-// Compact JSON bytes of one record.
+// Compact JSON bytes of one record, the keys in the record's own order.
 template<typename R>
 QByteArray encodeRecordBytes(const R &record)
 {
-    return wirejson::write(encodeRecord(record));
+    JsonWriter out;
+    wirejson::writeValue(out, record);
+    return out.take();
 }
 
 // Equality and hashing over exactly the fields of the table, so the two always agree.

@@ -242,6 +242,15 @@ private:
     bool m_briefingUnread = false;
     bool m_briefingRunning = false;
     bool m_briefingJustLanded = false;
+    // The baseline as last decoded, with the bytes it came from. A rebuild
+    // (after a refused edit) then applies the queue to it instead of decoding
+    // megabytes of text again; the bytes tell whether it still is the baseline.
+    struct DecodedBaseline
+    {
+        QByteArray wire;
+        Document document;
+    };
+    mutable std::optional<DecodedBaseline> m_decodedBaseline;
 };
 
 } // namespace orvella
