@@ -1,7 +1,8 @@
 # Thin wrapper over the CMake presets. PRESET=dev (default) or ci.
+# `make bench` builds the Release bench preset and prints the core figures.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean
+.PHONY: test build configure deps clean bench
 
 test: build
 	ctest --preset $(PRESET)
@@ -14,6 +15,11 @@ configure: deps
 
 deps:
 	scripts/install-deps
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench --target orvella_bench
+	build/bench/bench/orvella_bench
 
 clean:
 	rm -rf build

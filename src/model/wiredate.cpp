@@ -1,6 +1,5 @@
 #include "model/wiredate.h"
 
-#include <QRegularExpression>
 #include <QTime>
 #include <QTimeZone>
 
@@ -12,60 +11,141 @@ namespace {
 
 constexpr QStringView dayFormat = u"yyyy-MM-dd";
 
-int digits(QStringView text)
+// Reads the text of a service timestamp or due day left to right. Written out
+// by hand because every item of the list carries one or two of them: a
+// regular expression or a date-format parser cost more than reading the whole
+// item. Only ASCII digits count as digits.
+class Reader
 {
-    int value = 0;
-    for (const QChar c : text)
-        value = value * 10 + (c.unicode() - u'0');
-    return value;
-}
+public:
+    explicit Reader(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    bool atEnd() const { return m_pos == m_text.size(); }
+
+    // Exactly `count` digits as a number, or nothing.
+    std::optional<int> number(int count)
+    {
+        if (m_text.size() - m_pos < count)
+            return std::nullopt;
+        int value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = m_text[m_pos + i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            value = value * 10 + (c - u'0');
+        }
+        m_pos += count;
+        return value;
+    }
+
+    bool skip(char16_t c)
+    {
+        if (atEnd() || m_text[m_pos] != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    // Milliseconds of a fraction of a second of one or more digits; digits
+    // beyond the third are read and dropped.
+    std::optional<int> fraction()
+    {
+        int milliseconds = 0;
+        int digits = 0;
+        while (!atEnd()) {
+            const char16_t c = m_text[m_pos].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            if (digits < 3)
+                milliseconds = milliseconds * 10 + (c - u'0');
+            ++digits;
+            ++m_pos;
+        }
+        if (digits == 0)
+            return std::nullopt;
+        for (int i = digits; i < 3; ++i)
+            milliseconds *= 10;
+        return milliseconds;
+    }
+
+    // "yyyy-MM-dd", numbers only; whether it names a real day is the caller's question.
+    std::optional<QDate> day()
+    {
+        const auto year = number(4);
+        if (!year || !skip(u'-'))
+            return std::nullopt;
+        const auto month = number(2);
+        if (!month || !skip(u'-'))
+            return std::nullopt;
+        const auto dayOfMonth = number(2);
+        if (!dayOfMonth)
+            return std::nullopt;
+        return QDate(*year, *month, *dayOfMonth);
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
 
 } // namespace
 
 std::optional<QDateTime> instant(QStringView text)
 {
-    // Compiled once: the list document reads one timestamp per item.
-    static const QRegularExpression pattern = [] {
-        QRegularExpression re(
-            uR"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:(Z)|([+-])(\d{2}):(\d{2}))$)"_s);
-        re.optimize();
-        return re;
-    }();
-
-    // Without Unicode properties \d takes ASCII digits only.
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    // yyyy-MM-ddTHH:mm:ss, an optional fraction, then Z or an offset ±HH:mm.
+    Reader reader(text);
+    const std::optional<QDate> date = reader.day();
+    if (!date || !reader.skip(u'T'))
         return std::nullopt;
-
-    const QDate date(digits(match.capturedView(1)), digits(match.capturedView(2)),
-                     digits(match.capturedView(3)));
-    // Milliseconds are all an instant keeps; further digits are cut off.
+    const auto hour = reader.number(2);
+    if (!hour || !reader.skip(u':'))
+        return std::nullopt;
+    const auto minute = reader.number(2);
+    if (!minute || !reader.skip(u':'))
+        return std::nullopt;
+    const auto second = reader.number(2);
+    if (!second)
+        return std::nullopt;
     int milliseconds = 0;
-    const QStringView fraction = match.capturedView(7);
-    for (qsizetype i = 0; i < 3; ++i)
-        milliseconds = milliseconds * 10 + (i < fraction.size() ? fraction[i].unicode() - u'0' : 0);
-    const QTime time(digits(match.capturedView(4)), digits(match.capturedView(5)),
-                     digits(match.capturedView(6)), milliseconds);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
+    if (reader.skip(u'.')) {
+        const auto fraction = reader.fraction();
+        if (!fraction)
+            return std::nullopt;
+        milliseconds = *fraction;
+    }
 
     int offsetSeconds = 0;
-    if (match.capturedView(8).isEmpty()) {
-        const int hours = digits(match.capturedView(10));
-        const int minutes = digits(match.capturedView(11));
-        if (hours > 23 || minutes > 59)
+    if (!reader.skip(u'Z')) {
+        int sign = 1;
+        if (reader.skip(u'-'))
+            sign = -1;
+        else if (!reader.skip(u'+'))
             return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60;
-        if (match.capturedView(9) == u"-")
-            offsetSeconds = -offsetSeconds;
+        const auto hours = reader.number(2);
+        if (!hours || !reader.skip(u':'))
+            return std::nullopt;
+        const auto minutes = reader.number(2);
+        if (!minutes || *hours > 23 || *minutes > 59)
+            return std::nullopt;
+        offsetSeconds = sign * (*hours * 60 + *minutes) * 60;
     }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    if (!reader.atEnd())
+        return std::nullopt;
+
+    const QTime time(*hour, *minute, *second, milliseconds);
+    if (!date->isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(*date, time, Qt::UTC).addSecs(-offsetSeconds);
 }
 
 std::optional<QDate> parseDay(const QString &text)
 {
-    const QDate day = QDate::fromString(text, dayFormat);
-    if (!day.isValid())
+    Reader reader(text);
+    const std::optional<QDate> day = reader.day();
+    if (!day || !reader.atEnd() || !day->isValid())
         return std::nullopt;
     return day;
 }

@@ -20,6 +20,7 @@
 // braces, never default-initialised.
 
 #include "model/decodingerror.h"
+#include "model/jsonwriter.h"
 #include "model/valuehash.h"
 #include "model/wireenum.h"
 
@@ -108,6 +109,31 @@ inline QString latin1(std::string_view text)
 
 } // namespace wirejson
 
+// How one value type travels: decode(const QJsonValue &) and encode(const T &);
+// optionally write(JsonWriter &, const T &), the same JSON written straight to
+// bytes (a type without it is written through encode).
+template<typename T>
+struct WireCodec;
+
+namespace wirejson {
+
+template<typename Codec, typename T>
+void writeWith(JsonWriter &out, const T &value)
+{
+    if constexpr (requires { Codec::write(out, value); })
+        Codec::write(out, value);
+    else
+        out.json(Codec::encode(value));
+}
+
+template<typename T>
+void writeValue(JsonWriter &out, const T &value)
+{
+    writeWith<WireCodec<T>>(out, value);
+}
+
+} // namespace wirejson
+
 template<>
 struct WireCodec<QString>
 {
@@ -118,6 +144,7 @@ struct WireCodec<QString>
         return json.toString();
     }
     static QJsonValue encode(const QString &value) { return value; }
+    static void write(JsonWriter &out, const QString &value) { out.string(value); }
 };
 
 template<>
@@ -130,6 +157,7 @@ struct WireCodec<bool>
         return json.toBool();
     }
     static QJsonValue encode(bool value) { return value; }
+    static void write(JsonWriter &out, bool value) { out.boolean(value); }
 };
 
 // 64-bit signed integers; a number with a fraction or out of range fails.
@@ -138,6 +166,7 @@ struct WireCodec<qint64>
 {
     static qint64 decode(const QJsonValue &json);
     static QJsonValue encode(qint64 value) { return value; }
+    static void write(JsonWriter &out, qint64 value) { out.integer(value); }
 };
 
 template<WireEnum E>
@@ -145,6 +174,7 @@ struct WireCodec<E>
 {
     static E decode(const QJsonValue &json) { return decodeWireEnum<E>(json); }
     static QJsonValue encode(E value) { return encodeWireEnum(value); }
+    static void write(JsonWriter &out, E value) { out.string(wirejson::keyView(wireText(value))); }
 };
 
 template<typename T>
@@ -172,6 +202,15 @@ struct WireCodec<QList<T>>
         for (const T &value : values)
             array.append(WireCodec<T>::encode(value));
         return array;
+    }
+    static void write(JsonWriter &out, const QList<T> &values)
+    {
+        out.beginArray();
+        for (const T &value : values) {
+            out.element();
+            wirejson::writeValue(out, value);
+        }
+        out.endArray();
     }
 };
 
@@ -237,6 +276,22 @@ void writeKey(QJsonObject &object, const WireField<R, std::optional<T>, Codec> &
         object.insert(keyView(f.key), Codec::encode(*value));
 }
 
+template<typename R, typename T, typename Codec>
+void writeKey(JsonWriter &out, const WireField<R, T, Codec> &f, const R &record)
+{
+    out.key(keyView(f.key));
+    writeWith<Codec>(out, record.*f.member);
+}
+
+template<typename R, typename T, typename Codec>
+void writeKey(JsonWriter &out, const WireField<R, std::optional<T>, Codec> &f, const R &record)
+{
+    if (const auto &value = record.*f.member) {
+        out.key(keyView(f.key));
+        writeWith<Codec>(out, *value);
+    }
+}
+
 } // namespace wirejson
 
 template<WireRecord R>
@@ -259,6 +314,13 @@ struct WireCodec<R>
         QJsonObject object;
         std::apply([&](const auto &...f) { (wirejson::writeKey(object, f, record), ...); }, R::fields);
         return object;
+    }
+
+    static void write(JsonWriter &out, const R &record)
+    {
+        out.beginObject();
+        std::apply([&](const auto &...f) { (wirejson::writeKey(out, f, record), ...); }, R::fields);
+        out.endObject();
     }
 };
 
@@ -290,11 +352,13 @@ QJsonObject encodeRecord(const R &record)
     return WireCodec<R>::encodeObject(record);
 }
 
-// Compact JSON bytes of one record.
+// Compact JSON bytes of one record, the keys in the record's own order.
 template<typename R>
 QByteArray encodeRecordBytes(const R &record)
 {
-    return wirejson::write(encodeRecord(record));
+    JsonWriter out;
+    wirejson::writeValue(out, record);
+    return out.take();
 }
 
 // Equality and hashing over exactly the fields of the table, so the two always agree.

@@ -1,10 +1,13 @@
 #include "store/listqueries.h"
 
+#include "store/searchquery.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -12,32 +15,26 @@ namespace orvella::ListQueries {
 
 namespace {
 
-// Spaces and tabs of every kind; line breaks are not horizontal.
-bool isHorizontalSpace(QChar c)
+bool matchesSearch(const Item &item, const SearchQuery &query)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    return query.matches(item.title) || (item.source && query.matches(*item.source)) ||
+        (item.note && query.matches(*item.note));
 }
 
-QStringView trimmedHorizontally(QStringView text)
+// Asks for the texts of an item a few places ahead while the search reads the
+// current one: they lie scattered over the heap, and waiting for each in turn
+// took most of a search.
+void prefetchTexts(const Item &item)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text[begin]))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-bool containsQuery(const QString &text, const QString &query)
-{
-    return text.toLower().contains(query);
-}
-
-bool matchesSearch(const Item &item, const QString &query)
-{
-    return containsQuery(item.title, query) || (item.source && containsQuery(*item.source, query)) ||
-        (item.note && containsQuery(*item.note, query));
+#if defined(__GNUC__)
+    __builtin_prefetch(item.title.constData());
+    if (item.source)
+        __builtin_prefetch(item.source->constData());
+    if (item.note)
+        __builtin_prefetch(item.note->constData());
+#else
+    Q_UNUSED(item);
+#endif
 }
 
 // The filter pipeline: calls `visit` with every item that passes, in list order.
@@ -47,9 +44,14 @@ template<typename Visit>
 void forEachCandidate(const Document &document, const ListView &view, QDate today, bool applyingSection,
                       Visit &&visit)
 {
-    const QString query = searchQuery(view.search);
+    const SearchQuery query(view.search);
     const bool hideDone = document.settings.hideDone;
-    for (const Item &item : document.items) {
+    const QList<Item> &items = document.items;
+    constexpr qsizetype lookAhead = 8;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        if (!query.isEmpty() && i + lookAhead < items.size())
+            prefetchTexts(items[i + lookAhead]);
         if (!view.showAll && !item.isToday(today))
             continue;
         if (hideDone && item.isDone())
@@ -144,15 +146,10 @@ QCollator nameCollator()
 
 } // namespace
 
-QString searchQuery(const QString &search)
-{
-    return trimmedHorizontally(search).toString().toLower();
-}
-
 bool isFiltered(const ListView &view)
 {
     return view.section || view.channel || view.priority || view.flagged ||
-        !trimmedHorizontally(view.search).isEmpty();
+        !SearchQuery::trimmed(view.search).isEmpty();
 }
 
 bool isViewCustomised(const ListView &view)
@@ -243,11 +240,18 @@ QList<Item> visibleItems(const Document &document, const ListView &view, QDate t
 
 QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today)
 {
-    QHash<Section, int> counts;
-    forEachCandidate(document, view, today, false, [&counts](const Item &item) {
+    // Counted by the section's place among the sections, then handed over as a map.
+    constexpr auto sections = allCases<Section>();
+    std::array<int, sections.size()> open {};
+    forEachCandidate(document, view, today, false, [&open, &sections](const Item &item) {
         if (!item.isDone())
-            ++counts[item.section];
+            ++open[size_t(std::find(sections.begin(), sections.end(), item.section) - sections.begin())];
     });
+    QHash<Section, int> counts;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (open[i] > 0)
+            counts.insert(sections[i], open[i]);
+    }
     return counts;
 }
 

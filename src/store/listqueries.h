@@ -37,10 +37,6 @@ struct ListView
 
 namespace ListQueries {
 
-// The search text as it is matched: horizontal white space trimmed from both
-// ends (line breaks stay, they are text), then lower-cased.
-QString searchQuery(const QString &search);
-
 // Any filter or a search is set; the today view, hide-done and the sort are no filters.
 bool isFiltered(const ListView &view);
 // Anything differs from the whole list, unfiltered, by due day ascending.

@@ -32,6 +32,20 @@ QJsonObject wrap(const Case &op)
     return QJsonObject {{wirejson::latin1(Case::wireName), encodeRecord(op)}};
 }
 
+template<typename Case>
+void writeCase(JsonWriter &out, const Case &op)
+{
+    out.beginObject();
+    out.key(wirejson::keyView(Case::wireName));
+    wirejson::writeValue(out, op);
+    out.endObject();
+}
+
+void writePendingOp(JsonWriter &out, const PendingOp &op)
+{
+    std::visit([&out](const auto &o) { writeCase(out, o); }, op.value);
+}
+
 // Tries one case key; counts it when present.
 template<typename Case>
 void readCase(const QJsonObject &object, int &found, std::optional<PendingOp> &op)
@@ -69,23 +83,37 @@ PendingOp decodePendingOp(const QJsonValue &json)
 
 QByteArray OfflineSnapshot::encode() const
 {
-    QJsonObject object;
-    object.insert(u"wireDocument"_s, QString::fromLatin1(wireDocument.toBase64()));
-    object.insert(u"syncedVersion"_s, syncedVersion);
-    object.insert(u"syncedAt"_s, double(referenceDate().msecsTo(syncedAt)) / 1000.0);
-    QJsonArray ops;
-    for (const PendingOp &op : queue)
-        ops.append(encodePendingOp(op));
-    object.insert(u"queue"_s, ops);
-    if (strikes) {
-        QJsonArray pairs;
-        for (auto it = strikes->cbegin(); it != strikes->cend(); ++it) {
-            pairs.append(encodePendingOp(it.key()));
-            pairs.append(it.value());
-        }
-        object.insert(u"strikes"_s, pairs);
+    // Written straight to bytes: the baseline alone is megabytes of base64, and
+    // the file is rewritten after every load and every queued edit.
+    JsonWriter out;
+    out.reserve(wireDocument.size() / 3 * 4 + 1024);
+    out.beginObject();
+    out.key(wirejson::keyView("wireDocument"));
+    out.base64String(wireDocument);
+    out.key(wirejson::keyView("syncedVersion"));
+    out.integer(syncedVersion);
+    out.key(wirejson::keyView("syncedAt"));
+    out.json(double(referenceDate().msecsTo(syncedAt)) / 1000.0);
+    out.key(wirejson::keyView("queue"));
+    out.beginArray();
+    for (const PendingOp &op : queue) {
+        out.element();
+        writePendingOp(out, op);
     }
-    return wirejson::write(object);
+    out.endArray();
+    if (strikes) {
+        out.key(wirejson::keyView("strikes"));
+        out.beginArray();
+        for (auto it = strikes->cbegin(); it != strikes->cend(); ++it) {
+            out.element();
+            writePendingOp(out, it.key());
+            out.element();
+            out.integer(it.value());
+        }
+        out.endArray();
+    }
+    out.endObject();
+    return out.take();
 }
 
 OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)

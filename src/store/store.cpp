@@ -67,10 +67,18 @@ std::optional<Document> Store::rebuiltFromBaseline() const
 {
     if (!m_syncedWire)
         return std::nullopt;
-    const auto wire = WireCompat::decodeDocument(*m_syncedWire);
-    if (!wire)
-        return std::nullopt;
-    Document document = Document::fromWire(*wire);
+    const QByteArray &wire = *m_syncedWire;
+    const bool decoded = m_decodedBaseline &&
+        ((m_decodedBaseline->wire.constData() == wire.constData() &&
+          m_decodedBaseline->wire.size() == wire.size()) ||
+         m_decodedBaseline->wire == wire);
+    if (!decoded) {
+        const auto read = WireCompat::decodeDocument(wire);
+        if (!read)
+            return std::nullopt;
+        m_decodedBaseline = DecodedBaseline {wire, Document::fromWire(*read)};
+    }
+    Document document = m_decodedBaseline->document;
     for (const PendingOp &op : m_queue)
         apply(op, document, m_clock.now());
     return document;
@@ -80,6 +88,9 @@ void Store::adopt(const APIClient::LoadResult &result)
 {
     assign(m_document, result.document, &Store::documentChanged);
     m_syncedWire = result.wire;
+    // A loaded result's document is its wire document converted, so it is the
+    // decoded baseline already.
+    m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);

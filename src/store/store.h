@@ -412,6 +412,15 @@ private:
     QTimer *m_refreshTimer = nullptr;
     // Moves on at every start and stop, so a refresh of an older loop arms nothing.
     quint64 m_refreshGeneration = 0;
+    // The baseline as last decoded, with the bytes it came from. A rebuild
+    // (after a refused edit) then applies the queue to it instead of decoding
+    // megabytes of text again; the bytes tell whether it still is the baseline.
+    struct DecodedBaseline
+    {
+        QByteArray wire;
+        Document document;
+    };
+    mutable std::optional<DecodedBaseline> m_decodedBaseline;
 };
 
 } // namespace orvella

@@ -66,6 +66,7 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     setQueue({});
     m_syncedWire.reset();
+    m_decodedBaseline.reset();
     m_syncedVersion = 0;
     assign(m_lastSyncedAt, std::nullopt, &Store::lastSyncedAtChanged);
     assign(m_isOffline, false, &Store::isOfflineChanged);

@@ -199,6 +199,34 @@ private Q_SLOTS:
         QCOMPARE(documentChanges.count(), 1);
     }
 
+    void rebuildStartsFromTheCurrentBaseline()
+    {
+        const WireDocumentBuilder first = WireDocumentBuilder().items(2);
+        writeSnapshot(withBaseline(first.bytes(), {setDone(u"i-0"_s)}));
+        Store &store = m_fixture.makeStore();
+        QVERIFY(store.document().items.at(0).isDone());
+
+        const WireDocumentBuilder second = WireDocumentBuilder()
+                                               .item(makeWireItem(u"i-0"_s, u"Renamed on the service"_s))
+                                               .item(makeWireItem(u"i-5"_s));
+        StoreTestAccess::adopt(store, {second.document(), second.bytes(), 8});
+        std::optional<Document> rebuilt = StoreTestAccess::rebuiltFromBaseline(store);
+        QVERIFY(rebuilt);
+        QCOMPARE(rebuilt->items.size(), 2);
+        QCOMPARE(rebuilt->items.at(0).title, u"Renamed on the service"_s);
+        QVERIFY(rebuilt->items.at(0).isDone());
+        QCOMPARE(rebuilt->items.at(1).id(), u"i-5"_s);
+
+        // Back to the first copy, and the queue grows: both show.
+        StoreTestAccess::adopt(store, {first.document(), first.bytes(), 9});
+        StoreTestAccess::setQueue(store, {setDone(u"i-0"_s), setDone(u"i-1"_s)});
+        rebuilt = StoreTestAccess::rebuiltFromBaseline(store);
+        QVERIFY(rebuilt);
+        QCOMPARE(rebuilt->items.size(), 2);
+        QVERIFY(rebuilt->items.at(0).isDone() && rebuilt->items.at(1).isDone());
+        QCOMPARE(rebuilt->items.at(1).title, first.document().items.at(1).title);
+    }
+
     void equalAssignmentsAreSilent()
     {
         Store &store = m_fixture.makeStore();

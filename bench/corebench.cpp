@@ -1,0 +1,210 @@
+// Benchmarks of the core: reading the list the service sends, the list queries,
+// writing the offline snapshot and rebuilding the list from it. Ends with one
+// line per headline figure, each the median of several repetitions.
+
+#include "api/keychain.h"
+#include "documentgenerator.h"
+#include "fakesecretstore.h"
+#include "figurereporter.h"
+#include "manualclock.h"
+#include "model/document.h"
+#include "model/wirecompat.h"
+#include "model/wirejson.h"
+#include "storefixture.h"
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace orvella;
+using namespace orvella::bench;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int queuedEdits = 20;
+
+// A store over a generated list, its baseline adopted and edits queued, with
+// nothing that could reach a network or the user's keyring or files.
+class BenchStore
+{
+public:
+    BenchStore(const WireDocument &wire, const QList<PendingOp> &edits)
+        : m_keychain(m_secrets)
+        , m_clock(QDateTime(generatedToday(), QTime(15, 0), QTimeZone::utc()))
+    {
+        auto client = std::make_unique<APIClient>(QUrl(u"http://127.0.0.1:9"_s), u"token"_s, &m_session);
+        store = std::make_unique<Store>(std::move(client), m_keychain, OfflineDisk(m_folder.path()), m_clock);
+        const QByteArray bytes = encodeRecordBytes(wire);
+        StoreTestAccess::adopt(*store, {Document::fromWire(wire), bytes, 42});
+        StoreTestAccess::setQueue(*store, edits);
+    }
+
+    std::unique_ptr<Store> store;
+
+private:
+    QNetworkAccessManager m_session;
+    testsupport::FakeSecretStore m_secrets;
+    Keychain m_keychain;
+    QTemporaryDir m_folder;
+    testsupport::ManualClock m_clock;
+};
+
+struct Lists
+{
+    WireDocument small = generateDocument({.items = 1000});
+    WireDocument large = generateDocument({.items = 10000});
+    QByteArray smallBytes = encodeRecordBytes(small);
+    QByteArray largeBytes = encodeRecordBytes(large);
+};
+
+void registerAll(const Lists &lists, std::vector<std::unique_ptr<BenchStore>> &stores)
+{
+    const auto add = [](const QString &name, std::function<void(benchmark::State &)> body) {
+        benchmark::RegisterBenchmark(name.toStdString().c_str(),
+                                     [body](benchmark::State &state) { body(state); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+
+    for (const auto &[size, bytes] :
+         {std::pair {1000, &lists.smallBytes}, std::pair {10000, &lists.largeBytes}}) {
+        const QString suffix = u'/' + QString::number(size);
+        add(u"load/bare_parse"_s + suffix, [bytes](benchmark::State &state) {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(QJsonDocument::fromJson(*bytes));
+        });
+        // What loading the list for a sync does after the reply has arrived.
+        add(u"load/for_sync"_s + suffix, [bytes](benchmark::State &state) {
+            for (auto _ : state) {
+                const WireDocument wire = decodeRecordBytes<WireDocument>(*bytes);
+                benchmark::DoNotOptimize(encodeRecordBytes(wire));
+                benchmark::DoNotOptimize(Document::fromWire(wire));
+            }
+        });
+    }
+
+    // The parts of the sync load on their own, to see where its time goes.
+    add(u"load/part/parse_and_decode/10000"_s, [&lists](benchmark::State &state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(decodeRecordBytes<WireDocument>(lists.largeBytes));
+    });
+    add(u"load/part/encode/10000"_s, [&lists](benchmark::State &state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(encodeRecordBytes(lists.large));
+    });
+    add(u"load/part/to_document/10000"_s, [&lists](benchmark::State &state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Document::fromWire(lists.large));
+    });
+
+    stores.push_back(std::make_unique<BenchStore>(lists.large, generateEdits(lists.large, queuedEdits)));
+    Store *store = stores.back()->store.get();
+
+    // One change of the list or the filters: the list, the chips and the due count.
+    const auto queries = [store](benchmark::State &state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(store->visibleItems());
+            benchmark::DoNotOptimize(store->sectionCounts());
+            benchmark::DoNotOptimize(store->dueCount());
+        }
+    };
+    add(u"queries/grouped/10000"_s, [store, queries](benchmark::State &state) {
+        store->clearFilters();
+        store->setSortField(SortField::Due);
+        queries(state);
+    });
+    add(u"queries/search/10000"_s, [store, queries](benchmark::State &state) {
+        store->setSearch(u"review"_s);
+        store->setSortField(SortField::Due);
+        queries(state);
+        store->clearFilters();
+    });
+    add(u"queries/by_name/10000"_s, [store, queries](benchmark::State &state) {
+        store->clearFilters();
+        store->setSortField(SortField::Title);
+        queries(state);
+        store->setSortField(SortField::Due);
+    });
+
+    add(u"persist/10000"_s, [store](benchmark::State &state) {
+        for (auto _ : state)
+            StoreTestAccess::persist(*store);
+    });
+    // Rolling back a refused edit: the baseline as loaded, with the queue applied.
+    add(u"rebuild/10000"_s, [store](benchmark::State &state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(StoreTestAccess::rebuiltFromBaseline(*store));
+    });
+    // The same from the saved bytes alone, as when the store starts from its snapshot.
+    add(u"rebuild/from_snapshot_bytes/10000"_s, [&lists](benchmark::State &state) {
+        const QList<PendingOp> edits = generateEdits(lists.large, queuedEdits);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (auto _ : state) {
+            Document document = Document::fromWire(*WireCompat::decodeDocument(lists.largeBytes));
+            for (const PendingOp &op : edits)
+                apply(op, document, now);
+            benchmark::DoNotOptimize(document);
+        }
+    });
+}
+
+void printFigure(const char *label, std::optional<double> value)
+{
+    if (value)
+        std::printf("%s: %.2f\n", label, *value);
+    else
+        std::printf("%s: n/a\n", label);
+}
+
+std::optional<double> larger(std::optional<double> a, std::optional<double> b)
+{
+    if (!a || !b)
+        return std::nullopt;
+    return std::max(*a, *b);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testsupport::prepareEnvironment();
+    QCoreApplication app(argc, argv);
+    // Medians of nine repetitions unless the command line asks otherwise
+    // (flags given later win).
+    std::vector<char *> args {argv[0], const_cast<char *>("--benchmark_repetitions=9"),
+                              const_cast<char *>("--benchmark_report_aggregates_only=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    const Lists lists;
+    std::fprintf(stderr, "Generated lists: %lld bytes (1,000 items), %lld bytes (10,000 items)\n",
+                 static_cast<long long>(lists.smallBytes.size()),
+                 static_cast<long long>(lists.largeBytes.size()));
+    std::vector<std::unique_ptr<BenchStore>> stores;
+    registerAll(lists, stores);
+
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::fflush(stdout);
+    const auto load = reporter.median("load/for_sync/10000");
+    const auto bare = reporter.median("load/bare_parse/10000");
+    printFigure("load_ratio_vs_parse", load && bare ? std::optional(*load / *bare) : std::nullopt);
+    printFigure("queries_10k_ms",
+                larger(reporter.median("queries/grouped/10000"), reporter.median("queries/search/10000")));
+    printFigure("persist_10k_ms", reporter.median("persist/10000"));
+    printFigure("rebuild_10k_ms", reporter.median("rebuild/10000"));
+    return 0;
+}
