@@ -8,6 +8,7 @@
 #include "model/rule.h"
 #include "model/whitespace.h"
 #include "platform/spawn.h"
+#include "store/failure.h"
 #include "store/store.h"
 
 #include <QAbstractButton>
@@ -211,10 +212,7 @@ private:
 // refusal with a status, the usual error text for anything else.
 QString failureText(const std::exception &error)
 {
-    const auto *api = dynamic_cast<const APIError *>(&error);
-    if (api && api->kind() == APIError::Kind::Server)
-        return Store::limitText(api->body());
-    return errorText(error);
+    return Failure::of(error).serviceMessage();
 }
 
 } // namespace

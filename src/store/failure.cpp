@@ -19,4 +19,9 @@ Failure Failure::of(const std::exception &error)
     return failure;
 }
 
+QString Failure::serviceMessage() const
+{
+    return status ? Store::limitText(body) : text;
+}
+
 } // namespace orvella

@@ -21,6 +21,8 @@ struct Failure
     static Failure of(const std::exception &error);
 
     bool isRefusal(int refusalStatus) const { return status == refusalStatus; }
+    // For a refusal with a status, the service's own words from its body; otherwise the text.
+    QString serviceMessage() const;
 };
 
 } // namespace orvella

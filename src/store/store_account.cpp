@@ -1,8 +1,8 @@
 // Signing in with a token, signing out, and deleting the account.
 
-#include "api/apierror.h"
 #include "api/errortext.h"
 #include "api/keychain.h"
+#include "store/failure.h"
 #include "store/store.h"
 #include "store/tokenparsing.h"
 
@@ -99,9 +99,7 @@ QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> 
     } catch (const std::exception &error) {
         if (!self)
             co_return AccountDeletion::Failed;
-        const auto *api = dynamic_cast<const APIError *>(&error);
-        setLastError(api && api->kind() == APIError::Kind::Server ? limitText(api->body())
-                                                                  : errorText(error));
+        setLastError(Failure::of(error).serviceMessage());
     }
     co_return AccountDeletion::Failed;
 }

@@ -117,7 +117,7 @@ QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp o
     if (!self)
         co_return false;
     // A refusal carries the service's own words.
-    setLastError(failure->status ? limitText(failure->body) : failure->text);
+    setLastError(failure->serviceMessage());
     co_return false;
 }
 

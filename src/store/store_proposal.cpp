@@ -1,8 +1,7 @@
 // The agent's pending update: loading it beside each refresh, and sending the
 // user's review back.
 
-#include "api/apierror.h"
-#include "api/errortext.h"
+#include "store/failure.h"
 #include "store/store.h"
 
 #include <QPointer>
@@ -91,14 +90,12 @@ QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> 
     } catch (const std::exception &error) {
         if (!self)
             co_return false;
-        if (isUnreachable(error)) {
+        const Failure failure = Failure::of(error);
+        if (failure.unreachable) {
             assign(m_isOffline, true, &Store::isOfflineChanged);
             setLastError(needsConnection);
-        } else if (const auto *api = dynamic_cast<const APIError *>(&error);
-                   api && api->kind() == APIError::Kind::Server) {
-            setLastError(limitText(api->body()));
         } else {
-            setLastError(errorText(error));
+            setLastError(failure.serviceMessage());
         }
     }
     co_return false;
