@@ -1,0 +1,31 @@
+#include "app/shell/panerouter.h"
+
+#include <utility>
+
+namespace orvella {
+
+void PaneRouter::setScreen(std::optional<PaneScreen> screen)
+{
+    if (screen == m_screen)
+        return;
+    m_screen = screen;
+    Q_EMIT screenChanged();
+}
+
+void PaneRouter::setConnectionsAnchor(std::optional<QString> anchor)
+{
+    if (anchor == m_connectionsAnchor)
+        return;
+    m_connectionsAnchor = std::move(anchor);
+    Q_EMIT connectionsAnchorChanged();
+}
+
+void PaneRouter::setAiSetupOpen(bool open)
+{
+    if (open == m_aiSetupOpen)
+        return;
+    m_aiSetupOpen = open;
+    Q_EMIT aiSetupOpenChanged();
+}
+
+} // namespace orvella

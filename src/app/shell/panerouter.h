@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+// The side panes the main window's detail column can show, in menu order.
+enum class PaneScreen { Connections, Rules, AI, People };
+
+// Which side pane the main window shows. The menus, the tray and the
+// window's own buttons all route through this one object, so every place
+// that shows the choice agrees. An equal assignment is silent.
+class PaneRouter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const std::optional<PaneScreen> &screen() const { return m_screen; }
+    // The section of the connections pane to show first (e.g. "prompts").
+    const std::optional<QString> &connectionsAnchor() const { return m_connectionsAnchor; }
+    // Whether the AI pane shows its set-up steps.
+    bool aiSetupOpen() const { return m_aiSetupOpen; }
+
+    void setScreen(std::optional<PaneScreen> screen);
+    void setConnectionsAnchor(std::optional<QString> anchor);
+    void setAiSetupOpen(bool open);
+
+Q_SIGNALS:
+    void screenChanged();
+    void connectionsAnchorChanged();
+    void aiSetupOpenChanged();
+
+private:
+    std::optional<PaneScreen> m_screen;
+    std::optional<QString> m_connectionsAnchor;
+    bool m_aiSetupOpen = false;
+};
+
+} // namespace orvella

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+// Whether the program starts when the user logs in.
+class LoginItem
+{
+public:
+    virtual ~LoginItem() = default;
+
+    // Registers the program to start at login, or removes that; removing what
+    // is not there succeeds. The reason when it failed, none when it worked.
+    virtual std::optional<QString> setRegistered(bool registered) = 0;
+};
+
+} // namespace orvella

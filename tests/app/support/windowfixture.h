@@ -1,0 +1,75 @@
+#pragma once
+
+// Everything a window or pane needs around it, over the stand-in service:
+// the store fixture plus preferences in a settings file of the test's own,
+// a router, an undo centre with a short window, a client factory on the same
+// keyring and session, a still clock, a link recorder and the motion driver.
+
+#include "app/shell/clientfactory.h"
+#include "app/shell/panerouter.h"
+#include "app/shell/preferences.h"
+#include "app/shell/windowcontext.h"
+#include "fakeappearance.h"
+#include "fakeloginitem.h"
+#include "kit/motiondriver.h"
+#include "recordinglinkopener.h"
+#include "store/undocenter.h"
+#include "storefixture.h"
+
+#include <QSettings>
+
+#include <chrono>
+#include <memory>
+
+namespace orvella::testsupport {
+
+struct WindowFixture : StoreFixture
+{
+    FakeAppearance appearance;
+    RecordingLinkOpener links;
+    FakeLoginItem loginItem;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<PaneRouter> router;
+    std::unique_ptr<UndoCenter> undo;
+    std::unique_ptr<ClientFactory> clients;
+    std::unique_ptr<MotionDriver> motion;
+
+    // Starts the stand-in and everything but the store (see makeStore()). The
+    // keyring holds the stand-in's token unless the test clears it.
+    bool startWindow(std::chrono::milliseconds undoWindow = std::chrono::seconds(6))
+    {
+        if (!start())
+            return false;
+        settings = std::make_unique<QSettings>(folder->filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat);
+        preferences = std::make_unique<Preferences>(*settings, loginItem);
+        router = std::make_unique<PaneRouter>();
+        undo = std::make_unique<UndoCenter>(undoWindow);
+        clients = std::make_unique<ClientFactory>(*keychain, *session, service->baseURL());
+        motion = std::make_unique<MotionDriver>(appearance, clock);
+        secrets.put(keychain->service(), Keychain::account, service->token().toUtf8());
+        return true;
+    }
+
+    // Only valid once makeStore() has made the store.
+    AppContext appContext()
+    {
+        return AppContext {*store, *router, *preferences, *clients, clock, links, *motion, appearance};
+    }
+    WindowContext context() { return WindowContext::of(appContext(), *undo); }
+
+    void stopWindow()
+    {
+        // Screens go first (the test owns them); then what they referred to.
+        motion.reset();
+        clients.reset();
+        undo.reset();
+        router.reset();
+        preferences.reset();
+        settings.reset();
+        stop();
+    }
+};
+
+} // namespace orvella::testsupport
