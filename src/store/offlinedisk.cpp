@@ -68,4 +68,11 @@ void OfflineDisk::clear() const
     QFile::remove(m_filePath);
 }
 
+void OfflineDisk::setAside() const
+{
+    const QString aside = m_filePath + u".unreadable"_s;
+    QFile::remove(aside);
+    QFile::rename(m_filePath, aside);
+}
+
 } // namespace orvella

@@ -26,6 +26,10 @@ public:
     // Nothing when the file is missing, unreadable or not a valid snapshot.
     std::optional<OfflineSnapshot> load() const;
     void clear() const;
+    // Moves a file this program cannot read out of the way, beside it with the
+    // suffix ".unreadable" (replacing an older one), so that the next write
+    // does not destroy the edits it may hold.
+    void setAside() const;
 
 private:
     QString m_filePath;

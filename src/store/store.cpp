@@ -5,12 +5,34 @@
 #include "model/wirecompat.h"
 #include "model/wirejson.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace orvella {
+
+namespace {
+
+// The snapshot the bytes hold, when they read and so does its baseline: a
+// baseline that does not read even leniently makes the whole snapshot
+// useless, as its queue names items of a list we cannot show.
+std::optional<OfflineSnapshot> usableSnapshot(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    try {
+        OfflineSnapshot snapshot = OfflineSnapshot::decode(*bytes);
+        if (!WireCompat::decodeDocument(snapshot.wireDocument))
+            return std::nullopt;
+        return snapshot;
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk disk, const Clock &clock,
              Timings timings, QObject *parent)
@@ -41,19 +63,16 @@ Store::~Store() = default;
 
 void Store::restoreSnapshot()
 {
-    const auto bytes = m_disk.read();
-    if (!bytes)
+    if (!QFileInfo::exists(m_disk.filePath()))
         return;
-    OfflineSnapshot snapshot;
-    try {
-        snapshot = OfflineSnapshot::decode(*bytes);
-    } catch (const DecodingError &) {
+    const std::optional<OfflineSnapshot> read = usableSnapshot(m_disk.read());
+    if (!read) {
+        // The store starts empty, but edits kept under another format or
+        // before some damage are not destroyed by its first write.
+        m_disk.setAside();
         return;
     }
-    // A baseline that does not read even leniently makes the whole snapshot
-    // useless: its queue names items of a list we cannot show.
-    if (!WireCompat::decodeDocument(snapshot.wireDocument))
-        return;
+    const OfflineSnapshot &snapshot = *read;
     m_syncedWire = snapshot.wireDocument;
     m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;

@@ -301,15 +301,36 @@ private:
     void persist();
     void setQueue(QList<PendingOp> queue);
 
+    // The sign-in a piece of work was started under. Signing in or out
+    // begins another: what comes back for an earlier one belongs to an
+    // account no longer shown, and is dropped.
+    class Session
+    {
+    public:
+        explicit Session(Store *store)
+            : m_store(store)
+            , m_id(store->m_session)
+        {
+        }
+        // The store still exists and nobody has signed in or out since.
+        bool current() const { return m_store && m_store->m_session == m_id; }
+
+    private:
+        QPointer<Store> m_store;
+        quint64 m_id;
+    };
+    void beginSession() { ++m_session; }
+
     // At most one refresh, sync or conflict choice runs at a time.
     QCoro::Task<> exclusive(SingleFlight::Work work);
-    // Work for the runner that does nothing once the store is gone.
+    // Work for the runner that does nothing once the store is gone, or once
+    // the account it was asked for has signed out.
     template<typename... Args>
     SingleFlight::Work weakly(QCoro::Task<> (Store::*work)(Args...), Args... args)
     {
         // The runner keeps this closure alive until the work has ended.
-        return [self = QPointer<Store>(this), work, args...]() -> QCoro::Task<> {
-            if (self)
+        return [self = QPointer<Store>(this), session = Session(this), work, args...]() -> QCoro::Task<> {
+            if (session.current())
                 co_await (self.data()->*work)(args...);
         };
     }
@@ -322,6 +343,9 @@ private:
     QCoro::Task<> runBriefingWatch(quint64 watch, std::optional<QDateTime> newerThan);
     // Refresh and sync
     QCoro::Task<> runRefresh(bool announceChanges);
+    // Compares versions and takes the service's copy when it moved; hands
+    // over to the sync when edits are queued meanwhile.
+    QCoro::Task<> takeNewerCopy(bool announceChanges);
     QCoro::Task<> runSync();
     // Sends the queue head first until it is empty; throws what stopped it.
     QCoro::Task<> replayQueue();
@@ -331,7 +355,8 @@ private:
     // Removes the queue's head when it is this edit.
     void drop(const PendingOp &op);
     QString setAsideMessage(const PendingOp &op) const;
-    // Loads the service's whole list and takes it; throws what the load threw.
+    // Loads the service's whole list and takes it, unless the account has
+    // signed out meanwhile; throws what the load threw.
     QCoro::Task<> reload();
     QCoro::Task<> keepMine();
     QCoro::Task<> keepOnline();
@@ -364,6 +389,11 @@ private:
     void autoRefreshTick();
 
     std::unique_ptr<APIClient> m_client;
+    // Moves on when an account signs in or out.
+    quint64 m_session = 0;
+    // Moves on with each answer to a conflict, so a sync that was already
+    // running when the user answered does not ask again.
+    quint64 m_conflictAnswers = 0;
     Keychain &m_keychain;
     OfflineDisk m_disk;
     const Clock &m_clock;

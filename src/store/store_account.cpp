@@ -20,34 +20,39 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
             u"That doesn't look like a token. Copy the token, or the connection URL, from the Connections page."_s);
         co_return false;
     }
-    const QPointer self(this);
+    // Signing out (or in as another account) while this test load is out
+    // cancels this sign-in: its token is neither kept nor put back.
+    const Session attempt(this);
     m_client->setToken(*token);
     try {
         const APIClient::LoadResult loaded = co_await m_client->loadForSync();
-        if (!self)
+        if (!attempt.current())
             co_return false;
         // A failed keyring write leaves the program signed in for this run only.
         co_await m_keychain.store(*token);
-        if (!self)
+        if (!attempt.current())
             co_return false;
+        // What is still out for the account signed in before belongs to it.
+        beginSession();
+        const Session signedIn(this);
         assign(m_hasToken, true, &Store::hasTokenChanged);
         adopt(loaded);
         co_await refreshProposal();
-        if (!self)
+        if (!signedIn.current())
             co_return true;
         co_await refreshLatestBriefing();
-        if (!self)
+        if (!signedIn.current())
             co_return true;
         co_await refreshUsage();
         co_return true;
     } catch (const std::exception &error) {
-        if (!self)
+        if (!attempt.current())
             co_return false;
         setLastError(errorText(error));
     }
     // The token that did not work gives way to the one the keyring holds, if any.
     const std::optional<QString> stored = co_await m_keychain.readToken();
-    if (self)
+    if (attempt.current())
         m_client->setToken(stored);
     co_return false;
 }
@@ -55,9 +60,13 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
 QCoro::Task<> Store::disconnectAccount()
 {
     const QPointer self(this);
+    // From here on, whatever comes back for the account signing out is
+    // dropped; and once more after the reset, for work started meanwhile.
+    beginSession();
     co_await m_keychain.deleteToken();
     if (!self)
         co_return;
+    beginSession();
     m_client->setToken(std::nullopt);
     assign(m_hasToken, false, &Store::hasTokenChanged);
     assign(m_document, Document {}, &Store::documentChanged);
@@ -88,16 +97,19 @@ QCoro::Task<> Store::disconnectAccount()
 QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> appleCode, bool force)
 {
     const QPointer self(this);
+    const Session session(this);
     try {
         const DeleteAccountOutcome outcome = co_await m_client->deleteAccount(std::move(appleCode), force);
         if (!self)
             co_return AccountDeletion::Failed;
         if (std::holds_alternative<AppleAuthRequired>(outcome))
             co_return AccountDeletion::AppleAuthRequired;
-        co_await disconnectAccount();
+        // An account signed in meanwhile is not the one deleted: it stays.
+        if (session.current())
+            co_await disconnectAccount();
         co_return AccountDeletion::Deleted;
     } catch (const std::exception &error) {
-        if (!self)
+        if (!session.current())
             co_return AccountDeletion::Failed;
         setLastError(Failure::of(error).serviceMessage());
     }

@@ -6,8 +6,6 @@
 #include "store/failure.h"
 #include "store/store.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -91,7 +89,7 @@ QCoro::Task<bool> Store::update(Item item, QString title, std::optional<QString>
 
 QCoro::Task<bool> Store::perform(PendingOp op)
 {
-    const QPointer self(this);
+    const Session session(this);
     changeDocument([&](Document &document) { apply(op, document, m_clock.now()); });
     if (m_isOffline) {
         enqueue(op);
@@ -109,7 +107,8 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    // Signed out meanwhile: the edit belonged to a list no longer shown.
+    if (!session.current())
         co_return false;
 
     if (failure) {
@@ -125,27 +124,28 @@ QCoro::Task<bool> Store::perform(PendingOp op)
             setLastError(failure->text);
         co_await rollBack();
         // The limit reply changes what the account page shows.
-        if (limit && self)
+        if (limit && session.current())
             co_await refreshUsage();
         co_return false;
     }
 
+    // The service has the change: nothing is undone and nothing is queued.
+    // Should the reload fail, neither the shown item nor an edit queued
+    // meanwhile keeps the local id.
+    if (added)
+        adoptServerID(serverID, added->localID);
     try {
         co_await reload();
         co_return true;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    if (!session.current())
         co_return true;
-    // The service has the change: nothing is undone and nothing is queued.
-    if (failure->unreachable) {
+    if (failure->unreachable)
         setOffline(true);
-        if (added)
-            adoptServerID(serverID, added->localID);
-    } else {
+    else
         setLastError(failure->text);
-    }
     co_return true;
 }
 
@@ -168,9 +168,14 @@ QCoro::Task<> Store::rollBack()
 
 void Store::adoptServerID(const QString &serverID, const QString &localID)
 {
-    if (!renameItem(localID, serverID))
+    renameItem(localID, serverID);
+    // Edits queued meanwhile take the id too, even of an item no longer
+    // shown (a queued delete), so none is sent under the local id.
+    QList<PendingOp> remapped = remap(m_queue, localID, serverID);
+    if (remapped == m_queue)
         return;
-    setQueue(remap(m_queue, localID, serverID));
+    setQueue(std::move(remapped));
+    // Written before the edit returns, so a quit right after loses nothing.
     persist();
 }
 

@@ -4,16 +4,15 @@
 #include "store/store.h"
 
 #include <QCoroTimer>
-#include <QPointer>
 
 namespace orvella {
 
 QCoro::Task<> Store::refreshShared()
 {
-    const QPointer self(this);
+    const Session session(this);
     try {
         const ShareInbox inbox = co_await m_client->shareInbox();
-        if (self)
+        if (session.current())
             assign(m_sharedWaiting, qint64(inbox.count()), &Store::sharedWaitingChanged);
     } catch (const std::exception &) {
     }
@@ -21,10 +20,10 @@ QCoro::Task<> Store::refreshShared()
 
 QCoro::Task<> Store::refreshUsage()
 {
-    const QPointer self(this);
+    const Session session(this);
     try {
         Usage reply = co_await m_client->usage();
-        if (self)
+        if (session.current())
             assign(m_usage, std::optional(std::move(reply)), &Store::usageChanged);
     } catch (const std::exception &) {
     }
@@ -32,10 +31,10 @@ QCoro::Task<> Store::refreshUsage()
 
 QCoro::Task<> Store::refreshWelcome()
 {
-    const QPointer self(this);
+    const Session session(this);
     try {
         const bool welcomed = co_await m_client->hasBeenWelcomed();
-        if (self)
+        if (session.current())
             assign(m_needsWelcome, std::optional(!welcomed), &Store::needsWelcomeChanged);
     } catch (const std::exception &) {
     }
@@ -63,10 +62,10 @@ QCoro::Task<> Store::markBriefingSeen()
 
 QCoro::Task<> Store::refreshLatestBriefing()
 {
-    const QPointer self(this);
+    const Session session(this);
     try {
         const BriefingRead read = co_await m_client->briefingRead();
-        if (!self)
+        if (!session.current())
             co_return;
         const std::optional<QDateTime> createdAt =
             read.briefing ? std::optional(read.briefing->createdAt) : std::nullopt;
@@ -78,9 +77,9 @@ QCoro::Task<> Store::refreshLatestBriefing()
 
 QCoro::Task<> Store::startBriefing()
 {
-    const QPointer self(this);
+    const Session session(this);
     co_await m_client->runBriefing();
-    if (self)
+    if (session.current())
         watchForBriefing(m_latestBriefingAt);
 }
 
@@ -93,14 +92,14 @@ void Store::watchForBriefing(std::optional<QDateTime> newerThan)
 
 QCoro::Task<> Store::runBriefingWatch(quint64 watch, std::optional<QDateTime> newerThan)
 {
-    const QPointer self(this);
+    const Session session(this);
     const auto period = m_timings.briefingCheck;
     for (int check = 0; check < 24; ++check) {
         co_await QCoro::sleepFor(period);
-        if (!self || m_briefingWatch != watch)
+        if (!session.current() || m_briefingWatch != watch)
             co_return; // stopped, replaced by a newer watch, or the store is gone
         co_await refreshLatestBriefing();
-        if (!self || m_briefingWatch != watch)
+        if (!session.current() || m_briefingWatch != watch)
             co_return;
         if (m_latestBriefingAt && m_latestBriefingAt != newerThan) {
             assign(m_briefingJustLanded, true, &Store::briefingJustLandedChanged);
@@ -108,7 +107,7 @@ QCoro::Task<> Store::runBriefingWatch(quint64 watch, std::optional<QDateTime> ne
         }
     }
     // Only the watch still in charge may say that no watch runs.
-    if (self && m_briefingWatch == watch)
+    if (session.current() && m_briefingWatch == watch)
         assign(m_briefingRunning, false, &Store::briefingRunningChanged);
 }
 

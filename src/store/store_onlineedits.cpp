@@ -5,8 +5,6 @@
 #include "store/failure.h"
 #include "store/store.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -26,20 +24,20 @@ qsizetype indexOfRule(const QList<Rule> &rules, const QString &id)
 
 QCoro::Task<> Store::setHideDone(bool hideDone)
 {
-    const QPointer self(this);
+    const Session session(this);
     const bool previous = m_document.settings.hideDone;
     changeDocument([&](Document &document) { document.settings.hideDone = hideDone; });
     std::optional<Failure> failure;
     try {
         co_await client().updateSettings(hideDone);
-        if (!self)
+        if (!session.current())
             co_return;
         co_await reload();
         co_return;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    if (!session.current())
         co_return;
     // Out of reach, the new flag stays; the next copy taken brings the service's.
     if (failure->unreachable) {
@@ -54,11 +52,11 @@ QCoro::Task<> Store::undoDelete(QString id)
 {
     if (m_isOffline)
         co_return;
-    const QPointer self(this);
+    const Session session(this);
     std::optional<Failure> failure;
     try {
         co_await client().restore(id);
-        if (!self)
+        if (!session.current())
             co_return;
         // The item comes back with the load, not before.
         co_await reload();
@@ -66,7 +64,7 @@ QCoro::Task<> Store::undoDelete(QString id)
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (self)
+    if (session.current())
         noteFailure(*failure);
 }
 
@@ -75,7 +73,7 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
     const qsizetype index = indexOfRule(m_document.rules, rule.id());
     if (index < 0)
         co_return;
-    const QPointer self(this);
+    const Session session(this);
     const RuleStatus previous = m_document.rules[index].status;
     changeDocument([&](Document &document) {
         document.rules[index].status = paused ? RuleStatus::Paused : RuleStatus::Active;
@@ -86,7 +84,7 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    if (!session.current())
         co_return;
     if (!failure) {
         co_await refresh(false);
@@ -102,19 +100,19 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
 QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp op, QString value,
                                     std::optional<Section> target, QString reason)
 {
-    const QPointer self(this);
+    const Session session(this);
     std::optional<Failure> failure;
     try {
         const WireRule created =
             co_await client().createRule(action, field, op, std::move(value), target, std::move(reason));
-        if (!self)
+        if (!session.current())
             co_return false;
         appendRule(Rule::fromWire(created));
         co_return true;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    if (!session.current())
         co_return false;
     // A refusal carries the service's own words.
     setLastError(failure->serviceMessage());
@@ -126,7 +124,7 @@ QCoro::Task<> Store::deleteRule(Rule rule)
     const qsizetype index = indexOfRule(m_document.rules, rule.id());
     if (index < 0)
         co_return;
-    const QPointer self(this);
+    const Session session(this);
     const Rule removed = m_document.rules[index];
     changeDocument([&](Document &document) { document.rules.removeAt(index); });
     std::optional<Failure> failure;
@@ -136,7 +134,7 @@ QCoro::Task<> Store::deleteRule(Rule rule)
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    if (!session.current())
         co_return;
     // A refresh may have brought the rule back meanwhile, or shortened the list.
     if (indexOfRule(m_document.rules, rule.id()) < 0) {
@@ -149,19 +147,19 @@ QCoro::Task<> Store::deleteRule(Rule rule)
 
 QCoro::Task<> Store::setFocus(QStringList terms)
 {
-    const QPointer self(this);
+    const Session session(this);
     const QStringList previous = m_document.focus;
     changeDocument([&](Document &document) { document.focus = terms; });
     std::optional<Failure> failure;
     try {
         QStringList held = co_await client().setFocus(terms);
-        if (self)
+        if (session.current())
             changeDocument([&](Document &document) { document.focus = std::move(held); });
         co_return;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
+    if (!session.current())
         co_return;
     changeDocument([&](Document &document) { document.focus = previous; });
     setLastError(failure->text);

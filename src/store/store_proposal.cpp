@@ -4,8 +4,6 @@
 #include "store/failure.h"
 #include "store/store.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -31,10 +29,10 @@ QCoro::Task<> Store::refreshProposal()
 {
     if (!m_hasToken || m_isOffline)
         co_return;
-    const QPointer self(this);
+    const Session session(this);
     try {
         std::optional<Proposal> loaded = co_await m_client->loadProposal();
-        if (self)
+        if (session.current())
             assign(m_proposal, std::move(loaded), &Store::proposalChanged);
     } catch (const std::exception &) {
         // The update already held stays; the next refresh tries again.
@@ -75,20 +73,20 @@ QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> 
             titleEdits.insert(QString::number(*index), add->item.title);
     }
 
-    const QPointer self(this);
+    const Session session(this);
     try {
         co_await m_client->resolveProposal(reviewed, indexes(accepted), indexes(rejected), titleEdits);
-        if (!self)
+        if (!session.current())
             co_return false;
         assign(m_proposal, std::nullopt, &Store::proposalChanged);
         const APIClient::LoadResult loaded = co_await m_client->loadForSync();
-        if (!self)
+        if (!session.current())
             co_return false;
         adopt(loaded);
         co_await refreshProposal();
         co_return true;
     } catch (const std::exception &error) {
-        if (!self)
+        if (!session.current())
             co_return false;
         const Failure failure = Failure::of(error);
         if (failure.unreachable) {

@@ -29,35 +29,38 @@ QCoro::Task<> Store::runRefresh(bool announceChanges)
         co_return;
     }
     setLoading(true);
+    co_await takeNewerCopy(announceChanges);
+    // Also when the account has signed out meanwhile: no refresh runs any more.
+    if (self)
+        setLoading(false);
+}
+
+QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
+{
+    const Session session(this);
     std::optional<Failure> failure;
     try {
         if (m_syncedWire) {
             const qint64 version = co_await client().version();
-            if (!self)
+            if (!session.current())
                 co_return;
             if (!m_queue.isEmpty()) {
                 co_await runSync();
-                if (self)
-                    setLoading(false);
                 co_return;
             }
             if (version == m_syncedVersion) {
                 setOffline(false);
                 markConfirmedNow();
                 co_await refreshProposal();
-                if (self)
-                    setLoading(false);
                 co_return;
             }
         }
         const APIClient::LoadResult result = co_await client().loadForSync();
-        if (!self)
+        if (!session.current())
             co_return;
         // An edit queued while the load was out wins over the copy just loaded.
         if (!m_queue.isEmpty()) {
             co_await runSync();
-            if (self)
-                setLoading(false);
             co_return;
         }
         const bool changed = result.document != m_document;
@@ -65,23 +68,19 @@ QCoro::Task<> Store::runRefresh(bool announceChanges)
         if (announceChanges && changed)
             announce(u"Updated with changes from elsewhere"_s);
         co_await refreshProposal();
-        if (self)
-            setLoading(false);
         co_return;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (!self)
-        co_return;
-    noteFailure(*failure);
-    setLoading(false);
+    if (session.current())
+        noteFailure(*failure);
 }
 
 QCoro::Task<> Store::reload()
 {
-    const QPointer self(this);
+    const Session session(this);
     const APIClient::LoadResult result = co_await client().loadForSync();
-    if (self)
+    if (session.current())
         adopt(result);
 }
 

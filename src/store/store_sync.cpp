@@ -6,8 +6,6 @@
 #include "store/failure.h"
 #include "store/store.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -52,11 +50,12 @@ QCoro::Task<> Store::sync()
 
 QCoro::Task<> Store::runSync()
 {
-    const QPointer self(this);
+    const Session session(this);
+    const quint64 answers = m_conflictAnswers;
     std::optional<Failure> failure;
     try {
         const qint64 version = co_await client().version();
-        if (!self)
+        if (!session.current())
             co_return;
         const bool sameVersion = version == m_syncedVersion;
         const bool wasOffline = m_isOffline;
@@ -68,10 +67,10 @@ QCoro::Task<> Store::runSync()
             co_await refreshProposal();
         } else if (sameVersion) {
             co_await replayQueue();
-            if (!self)
+            if (!session.current())
                 co_return;
             co_await reload();
-            if (!self)
+            if (!session.current())
                 co_return;
             reportSetAside();
             if (wasOffline)
@@ -79,7 +78,7 @@ QCoro::Task<> Store::runSync()
             co_await refreshProposal();
         } else if (m_queue.isEmpty()) {
             co_await reload();
-            if (!self)
+            if (!session.current())
                 co_return;
             if (wasOffline)
                 announce(u"Synced"_s);
@@ -87,27 +86,30 @@ QCoro::Task<> Store::runSync()
         } else {
             // Both sides changed: the user chooses. An equal conflict is
             // assigned silently, so the dialog is not brought forward again.
+            // A user who answered while this sync ran has chosen already.
             setOffline(false);
-            assign(m_pendingConflict, SyncConflict {qint64(m_queue.size())}, &Store::pendingConflictChanged);
+            if (m_conflictAnswers == answers)
+                assign(m_pendingConflict, SyncConflict {qint64(m_queue.size())},
+                       &Store::pendingConflictChanged);
         }
         co_return;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (self)
+    if (session.current())
         noteFailure(*failure);
 }
 
 QCoro::Task<> Store::replayQueue()
 {
-    const QPointer self(this);
+    const Session session(this);
     // The queue is read afresh each turn: edits queued meanwhile go too.
     while (!m_queue.isEmpty()) {
         const PendingOp op = m_queue.first();
         try {
             if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
                 const QString serverID = co_await send(*added);
-                if (!self)
+                if (!session.current())
                     co_return;
                 drop(op);
                 setQueue(remap(m_queue, added->localID, serverID));
@@ -116,13 +118,13 @@ QCoro::Task<> Store::replayQueue()
                 renameItem(added->localID, serverID);
             } else {
                 co_await execute(op);
-                if (!self)
+                if (!session.current())
                     co_return;
                 drop(op);
             }
             persist();
         } catch (const std::exception &error) {
-            if (!self)
+            if (!session.current())
                 co_return;
             const Failure failure = Failure::of(error);
             if (failure.isRefusal(402)) {
@@ -210,6 +212,7 @@ void Store::reportSetAside()
 
 QCoro::Task<> Store::resolveConflictKeepingMine()
 {
+    ++m_conflictAnswers;
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
     SingleFlight::Work work = weakly(&Store::keepMine);
     co_await exclusive(std::move(work));
@@ -217,6 +220,7 @@ QCoro::Task<> Store::resolveConflictKeepingMine()
 
 QCoro::Task<> Store::resolveConflictKeepingOnline()
 {
+    ++m_conflictAnswers;
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
     SingleFlight::Work work = weakly(&Store::keepOnline);
     co_await exclusive(std::move(work));
@@ -224,14 +228,16 @@ QCoro::Task<> Store::resolveConflictKeepingOnline()
 
 QCoro::Task<> Store::keepMine()
 {
-    const QPointer self(this);
+    const Session session(this);
+    // Whatever was raised while this answer waited its turn is answered here.
+    assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
     std::optional<Failure> failure;
     try {
         co_await replayQueue();
-        if (!self)
+        if (!session.current())
             co_return;
         co_await reload();
-        if (!self)
+        if (!session.current())
             co_return;
         reportSetAside();
         announce(u"Synced — your changes kept"_s);
@@ -239,13 +245,14 @@ QCoro::Task<> Store::keepMine()
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (self)
+    if (session.current())
         noteFailure(*failure);
 }
 
 QCoro::Task<> Store::keepOnline()
 {
-    const QPointer self(this);
+    const Session session(this);
+    assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
     setQueue({});
     persist();
     // The discarded edits leave the screen now, not only once a load succeeds.
@@ -254,14 +261,14 @@ QCoro::Task<> Store::keepOnline()
     std::optional<Failure> failure;
     try {
         co_await reload();
-        if (!self)
+        if (!session.current())
             co_return;
         announce(u"Synced — online version kept"_s);
         co_return;
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
-    if (self)
+    if (session.current())
         noteFailure(*failure);
 }
 

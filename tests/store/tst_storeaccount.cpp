@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -110,6 +111,9 @@ private Q_SLOTS:
 
     void disconnectingForgetsTheAccount()
     {
+        m_fixture.timings.briefingCheck = 10ms;
+        service().briefings().seed({}, service().list().now());
+        service().briefings().unread = true;
         Store &store = m_fixture.makeStore(std::nullopt);
         QVERIFY(*finish(store.connectWithToken(goodToken)).value);
         service().people().incoming = {incoming(u"s1"_s)};
@@ -117,8 +121,20 @@ private Q_SLOTS:
         store.setSearch(u"bank"_s);
         store.setLimitMessage(u"You have reached 100 tasks."_s);
         QCOMPARE(store.sharedWaiting(), 1);
+        QVERIFY(store.latestBriefingAt());
+        QVERIFY(store.briefingUnread());
+        store.watchForBriefing(std::nullopt);
+        QTRY_VERIFY(store.briefingJustLanded());
+        store.watchForBriefing(store.latestBriefingAt());
+        QVERIFY(store.briefingRunning());
+        const PendingOp failing {PendingOp::SetDone {u"i-1"_s, true}};
+        StoreTestAccess::setQueue(store, {failing});
+        StoreTestAccess::setStrikes(store, {{failing, 3}});
+        StoreTestAccess::setSetAsideNotice(
+            store, u"Couldn't save “Call the bank” after 5 tries — it's been set aside."_s);
 
         finish(store.disconnectAccount());
+        const qsizetype briefingChecks = requestsTo(u"api/ai/briefing"_s);
         QVERIFY(!store.hasToken());
         QCOMPARE(store.document(), Document {});
         QCOMPARE(store.queuedEdits(), 0);
@@ -131,12 +147,136 @@ private Q_SLOTS:
         QCOMPARE(store.sharedWaiting(), 0);
         QCOMPARE(store.limitMessage(), std::nullopt);
         QCOMPARE(store.needsWelcome(), std::nullopt);
+        QCOMPARE(store.latestBriefingAt(), std::nullopt);
+        QVERIFY(!store.briefingUnread());
+        QVERIFY(!store.briefingJustLanded());
+        QVERIFY(!store.briefingRunning());
+        QVERIFY(StoreTestAccess::strikes(store).isEmpty());
+        QCOMPARE(StoreTestAccess::setAsideNotice(store), std::nullopt);
+        // The watch asks no more.
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(u"api/ai/briefing"_s), briefingChecks);
 
         // A restart finds neither a token nor a list.
         m_fixture.store.reset();
         Store &restarted = m_fixture.makeStore(std::nullopt);
         QCOMPARE(restarted.document(), Document {});
         QVERIFY(!restarted.hasToken());
+    }
+
+    // Work still out for an account when it signs out belongs to no one:
+    // nothing of it comes back, on screen or on disk.
+    void signingOutDropsALoadStillOut_data()
+    {
+        QTest::addColumn<bool>("signingIn");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("signing in") << true;
+    }
+
+    void signingOutDropsALoadStillOut()
+    {
+        QFETCH(bool, signingIn);
+        service().people().incoming = {incoming(u"s1"_s)};
+        service().scriptProcedure(u"load"_s, StandInScript::delayBy(300ms).once());
+        service().script(u"GET"_s, u"api/share"_s, StandInScript::delayBy(300ms).once());
+        Store &store = m_fixture.makeStore(signingIn ? std::nullopt : std::optional(goodToken));
+        QSignalSpy errors(&store, &Store::lastErrorChanged);
+        std::optional<QCoro::Task<bool>> connecting;
+        std::optional<QCoro::Task<>> refreshing;
+        if (signingIn)
+            connecting.emplace(store.connectWithToken(goodToken));
+        else
+            refreshing.emplace(store.refresh());
+        QTRY_COMPARE(requestsTo(u"api/store"_s), 1);
+
+        finish(store.disconnectAccount());
+        if (connecting)
+            QCOMPARE(finish(std::move(*connecting)).value, std::optional(false));
+        else
+            finish(std::move(*refreshing));
+        QTest::qWait(400); // past the share count's answer
+        QVERIFY(!store.hasToken());
+        QCOMPARE(storedToken(), std::nullopt);
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.lastSyncedAt(), std::nullopt);
+        QCOMPARE(store.sharedWaiting(), 0);
+        QVERIFY(!store.isLoading());
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
+    }
+
+    void signingOutDuringAnEditShowsNothing_data()
+    {
+        QTest::addColumn<StandInScript>("answer");
+        QTest::newRow("accepted") << StandInScript::delayBy(200ms).once();
+        QTest::newRow("refused")
+            << StandInScript::respond(StandInReply::text(500, "boom")).after(200ms).once();
+        QTest::newRow("unreachable") << StandInScript::stall().once();
+    }
+
+    void signingOutDuringAnEditShowsNothing()
+    {
+        QFETCH(StandInScript, answer);
+        Store &store = m_fixture.makeStore(goodToken, 600ms);
+        finish(store.refresh());
+        QVERIFY(store.lastSyncedAt());
+        QSignalSpy errors(&store, &Store::lastErrorChanged);
+        service().scriptProcedure(u"setItemStatus"_s, std::move(answer));
+        auto toggling = store.toggle(store.document().items.constFirst());
+        QTRY_VERIFY(!service().requestsTo(u"api/store"_s).isEmpty() &&
+                    service().requests().constLast().procedure() == u"setItemStatus"_s);
+
+        finish(store.disconnectAccount());
+        finish(std::move(toggling));
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(!store.isOffline());
+        QCOMPARE(store.queuedEdits(), 0);
+        QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
+    }
+
+    // The old account's list, asked for before the new sign-in, never shows.
+    void signingInAgainDropsTheOldAccountsLoad_data()
+    {
+        QTest::addColumn<bool>("signOutFirst");
+        QTest::newRow("after signing out") << true;
+        QTest::newRow("straight to another account") << false;
+    }
+
+    void signingInAgainDropsTheOldAccountsLoad()
+    {
+        QFETCH(bool, signOutFirst);
+        Store &store = m_fixture.makeStore(goodToken);
+        const QJsonObject oldList = service().list().document();
+        service().scriptProcedure(
+            u"load"_s,
+            StandInScript::respond(StandInReply::envelope(oldList, service().list().version()))
+                .after(500ms)
+                .once());
+        auto refreshing = store.refresh();
+        QTRY_COMPARE(requestsTo(u"api/store"_s), 1);
+        if (signOutFirst)
+            finish(store.disconnectAccount());
+
+        service().list().items().clear();
+        service().list().seedItem({{u"title"_s, u"Plan the offsite"_s}});
+        service().list().bump();
+        const QString other = service().tokens().issue(u"device"_s, u"Laptop"_s, service().list().now());
+        QVERIFY(*finish(store.connectWithToken(other)).value);
+        finish(std::move(refreshing));
+
+        QCOMPARE(store.document().items.size(), 1);
+        QCOMPARE(store.document().items.constFirst().title, u"Plan the offsite"_s);
+        QVERIFY(store.hasToken());
+        QCOMPARE(storedToken(), other.toUtf8());
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved);
+        QCOMPARE(saved->syncedVersion, service().list().version());
+        QVERIFY(saved->wireDocument.contains("Plan the offsite"));
+        QVERIFY(!saved->wireDocument.contains("Call the bank"));
+        QCOMPARE(store.lastError(), std::nullopt);
     }
 
     void deletingTheAccount()

@@ -76,7 +76,7 @@ private Q_SLOTS:
                              << std::optional(u"Server error 500: boom"_s) << none << u"none"_s;
         QTest::newRow("accepted, reload refused")
             << false << u"load"_s << reply(500, "later") << true << 0 << false
-            << std::optional(u"Server error 500: later"_s) << none << u"local"_s;
+            << std::optional(u"Server error 500: later"_s) << none << u"server"_s;
         QTest::newRow("accepted, reload unreachable") << false << u"load"_s << StandInScript::drop() << true
                                                       << 0 << true << none << none << u"server"_s;
     }
@@ -206,26 +206,68 @@ private Q_SLOTS:
         QVERIFY(!shownItemTitled(store, u"Buy bread"_s));
     }
 
-    // The service took the add, then could not be reached for the reload;
-    // an edit of the new item was queued meanwhile under its local id.
-    void anAcceptedAddTakesItsIdWhenTheReloadIsUnreachable()
+    // The service took the add while an edit of the new item was queued
+    // under its local id: whatever the reload does, that edit names the
+    // service's id from then on.
+    void anAcceptedAddGivesItsIdToEditsQueuedMeanwhile_data()
     {
+        QTest::addColumn<StandInScript>("reload");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("reloaded");
+        QTest::newRow("reload unreachable, toggled") << StandInScript::drop() << false << false;
+        QTest::newRow("reload refused, toggled") << reply(500, "later") << false << false;
+        QTest::newRow("reload unreachable, deleted") << StandInScript::drop() << true << false;
+        QTest::newRow("reload accepted, toggled") << StandInScript::delayBy(0ms) << false << true;
+    }
+
+    void anAcceptedAddGivesItsIdToEditsQueuedMeanwhile()
+    {
+        QFETCH(StandInScript, reload);
+        QFETCH(bool, deleting);
+        QFETCH(bool, reloaded);
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"addItem"_s, StandInScript::delayBy(1000ms).once());
-        service().scriptProcedure(u"load"_s, StandInScript::drop());
+        service().scriptProcedure(u"load"_s, std::move(reload));
         const QString localID = LocalID::make();
         auto adding = addBread(store, localID);
         QTRY_VERIFY(calls(service()).contains(u"addItem"_s));
         goOffline(store);
-        finish(store.toggle(*shownItem(store, localID)));
+        if (deleting)
+            finish(store.deleteItem(*shownItem(store, localID)));
+        else
+            finish(store.toggle(*shownItem(store, localID)));
 
         QCOMPARE(finish(std::move(adding)).value, std::optional(true));
         const QString serverID = service().list().items().last().value(u"id"_s).toString();
         QVERIFY(!shownItem(store, localID));
-        QCOMPARE(shownItem(store, serverID)->status, ItemStatus::Done);
-        const QList<PendingOp> remapped {{PendingOp::SetDone {serverID, true}}};
+        const QList<PendingOp> remapped {deleting ? PendingOp {PendingOp::Delete {serverID}}
+                                                  : PendingOp {PendingOp::SetDone {serverID, true}}};
         QCOMPARE(StoreTestAccess::queue(store), remapped);
         QCOMPARE(savedQueue(m_fixture), remapped);
+        if (deleting)
+            QVERIFY(!shownItem(store, serverID));
+        else if (!reloaded)
+            QCOMPARE(shownItem(store, serverID)->status, ItemStatus::Done);
+    }
+
+    // An add accepted whose reload is refused: a later edit of it, made
+    // offline, reaches the service under its id.
+    void anEditAfterAnAcceptedAddReachesTheService()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"load"_s, reply(500, "later").once());
+        const QString localID = LocalID::make();
+        QVERIFY(*finish(addBread(store, localID)).value);
+        const QString serverID = service().list().items().last().value(u"id"_s).toString();
+        goOffline(store);
+        finish(store.toggle(*shownItemTitled(store, u"Buy bread"_s)));
+        QCOMPARE(StoreTestAccess::queue(store), (QList<PendingOp> {{PendingOp::SetDone {serverID, true}}}));
+
+        finish(store.sync());
+        QVERIFY(store.pendingConflict()); // the add moved the service's version past the copy held
+        finish(store.resolveConflictKeepingMine());
+        QCOMPARE(service().list().item(serverID)->value(u"status"_s), u"done"_s);
+        QCOMPARE(store.queuedEdits(), 0);
     }
 };
 

@@ -2,9 +2,12 @@
 #include "api/transporterror.h"
 #include "builders.h"
 #include "storefixture.h"
+#include "taskrunner.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -51,6 +54,7 @@ class TestStoreState : public QObject
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
+    QString asidePath() const { return m_fixture.disk().filePath() + u".unreadable"_s; }
     OfflineSnapshot withBaseline(QByteArray baseline, QList<PendingOp> queue = {})
     {
         return OfflineSnapshot {
@@ -78,15 +82,22 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("token");
         QTest::addColumn<bool>("hasToken");
         QTest::newRow("none") << std::optional<QString>() << false;
-        QTest::newRow("empty") << std::optional(u""_s) << true; // the fixture's own token
+        QTest::newRow("empty") << std::optional(u""_s) << false;
         QTest::newRow("some") << std::optional(u"abc"_s) << true;
     }
 
+    // The store is built here, not by the fixture, which reads an empty
+    // token as the stand-in's own.
     void tokenDecidesHasToken()
     {
         QFETCH(std::optional<QString>, token);
         QFETCH(bool, hasToken);
-        QCOMPARE(m_fixture.makeStore(token).hasToken(), hasToken);
+        auto client =
+            std::make_unique<APIClient>(m_fixture.service->baseURL(), token, m_fixture.session.get());
+        Store store(std::move(client), *m_fixture.keychain, m_fixture.disk(), m_fixture.clock);
+        QCOMPARE(store.hasToken(), hasToken);
+        finish(store.refresh());
+        QCOMPARE(m_fixture.service->requests().isEmpty(), !hasToken);
     }
 
     void restoresBaselineAndQueue()
@@ -122,31 +133,70 @@ private Q_SLOTS:
         QVERIFY(StoreTestAccess::strikes(store).isEmpty());
     }
 
-    void unusableSnapshotsRestoreNothing_data()
+    // A snapshot this program cannot read (damaged, or from another format)
+    // may hold edits made offline: it is kept beside the new one, untouched.
+    void unreadableSnapshotsAreKeptAside_data()
     {
         QTest::addColumn<QByteArray>("file");
         const auto snapshot = [this](const QByteArray &baseline) {
             return withBaseline(baseline, {setDone(u"i-0"_s), setDone(u"i-1"_s)}).encode();
         };
+        const QByteArray readable = snapshot(WireDocumentBuilder().items(2).bytes());
+        const auto changed = [&readable](const QString &key, const QJsonValue &value) {
+            QJsonObject file = QJsonDocument::fromJson(readable).object();
+            file.insert(key, value);
+            return QJsonDocument(file).toJson(QJsonDocument::Compact);
+        };
         QTest::newRow("baseline not an object") << snapshot("[1,2,3]");
         QTest::newRow("baseline not JSON") << snapshot("garbage");
         QTest::newRow("file not JSON") << QByteArray("{\"wireDocument\":");
         QTest::newRow("file of another shape") << QByteArray("{\"version\":3}");
+        QTest::newRow("strikes of odd length") << changed(
+            u"strikes"_s,
+            QJsonArray {encodePendingOp(setDone(u"i-0"_s)), 2, encodePendingOp(setDone(u"i-1"_s))});
+        QTest::newRow("queued edit with an unknown priority")
+            << changed(u"queue"_s,
+                       QJsonArray {encodePendingOp(setDone(u"i-0"_s)),
+                                   QJsonObject {{u"update"_s,
+                                                 QJsonObject {{u"id"_s, u"i-1"_s},
+                                                              {u"title"_s, u"Call Ana"_s},
+                                                              {u"priority"_s, u"urgent"_s},
+                                                              {u"links"_s, QJsonArray {}}}}}});
     }
 
-    void unusableSnapshotsRestoreNothing()
+    void unreadableSnapshotsAreKeptAside()
     {
         QFETCH(QByteArray, file);
         writeFile(file);
+        // One kept from an earlier start gives way to the newer one.
+        QFile older(asidePath());
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+
         Store &store = m_fixture.makeStore();
         QCOMPARE(store.queuedEdits(), 0);
         QCOMPARE(store.document(), Document {});
         QCOMPARE(store.lastSyncedAt(), std::nullopt);
-        // Nothing is written back until the store has a baseline of its own.
-        StoreTestAccess::persist(store);
-        QFile stored(m_fixture.disk().filePath());
-        QVERIFY(stored.open(QIODevice::ReadOnly));
-        QCOMPARE(stored.readAll(), file);
+
+        // The store takes a list and writes a snapshot of its own.
+        finish(store.refresh());
+        QVERIFY(store.lastSyncedAt());
+        QVERIFY(m_fixture.disk().load());
+        QFile kept(asidePath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), file);
+        QCOMPARE(QDir(m_fixture.folder->path()).entryList(QDir::Files),
+                 (QStringList {u"offline-snapshot.json"_s, u"offline-snapshot.json.unreadable"_s}));
+    }
+
+    void aReadableSnapshotStaysWhereItIs()
+    {
+        writeSnapshot(withBaseline(WireDocumentBuilder().items(2).bytes(), {setDone(u"i-0"_s)}));
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.queuedEdits(), 1);
+        QVERIFY(!QFile::exists(asidePath()));
+        QCOMPARE(m_fixture.disk().load()->queue, QList<PendingOp> {setDone(u"i-0"_s)});
     }
 
     void persistWritesNothingBeforeTheFirstLoad()

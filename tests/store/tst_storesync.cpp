@@ -319,6 +319,7 @@ private Q_SLOTS:
         finish(store.sync());
         QVERIFY(store.pendingConflict());
         finish(store.resolveConflictKeepingMine());
+        QCOMPARE(store.pendingConflict(), std::nullopt);
         QCOMPARE(service().list().item(serverID)->value(u"status"_s), u"done"_s);
     }
 
@@ -352,6 +353,7 @@ private Q_SLOTS:
         QCOMPARE(store.pendingConflict(), std::nullopt);
         finish(std::move(answering));
         QCOMPARE(calls(service()), expected);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
         QCOMPARE(store.flash(), std::optional(announced));
         QCOMPARE(store.queuedEdits(), 0);
         QVERIFY(savedQueue(m_fixture).isEmpty());
@@ -372,6 +374,7 @@ private Q_SLOTS:
         service().setDown(true);
 
         finish(store.resolveConflictKeepingOnline());
+        QCOMPARE(store.pendingConflict(), std::nullopt);
         QVERIFY(store.isOffline());
         QCOMPARE(store.queuedEdits(), 0);
         QVERIFY(savedQueue(m_fixture).isEmpty());
@@ -381,22 +384,40 @@ private Q_SLOTS:
         QCOMPARE(store.lastError(), std::nullopt);
     }
 
+    void aConflictAnswerWaitsForTheRunningSync_data()
+    {
+        QTest::addColumn<bool>("keepMine");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("keep mine") << true << QStringList {u"setItemStatus"_s, u"updateItem"_s, u"load"_s};
+        QTest::newRow("keep the online version") << false << QStringList {u"load"_s};
+    }
+
+    // The sync that was running when the user answered ends first; it does
+    // not ask again, and the answer stands once its work is done.
     void aConflictAnswerWaitsForTheRunningSync()
     {
+        QFETCH(bool, keepMine);
+        QFETCH(QStringList, expected);
         Store &store = syncedStore(m_fixture);
         queueTwoEdits(store);
         service().list().bump();
         finish(store.sync());
+        QVERIFY(store.pendingConflict());
         service().clearRequests();
         service().script(u"GET"_s, versionPath, StandInScript::delayBy(200ms).once());
 
         auto syncing = store.sync();
         QTRY_COMPARE(calls(service()), QStringList {versionPath});
-        auto answering = store.resolveConflictKeepingMine();
+        QSignalSpy conflicts(&store, &Store::pendingConflictChanged);
+        auto answering = keepMine ? store.resolveConflictKeepingMine() : store.resolveConflictKeepingOnline();
+        QCOMPARE(store.pendingConflict(), std::nullopt);
         finish(std::move(answering));
         QVERIFY(syncing.isReady());
         QCOMPARE(calls(service()).first(), versionPath);
-        QCOMPARE(calls(service()).mid(1), (QStringList {u"setItemStatus"_s, u"updateItem"_s, u"load"_s}));
+        QCOMPARE(calls(service()).mid(1), expected);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(conflicts.count(), 1);
+        QCOMPARE(store.queuedEdits(), 0);
     }
 };
 

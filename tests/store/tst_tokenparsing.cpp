@@ -40,11 +40,17 @@ private Q_SLOTS:
         QTest::newRow("inner space") << token.left(18) + u' ' + token.mid(18) << none;
         QTest::newRow("other scripts count as letters")
             << QString(32, QChar(0x0436)) << std::optional(QString(32, QChar(0x0436)));
-        // Combining accents make fewer characters than code units: 31 letters with accents is still 31.
-        QString accented;
-        for (int i = 0; i < 31; ++i)
-            accented += u"e\u0301"_s;
-        QTest::newRow("accented, 31 characters") << accented << none;
+        // Letters beyond the first plane take two code units each: 31 of
+        // them are 62 units but still 31 characters.
+        const auto beyondFirstPlane = [](int count) {
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += QString::fromUcs4(U"\U0001D400", 1); // mathematical bold A
+            return text;
+        };
+        QTest::newRow("31 characters beyond the first plane") << beyondFirstPlane(31) << none;
+        QTest::newRow("32 characters beyond the first plane")
+            << beyondFirstPlane(32) << std::optional(beyondFirstPlane(32));
         QTest::newRow("empty") << QString() << none;
     }
 

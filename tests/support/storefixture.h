@@ -35,6 +35,11 @@ public:
         store.m_strikes = std::move(strikes);
     }
     static const QHash<PendingOp, qint64> &strikes(const Store &store) { return store.m_strikes; }
+    static void setSetAsideNotice(Store &store, QString notice)
+    {
+        store.m_setAsideNotice = std::move(notice);
+    }
+    static const std::optional<QString> &setAsideNotice(const Store &store) { return store.m_setAsideNotice; }
     static const QList<PendingOp> &queue(const Store &store) { return store.m_queue; }
     static qint64 syncedVersion(const Store &store) { return store.m_syncedVersion; }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
