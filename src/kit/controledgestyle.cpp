@@ -1,7 +1,8 @@
 #include "kit/controledgestyle.h"
 
-#include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 

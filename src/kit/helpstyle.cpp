@@ -54,7 +54,8 @@ qreal pixelSize(const QFont &font)
     return QFontInfo(font).pixelSize();
 }
 
-// `font` resized to `points` on the body scale of `base`, never below `floor`.
+// `font` at the size `points` stand for on the application font's body
+// scale, never below the desktop's small font.
 QFont rampFont(QFont font, qreal points)
 {
     const QFont base = QGuiApplication::font();

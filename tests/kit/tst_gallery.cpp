@@ -306,6 +306,8 @@ private slots:
         page.resize(size);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (name == u"copyfields"_s)
+            QTest::qWait(300); // the copied row's mark turns in 0.2 s
         const QList<QImage> images = keepPictures(page, name, scheme);
 
         const QImage &picture = images.first();
