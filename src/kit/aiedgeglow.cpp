@@ -82,8 +82,13 @@ bool AIEdgeGlow::isBreathing() const
 
 bool AIEdgeGlow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        // A child added to the panel later would otherwise cover the glow.
+        else if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child() != this)
+            raise();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,10 +11,10 @@ namespace orvella {
 class MotionDriver;
 
 // A soft, slowly breathing glow along the edge of a rounded panel. Made as a
-// child of the panel, it covers the panel, follows its size and lets every
-// click and hover through. The blurred edge is rendered once per size; the
-// breathing only changes the opacity it is drawn with. With Reduce Motion it
-// holds still at its resting strength.
+// child of the panel, it covers the panel, follows its size, stays above
+// whatever the panel gains later and lets every click and hover through. The blurred edge is rendered once
+// per size; the breathing only changes the opacity it is drawn with. With Reduce Motion it holds still at its
+// resting strength.
 class AIEdgeGlow : public QWidget
 {
     Q_OBJECT

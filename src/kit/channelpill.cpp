@@ -1,6 +1,7 @@
 #include "kit/channelpill.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/labels.h"
 #include "kit/theme.h"
 
@@ -46,10 +47,10 @@ PillRow ChannelPill::row() const
 {
     const Palette &palette = paletteOf(*this);
     const QColor fg = palette.fgFor(m_channel);
-    PillRow row(*this, 3);
+    PillRow row(3);
     row.addSymbol(channelSymbol(m_channel), 9, fg);
     if (!m_compact)
-        row.addText(channelLabel(m_channel), scaledFont(*this, 10, QFont::DemiBold), fg);
+        row.addText(channelLabel(m_channel), systemFont(10, QFont::DemiBold), fg);
     return row;
 }
 

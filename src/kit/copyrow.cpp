@@ -4,6 +4,7 @@
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"
 #include "kit/pasteboard.h"
+#include "kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -55,7 +56,7 @@ QSize MiddleElidedLabel::minimumSizeHint() const
 void MiddleElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(HelpColours::current().muted);
+    painter.setPen(paletteOf(*this).muted);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, displayedText());
 }
 
@@ -91,12 +92,14 @@ void CopyButton::markCopied()
 
 void CopyButton::paintEvent(QPaintEvent *)
 {
-    const HelpColours colours = HelpColours::current();
+    const Palette &colours = paletteOf(*this);
     // A finished or never started transition reads from the flag alone.
     const qreal t = m_copied ? (m_transition ? m_progress : 1.0) : 0.0;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(showsFocusRing(this) ? QPen(colours.accent, 2) : QPen(Qt::NoPen));
+    // The outline shows the button where its fill barely differs from the row's (dark scheme).
+    const bool ring = showsFocusRing(this);
+    painter.setPen(QPen(ring ? colours.accent : colours.border, ring ? 2 : 1));
     painter.setBrush(isDown() ? colours.border : colours.surfaceSunk);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
 
@@ -116,8 +119,8 @@ void CopyButton::paintEvent(QPaintEvent *)
 CopyRow::CopyRow(const QString &label, const QString &hint, const QString &value, QClipboard *clipboard,
                  QWidget *parent)
     : QWidget(parent)
-    , m_label(new HelpLabel(label, systemFont(12, QFont::DemiBold), &HelpColours::text, this))
-    , m_hint(new HelpLabel(hint, systemFont(11), &HelpColours::faint, this))
+    , m_label(new HelpLabel(label, systemFont(12, QFont::DemiBold), &Palette::text, this))
+    , m_hint(new HelpLabel(hint, systemFont(11), &Palette::faint, this))
     , m_value(new MiddleElidedLabel(value, monospacedFont(12), this))
     , m_button(new CopyButton(this))
     , m_clipboard(clipboard)
@@ -166,13 +169,16 @@ void CopyRow::copy()
 
 void CopyRow::paintEvent(QPaintEvent *)
 {
-    QColor fill = HelpColours::current().surfaceSunk;
+    const Palette &colours = paletteOf(*this);
+    QColor fill = colours.surfaceSunk;
     fill.setAlphaF(0.6f);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    // On the dark set's background the fill alone hardly shows; the outline
+    // marks the row's shape.
+    painter.setPen(QPen(colours.border, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 } // namespace orvella

@@ -1,42 +1,20 @@
 #include "kit/drawing.h"
 
+#include "kit/helpstyle.h"
 #include "kit/icons.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
-#include <QWidget>
 
 #include <algorithm>
 
 namespace orvella {
 
-namespace {
-
-constexpr qreal bodySize = 13.0;
-
-} // namespace
-
-qreal typeScale(const QWidget &widget)
+qreal symbolSide(qreal size)
 {
-    return QFontInfo(widget.font()).pixelSize() / bodySize;
-}
-
-QFont scaledFont(const QWidget &widget, qreal size, QFont::Weight weight)
-{
-    QFont font = widget.font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * size / bodySize);
-    else
-        font.setPixelSize(std::max(1, qRound(font.pixelSize() * size / bodySize)));
-    font.setWeight(weight);
-    return font;
-}
-
-qreal symbolSide(const QWidget &widget, qreal size)
-{
-    return std::round(size * typeScale(widget) * 1.15);
+    return std::round(QFontInfo(systemFont(size)).pixelSize() * 1.15);
 }
 
 QSize ceilSize(const QSizeF &size)
@@ -84,15 +62,14 @@ QString plainToolTip(const QString &text)
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
-PillRow::PillRow(const QWidget &widget, qreal spacing)
+PillRow::PillRow(qreal spacing)
     : m_spacing(spacing)
-    , m_widget(widget)
 {
 }
 
 void PillRow::addSymbol(const QString &symbol, qreal size, const QColor &colour)
 {
-    const qreal side = symbolSide(m_widget, size);
+    const qreal side = symbolSide(size);
     m_parts.push_back({Kind::Symbol, symbol, {}, colour, {}, {}, QSizeF(side, side)});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the kit's painted views share: type sizes, capsules, tinted symbols,
+// What the kit's painted views share: symbol sizes, capsules, tinted symbols,
 // safe tool tips, and one row of symbol, text and count badge laid out the
 // same way for measuring and for painting.
 
@@ -14,16 +14,12 @@
 #include <vector>
 
 class QPainter;
-class QWidget;
 
 namespace orvella {
 
-// Type sizes in the layouts are given against a 13-point body text; they are
-// scaled to the user's own font so the kit grows and shrinks with it.
-qreal typeScale(const QWidget &widget);
-QFont scaledFont(const QWidget &widget, qreal size, QFont::Weight weight = QFont::Normal);
-// The side of a symbol shown beside text of the given size.
-qreal symbolSide(const QWidget &widget, qreal size);
+// The side of a symbol shown beside text of the given size on the type
+// ramp's body scale (kit/helpstyle.h).
+qreal symbolSide(qreal size);
 
 // The smallest whole-pixel size that holds `size`.
 QSize ceilSize(const QSizeF &size);
@@ -45,7 +41,7 @@ QString plainToolTip(const QString &text);
 class PillRow
 {
 public:
-    PillRow(const QWidget &widget, qreal spacing);
+    explicit PillRow(qreal spacing);
 
     void addSymbol(const QString &symbol, qreal size, const QColor &colour);
     void addText(const QString &text, const QFont &font, const QColor &colour, bool elidable = false);
@@ -70,7 +66,6 @@ private:
     };
 
     qreal m_spacing;
-    const QWidget &m_widget;
     std::vector<Part> m_parts;
 };
 

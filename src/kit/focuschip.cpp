@@ -1,6 +1,7 @@
 #include "kit/focuschip.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 
 #include <QPainter>
@@ -13,13 +14,10 @@ namespace {
 
 const QMarginsF chipPadding(6, 2, 6, 2);
 
-// The caption-2 text style.
-constexpr qreal captionSize = 10;
-
-PillRow focusRow(const QWidget &chip, const QColor &colour)
+PillRow focusRow(const QColor &colour)
 {
-    PillRow row(chip, 0);
-    row.addText(u"Focus"_s, scaledFont(chip, captionSize, QFont::Medium), colour);
+    PillRow row(0);
+    row.addText(u"Focus"_s, textStyleFont(TextStyle::Caption2, QFont::Medium), colour);
     return row;
 }
 
@@ -34,7 +32,7 @@ FocusChip::FocusChip(QWidget *parent)
 
 QSize FocusChip::sizeHint() const
 {
-    return ceilSize(focusRow(*this, Qt::black).size().grownBy(chipPadding));
+    return ceilSize(focusRow(Qt::black).size().grownBy(chipPadding));
 }
 
 void FocusChip::paintEvent(QPaintEvent *)
@@ -43,7 +41,7 @@ void FocusChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF bounds(rect());
     paintCapsule(painter, bounds, palette.accentSoft, std::nullopt);
-    focusRow(*this, palette.accent).paint(painter, bounds.marginsRemoved(chipPadding));
+    focusRow(palette.accent).paint(painter, bounds.marginsRemoved(chipPadding));
 }
 
 } // namespace orvella

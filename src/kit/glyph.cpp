@@ -1,5 +1,7 @@
 #include "kit/glyph.h"
 
+#include "kit/theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -53,7 +55,7 @@ void paintGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor 
     painter.restore();
 }
 
-GlyphView::GlyphView(Glyph glyph, int size, QColor HelpColours::*colour, QWidget *parent)
+GlyphView::GlyphView(Glyph glyph, int size, QColor Palette::*colour, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
     , m_colour(colour)
@@ -64,7 +66,7 @@ GlyphView::GlyphView(Glyph glyph, int size, QColor HelpColours::*colour, QWidget
 void GlyphView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintGlyph(painter, m_glyph, QRectF(rect()), HelpColours::current().*m_colour, qMax(1.2, width() / 9.0));
+    paintGlyph(painter, m_glyph, QRectF(rect()), paletteOf(*this).*m_colour, qMax(1.2, width() / 9.0));
 }
 
 } // namespace orvella

@@ -5,6 +5,7 @@
 // Drawn as strokes so they look the same whatever icon theme is installed.
 
 #include "kit/helpstyle.h"
+#include "kit/palette.h"
 
 #include <QWidget>
 
@@ -17,13 +18,13 @@ enum class Glyph { ArrowRight, ArrowLeft, Copy, Checkmark };
 // Strokes `glyph` centred in `box`, as large as fits, in `colour`.
 void paintGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour, qreal lineWidth);
 
-// A glyph as a widget of a fixed square size, coloured from the current set.
+// A glyph as a widget of a fixed square size, coloured from the set of its window's scheme.
 class GlyphView : public QWidget
 {
     Q_OBJECT
 
 public:
-    GlyphView(Glyph glyph, int size, QColor HelpColours::*colour, QWidget *parent = nullptr);
+    GlyphView(Glyph glyph, int size, QColor Palette::*colour, QWidget *parent = nullptr);
 
     Glyph glyph() const { return m_glyph; }
 
@@ -32,7 +33,7 @@ protected:
 
 private:
     Glyph m_glyph;
-    QColor HelpColours::*m_colour;
+    QColor Palette::*m_colour;
 };
 
 } // namespace orvella

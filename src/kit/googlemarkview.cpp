@@ -1,5 +1,7 @@
 #include "kit/googlemarkview.h"
 
+#include "kit/decoration.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +12,7 @@ GoogleMarkView::GoogleMarkView(QWidget *parent)
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TranslucentBackground);
+    hideFromAccessibility(this);
 }
 
 const std::array<GoogleMarkView::Shape, 4> &GoogleMarkView::shapes()

@@ -1,6 +1,7 @@
 #include "kit/helpactionrow.h"
 
 #include "kit/helplabel.h"
+#include "kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -40,7 +41,7 @@ QSize HelpChip::sizeHint() const
 
 void HelpChip::paintEvent(QPaintEvent *)
 {
-    const HelpColours colours = HelpColours::current();
+    const Palette &colours = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The outline sits inside the capsule's edge.
@@ -57,7 +58,7 @@ HelpActionRow::HelpActionRow(const QString &label, const QString &does, const st
                              QWidget *parent)
     : QWidget(parent)
     , m_chip(new HelpChip(label, this))
-    , m_does(new HelpLabel(does, textStyleFont(TextStyle::Subheadline), &HelpColours::muted, this))
+    , m_does(new HelpLabel(does, textStyleFont(TextStyle::Subheadline), &Palette::muted, this))
 {
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -67,10 +68,10 @@ HelpActionRow::HelpActionRow(const QString &label, const QString &does, const st
         const bool right = *swipe == u"right"_s;
         const QFont captionFont = textStyleFont(TextStyle::Caption2);
         m_swipeText =
-            new HelpLabel(right ? u"Swipe right"_s : u"Swipe left"_s, captionFont, &HelpColours::faint, this);
+            new HelpLabel(right ? u"Swipe right"_s : u"Swipe left"_s, captionFont, &Palette::faint, this);
         m_swipeText->setWordWrap(false);
         m_swipeGlyph = new GlyphView(right ? Glyph::ArrowRight : Glyph::ArrowLeft,
-                                     QFontMetrics(captionFont).height() - 2, &HelpColours::faint, this);
+                                     QFontMetrics(captionFont).height() - 2, &Palette::faint, this);
         auto *caption = new QHBoxLayout;
         caption->setContentsMargins(0, 0, 0, 0);
         caption->setSpacing(3);

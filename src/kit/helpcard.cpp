@@ -1,6 +1,7 @@
 #include "kit/helpcard.h"
 
 #include "kit/helpstyle.h"
+#include "kit/theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ HelpCard::HelpCard(const QList<QWidget *> &content, QWidget *parent)
 
 void HelpCard::paintEvent(QPaintEvent *)
 {
-    const HelpColours colours = HelpColours::current();
+    const Palette &colours = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colours.border, 1));

@@ -1,5 +1,7 @@
 #include "kit/helplabel.h"
 
+#include "kit/theme.h"
+
 #include <QEvent>
 
 namespace orvella {
@@ -19,7 +21,7 @@ HelpLabel::HelpLabel(const QString &text, const QFont &font, Colour colour, QWid
 void HelpLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         applyColour();
 }
 
@@ -30,7 +32,7 @@ void HelpLabel::applyColour()
         return;
     m_applying = true;
     QPalette own = palette();
-    own.setColor(QPalette::WindowText, HelpColours::current().*m_colour);
+    own.setColor(QPalette::WindowText, paletteOf(*this).*m_colour);
     setPalette(own);
     m_applying = false;
 }

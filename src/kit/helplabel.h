@@ -2,9 +2,11 @@
 
 // A paragraph or heading of the help, welcome and copy-field views: always
 // plain text (never read as markup), wrapped over as many lines as it needs,
-// and coloured from the current colour set whenever the scheme changes.
+// and coloured from the colour set of its window's scheme, again whenever that
+// changes.
 
 #include "kit/helpstyle.h"
+#include "kit/palette.h"
 
 #include <QLabel>
 
@@ -15,7 +17,7 @@ class HelpLabel : public QLabel
     Q_OBJECT
 
 public:
-    using Colour = QColor HelpColours::*;
+    using Colour = QColor Palette::*;
 
     HelpLabel(const QString &text, const QFont &font, Colour colour, QWidget *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "kit/glyph.h"
 #include "kit/helpstyle.h"
+#include "kit/theme.h"
 
 #include <QPainter>
 
@@ -46,7 +47,7 @@ QSize HelpLinkButton::minimumSizeHint() const
 
 void HelpLinkButton::paintEvent(QPaintEvent *)
 {
-    const HelpColours colours = HelpColours::current();
+    const Palette &colours = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -8,8 +8,8 @@ namespace orvella {
 
 HelpNoteView::HelpNoteView(const QString &title, const QString &text, QWidget *parent)
     : QWidget(parent)
-    , m_title(new HelpLabel(title, textStyleFont(TextStyle::Headline), &HelpColours::text, this))
-    , m_text(new HelpLabel(text, textStyleFont(TextStyle::Subheadline), &HelpColours::muted, this))
+    , m_title(new HelpLabel(title, textStyleFont(TextStyle::Headline), &Palette::text, this))
+    , m_text(new HelpLabel(text, textStyleFont(TextStyle::Subheadline), &Palette::muted, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

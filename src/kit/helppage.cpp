@@ -1,6 +1,7 @@
 #include "kit/helppage.h"
 
 #include "kit/helpstyle.h"
+#include "kit/theme.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -24,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), HelpColours::current().bg);
+        painter.fillRect(rect(), paletteOf(*this).bg);
     }
 };
 
@@ -40,7 +41,7 @@ HelpDivider::HelpDivider(QWidget *parent)
 void HelpDivider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), HelpColours::current().border);
+    painter.fillRect(rect(), paletteOf(*this).border);
 }
 
 HelpPage::HelpPage(QWidget *parent)

@@ -1,86 +1,95 @@
 #include "kit/helpstyle.h"
 
-#include "kit/palette.h"
-#include "kit/theme.h"
-
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orvella {
 
 namespace {
 
-// The styles are defined against a 13-point body text.
 constexpr qreal bodyPoints = 13.0;
 
-qreal scaled(qreal points)
+struct StyleSize
 {
-    qreal base = QGuiApplication::font().pointSizeF();
-    if (base <= 0)
-        base = 10.0;
-    return base * points / bodyPoints;
+    qreal points;
+    QFont::Weight weight;
+};
+
+StyleSize styleSize(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::LargeTitle:
+        return {26, QFont::Normal};
+    case TextStyle::Title1:
+        return {22, QFont::Normal};
+    case TextStyle::Title2:
+        return {17, QFont::Normal};
+    case TextStyle::Title3:
+        return {15, QFont::Normal};
+    case TextStyle::Headline:
+        return {13, QFont::DemiBold};
+    case TextStyle::Body:
+        return {13, QFont::Normal};
+    case TextStyle::Callout:
+        return {12, QFont::Normal};
+    case TextStyle::Subheadline:
+        return {11, QFont::Normal};
+    case TextStyle::Footnote:
+        return {10, QFont::Normal};
+    case TextStyle::Caption:
+        return {10, QFont::Normal};
+    case TextStyle::Caption2:
+        return {10, QFont::Medium};
+    }
+    return {bodyPoints, QFont::Normal};
+}
+
+// Sizes in pixels, so that fonts given in points and in pixels compare.
+qreal pixelSize(const QFont &font)
+{
+    return QFontInfo(font).pixelSize();
+}
+
+// `font` at the size `points` stand for on the application font's body
+// scale, never below the desktop's small font.
+QFont rampFont(QFont font, qreal points)
+{
+    const QFont base = QGuiApplication::font();
+    const qreal basePixels = std::max<qreal>(1, pixelSize(base));
+    // A desktop without a small font of its own reports its default font,
+    // which may be larger than its base: then the base is the smallest size.
+    const qreal smallPixels =
+        std::min(basePixels, pixelSize(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)));
+    const qreal factor = std::max(points / bodyPoints, smallPixels / basePixels);
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF() * factor);
+    else
+        font.setPixelSize(std::max(1, qRound(basePixels * factor)));
+    return font;
 }
 
 } // namespace
 
-HelpColours HelpColours::current()
-{
-    const Palette &p = Palette::of(colorScheme(QGuiApplication::palette()));
-    HelpColours colours;
-    colours.bg = p.bg;
-    colours.surface = p.surface;
-    colours.surfaceSunk = p.surfaceSunk;
-    colours.border = p.border;
-    colours.text = p.text;
-    colours.muted = p.muted;
-    colours.faint = p.faint;
-    colours.accent = p.accent;
-    colours.accentSoft = p.accentSoft;
-    colours.overdue = p.overdue;
-    colours.done = p.done;
-    return colours;
-}
-
 QFont textStyleFont(TextStyle style, std::optional<QFont::Weight> weight)
 {
-    qreal points = bodyPoints;
-    QFont::Weight natural = QFont::Normal;
-    switch (style) {
-    case TextStyle::Title2:
-        points = 17;
-        break;
-    case TextStyle::Headline:
-        points = 13;
-        natural = QFont::DemiBold;
-        break;
-    case TextStyle::Subheadline:
-        points = 11.5;
-        break;
-    case TextStyle::Caption:
-        points = 10.5;
-        break;
-    case TextStyle::Caption2:
-        points = 10;
-        break;
-    }
-    return systemFont(points, weight.value_or(natural));
+    const StyleSize size = styleSize(style);
+    return systemFont(size.points, weight.value_or(size.weight));
 }
 
 QFont systemFont(qreal points, QFont::Weight weight)
 {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(scaled(points));
+    QFont font = rampFont(QGuiApplication::font(), points);
     font.setWeight(weight);
     return font;
 }
 
 QFont monospacedFont(qreal points)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(scaled(points));
-    return font;
+    return rampFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), points);
 }
 
 bool showsFocusRing(const QWidget *widget)

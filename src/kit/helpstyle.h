@@ -1,11 +1,11 @@
 #pragma once
 
-// How the help, welcome and copy-field views look: their colour set and their
-// text styles. The colours are the program's palette (kit/palette.h) for the
-// scheme of the application palette, read afresh each time a view paints or
-// restyles, so a change of light or dark scheme recolours every view at once.
+// The kit's one type ramp. The layouts name their text either by a text style
+// or by a size in points on a 13-point body scale; both map onto the
+// application font, with the desktop's base size standing for the body size,
+// so kit text sits beside the standard widgets at the sizes the user chose.
+// No text comes out smaller than the desktop's small font.
 
-#include <QColor>
 #include <QFont>
 
 #include <optional>
@@ -14,32 +14,26 @@ class QWidget;
 
 namespace orvella {
 
-struct HelpColours
-{
-    QColor bg; // page background
-    QColor surface; // chips, buttons, the welcome sheet
-    QColor surfaceSunk; // cards, copy rows
-    QColor border; // outlines, dividers
-    QColor text; // headings
-    QColor muted; // paragraphs
-    QColor faint; // hints, captions
-    QColor accent; // links, step numbers, the welcome button
-    QColor accentSoft; // step number discs
-    QColor overdue; // warnings
-    QColor done; // the copied mark
-
-    static HelpColours current();
+enum class TextStyle {
+    LargeTitle,
+    Title1,
+    Title2,
+    Title3,
+    Headline,
+    Body,
+    Callout,
+    Subheadline,
+    Footnote,
+    Caption,
+    Caption2,
 };
-
-// The text styles the views are written in, scaled from the application font
-// so that they follow the user's font size.
-enum class TextStyle { Title2, Headline, Subheadline, Caption, Caption2 };
 
 // The style's own weight unless `weight` says otherwise.
 QFont textStyleFont(TextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
 
-// The application font at a size given on the 13-point body scale the styles use.
+// The application font at a size given on the 13-point body scale.
 QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal);
+// The desktop's fixed-pitch font at a size on the same scale.
 QFont monospacedFont(qreal points);
 
 // Whether a painted button should draw its focus ring: only once the keyboard

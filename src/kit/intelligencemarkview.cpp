@@ -1,5 +1,6 @@
 #include "kit/intelligencemarkview.h"
 
+#include "kit/decoration.h"
 #include "kit/markphase.h"
 #include "kit/motiondriver.h"
 
@@ -46,6 +47,7 @@ IntelligenceMarkView::IntelligenceMarkView(MotionDriver &driver, qreal size, boo
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TranslucentBackground);
+    hideFromAccessibility(this);
     connect(&driver, &MotionDriver::reduceMotionChanged, this, [this] {
         follow();
         update();

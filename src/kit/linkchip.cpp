@@ -35,9 +35,9 @@ LinkChip::LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent)
 PillRow LinkChip::row() const
 {
     const QColor accent = paletteOf(*this).accent;
-    PillRow row(*this, 3);
+    PillRow row(3);
     row.addSymbol(u"link"_s, 9, accent);
-    row.addText(m_link.label, scaledFont(*this, 11, QFont::Medium), accent, true);
+    row.addText(m_link.label, systemFont(11, QFont::Medium), accent, true);
     return row;
 }
 
@@ -50,7 +50,7 @@ QSize LinkChip::minimumSizeHint() const
 {
     // Room for the symbol and the start of the label.
     const QSize full = sizeHint();
-    return {std::min(full.width(), int(std::ceil(symbolSide(*this, 9) * 4 + chipPadding.left() * 2))),
+    return {std::min(full.width(), int(std::ceil(symbolSide(9) * 4 + chipPadding.left() * 2))),
             full.height()};
 }
 

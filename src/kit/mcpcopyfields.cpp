@@ -16,9 +16,9 @@ McpCopyFields::McpCopyFields(const QUrl &baseUrl, const QString &token, QClipboa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new HelpLabel(McpCopyFieldsText::warning(), systemFont(12, QFont::DemiBold),
-                                    &HelpColours::overdue, this));
-    layout->addWidget(new HelpLabel(McpCopyFieldsText::note(), textStyleFont(TextStyle::Caption2),
-                                    &HelpColours::muted, this));
+                                    &Palette::overdue, this));
+    layout->addWidget(
+        new HelpLabel(McpCopyFieldsText::note(), textStyleFont(TextStyle::Caption2), &Palette::muted, this));
     const QString origin = baseUrl.toString(QUrl::FullyEncoded);
     for (const McpCopyFieldsText::Row &row : McpCopyFieldsText::rows(origin, token)) {
         auto *copyRow = new CopyRow(row.label, row.hint, row.value, clipboard, this);
@@ -26,7 +26,7 @@ McpCopyFields::McpCopyFields(const QUrl &baseUrl, const QString &token, QClipboa
         m_rows << copyRow;
     }
     layout->addWidget(new HelpLabel(McpCopyFieldsText::footer(), textStyleFont(TextStyle::Caption2),
-                                    &HelpColours::faint, this));
+                                    &Palette::faint, this));
 }
 
 } // namespace orvella

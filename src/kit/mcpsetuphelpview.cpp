@@ -3,6 +3,7 @@
 #include "kit/helplabel.h"
 #include "kit/helplinkbutton.h"
 #include "kit/helpnoteview.h"
+#include "kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -27,7 +28,7 @@ StepBadge::StepBadge(int number, QWidget *parent)
 
 void StepBadge::paintEvent(QPaintEvent *)
 {
-    const HelpColours colours = HelpColours::current();
+    const Palette &colours = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -41,7 +42,7 @@ McpSetupHelpView::McpSetupHelpView(OnOpen onOpen, QWidget *parent)
     : HelpPage(parent)
     , m_onOpen(std::move(onOpen))
 {
-    addBlock(new HelpLabel(McpSetupHelp::lead(), textStyleFont(TextStyle::Subheadline), &HelpColours::muted));
+    addBlock(new HelpLabel(McpSetupHelp::lead(), textStyleFont(TextStyle::Subheadline), &Palette::muted));
 
     int number = 0;
     for (const McpSetupHelp::Note &step : McpSetupHelp::steps()) {
@@ -55,7 +56,7 @@ McpSetupHelpView::McpSetupHelpView(OnOpen onOpen, QWidget *parent)
     }
 
     addDivider();
-    addBlock(new HelpLabel(McpSetupHelp::tryHeading, textStyleFont(TextStyle::Headline), &HelpColours::text));
+    addBlock(new HelpLabel(McpSetupHelp::tryHeading, textStyleFont(TextStyle::Headline), &Palette::text));
     for (const McpSetupHelp::Note &note : McpSetupHelp::tryNotes())
         addBlock(noteBlock(note));
     addDivider();

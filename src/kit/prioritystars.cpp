@@ -94,7 +94,7 @@ void PriorityStars::changed()
 
 qreal PriorityStars::side() const
 {
-    return symbolSide(*this, 8);
+    return symbolSide(8);
 }
 
 QSize PriorityStars::sizeHint() const

@@ -5,6 +5,7 @@
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
+#include "kit/wrappinglabel.h"
 #include "model/rule.h"
 #include "model/whitespace.h"
 #include "platform/spawn.h"
@@ -100,55 +101,6 @@ void setForeground(QWidget *widget, QPalette::ColorRole role, const QColor &colo
     widget->setPalette(palette);
 }
 
-// Plain text wrapped over as many lines as it needs. A word longer than the
-// line (a URL, a body without spaces) is broken rather than widening the form.
-class WrappingLabel : public QLabel
-{
-public:
-    explicit WrappingLabel(QWidget *parent)
-        : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QMargins margins = contentsMargins();
-        return textRect(width - margins.left() - margins.right()).height() + margins.top() + margins.bottom();
-    }
-    QSize sizeHint() const override
-    {
-        const int width =
-            std::min(fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().averageCharWidth() * 60);
-        return {width, heightForWidth(width)};
-    }
-    QSize minimumSizeHint() const override
-    {
-        return {fontMetrics().averageCharWidth() * 8, fontMetrics().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(), flags, text());
-    }
-
-private:
-    static constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
-
-    QRect textRect(int width) const
-    {
-        return fontMetrics().boundingRect(QRect(0, 0, std::max(1, width), 1000000), flags, text());
-    }
-};
-
 // The form's two buttons: the prominent one filled with the accent colour,
 // the plain one only its words.
 class FormButton : public QAbstractButton
@@ -235,9 +187,9 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
     , m_cancel(new FormButton(u"Cancel"_s, FormButton::Style::Plain, this))
 {
     m_when->setTextFormat(Qt::PlainText);
-    m_when->setFont(scaledFont(*this, bodySize));
+    m_when->setFont(systemFont(bodySize));
     m_errorLine->setObjectName(u"error"_s);
-    m_errorLine->setFont(scaledFont(*this, errorSize));
+    m_errorLine->setFont(systemFont(errorSize));
     m_errorLine->hide();
 
     auto *condition = new QHBoxLayout;

@@ -19,10 +19,6 @@ namespace orvella {
 
 namespace {
 
-// The subheadline and footnote text styles.
-constexpr qreal subheadline = 11;
-constexpr qreal footnote = 10;
-
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -128,7 +124,7 @@ ScreenHint::ScreenHint(const QString &title, const QString &line, Help help, QWi
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(title);
     m_title->setWordWrap(true);
-    m_title->setFont(scaledFont(*this, subheadline, QFont::DemiBold));
+    m_title->setFont(textStyleFont(TextStyle::Subheadline, QFont::DemiBold));
 
     if (help == Help::Offered) {
         auto *button = new WrappingTextButton(line, this);
@@ -141,10 +137,10 @@ ScreenHint::ScreenHint(const QString &title, const QString &line, Help help, QWi
         label->setWordWrap(true);
         m_line = label;
     }
-    m_line->setFont(scaledFont(*this, subheadline));
+    m_line->setFont(textStyleFont(TextStyle::Subheadline));
 
     m_dismiss = new OutlinedButton(u"Got it"_s, this);
-    m_dismiss->setFont(scaledFont(*this, footnote, QFont::Medium));
+    m_dismiss->setFont(textStyleFont(TextStyle::Footnote, QFont::Medium));
     connect(m_dismiss, &QAbstractButton::clicked, this, &ScreenHint::dismissRequested);
 
     auto *text = new QVBoxLayout;

@@ -81,12 +81,12 @@ void SectionChip::changed()
 PillRow SectionChip::row() const
 {
     const QColor content = m_selected ? QColor(Qt::white) : m_tint;
-    PillRow row(*this, 5);
+    PillRow row(5);
     row.addSymbol(m_symbol, 10, content);
-    row.addText(m_title, scaledFont(*this, 11, QFont::DemiBold), content);
+    row.addText(m_title, systemFont(11, QFont::DemiBold), content);
     if (showsCountBadge()) {
         const QColor fill = m_selected ? withAlpha(Qt::white, 0.25) : withAlpha(m_tint, 0.15);
-        row.addBadge(QString::number(*m_count), scaledFont(*this, 10, QFont::DemiBold), content, fill,
+        row.addBadge(QString::number(*m_count), systemFont(10, QFont::DemiBold), content, fill,
                      QMarginsF(4, 1, 4, 1));
     }
     return row;

@@ -1,6 +1,7 @@
 #include "kit/statusbadge.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 
 #include <QPainter>
@@ -34,9 +35,9 @@ void StatusBadge::setText(const QString &text)
 
 PillRow StatusBadge::row(const Palette &palette) const
 {
-    PillRow row(*this, 6);
+    PillRow row(6);
     row.addSymbol(m_symbol, 10, symbolColour(palette));
-    row.addText(m_text, scaledFont(*this, 11, QFont::Medium), palette.text, true);
+    row.addText(m_text, systemFont(11, QFont::Medium), palette.text, true);
     return row;
 }
 

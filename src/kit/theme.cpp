@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvella {
 
 ColorScheme colorScheme(const QPalette &palette)
@@ -19,10 +22,57 @@ const Palette &paletteOf(const QWidget &widget)
     return Palette::of(colorScheme(widget));
 }
 
+namespace {
+
+constexpr qreal edgeContrast = 3.0;
+
+qreal channelLuminance(float channel)
+{
+    return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+qreal relativeLuminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channelLuminance(rgb.redF()) + 0.7152 * channelLuminance(rgb.greenF()) +
+        0.0722 * channelLuminance(rgb.blueF());
+}
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    const auto channel = [t](float a, float b) {
+        return a + (b - a) * float(t);
+    };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()));
+}
+
+} // namespace
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor controlEdge(const Palette &palette)
+{
+    // Some styles lighten an edge a little (Fusion a check box's by a tenth),
+    // so the search aims well above the mark.
+    for (int step = 1; step <= 100; ++step) {
+        const QColor edge = mix(palette.bg, palette.text, step / 100.0);
+        if (contrastRatio(edge, palette.bg) >= edgeContrast * 1.3)
+            return edge;
+    }
+    return palette.text;
+}
+
 QPalette qtPalette(ColorScheme scheme)
 {
     const Palette &p = Palette::of(scheme);
     const bool dark = scheme == ColorScheme::Dark;
+    const QColor edge = controlEdge(p);
     QPalette q(p.text, p.bg);
     q.setColor(QPalette::Window, p.bg);
     q.setColor(QPalette::WindowText, p.text);
@@ -39,11 +89,13 @@ QPalette qtPalette(ColorScheme scheme)
     q.setColor(QPalette::ToolTipBase, p.surface);
     q.setColor(QPalette::ToolTipText, p.text);
     q.setColor(QPalette::PlaceholderText, p.faint);
+    // Bevels: the light side towards the text colour in the dark scheme,
+    // where a lighter line reads as raised.
     q.setColor(QPalette::Light, dark ? p.borderStrong : p.surface);
-    q.setColor(QPalette::Midlight, p.border);
-    q.setColor(QPalette::Mid, p.borderStrong);
-    q.setColor(QPalette::Dark, dark ? p.bg : p.muted);
-    q.setColor(QPalette::Shadow, dark ? QColor(Qt::black) : p.text);
+    q.setColor(QPalette::Midlight, dark ? p.border : p.surface);
+    q.setColor(QPalette::Mid, edge);
+    q.setColor(QPalette::Dark, edge);
+    q.setColor(QPalette::Shadow, dark ? QColor(Qt::black) : p.muted);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         q.setColor(QPalette::Disabled, role, p.faint);
     return q;

@@ -21,7 +21,17 @@ ColorScheme colorScheme(const QWidget &widget);
 const Palette &paletteOf(const QWidget &widget);
 
 // A complete Qt palette in the colours of one of our sets, for the standard
-// widgets around the kit's own.
+// widgets around the kit's own. The roles styles draw control edges with
+// (Mid, Dark) hold `controlEdge`, so text fields, boxes and buttons stand out
+// from the window in both schemes.
 QPalette qtPalette(ColorScheme scheme);
+
+// The contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white).
+qreal contrastRatio(const QColor &a, const QColor &b);
+
+// The edge of a control in this set: the colour closest to the window's
+// background, on the way to the text colour, that stands at least 3:1 against
+// the background.
+QColor controlEdge(const Palette &palette);
 
 } // namespace orvella

@@ -1,5 +1,6 @@
 #include "kit/themebinder.h"
 
+#include "kit/controledgestyle.h"
 #include "kit/theme.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ ThemeBinder::ThemeBinder(Appearance &appearance, QObject *parent)
     , m_started(QApplication::palette())
     , m_scheme(appearance.colorScheme())
 {
+    if (ControlEdgeStyle::replaces(QApplication::style()))
+        QApplication::setStyle(new ControlEdgeStyle);
     apply(m_scheme);
     connect(&appearance, &Appearance::colorSchemeChanged, this, [this](ColorScheme scheme) {
         if (scheme == m_scheme)

@@ -2,6 +2,7 @@
 
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"
+#include "kit/theme.h"
 #include "model/welcometext.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const HelpColours colours = HelpColours::current();
+        const Palette &colours = paletteOf(*this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(showsFocusRing(this) ? QPen(colours.text, 2) : QPen(Qt::NoPen));
@@ -56,7 +57,7 @@ protected:
 
 HelpLabel *paragraph(const QString &text, QWidget *parent)
 {
-    auto *label = new HelpLabel(text, textStyleFont(TextStyle::Subheadline), &HelpColours::muted, parent);
+    auto *label = new HelpLabel(text, textStyleFont(TextStyle::Subheadline), &Palette::muted, parent);
     label->setObjectName(u"paragraph"_s);
     return label;
 }
@@ -70,7 +71,7 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
     , m_onDismiss(std::move(onDismiss))
 {
     auto *title = new HelpLabel(WelcomeText::title, textStyleFont(TextStyle::Title2, QFont::DemiBold),
-                                &HelpColours::text, m_column);
+                                &Palette::text, m_column);
     title->setObjectName(u"title"_s);
 
     auto *paragraphs = new QVBoxLayout;
@@ -88,6 +89,8 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
     column->addLayout(paragraphs);
     column->addSpacing(22);
     column->addWidget(m_button);
+    // A sheet taller than its content keeps its spacing and leaves the rest below.
+    column->addStretch(1);
     m_column->setMaximumWidth(maximumColumnWidth);
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
@@ -105,10 +108,15 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
     });
 }
 
+QSize WelcomeView::sizeHint() const
+{
+    return {maximumColumnWidth, heightForWidth(maximumColumnWidth)};
+}
+
 void WelcomeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), HelpColours::current().surface);
+    painter.fillRect(rect(), paletteOf(*this).surface);
 }
 
 } // namespace orvella

@@ -28,6 +28,9 @@ public:
     QWidget *column() const { return m_column; }
     QAbstractButton *button() const { return m_button; }
 
+    // As wide as the capped column, as tall as its text needs at that width.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

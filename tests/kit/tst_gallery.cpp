@@ -1,10 +1,14 @@
-// Every kit view, painted in both colour sets. Set ORVELLA_GALLERY_DIR to
-// keep the pictures for a look.
+// Every kit view, painted in both colour sets at scales 1 and 2, with the
+// pictures kept for a look (kittesting.h says where). The standard controls
+// must stand out from the window, and every view must paint with the set of
+// its own window even when the application's palette is the other one.
 
 #include "fakeappearance.h"
 #include "kit/aiedgeglow.h"
 #include "kit/briefinghelpview.h"
 #include "kit/channelpill.h"
+#include "kit/controledgestyle.h"
+#include "kit/copyrow.h"
 #include "kit/duedaterow.h"
 #include "kit/flashbadge.h"
 #include "kit/focuschip.h"
@@ -12,6 +16,8 @@
 #include "kit/intelligencemarkview.h"
 #include "kit/labels.h"
 #include "kit/linkchip.h"
+#include "kit/mcpcopyfields.h"
+#include "kit/mcpsetuphelpview.h"
 #include "kit/motiondriver.h"
 #include "kit/offlinebadge.h"
 #include "kit/palette.h"
@@ -21,18 +27,29 @@
 #include "kit/sectionchip.h"
 #include "kit/sectionstripe.h"
 #include "kit/theme.h"
+#include "kit/themebinder.h"
 #include "kit/timezonepickerview.h"
+#include "kit/updateshelpview.h"
+#include "kit/welcomeview.h"
 #include "kittesting.h"
 #include "manualclock.h"
 #include "recordinglinkopener.h"
 #include "testenvironment.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionButton>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -165,6 +182,15 @@ void buildTimeZones(QWidget *page)
     column->addWidget(picker);
 }
 
+using Build = std::function<void(QWidget *)>;
+
+void buildInColumn(QWidget *page, QWidget *view)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+}
+
 } // namespace
 
 class TestGallery : public QObject
@@ -172,41 +198,173 @@ class TestGallery : public QObject
     Q_OBJECT
 
 private:
+    FakeAppearance m_appearance;
+    std::unique_ptr<ThemeBinder> m_binder;
     RecordingLinkOpener m_opener;
+    ManualClock m_clock;
+    ManualClock m_markClock {QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(700)};
+    std::unique_ptr<MotionDriver> m_driver;
 
 private slots:
-    void help()
+    void initTestCase()
     {
-        compareSchemes(u"help"_s, [](QWidget *page) {
-            auto *column = new QVBoxLayout(page);
-            auto *view = new BriefingHelpView(false);
-            view->setMinimumSize(520, 700);
-            column->addWidget(view);
-        });
+        // As the program starts: the binder puts the edge-drawing style in Fusion's place.
+        m_binder = std::make_unique<ThemeBinder>(m_appearance);
+        QVERIFY(qobject_cast<ControlEdgeStyle *>(QApplication::style()));
+        m_driver = std::make_unique<MotionDriver>(m_appearance, m_markClock);
     }
 
-    void forms()
+    void cleanupTestCase()
     {
-        ManualClock clock;
-        compareSchemes(u"forms"_s, [&clock](QWidget *page) { buildForms(page, clock); });
+        m_driver.reset();
+        m_binder.reset();
     }
 
-    void timeZones()
+    void controlsStandOutFromTheWindow_data()
     {
-        compareSchemes(u"timezones"_s, [](QWidget *page) { buildTimeZones(page); });
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("kind");
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            for (const QString &kind : {u"lineedit"_s, u"checkbox"_s, u"combobox"_s, u"pushbutton"_s}) {
+                QTest::addRow("%s %s", qPrintable(schemeName(scheme)), qPrintable(kind)) << scheme << kind;
+            }
+        }
     }
 
-    void marks()
+    // Every side of the control's outline at 3:1 or more against the window.
+    void controlsStandOutFromTheWindow()
     {
-        FakeAppearance appearance;
-        ManualClock clock(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(700));
-        MotionDriver driver(appearance, clock);
-        compareSchemes(u"marks"_s, [&driver](QWidget *page) { buildMarks(page, driver); });
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, kind);
+        QWidget page;
+        page.setPalette(qtPalette(scheme));
+        page.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(16, 16, 16, 16);
+        QWidget *control = nullptr;
+        if (kind == u"lineedit"_s) {
+            control = new QLineEdit;
+        } else if (kind == u"checkbox"_s) {
+            control = new QCheckBox;
+        } else if (kind == u"combobox"_s) {
+            auto *box = new QComboBox;
+            box->addItem(QString());
+            control = box;
+        } else {
+            control = new QPushButton;
+        }
+        control->setFixedWidth(kind == u"checkbox"_s ? control->sizeHint().width() : 160);
+        column->addWidget(control, 0, Qt::AlignLeft);
+        page.resize(200, control->sizeHint().height() + 32);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<QImage> images = keepPictures(page, u"control-"_s + kind, scheme);
+        QCOMPARE(framedControls(page), QList<QWidget *>({control}));
+        verifyOutlines(page, images, Palette::of(scheme));
     }
 
-    void pills()
+    void views_data()
     {
-        compareSchemes(u"pills"_s, [this](QWidget *page) { buildPills(page, m_opener); });
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QSize>("size");
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            for (const auto &[name, size] :
+                 {std::pair {u"briefinghelp"_s, QSize(520, 720)},
+                  std::pair {u"updateshelp"_s, QSize(520, 720)}, std::pair {u"mcphelp"_s, QSize(520, 720)},
+                  std::pair {u"welcome"_s, QSize()}, std::pair {u"copyfields"_s, QSize(460, 0)},
+                  std::pair {u"forms"_s, QSize(520, 0)}, std::pair {u"timezones"_s, QSize(420, 360)},
+                  std::pair {u"marks"_s, QSize(520, 0)}, std::pair {u"pills"_s, QSize(720, 0)}}) {
+                QTest::addRow("%s %s", qPrintable(name), qPrintable(schemeName(scheme)))
+                    << name << scheme << size;
+            }
+        }
+    }
+
+    void views()
+    {
+        QFETCH(QString, name);
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QSize, size);
+        const Palette &other =
+            Palette::of(scheme == ColorScheme::Dark ? ColorScheme::Light : ColorScheme::Dark);
+        // The application says the other scheme; the window says this one.
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(
+            qtPalette(scheme == ColorScheme::Dark ? ColorScheme::Light : ColorScheme::Dark));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+
+        QWidget page;
+        page.setPalette(qtPalette(scheme));
+        page.setAutoFillBackground(true);
+        build(name)(&page);
+        if (!size.isValid())
+            size = page.sizeHint();
+        if (size.height() <= 0)
+            size.setHeight(page.heightForWidth(size.width()) > 0 ? page.heightForWidth(size.width())
+                                                                 : page.sizeHint().height());
+        page.resize(size);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (name == u"copyfields"_s)
+            QTest::qWait(300); // the copied row's mark turns in 0.2 s
+        const QList<QImage> images = keepPictures(page, name, scheme);
+
+        const QImage &picture = images.first();
+        const int allowed = picture.width() * picture.height() / 500;
+        for (const QColor &foreign : {other.bg, other.surface, other.surfaceSunk}) {
+            const int found = countNear(picture, foreign);
+            QVERIFY2(found <= allowed,
+                     qPrintable(u"%1 pixels in the other set's %2"_s.arg(found).arg(foreign.name())));
+        }
+        verifyOutlines(page, images, Palette::of(scheme));
+    }
+
+private:
+    Build build(const QString &name)
+    {
+        if (name == u"briefinghelp"_s)
+            return [](QWidget *page) {
+                buildInColumn(page, new BriefingHelpView(false));
+            };
+        if (name == u"updateshelp"_s)
+            return [](QWidget *page) {
+                buildInColumn(page, new UpdatesHelpView(false));
+            };
+        if (name == u"mcphelp"_s)
+            return [](QWidget *page) {
+                buildInColumn(page, new McpSetupHelpView(nullptr));
+            };
+        if (name == u"welcome"_s)
+            return [](QWidget *page) {
+                buildInColumn(page, new WelcomeView(u"the Briefing pane"_s, nullptr));
+            };
+        if (name == u"copyfields"_s) {
+            return [](QWidget *page) {
+                auto *fields = new McpCopyFields(QUrl(u"https://orvella.example"_s),
+                                                 u"orv_7Hq2fK9mXw3LpQ8rT5vY1zB6nC4dE0gJ"_s,
+                                                 QGuiApplication::clipboard());
+                fields->rows().at(1)->copyButton()->click();
+                auto *column = new QVBoxLayout(page);
+                column->setContentsMargins(16, 16, 16, 16);
+                column->addWidget(fields);
+            };
+        }
+        if (name == u"forms"_s)
+            return [this](QWidget *page) {
+                buildForms(page, m_clock);
+            };
+        if (name == u"timezones"_s)
+            return [](QWidget *page) {
+                buildTimeZones(page);
+            };
+        if (name == u"marks"_s)
+            return [this](QWidget *page) {
+                buildMarks(page, *m_driver);
+            };
+        return [this](QWidget *page) {
+            buildPills(page, m_opener);
+        };
     }
 };
 

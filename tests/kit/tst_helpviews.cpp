@@ -5,6 +5,7 @@
 #include "kit/helplinkbutton.h"
 #include "kit/helpnoteview.h"
 #include "kit/mcpsetuphelpview.h"
+#include "kit/theme.h"
 #include "kit/updateshelpview.h"
 #include "model/briefinghelp.h"
 #include "model/updateshelp.h"
@@ -12,6 +13,7 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -67,17 +69,6 @@ void verifyPlainAndWrapped(const QWidget &page)
         if (label->wordWrap() && label->isVisible())
             QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
     }
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(28, 27, 26));
-    palette.setColor(QPalette::WindowText, QColor(236, 232, 226));
-    palette.setColor(QPalette::Base, QColor(36, 34, 32));
-    palette.setColor(QPalette::Text, QColor(236, 232, 226));
-    palette.setColor(QPalette::Highlight, QColor(70, 170, 200));
-    return palette;
 }
 
 } // namespace
@@ -152,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(card.height() - note->geometry().bottom() - 1, 14);
         // The panel is painted: its fill shows in the padding, its outline at the edge.
         const QImage image = card.grab().toImage();
-        const HelpColours colours = HelpColours::current();
+        const Palette &colours = Palette::light();
         QCOMPARE(image.pixelColor(7, card.height() / 2).rgb(), colours.surfaceSunk.rgb());
         QCOMPARE(image.pixelColor(card.width() / 2, 0).rgb(), colours.border.rgb());
     }
@@ -321,8 +312,13 @@ private Q_SLOTS:
         QCOMPARE(blocks.at(12)->findChild<HelpNoteView *>()->title(), McpSetupHelp::trouble().title);
         QVERIFY(blocks.at(12)->findChild<HelpNoteView *>()->text().contains(
             u" at https://claude.ai in a browser"_s));
-        // Pressing a button without a callback does nothing harmful.
+        // Without a callback the buttons are still there, and a press changes nothing.
+        QCOMPARE(view.linkButtons().size(), 2);
+        QSignalSpy pressed(view.linkButtons().first(), &QAbstractButton::clicked);
         view.linkButtons().first()->click();
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(view.blocks(), blocks);
+        QVERIFY(view.linkButtons().first()->isEnabled());
     }
 
     void stepBadgesKeepTheirSize()
@@ -357,28 +353,29 @@ private Q_SLOTS:
         QCOMPARE(markup.text(), u"<i>body</i> &amp;"_s);
     }
 
+    // A page follows the scheme of the window it is shown in, whatever the
+    // application's palette says, and recolours when that window's changes.
     void schemeChangeRecolours()
     {
-        BriefingHelpView view(false);
-        view.resize(420, 500);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        auto *note = qobject_cast<HelpNoteView *>(view.blocks().first());
-        const QColor lightTitle = note->titleLabel()->palette().color(QPalette::WindowText);
-        const QColor lightText = note->textLabel()->palette().color(QPalette::WindowText);
-        QCOMPARE(lightTitle, HelpColours::current().text);
-        QCOMPARE(lightText, HelpColours::current().muted);
-        const QRgb lightBackground = view.viewport()->grab().toImage().pixel(3, 3);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new BriefingHelpView(false);
+        layout->addWidget(view);
+        window.resize(420, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *note = qobject_cast<HelpNoteView *>(view->blocks().first());
+        QCOMPARE(note->titleLabel()->palette().color(QPalette::WindowText), Palette::light().text);
+        QCOMPARE(note->textLabel()->palette().color(QPalette::WindowText), Palette::light().muted);
+        QCOMPARE(QRgb(view->viewport()->grab().toImage().pixel(3, 3)), Palette::light().bg.rgb());
 
-        QApplication::setPalette(darkPalette());
-        QCoreApplication::processEvents(); // the change reaches the widgets as an event
-        const HelpColours dark = HelpColours::current();
-        QVERIFY(dark.text != lightTitle);
-        QCOMPARE(note->titleLabel()->palette().color(QPalette::WindowText), dark.text);
-        QCOMPARE(note->textLabel()->palette().color(QPalette::WindowText), dark.muted);
-        const QRgb darkBackground = view.viewport()->grab().toImage().pixel(3, 3);
-        QVERIFY(darkBackground != lightBackground);
-        QCOMPARE(darkBackground, dark.bg.rgb());
+        window.setPalette(qtPalette(ColorScheme::Dark));
+        QCoreApplication::processEvents();
+        QCOMPARE(colorScheme(QApplication::palette()), ColorScheme::Light);
+        QCOMPARE(note->titleLabel()->palette().color(QPalette::WindowText), Palette::dark().text);
+        QCOMPARE(note->textLabel()->palette().color(QPalette::WindowText), Palette::dark().muted);
+        QCOMPARE(QRgb(view->viewport()->grab().toImage().pixel(3, 3)), Palette::dark().bg.rgb());
     }
 };
 

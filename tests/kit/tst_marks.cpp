@@ -8,6 +8,7 @@
 #include "manualclock.h"
 #include "testenvironment.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -332,6 +333,59 @@ private slots:
         const int middle = image.pixelColor(130, 60).alpha();
         QVERIFY2(edge > inside && inside > middle,
                  qPrintable(u"%1 %2 %3"_s.arg(edge).arg(inside).arg(middle)));
+    }
+
+    // Content the panel gains after the glow, through its layout or directly,
+    // lies under the glow, not over it.
+    void glowStaysAboveLaterContent()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(200, 120);
+        auto *layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *glow = new AIEdgeGlow(driver, Qt::red, 12, &panel);
+        auto *cover = new QWidget;
+        cover->setAutoFillBackground(true);
+        QPalette blue;
+        blue.setColor(QPalette::Window, Qt::blue);
+        cover->setPalette(blue);
+        layout->addWidget(cover);
+        auto *late = new QWidget(&panel);
+        late->setGeometry(panel.rect());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.children().last(), glow);
+        QCOMPARE(cover->geometry(), panel.rect());
+        // At the edge the glow's red shows over the blue cover.
+        const QColor edge = panel.grab().toImage().pixelColor(100, 1);
+        QVERIFY2(edge.red() > 20 && edge.blue() < 250, qPrintable(edge.name()));
+        QCOMPARE(panel.grab().toImage().pixelColor(100, 60), QColor(Qt::blue));
+    }
+
+    // Both marks are decoration: assistive technology passes over them.
+    void marksAreHiddenFromAccessibility()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *mark = new IntelligenceMarkView(driver, 24, true, Qt::blue);
+        auto *google = new GoogleMarkView;
+        auto *button = new QPushButton(u"Sign in"_s);
+        layout->addWidget(mark);
+        layout->addWidget(google);
+        layout->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QWidget *decoration : {static_cast<QWidget *>(mark), static_cast<QWidget *>(google)}) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(decoration);
+            QVERIFY(face);
+            QVERIFY(face->state().invisible);
+            QVERIFY(face->text(QAccessible::Name).isEmpty());
+        }
+        QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(!plain->state().invisible);
+        QCOMPARE(plain->text(QAccessible::Name), u"Sign in"_s);
     }
 
     void googleMark()

@@ -1,6 +1,7 @@
 #include "kit/channelpill.h"
 #include "kit/drawing.h"
 #include "kit/focuschip.h"
+#include "kit/helpstyle.h"
 #include "kit/linkchip.h"
 #include "kit/offlinebadge.h"
 #include "kit/palette.h"
@@ -103,8 +104,8 @@ private slots:
         chip.setSelected(true);
         chip.setTint(Palette::dark().accent);
         chip.resize(chip.sizeHint());
-        QVERIFY(closeColours(paintedImage(chip).pixelColor(chip.height() / 2, chip.height() / 2),
-                             Palette::dark().accent));
+        // Left of the symbol, in the padding: the fill.
+        QVERIFY(closeColours(paintedImage(chip).pixelColor(4, chip.height() / 2), Palette::dark().accent));
     }
 
     void sectionChipClick()
@@ -126,7 +127,7 @@ private slots:
         chip.resize(chip.sizeHint());
         const QImage image = paintedImage(chip);
         // The middle of the left end is fill; no border colour appears at the edge.
-        const QColor edge = image.pixelColor(chip.height() / 2, chip.height() / 2);
+        const QColor edge = image.pixelColor(4, chip.height() / 2);
         QVERIFY(closeColours(edge, tint));
         bool white = false;
         for (int x = 0; x < image.width() && !white; ++x)
@@ -258,10 +259,24 @@ private slots:
         LinkChip shortChip(ItemLink {u"W"_s, url}, opener);
         QCOMPARE(shownToolTip(longChip), url.toString(QUrl::FullyEncoded));
         QCOMPARE(longChip.sizeHint().height(), shortChip.sizeHint().height());
-        // Squeezed, it keeps its height and cuts its label.
-        longChip.resize(120, longChip.sizeHint().height());
-        QVERIFY(longChip.minimumSizeHint().width() <= 120);
-        QVERIFY(!paintedImage(longChip).isNull());
+        // Squeezed, it keeps its height and cuts its label: the text runs up to
+        // the padding and stops there, on one line.
+        const int width = 120;
+        QVERIFY(longChip.minimumSizeHint().width() <= width);
+        longChip.resize(width, longChip.sizeHint().height());
+        const QImage image = paintedImage(longChip);
+        const QColor accent = Palette::light().accent;
+        int rightmostInk = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > 96 && closeColours(pixel, accent, 40))
+                    rightmostInk = std::max(rightmostInk, x);
+            }
+        }
+        QVERIFY2(rightmostInk < width - 6, qPrintable(QString::number(rightmostInk)));
+        const int lastLetter = QFontMetrics(systemFont(11, QFont::Medium)).horizontalAdvance(u"W\u2026"_s);
+        QVERIFY2(rightmostInk >= width - 6 - lastLetter - 2, qPrintable(QString::number(rightmostInk)));
     }
 
     void toolTipsAreNeverMarkup()
@@ -282,7 +297,7 @@ private slots:
         QCOMPARE(compact.accessibleName(), u"Me"_s);
         // The compact form is the symbol with 4 of padding either side.
         QVERIFY(compact.sizeHint().width() < full.sizeHint().width());
-        QCOMPARE(compact.sizeHint().width(), int(std::ceil(symbolSide(compact, 9) + 8)));
+        QCOMPARE(compact.sizeHint().width(), int(std::ceil(symbolSide(9) + 8)));
         full.setChannel(Channel::Teams);
         QCOMPARE(shownToolTip(full), u"Teams"_s);
         full.resize(full.sizeHint());

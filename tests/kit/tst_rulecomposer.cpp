@@ -1,9 +1,11 @@
 // The rule composer against the stand-in service over real HTTP, driven
 // through its own child widgets as the user drives it.
 
+#include "kit/controledgestyle.h"
 #include "kit/palette.h"
 #include "kit/rulecomposer.h"
 #include "kit/theme.h"
+#include "kit/wrappinglabel.h"
 #include "kittesting.h"
 #include "storefixture.h"
 #include "taskrunner.h"
@@ -195,7 +197,12 @@ class TestRuleComposer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(40); }
+    void initTestCase()
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(40);
+        // As in the program, where Fusion draws control edges in the palette's edge colour.
+        QApplication::setStyle(new ControlEdgeStyle);
+    }
 
     void init()
     {
@@ -240,6 +247,29 @@ private Q_SLOTS:
         QVERIFY(!errorLine(composer)->isVisible());
 
         QVERIFY(whenLabel(composer)->isVisible());
+    }
+
+    // The error line breaks between words; only a word longer than the line is cut.
+    void errorLineWrapsBetweenWords()
+    {
+        RuleComposer &composer = makeComposer(m_fixture.makeStore());
+        auto *line = qobject_cast<WrappingLabel *>(errorLine(composer));
+        QVERIFY(line);
+        const QString text = u"The service could not save this rule because "_s + QString(120, u'x') +
+            u" is not a value it accepts"_s;
+        line->setText(text);
+        const int width = 220;
+        line->resize(width, line->heightForWidth(width));
+        const QStringList lines = line->lines();
+        QVERIFY2(lines.size() >= 5, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.join(QString()), text);
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            const QChar last = lines.at(i).back();
+            const QChar next = lines.at(i + 1).front();
+            QVERIFY2(last == u' ' || (last == u'x' && next == u'x'), qPrintable(lines.join(u'|')));
+        }
+        QCOMPARE(line->height(), line->heightForWidth(width));
+        QVERIFY(line->heightForWidth(width) >= lines.size() * line->fontMetrics().height() - lines.size());
     }
 
     void targetRowFollowsTheAction()
@@ -625,12 +655,15 @@ private Q_SLOTS:
                 refusal(
                     {{u"message"_s,
                       u"A rule like this already exists: Never suggest items where the title contains PTO, added from https://example.com/rules/0123456789abcdef0123456789abcdef"_s}}))));
-        compareSchemes(u"rulecomposer"_s, [&store](QWidget *page) {
-            auto *column = new QVBoxLayout(page);
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            QWidget page;
+            page.setPalette(qtPalette(scheme));
+            page.setAutoFillBackground(true);
+            auto *column = new QVBoxLayout(&page);
             column->setContentsMargins(16, 16, 16, 16);
             column->setSpacing(28);
-            column->addWidget(new RuleComposer(store, {}, {}, page));
-            auto *failed = new RuleComposer(store, {}, {}, page);
+            column->addWidget(new RuleComposer(store, {}, {}, &page));
+            auto *failed = new RuleComposer(store, {}, {}, &page);
             column->addWidget(failed);
             column->addStretch();
             picker(*failed, u"Action"_s)->setCurrentText(u"Move it to…"_s);
@@ -639,7 +672,18 @@ private Q_SLOTS:
             reasonField(*failed)->setText(u"Out of office mail can wait"_s);
             button(*failed, u"Create rule"_s)->click();
             QTRY_VERIFY(failed->error().has_value());
-        });
+            page.resize(420,
+                        page.heightForWidth(420) > 0 ? page.heightForWidth(420) : page.sizeHint().height());
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            const QList<QImage> images = keepPictures(page, u"rulecomposer"_s, scheme);
+            // The long refusal wraps inside the form, in full.
+            QLabel *line = errorLine(*failed);
+            QVERIFY(line->isVisible());
+            QVERIFY(line->geometry().right() < failed->width());
+            QCOMPARE(line->height(), line->heightForWidth(line->width()));
+            verifyOutlines(page, images, Palette::of(scheme));
+        }
     }
 };
 

@@ -1,14 +1,26 @@
 #include "fakeappearance.h"
+#include "kit/controledgestyle.h"
+#include "kit/helplabel.h"
+#include "kit/helpnoteview.h"
+#include "kit/helpstyle.h"
 #include "kit/icons.h"
 #include "kit/labels.h"
 #include "kit/palette.h"
+#include "kit/screenhint.h"
 #include "kit/sectionchip.h"
 #include "kit/theme.h"
 #include "kit/themebinder.h"
 #include "testenvironment.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QSvgRenderer>
+
+#include <memory>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -87,6 +99,97 @@ private slots:
         auto *chip = new SectionChip(u"All"_s, u"checkmark.circle"_s, Qt::red, 1, false, &container);
         QCOMPARE(colorScheme(*chip), ColorScheme::Dark);
         QCOMPARE(colorScheme(qtPalette(ColorScheme::Light)), ColorScheme::Light);
+    }
+
+    // The roles styles draw control edges with stand at 3:1 against the window.
+    void controlEdgesInBothSchemes()
+    {
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            const QPalette palette = qtPalette(scheme);
+            const QColor window = palette.color(QPalette::Window);
+            QCOMPARE(window, Palette::of(scheme).bg);
+            for (const auto role : {QPalette::Mid, QPalette::Dark}) {
+                QVERIFY2(contrastRatio(palette.color(role), window) >= 3.0,
+                         qPrintable(u"role %1: %2"_s.arg(int(role)).arg(
+                             contrastRatio(palette.color(role), window))));
+            }
+            QVERIFY(contrastRatio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 4.5);
+        }
+        QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(contrastRatio(Qt::white, Qt::black), 21.0);
+        QCOMPARE(contrastRatio(QColor(120, 30, 200), QColor(120, 30, 200)), 1.0);
+    }
+
+    void edgeStyleOnlyTakesFusionsPlace()
+    {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+        const std::unique_ptr<QStyle> windows(QStyleFactory::create(u"Windows"_s));
+        const ControlEdgeStyle edges;
+        QVERIFY(ControlEdgeStyle::replaces(fusion.get()));
+        QVERIFY(!ControlEdgeStyle::replaces(windows.get()));
+        QVERIFY(!ControlEdgeStyle::replaces(&edges));
+    }
+
+    // One ramp: every text style and size comes from the application font,
+    // the desktop's base size standing for the 13-point body.
+    void typeRampFollowsTheApplicationFont_data()
+    {
+        QTest::addColumn<qreal>("basePoints");
+        QTest::newRow("10 pt desktop") << 10.0;
+        QTest::newRow("9 pt desktop") << 9.0;
+        QTest::newRow("16 pt desktop") << 16.0;
+    }
+
+    void typeRampFollowsTheApplicationFont()
+    {
+        QFETCH(qreal, basePoints);
+        const QFont started = QApplication::font();
+        const auto restore = qScopeGuard([&started] { QApplication::setFont(started); });
+        QFont base = started;
+        base.setPointSizeF(basePoints);
+        QApplication::setFont(base);
+
+        QCOMPARE(textStyleFont(TextStyle::Body).pointSizeF(), basePoints);
+        QCOMPARE(textStyleFont(TextStyle::Body).family(), base.family());
+        QCOMPARE(systemFont(13).pointSizeF(), basePoints);
+        QCOMPARE(textStyleFont(TextStyle::Title2).pointSizeF(), basePoints * 17 / 13);
+        QCOMPARE(textStyleFont(TextStyle::LargeTitle).pointSizeF(), basePoints * 26 / 13);
+        QCOMPARE(textStyleFont(TextStyle::Headline).weight(), QFont::DemiBold);
+        QCOMPARE(textStyleFont(TextStyle::Headline).pointSizeF(), basePoints);
+        QCOMPARE(textStyleFont(TextStyle::Caption, QFont::Bold).weight(), QFont::Bold);
+
+        // Nothing smaller than the desktop's small font, or than its base
+        // where it names no smaller one.
+        const int floor =
+            std::min(QFontInfo(base).pixelSize(),
+                     QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize());
+        const auto pixels = [](const QFont &font) {
+            return QFontInfo(font).pixelSize();
+        };
+        for (const TextStyle style : {TextStyle::Callout, TextStyle::Subheadline, TextStyle::Footnote,
+                                      TextStyle::Caption, TextStyle::Caption2}) {
+            QVERIFY(pixels(textStyleFont(style)) >= floor);
+            QVERIFY(pixels(textStyleFont(style)) <= pixels(textStyleFont(TextStyle::Body)));
+        }
+        QVERIFY(pixels(systemFont(8)) >= floor);
+        QVERIFY(pixels(monospacedFont(8)) >= floor - 1);
+        QVERIFY(pixels(textStyleFont(TextStyle::LargeTitle)) > pixels(textStyleFont(TextStyle::Title1)));
+        QVERIFY(pixels(textStyleFont(TextStyle::Title1)) > pixels(textStyleFont(TextStyle::Title2)));
+        QVERIFY(pixels(textStyleFont(TextStyle::Title2)) > pixels(textStyleFont(TextStyle::Title3)));
+        QVERIFY(pixels(textStyleFont(TextStyle::Title3)) > pixels(textStyleFont(TextStyle::Body)));
+    }
+
+    // The hint banner and the help views write the subheadline style in the same font.
+    void hintAndHelpShareTheRamp()
+    {
+        const ScreenHint hint(u"Title"_s, u"The line"_s, ScreenHint::Help::None);
+        const HelpNoteView note(u"Title"_s, u"The text"_s);
+        const QList<QLabel *> hintLabels = hint.findChildren<QLabel *>();
+        QCOMPARE(hintLabels.size(), 2);
+        const QFont subheadline = textStyleFont(TextStyle::Subheadline);
+        QCOMPARE(note.textLabel()->font().pointSizeF(), subheadline.pointSizeF());
+        for (const QLabel *label : hintLabels)
+            QCOMPARE(label->font().pointSizeF(), subheadline.pointSizeF());
     }
 
     // Every symbol the kit names has a drawing that loads.

@@ -90,6 +90,40 @@ private Q_SLOTS:
         QVERIFY(view.button()->geometry().bottom() < view.column()->height());
     }
 
+    // Given more height than it needs, the sheet keeps its spacing and leaves
+    // the rest below the button.
+    void tallerSheetKeepsItsSpacing_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::newRow("exact") << 0;
+        QTest::newRow("taller") << 240;
+    }
+
+    void tallerSheetKeepsItsSpacing()
+    {
+        QFETCH(int, extra);
+        WelcomeView view(u"the Briefing pane"_s, nullptr);
+        view.resize(420, view.heightForWidth(420) + extra);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QLabel *title = view.findChild<QLabel *>(u"title"_s);
+        const QList<QLabel *> shown = paragraphs(view);
+        QCOMPARE(title->y(), 24);
+        QCOMPARE(title->height(), title->heightForWidth(title->width()));
+        QCOMPARE(shown.first()->y() - (title->geometry().bottom() + 1), 14);
+        for (int i = 1; i < shown.size(); ++i)
+            QCOMPARE(shown.at(i)->y() - (shown.at(i - 1)->geometry().bottom() + 1), 14);
+        QCOMPARE(view.button()->y() - (shown.last()->geometry().bottom() + 1), 22);
+        QCOMPARE(view.column()->height() - (view.button()->geometry().bottom() + 1), 24 + extra);
+    }
+
+    void naturalWidthIsTheCap()
+    {
+        const WelcomeView view(u"the Briefing pane"_s, nullptr);
+        QCOMPARE(view.sizeHint().width(), WelcomeView::maximumColumnWidth);
+        QCOMPARE(view.sizeHint().height(), view.heightForWidth(WelcomeView::maximumColumnWidth));
+    }
+
     void narrowerColumnWrapsOntoMoreLines()
     {
         const WelcomeView view(u"the Briefing pane"_s, nullptr);

@@ -1,0 +1,116 @@
+#include "kit/controledgestyle.h"
+
+#include <QStyleOption>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr qreal fusionOutlineFactor = 1.4; // Fusion's outline: the window colour darker(140)
+constexpr int cacheLimit = 32;
+
+bool drawsEdge(QStyle::PrimitiveElement element)
+{
+    switch (element) {
+    case QStyle::PE_Frame:
+    case QStyle::PE_FrameLineEdit:
+    case QStyle::PE_PanelLineEdit:
+    case QStyle::PE_IndicatorCheckBox:
+    case QStyle::PE_IndicatorRadioButton:
+    case QStyle::PE_PanelButtonCommand:
+    case QStyle::PE_PanelButtonBevel:
+    case QStyle::PE_PanelButtonTool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool drawsEdge(QStyle::ComplexControl control)
+{
+    return control == QStyle::CC_ComboBox || control == QStyle::CC_SpinBox;
+}
+
+// Draws with a copy of `option`, of its own type, whose palette is `palette`.
+template<typename Option, typename Draw>
+bool drawAs(const QStyleOption *option, const QPalette &palette, Draw draw)
+{
+    const auto *typed = qstyleoption_cast<const Option *>(option);
+    if (!typed)
+        return false;
+    Option copy(*typed);
+    copy.palette = palette;
+    draw(&copy);
+    return true;
+}
+
+} // namespace
+
+ControlEdgeStyle::ControlEdgeStyle()
+    : QProxyStyle(u"Fusion"_s)
+{
+}
+
+bool ControlEdgeStyle::replaces(const QStyle *style)
+{
+    return style && !qobject_cast<const ControlEdgeStyle *>(style) &&
+        style->name().compare(u"fusion"_s, Qt::CaseInsensitive) == 0;
+}
+
+const QPalette &ControlEdgeStyle::edged(const QPalette &palette) const
+{
+    const auto found = m_edged.constFind(palette.cacheKey());
+    if (found != m_edged.cend())
+        return *found;
+    if (m_edged.size() >= cacheLimit)
+        m_edged.clear();
+    QPalette result = palette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor edge = palette.color(group, QPalette::Mid).toHsv();
+        const float value = std::min(1.0f, edge.valueF() * float(fusionOutlineFactor));
+        result.setColor(group, QPalette::Window,
+                        QColor::fromHsvF(edge.hsvHueF(), edge.hsvSaturationF(), value));
+    }
+    return *m_edged.insert(palette.cacheKey(), result);
+}
+
+void ControlEdgeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                     const QWidget *widget) const
+{
+    if (!option || !drawsEdge(element)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const QPalette palette = edged(option->palette);
+    const auto draw = [&](const QStyleOption *copy) {
+        QProxyStyle::drawPrimitive(element, copy, painter, widget);
+    };
+    if (drawAs<QStyleOptionFrame>(option, palette, draw) ||
+        drawAs<QStyleOptionButton>(option, palette, draw) ||
+        drawAs<QStyleOptionToolButton>(option, palette, draw))
+        return;
+    drawAs<QStyleOption>(option, palette, draw);
+}
+
+void ControlEdgeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                          QPainter *painter, const QWidget *widget) const
+{
+    if (!option || !drawsEdge(control)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QPalette palette = edged(option->palette);
+    const auto draw = [&](const QStyleOptionComplex *copy) {
+        QProxyStyle::drawComplexControl(control, copy, painter, widget);
+    };
+    if (drawAs<QStyleOptionComboBox>(option, palette, draw) ||
+        drawAs<QStyleOptionSpinBox>(option, palette, draw))
+        return;
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+} // namespace orvella

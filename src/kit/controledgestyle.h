@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QPalette>
+#include <QProxyStyle>
+
+namespace orvella {
+
+// Fusion, with the edges of its text fields, boxes, buttons and frames drawn
+// in the palette's Mid role. Fusion derives those edges from the window
+// colour alone (40 % darker), which on a dark window leaves them nearly
+// invisible; palettes keep their edge colour in Mid (kit/theme.h).
+class ControlEdgeStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    ControlEdgeStyle();
+
+    // Whether `style` is the one this style builds on, so the program only
+    // takes Fusion's place and leaves any other desktop style alone.
+    static bool replaces(const QStyle *style);
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+
+private:
+    // `palette` with a window colour from which Fusion derives Mid as its edge.
+    const QPalette &edged(const QPalette &palette) const;
+
+    // Kept so that Fusion's pixmap cache, keyed by palette, keeps hitting.
+    mutable QHash<qint64, QPalette> m_edged;
+};
+
+} // namespace orvella
