@@ -15,11 +15,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,9 +127,6 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     outer->addWidget(scroller, 1);
     outer->addWidget(new ButtonBar(m_cancel, m_add, this));
 
-    auto *escape = new QShortcut(QKeySequence::Cancel, this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &DraftPane::cancel);
     connect(m_cancel, &QPushButton::clicked, this, &DraftPane::cancel);
     connect(m_add, &QPushButton::clicked, this, &DraftPane::add);
     connect(m_title, &PlainTextField::submitted, this, &DraftPane::add);
@@ -279,6 +276,17 @@ void DraftPane::cancel()
 {
     if (m_onCancel)
         m_onCancel();
+}
+
+void DraftPane::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the form when the field that has the focus leaves it alone.
+    if (event->matches(QKeySequence::Cancel)) {
+        cancel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DraftPane::showEvent(QShowEvent *event)

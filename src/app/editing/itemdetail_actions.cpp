@@ -109,9 +109,11 @@ void ItemDetail::confirmDelete()
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
     m_confirmation = box;
-    connect(box, &QMessageBox::finished, this, [this, box, remove] {
-        // The store's copy, not the edited values; the host's delete ends the editor's part.
-        if (box->clickedButton() == remove && m_item && m_onDelete)
+    // Only a press of "Delete" deletes: a dialog closed any other way (or
+    // because another item is shown) keeps the item.
+    connect(remove, &QPushButton::clicked, this, [this] {
+        // The store's copy, not the edited values.
+        if (m_item && m_onDelete)
             m_onDelete(*m_item);
     });
     box->open();

@@ -185,8 +185,11 @@ void LinksEditor::removeLink(qsizetype index)
 void LinksEditor::rebuildRows()
 {
     while (QLayoutItem *row = m_rows->takeAt(0)) {
-        if (QWidget *widget = row->widget())
+        // Later, as the press that removes a row comes from inside it; hidden now.
+        if (QWidget *widget = row->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete row;
     }
     for (qsizetype i = 0; i < m_links.size(); ++i) {

@@ -28,7 +28,6 @@ PlainTextField::PlainTextField(Kind kind, const QString &placeholder, const QFon
     viewport()->setAutoFillBackground(false);
     if (kind == Kind::Title) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         connect(document(), &QTextDocument::contentsChanged, this, &PlainTextField::fitHeight);
         fitHeight();
     } else {
@@ -117,14 +116,18 @@ int PlainTextField::heightFor(int lines) const
     const QFontMetrics metrics(font());
     const int margins = int(2 * document()->documentMargin()) + contentsMargins().top() +
         contentsMargins().bottom() + 2 * frameWidth();
-    return lines * metrics.lineSpacing() + margins;
+    // A pixel to spare, so rounding never scrolls the first line away.
+    return lines * metrics.lineSpacing() + margins + 2;
 }
 
 void PlainTextField::fitHeight()
 {
     if (m_kind != Kind::Title)
         return;
-    const int wanted = heightFor(std::clamp(lineCount(), 1, m_maxLines));
+    const int lines = lineCount();
+    // Up to its most lines the whole text shows; only beyond them does it scroll.
+    setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int wanted = heightFor(std::clamp(lines, 1, m_maxLines));
     if (wanted != height())
         setFixedHeight(wanted);
 }
