@@ -75,6 +75,7 @@ private Q_SLOTS:
                        {u"shared"_s, QJsonObject {{u"with"_s, u"Sam <b>"_s}, {u"state"_s, u"pending"_s}}}});
         list.seedItem({{u"id"_s, u"long"_s},
                        {u"title"_s, repeated(u"t"_s, 250)},
+                       {u"source"_s, repeated(u"w"_s, 230)},
                        {u"note"_s, repeated(u"\U0001F44D\U0001F3FD"_s, 2100)}});
         fixture.makeStore();
         finish(fixture.store->refresh());
@@ -397,6 +398,9 @@ private Q_SLOTS:
         // The note written elsewhere is shown whole and is no edit of its own.
         QCOMPARE(note()->text(), repeated(u"\U0001F44D\U0001F3FD"_s, 2100));
         QCOMPARE(editor.copies().note, note()->text());
+        // So is a Who text written elsewhere.
+        QCOMPARE(child<QLineEdit>("who")->text(), repeated(u"w"_s, 230));
+        QCOMPARE(editor.copies().source, repeated(u"w"_s, 230));
         editor.revert();
         QCOMPARE(note()->text().size(), 2100 * 4);
 
