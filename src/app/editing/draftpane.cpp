@@ -1,0 +1,305 @@
+#include "app/editing/draftpane.h"
+
+#include "app/editing/editingstyle.h"
+#include "app/editing/editingtexts.h"
+#include "app/editing/notebox.h"
+#include "app/editing/plaintextfield.h"
+#include "app/editing/segmentedcontrol.h"
+#include "app/shell/windowcontext.h"
+#include "kit/drawing.h"
+#include "kit/duedaterow.h"
+#include "kit/limitedtext.h"
+#include "model/whitespace.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr Priority priorities[] = {Priority::Low, Priority::Medium, Priority::High};
+constexpr Section sections[] = {Section::Action, Section::Waiting, Section::Note};
+
+template<typename E, size_t N>
+int indexOf(const E (&cases)[N], E value)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (cases[i] == value)
+            return int(i);
+    }
+    return 0;
+}
+
+ToneLabel *rowLabel(const QString &text, QWidget *parent)
+{
+    return new ToneLabel(text, EditingType::callout(), &Palette::muted, parent);
+}
+
+struct NewItem
+{
+    QString title;
+    std::optional<QString> note;
+    std::optional<QString> source;
+    Section section;
+    std::optional<QDate> due;
+    Priority priority;
+    QList<ItemLink> links;
+};
+
+// Runs to its end whether or not the form is still there: the store keeps
+// the item it took, and the host hears of it.
+// `answered` must check for itself whether the form is still there.
+QCoro::Task<> addThroughStore(Store &store, NewItem item, std::function<void()> onDone,
+                              std::function<void()> answered)
+{
+    const bool added = co_await store.add(item.title, item.note, item.source, item.section, item.due,
+                                          item.priority, item.links, LocalID::make());
+    answered();
+    if (added && onDone)
+        onDone();
+}
+
+std::optional<QString> noneWhenEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+} // namespace
+
+DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function<void()> onDone,
+                     std::function<void()> onCancel, QWidget *parent)
+    : QWidget(parent)
+    , m_store(context.store)
+    , m_clock(context.clock)
+    , m_onDone(std::move(onDone))
+    , m_onCancel(std::move(onCancel))
+    , m_values(std::move(seed))
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(buildHeading());
+    column->addWidget(new Divider(content));
+    column->addWidget(buildDetails());
+    column->addWidget(new Divider(content));
+
+    auto *noteBlock = new QVBoxLayout;
+    noteBlock->setSpacing(6);
+    noteBlock->addWidget(rowLabel(u"Note"_s, content));
+    auto *box = new NoteBox(120, content);
+    m_note = box->field();
+    m_note->setObjectName(u"note"_s);
+    m_note->setTextQuietly(m_values.note);
+    noteBlock->addWidget(box, 1);
+    column->addLayout(noteBlock, 1);
+
+    auto *scroller = new QScrollArea(this);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    scroller->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    m_cancel = new QPushButton(u"Cancel"_s, this);
+    m_cancel->setObjectName(u"cancel"_s);
+    m_cancel->setAutoDefault(false);
+    m_add = new QPushButton(u"Add"_s, this);
+    m_add->setObjectName(u"add"_s);
+    m_add->setDefault(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(scroller, 1);
+    outer->addWidget(new ButtonBar(m_cancel, m_add, this));
+
+    connect(m_cancel, &QPushButton::clicked, this, &DraftPane::cancel);
+    connect(m_add, &QPushButton::clicked, this, &DraftPane::add);
+    connect(m_title, &PlainTextField::submitted, this, &DraftPane::add);
+    connect(m_who, &QLineEdit::returnPressed, this, &DraftPane::add);
+    connect(m_title, &PlainTextField::edited, this, [this](const QString &text) {
+        m_values.title = text;
+        refresh();
+    });
+    // Read from the field: a cut to the limit sends a change of its own in between.
+    connect(m_who, &QLineEdit::textChanged, this, [this] { m_values.source = m_who->text(); });
+    connect(m_due, &DueDateRow::dueChanged, this, [this](std::optional<QDate> due) { m_values.due = due; });
+    connect(m_priority, &SegmentedControl::activated, this,
+            [this](int index) { m_values.priority = priorities[std::clamp(index, 0, 2)]; });
+    connect(m_section, &SegmentedControl::activated, this,
+            [this](int index) { m_values.section = sections[std::clamp(index, 0, 2)]; });
+    connect(m_note, &PlainTextField::edited, this, [this](const QString &text) { m_values.note = text; });
+    refresh();
+}
+
+DraftPane::~DraftPane() = default;
+
+QWidget *DraftPane::buildHeading()
+{
+    auto *block = new QWidget;
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(new ToneLabel(u"New Task"_s, EditingType::headline(), &Palette::muted, block));
+    if (m_values.notice) {
+        auto *notice = new ToneLabel(*m_values.notice, EditingType::callout(), &Palette::muted, block);
+        notice->setObjectName(u"notice"_s);
+        notice->setWordWrap(true);
+        layout->addWidget(notice);
+    }
+    if (!m_values.links.isEmpty()) {
+        auto *attached = new QWidget(block);
+        attached->setObjectName(u"linksAttached"_s);
+        auto *text = new ToneLabel(EditingTexts::linksAttached(m_values.links.size()), EditingType::callout(),
+                                   &Palette::muted, attached);
+        auto *row = new QHBoxLayout(attached);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(new SymbolView(u"link"_s, text->fontMetrics().ascent(), &Palette::muted, attached));
+        row->addWidget(text);
+        row->addStretch();
+        attached->setToolTip(plainToolTip(EditingTexts::linkLabels(m_values.links)));
+        layout->addWidget(attached);
+    }
+    m_title =
+        new PlainTextField(PlainTextField::Kind::Title, u"What needs doing?"_s, EditingType::title3(), block);
+    m_title->setObjectName(u"title"_s);
+    // Shown whole as handed in; the limit binds from the first edit on.
+    m_title->setTextQuietly(m_values.title);
+    m_title->setCharacterLimit(m_values.titleMax);
+    layout->addWidget(m_title);
+    return block;
+}
+
+QWidget *DraftPane::buildDetails()
+{
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(12);
+    layout->setColumnStretch(1, 1);
+
+    m_who = new QLineEdit(grid);
+    m_who->setObjectName(u"who"_s);
+    m_who->setFont(EditingType::callout());
+    m_who->setPlaceholderText(u"Nobody in particular"_s);
+    m_who->setToolTip(u"Who it involves, or where it came from — a person or an occasion"_s);
+    m_who->setText(m_values.source);
+    new LimitedText(m_values.sourceMax, m_who);
+
+    m_due = new DueDateRow(u"Due Date"_s, m_clock, grid);
+    m_due->setObjectName(u"due"_s);
+    m_due->setFont(EditingType::callout());
+    m_due->setDue(m_values.due);
+
+    QStringList priorityNames;
+    for (const Priority priority : priorities)
+        priorityNames << EditingTexts::priorityName(priority);
+    m_priority = new SegmentedControl(priorityNames, EditingType::callout(), grid);
+    m_priority->setObjectName(u"priority"_s);
+    m_priority->setAccessibleName(u"Priority"_s);
+    m_priority->setCurrentIndex(indexOf(priorities, m_values.priority));
+
+    m_section = new SegmentedControl({u"Action"_s, u"Waiting"_s, u"Note"_s}, EditingType::callout(), grid);
+    m_section->setObjectName(u"section"_s);
+    m_section->setAccessibleName(u"Section"_s);
+    m_section->setToolTip(u"Action: you move next. Waiting: someone owes you. Note: just worth knowing."_s);
+    m_section->setCurrentIndex(indexOf(sections, m_values.section));
+
+    const std::pair<QString, QWidget *> rows[] = {
+        {u"Who"_s, m_who}, {u"Due"_s, m_due}, {u"Priority"_s, m_priority}, {u"Section"_s, m_section}};
+    int row = 0;
+    for (const auto &[label, control] : rows) {
+        layout->addWidget(rowLabel(label, grid), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        const Qt::Alignment where = control == m_who ? Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        layout->addWidget(control, row, 1, where);
+        ++row;
+    }
+    return grid;
+}
+
+bool DraftPane::canAdd() const
+{
+    return !m_adding && !Whitespace::trimmedHorizontally(m_values.title).isEmpty();
+}
+
+void DraftPane::refresh()
+{
+    m_add->setEnabled(canAdd());
+}
+
+void DraftPane::setAdding(bool adding)
+{
+    m_adding = adding;
+    refresh();
+}
+
+void DraftPane::add()
+{
+    if (!canAdd())
+        return;
+    const QString title = Whitespace::trimmedWithLineBreaks(m_values.title);
+    // A title of only line breaks leaves Add enabled but sends nothing.
+    if (title.isEmpty())
+        return;
+    setAdding(true);
+    NewItem item {title,
+                  noneWhenEmpty(m_values.note),
+                  noneWhenEmpty(m_values.source),
+                  m_values.section,
+                  m_values.due,
+                  m_values.priority,
+                  m_values.links};
+    const QPointer self(this);
+    spawn(this, addThroughStore(m_store, std::move(item), m_onDone, [self] {
+              if (self)
+                  self->setAdding(false);
+          }));
+}
+
+void DraftPane::cancel()
+{
+    if (m_onCancel)
+        m_onCancel();
+}
+
+void DraftPane::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the form when the field that has the focus leaves it alone.
+    if (event->matches(QKeySequence::Cancel)) {
+        cancel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DraftPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_focused)
+        return;
+    m_focused = true;
+    const QPointer title(m_title);
+    QTimer::singleShot(0, this, [title] {
+        if (title)
+            title->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+} // namespace orvella

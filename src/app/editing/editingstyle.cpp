@@ -1,0 +1,199 @@
+#include "app/editing/editingstyle.h"
+
+#include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace orvella {
+
+namespace EditingType {
+
+QFont title3()
+{
+    return systemFont(15);
+}
+
+QFont headline()
+{
+    return textStyleFont(TextStyle::Headline);
+}
+
+QFont body()
+{
+    return systemFont(13);
+}
+
+QFont callout()
+{
+    return systemFont(12);
+}
+
+QFont caption()
+{
+    return textStyleFont(TextStyle::Caption);
+}
+
+QFont small()
+{
+    return systemFont(11);
+}
+
+} // namespace EditingType
+
+ToneLabel::ToneLabel(const QString &text, const QFont &font, Tone tone, QWidget *parent)
+    : QLabel(parent)
+    , m_tone(tone)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    applyTone();
+}
+
+void ToneLabel::setTone(Tone tone)
+{
+    if (tone == m_tone)
+        return;
+    m_tone = tone;
+    applyTone();
+}
+
+void ToneLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyTone();
+}
+
+void ToneLabel::applyTone()
+{
+    // Setting the palette sends a palette change of its own.
+    if (m_applying)
+        return;
+    m_applying = true;
+    QPalette own = palette();
+    own.setColor(QPalette::WindowText, paletteOf(*this).*m_tone);
+    setPalette(own);
+    m_applying = false;
+}
+
+TextLinkButton::TextLinkButton(const QString &title, const QFont &font, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(title);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TextLinkButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+qreal TextLinkButton::symbolSide() const
+{
+    return m_symbol.isEmpty() ? 0 : QFontMetricsF(font()).ascent();
+}
+
+QSize TextLinkButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = metrics.horizontalAdvance(text()) + 2;
+    if (!m_symbol.isEmpty())
+        width += symbolSide() + 4;
+    return {int(std::ceil(width)), int(std::ceil(metrics.height())) + 2};
+}
+
+QSize TextLinkButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TextLinkButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette &colours = paletteOf(*this);
+    QColor colour = isEnabled() ? colours.accent : colours.faint;
+    if (isDown())
+        colour = colour.darker(130);
+    const QFontMetricsF metrics(font());
+    qreal x = 1;
+    if (!m_symbol.isEmpty()) {
+        const qreal side = symbolSide();
+        Icons::paint(painter, m_symbol, QRectF(x, (height() - side) / 2.0, side, side), colour);
+        x += side + 4;
+    }
+    painter.setFont(font());
+    painter.setPen(colour);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (showsFocusRing(this)) {
+        painter.setPen(QPen(colours.accent, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+}
+
+SymbolView::SymbolView(const QString &symbol, int side, ToneLabel::Tone tone, QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_tone(tone)
+{
+    setFixedSize(side, side);
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Icons::paint(painter, m_symbol, QRectF(rect()), paletteOf(*this).*m_tone);
+}
+
+ButtonBar::ButtonBar(QAbstractButton *leading, QAbstractButton *trailing, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->addWidget(leading);
+    row->addStretch();
+    row->addWidget(trailing);
+}
+
+void ButtonBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Palette &colours = paletteOf(*this);
+    painter.fillRect(rect(), colours.surfaceSunk);
+    painter.fillRect(QRect(0, 0, width(), 1), colours.border);
+}
+
+Divider::Divider(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(1);
+}
+
+QSize Divider::sizeHint() const
+{
+    return {1, 1};
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), paletteOf(*this).border);
+}
+
+} // namespace orvella

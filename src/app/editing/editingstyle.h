@@ -1,0 +1,117 @@
+#pragma once
+
+// The text styles and small painted pieces the item editor and the new-task
+// form share. Colours come from the palette of the widget's own scheme each
+// time it paints or its palette changes, so light and dark follow at once.
+
+#include "kit/palette.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+
+namespace orvella {
+
+// The desktop's counterparts of the platform text styles these forms use.
+namespace EditingType {
+QFont title3();
+QFont headline();
+QFont body();
+QFont callout();
+QFont caption();
+// The 11-point line of a shared task's status.
+QFont small();
+} // namespace EditingType
+
+// A line of plain text (never read as markup) in one of the palette's colours.
+class ToneLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using Tone = QColor Palette::*;
+
+    ToneLabel(const QString &text, const QFont &font, Tone tone, QWidget *parent = nullptr);
+
+    Tone tone() const { return m_tone; }
+    void setTone(Tone tone);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyTone();
+
+    Tone m_tone;
+    bool m_applying = false;
+};
+
+// A borderless button drawn as a link: an optional symbol and the title in
+// the accent colour, faint while disabled.
+class TextLinkButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    TextLinkButton(const QString &title, const QFont &font, QWidget *parent = nullptr);
+
+    // A symbol of the icon table drawn before the title.
+    void setSymbol(const QString &symbol);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal symbolSide() const;
+
+    QString m_symbol;
+};
+
+// A symbol of the icon table as a fixed square, in one palette colour.
+class SymbolView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SymbolView(const QString &symbol, int side, ToneLabel::Tone tone, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    ToneLabel::Tone m_tone;
+};
+
+// The strip pinned under a form for its two buttons: the bar colour with a
+// hairline on top and 12 points of room on every side.
+class ButtonBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ButtonBar(QAbstractButton *leading, QAbstractButton *trailing, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A thin line between the blocks of a form.
+class Divider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Divider(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace orvella

@@ -1,0 +1,101 @@
+#include "app/editing/editingtexts.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella::EditingTexts {
+
+namespace {
+
+// The locale's long date without its weekday and with short month names:
+// "MMMM d, yyyy" becomes "MMM d, yyyy", "d. MMMM yyyy" becomes "d. MMM yyyy".
+QString abbreviatedDatePattern(const QLocale &locale)
+{
+    QString pattern = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(u"d{4}[^dMy]*"_s);
+    pattern.remove(weekday);
+    pattern.replace(u"MMMM"_s, u"MMM"_s);
+    return pattern.trimmed();
+}
+
+} // namespace
+
+QString limitReached(int limit)
+{
+    return u"Limit reached — %1 characters."_s.arg(limit);
+}
+
+QString sectionName(Section section)
+{
+    switch (section) {
+    case Section::Action:
+        return u"Action item"_s;
+    case Section::Waiting:
+        return u"Waiting on"_s;
+    case Section::Note:
+        return u"Note"_s;
+    }
+    return {};
+}
+
+QString priorityName(Priority priority)
+{
+    switch (priority) {
+    case Priority::Low:
+        return u"Low"_s;
+    case Priority::Medium:
+        return u"Medium"_s;
+    case Priority::High:
+        return u"High"_s;
+    }
+    return {};
+}
+
+QString added(const QDateTime &createdAt, const QLocale &locale)
+{
+    const QDateTime local = createdAt.toLocalTime();
+    return locale.toString(local.date(), abbreviatedDatePattern(locale)) + u", "_s +
+        locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString sharedStatus(const WireSharedMark &mark)
+{
+    switch (mark.state) {
+    case SharedState::Pending:
+        return u"Sent to "_s + mark.with + u" — not accepted yet"_s;
+    case SharedState::Accepted:
+        return mark.with + u" has this"_s;
+    case SharedState::Declined:
+        return mark.with + u" said no — it is yours again"_s;
+    case SharedState::DoneClaimed:
+        return mark.with + u" says this is done"_s;
+    }
+    return {};
+}
+
+QString linkCount(qsizetype links, int maxLinks)
+{
+    return u"%1 of %2"_s.arg(links).arg(maxLinks);
+}
+
+QString linksAttached(qsizetype links)
+{
+    return links == 1 ? u"1 link attached"_s : u"%1 links attached"_s.arg(links);
+}
+
+QString linkLabels(const QList<ItemLink> &links)
+{
+    QStringList labels;
+    for (const ItemLink &link : links)
+        labels << link.label;
+    return labels.join(u", "_s);
+}
+
+QString toggleTitle(ItemStatus status)
+{
+    return status == ItemStatus::Open ? u"Mark as done"_s : u"Mark as not done"_s;
+}
+
+} // namespace orvella::EditingTexts

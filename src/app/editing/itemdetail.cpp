@@ -1,0 +1,376 @@
+#include "app/editing/itemdetail.h"
+
+#include "app/editing/editingstyle.h"
+#include "app/editing/editingtexts.h"
+#include "app/editing/linkseditor.h"
+#include "app/editing/plaintextfield.h"
+#include "app/editing/segmentedcontrol.h"
+#include "app/shell/windowcontext.h"
+#include "kit/limitedtext.h"
+#include "kit/theme.h"
+#include "model/graphemes.h"
+#include "platform/clock.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr Priority priorities[] = {Priority::Low, Priority::Medium, Priority::High};
+
+int priorityIndex(Priority priority)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (priorities[i] == priority)
+            return i;
+    }
+    return 1;
+}
+
+ToneLabel *rowLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new ToneLabel(text, EditingType::callout(), &Palette::muted, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const Item &)> onDelete,
+                       ItemEditLimits limits, QWidget *parent)
+    : QWidget(parent)
+    , m_store(context.store)
+    , m_opener(context.links)
+    , m_clock(context.clock)
+    , m_onDelete(std::move(onDelete))
+    , m_limits(limits)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(buildTitleBlock());
+    column->addWidget(new Divider(content));
+    column->addWidget(buildDetails());
+    column->addWidget(new Divider(content));
+    m_linksEditor = new LinksEditor(m_opener, m_limits.maxLinks, content);
+    column->addWidget(m_linksEditor);
+    column->addWidget(new Divider(content));
+    column->addWidget(buildNoteBlock(), 1);
+    column->addWidget(buildFooter());
+
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(u"detailScroller"_s);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    scroller->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    m_revert = new QPushButton(u"Revert"_s, this);
+    m_revert->setObjectName(u"revert"_s);
+    m_revert->setAutoDefault(false);
+    m_save = new QPushButton(u"Save"_s, this);
+    m_save->setObjectName(u"save"_s);
+    m_save->setDefault(true);
+    m_saveBar = new ButtonBar(m_revert, m_save, this);
+    m_saveBar->setObjectName(u"saveBar"_s);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(scroller, 1);
+    outer->addWidget(m_saveBar);
+
+    connectEdits();
+    applyColours();
+    refresh();
+}
+
+ItemDetail::~ItemDetail() = default;
+
+QWidget *ItemDetail::buildTitleBlock()
+{
+    auto *block = new QWidget;
+    m_title = new PlainTextField(PlainTextField::Kind::Title, u"Title"_s, EditingType::title3(), block);
+    m_title->setObjectName(u"title"_s);
+    m_title->setCharacterLimit(m_limits.titleMax);
+
+    m_limitRow = new QWidget(block);
+    m_limitRow->setObjectName(u"limitCaption"_s);
+    m_limitText = new ToneLabel(EditingTexts::limitReached(m_limits.titleMax), EditingType::caption(),
+                                &Palette::star, m_limitRow);
+    auto *caption = new QHBoxLayout(m_limitRow);
+    caption->setContentsMargins(0, 0, 0, 0);
+    caption->setSpacing(4);
+    const int side = m_limitText->fontMetrics().ascent();
+    caption->addWidget(new SymbolView(u"exclamationmark.triangle"_s, side, &Palette::star, m_limitRow));
+    caption->addWidget(m_limitText);
+    caption->addStretch();
+
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_title);
+    layout->addWidget(m_limitRow);
+    return block;
+}
+
+QWidget *ItemDetail::buildDetails()
+{
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(12);
+    layout->setColumnStretch(1, 1);
+
+    m_who = new QLineEdit(grid);
+    m_who->setObjectName(u"who"_s);
+    m_who->setFont(EditingType::callout());
+    m_who->setPlaceholderText(u"Nobody in particular"_s);
+    m_who->setToolTip(u"Who it involves, or where it came from — a person or an occasion"_s);
+    new LimitedText(m_limits.sourceMax, m_who);
+
+    auto *due = new QWidget(grid);
+    auto *dueRow = new QHBoxLayout(due);
+    dueRow->setContentsMargins(0, 0, 0, 0);
+    dueRow->setSpacing(8);
+    m_duePicker = new QDateEdit(due);
+    m_duePicker->setObjectName(u"duePicker"_s);
+    m_duePicker->setFont(EditingType::callout());
+    m_duePicker->setCalendarPopup(true);
+    m_duePicker->setAccessibleName(u"Due"_s);
+    m_clearDue = new TextLinkButton(u"Clear"_s, EditingType::callout(), due);
+    m_clearDue->setObjectName(u"clearDue"_s);
+    m_clearDue->setToolTip(u"Leave it undated — it stops appearing in Today"_s);
+    m_setDue = new TextLinkButton(u"Set a date…"_s, EditingType::callout(), due);
+    m_setDue->setObjectName(u"setDue"_s);
+    m_noDate = new ToneLabel(u"No date"_s, EditingType::callout(), &Palette::faint, due);
+    dueRow->addWidget(m_duePicker);
+    dueRow->addWidget(m_clearDue);
+    dueRow->addWidget(m_setDue);
+    dueRow->addWidget(m_noDate);
+    dueRow->addStretch();
+
+    QStringList names;
+    for (const Priority priority : priorities)
+        names << EditingTexts::priorityName(priority);
+    m_priority = new SegmentedControl(names, EditingType::callout(), grid);
+    m_priority->setObjectName(u"priority"_s);
+    m_priority->setAccessibleName(u"Priority"_s);
+    m_priority->setToolTip(u"High shows stars in the list; medium is the default and shows none"_s);
+
+    m_section = new ToneLabel(QString(), EditingType::callout(), &Palette::text, grid);
+    m_section->setObjectName(u"section"_s);
+    m_added = new ToneLabel(QString(), EditingType::callout(), &Palette::muted, grid);
+    m_added->setObjectName(u"added"_s);
+
+    m_originRow = new QWidget(grid);
+    m_originRow->setObjectName(u"origin"_s);
+    auto *origin = new QHBoxLayout(m_originRow);
+    origin->setContentsMargins(0, 0, 0, 0);
+    origin->setSpacing(4);
+    auto *originText = new ToneLabel(u"Suggested by your AI agent, accepted by you"_s, EditingType::callout(),
+                                     &Palette::muted, m_originRow);
+    origin->addWidget(
+        new SymbolView(u"sparkles"_s, originText->fontMetrics().ascent(), &Palette::muted, m_originRow));
+    origin->addWidget(originText);
+    origin->addStretch();
+    m_originLabel = rowLabel(u"Source"_s, grid);
+
+    int row = 0;
+    const auto addRow = [&](const QString &label, QWidget *control) {
+        layout->addWidget(rowLabel(label, grid), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(control, row, 1, Qt::AlignVCenter);
+        ++row;
+    };
+    addRow(u"Who"_s, m_who);
+    addRow(u"Due"_s, due);
+    addRow(u"Priority"_s, m_priority);
+    layout->itemAtPosition(row - 1, 1)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    addRow(u"Section"_s, m_section);
+    addRow(u"Added"_s, m_added);
+    layout->addWidget(m_originLabel, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(m_originRow, row, 1, Qt::AlignVCenter);
+    return grid;
+}
+
+void ItemDetail::connectEdits()
+{
+    connect(m_title, &PlainTextField::edited, this, [this](const QString &text) {
+        m_copies.title = text;
+        refresh();
+    });
+    connect(m_title, &PlainTextField::submitted, this, &ItemDetail::submit);
+    // Read from the field: a cut to the limit sends a change of its own in between.
+    connect(m_who, &QLineEdit::textChanged, this, [this] {
+        m_copies.source = m_who->text();
+        refresh();
+    });
+    connect(m_who, &QLineEdit::returnPressed, this, &ItemDetail::submit);
+    connect(m_duePicker, &QDateEdit::dateChanged, this, [this](QDate day) {
+        m_copies.due = day;
+        refresh();
+    });
+    connect(m_setDue, &QAbstractButton::clicked, this, [this] {
+        m_copies.due = m_clock.now().toLocalTime().date();
+        showCopies();
+        refresh();
+    });
+    connect(m_clearDue, &QAbstractButton::clicked, this, [this] {
+        m_copies.due.reset();
+        showCopies();
+        refresh();
+    });
+    connect(m_priority, &SegmentedControl::activated, this, [this](int index) {
+        m_copies.priority = priorities[std::clamp(index, 0, 2)];
+        refresh();
+    });
+    connect(m_linksEditor, &LinksEditor::linksEdited, this, [this](const QList<ItemLink> &links) {
+        m_copies.links = links;
+        refresh();
+    });
+    connect(m_note, &PlainTextField::edited, this, [this](const QString &text) {
+        m_copies.note = text;
+        refresh();
+    });
+    connect(m_copyNote, &QAbstractButton::clicked, this, &ItemDetail::copyNote);
+    connect(m_toggle, &QPushButton::clicked, this, &ItemDetail::toggleDone);
+    connect(m_send, &QPushButton::clicked, this, [this] {
+        if (m_item)
+            Q_EMIT sendRequested(*m_item);
+    });
+    connect(m_delete, &QPushButton::clicked, this, &ItemDetail::confirmDelete);
+    connect(m_revert, &QPushButton::clicked, this, &ItemDetail::revert);
+    connect(m_save, &QPushButton::clicked, this, &ItemDetail::save);
+}
+
+void ItemDetail::setItem(const Item &item)
+{
+    const bool another = !m_item || m_item->id() != item.id();
+    m_item = item;
+    if (another) {
+        // A question asked about the item shown before must not act on this one.
+        if (m_confirmation)
+            m_confirmation->reject();
+        reset();
+        return;
+    }
+    refresh();
+}
+
+bool ItemDetail::isDirty() const
+{
+    return m_item && m_copies.differsFrom(*m_item);
+}
+
+void ItemDetail::reset()
+{
+    if (!m_item)
+        return;
+    m_copies = ItemCopies::of(*m_item, m_limits.titleMax);
+    m_linksEditor->clearNewLink();
+    showCopies();
+    refresh();
+}
+
+void ItemDetail::showCopies()
+{
+    m_title->setTextQuietly(m_copies.title);
+    {
+        const QSignalBlocker quiet(m_who);
+        if (m_who->text() != m_copies.source)
+            m_who->setText(m_copies.source);
+    }
+    {
+        const QSignalBlocker quiet(m_duePicker);
+        m_duePicker->setDate(m_copies.due.value_or(m_clock.now().toLocalTime().date()));
+    }
+    m_priority->setCurrentIndex(priorityIndex(m_copies.priority));
+    m_linksEditor->setLinks(m_copies.links);
+    m_note->setTextQuietly(m_copies.note);
+}
+
+void ItemDetail::refresh()
+{
+    const bool dated = m_copies.due.has_value();
+    m_duePicker->setVisible(dated);
+    m_clearDue->setVisible(dated);
+    m_setDue->setVisible(!dated);
+    m_noDate->setVisible(!dated);
+    m_limitRow->setVisible(Graphemes::count(m_copies.title) >= m_limits.titleMax);
+    m_copyNote->setEnabled(!m_copies.note.isEmpty());
+
+    const bool dirty = isDirty();
+    m_saveBar->setVisible(dirty);
+    m_save->setEnabled(m_copies.canSave());
+
+    if (!m_item)
+        return;
+    const Item &item = *m_item;
+    m_section->setText(EditingTexts::sectionName(item.section));
+    m_added->setText(EditingTexts::added(item.createdAt()));
+    const bool suggested = item.origin == Origin::Ai;
+    m_originLabel->setVisible(suggested);
+    m_originRow->setVisible(suggested);
+    m_toggle->setText(EditingTexts::toggleTitle(item.status));
+    m_sharedStatus->setVisible(item.shared.has_value());
+    m_send->setVisible(!item.shared.has_value());
+    if (item.shared)
+        m_sharedStatus->setText(EditingTexts::sharedStatus(*item.shared));
+    // The service knows the item only once it has its own id.
+    m_send->setEnabled(!LocalID::isLocal(item.id()));
+}
+
+void ItemDetail::submit()
+{
+    // Return acts like the Save button: only while the bar offers it.
+    if (isDirty() && m_copies.canSave())
+        save();
+}
+
+void ItemDetail::save()
+{
+    if (!m_item || !isDirty())
+        return;
+    const std::optional<ItemChanges> changes = m_copies.changes();
+    if (!changes)
+        return;
+    // The store shows the change at once; the host then hands in the changed
+    // item, which clears the bar. The editor itself waits for nothing.
+    spawn(this,
+          m_store.update(*m_item, changes->title, changes->note, changes->source, changes->due,
+                         changes->priority, changes->links));
+}
+
+void ItemDetail::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+}
+
+void ItemDetail::applyColours()
+{
+    QPalette destructive = m_delete->palette();
+    destructive.setColor(QPalette::ButtonText, paletteOf(*this).overdue);
+    m_delete->setPalette(destructive);
+}
+
+} // namespace orvella

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/editing/itemcopies.h"
+#include "model/item.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+class QPushButton;
+
+namespace orvella {
+
+class ButtonBar;
+class Clock;
+class LinkOpener;
+class LinksEditor;
+class PlainTextField;
+class SegmentedControl;
+class Store;
+class TextLinkButton;
+class ToneLabel;
+struct WindowContext;
+
+// The editor of the selected item. It works on its own copies of the item's
+// fields and changes nothing until Save; the actions of its footer (done,
+// send, delete) act at once on the item as the store holds it.
+//
+// The host keeps one editor and hands it the store's current copy of the
+// selected item after every change of the store. The copies are taken afresh
+// only when the item's id changes; otherwise they stay as the user left them
+// and are compared with the new copy, which may show or hide the Save bar.
+class ItemDetail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `onDelete` receives the store's copy of the item once the user has
+    // confirmed; the host deletes it (with an offer to undo).
+    ItemDetail(const WindowContext &context, std::function<void(const Item &)> onDelete,
+               ItemEditLimits limits = {}, QWidget *parent = nullptr);
+    ~ItemDetail() override;
+
+    void setItem(const Item &item);
+    const std::optional<Item> &item() const { return m_item; }
+
+    const ItemCopies &copies() const { return m_copies; }
+    const ItemEditLimits &limits() const { return m_limits; }
+    bool isDirty() const;
+
+    // Takes the copies from the item as the store holds it now.
+    void reset();
+    // Hands the copies to the store; does nothing while Save is not offered.
+    void save();
+    void revert() { reset(); }
+    // Asks the store for the opposite of the item's status.
+    void toggleDone();
+    // Asks for the confirmation; the item goes only once it is given.
+    void confirmDelete();
+    // Puts the note as typed on the clipboard.
+    void copyNote();
+
+    // Where the send-task popover is anchored.
+    QWidget *sendAnchor() const;
+    // The open delete confirmation, if any.
+    QMessageBox *deleteConfirmation() const { return m_confirmation; }
+
+Q_SIGNALS:
+    // "Send to…" was pressed for this item.
+    void sendRequested(const Item &item);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *buildTitleBlock();
+    QWidget *buildDetails();
+    QWidget *buildNoteBlock();
+    QWidget *buildFooter();
+    void connectEdits();
+
+    // Puts the copies into the fields without announcing them.
+    void showCopies();
+    // Everything that follows from the copies and the item.
+    void refresh();
+    void applyColours();
+    void submit();
+
+    Store &m_store;
+    LinkOpener &m_opener;
+    const Clock &m_clock;
+    std::function<void(const Item &)> m_onDelete;
+    ItemEditLimits m_limits;
+    std::optional<Item> m_item;
+    ItemCopies m_copies;
+
+    PlainTextField *m_title = nullptr;
+    QWidget *m_limitRow = nullptr;
+    ToneLabel *m_limitText = nullptr;
+    QLineEdit *m_who = nullptr;
+    QDateEdit *m_duePicker = nullptr;
+    TextLinkButton *m_clearDue = nullptr;
+    TextLinkButton *m_setDue = nullptr;
+    ToneLabel *m_noDate = nullptr;
+    SegmentedControl *m_priority = nullptr;
+    ToneLabel *m_section = nullptr;
+    ToneLabel *m_added = nullptr;
+    QWidget *m_originLabel = nullptr;
+    QWidget *m_originRow = nullptr;
+    LinksEditor *m_linksEditor = nullptr;
+    PlainTextField *m_note = nullptr;
+    TextLinkButton *m_copyNote = nullptr;
+    QPushButton *m_toggle = nullptr;
+    ToneLabel *m_sharedStatus = nullptr;
+    QPushButton *m_send = nullptr;
+    QPushButton *m_delete = nullptr;
+    ButtonBar *m_saveBar = nullptr;
+    QPushButton *m_revert = nullptr;
+    QPushButton *m_save = nullptr;
+    QPointer<QMessageBox> m_confirmation;
+};
+
+} // namespace orvella

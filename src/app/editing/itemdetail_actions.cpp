@@ -1,0 +1,122 @@
+// The note block and the footer of the item editor, and what their buttons do.
+
+#include "app/editing/editingstyle.h"
+#include "app/editing/editingtexts.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/notebox.h"
+#include "app/editing/plaintextfield.h"
+#include "kit/pasteboard.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+QWidget *ItemDetail::buildNoteBlock()
+{
+    auto *block = new QWidget;
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(new ToneLabel(u"Note"_s, EditingType::callout(), &Palette::muted, block));
+    header->addStretch();
+    m_copyNote = new TextLinkButton(u"Copy"_s, EditingType::caption(), block);
+    m_copyNote->setObjectName(u"copyNote"_s);
+    m_copyNote->setSymbol(u"doc.on.doc"_s);
+    m_copyNote->setToolTip(u"Copy the note to the clipboard"_s);
+    header->addWidget(m_copyNote);
+
+    auto *box = new NoteBox(110, block);
+    m_note = box->field();
+    m_note->setObjectName(u"note"_s);
+    m_note->setCharacterLimit(ItemEditLimits::note);
+
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(header);
+    layout->addWidget(box, 1);
+    return block;
+}
+
+QWidget *ItemDetail::buildFooter()
+{
+    auto *footer = new QWidget;
+    m_toggle = new QPushButton(EditingTexts::toggleTitle(ItemStatus::Open), footer);
+    m_toggle->setObjectName(u"toggleDone"_s);
+    m_toggle->setAutoDefault(false);
+    m_sharedStatus = new ToneLabel(QString(), EditingType::small(), &Palette::muted, footer);
+    m_sharedStatus->setObjectName(u"sharedStatus"_s);
+    m_send = new QPushButton(u"Send to…"_s, footer);
+    m_send->setObjectName(u"sendTo"_s);
+    m_send->setAutoDefault(false);
+    m_delete = new QPushButton(u"Delete"_s, footer);
+    m_delete->setObjectName(u"delete"_s);
+    m_delete->setAutoDefault(false);
+
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_toggle);
+    row->addWidget(m_sharedStatus);
+    row->addWidget(m_send);
+    row->addStretch();
+    row->addWidget(m_delete);
+    return footer;
+}
+
+QWidget *ItemDetail::sendAnchor() const
+{
+    return m_send;
+}
+
+void ItemDetail::toggleDone()
+{
+    // The status as the store holds it, whatever the copies say.
+    if (m_item)
+        spawn(this, m_store.toggle(*m_item));
+}
+
+void ItemDetail::copyNote()
+{
+    if (!m_copies.note.isEmpty())
+        Pasteboard::copy(QGuiApplication::clipboard(), m_copies.note);
+}
+
+void ItemDetail::confirmDelete()
+{
+    if (!m_item || m_confirmation)
+        return;
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(u"Delete this task?"_s);
+    box->setText(u"Delete this task?"_s);
+    box->setInformativeText(
+        u"It stays in your history so your AI agent won't suggest it again, but it leaves the list."_s);
+    QPushButton *remove = box->addButton(u"Delete"_s, QMessageBox::DestructiveRole);
+    remove->setObjectName(u"confirmDelete"_s);
+    QPushButton *keep = box->addButton(u"Keep"_s, QMessageBox::RejectRole);
+    keep->setObjectName(u"keep"_s);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    m_confirmation = box;
+    // Only a press of "Delete" deletes: a dialog closed any other way (or
+    // because another item is shown) keeps the item.
+    connect(remove, &QPushButton::clicked, this, [this] {
+        // The store's copy, not the edited values.
+        if (m_item && m_onDelete)
+            m_onDelete(*m_item);
+    });
+    box->open();
+}
+
+} // namespace orvella
