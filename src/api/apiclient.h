@@ -211,8 +211,9 @@ public:
     QCoro::Task<> removePerson(QString id);
     QCoro::Task<> cancelInvite(QString hash);
     QCoro::Task<InviteLook> lookUpInvite(QString code);
-    // The code of an invitation link ("https://<origin>/i/<code>" or "<scheme>://i/<code>").
-    static std::optional<QString> inviteCode(const QUrl &url);
+    // The code of an invitation link ("https://<origin>/i/<code>" or "<scheme>://i/<code>"),
+    // given as the text it arrived as.
+    static std::optional<QString> inviteCode(const QString &link);
 
     // Sharing. A 400 or 429 whose body holds {"message"} throws ShareRefusal.
     QCoro::Task<ShareInbox> shareInbox();

@@ -74,6 +74,28 @@ QJsonObject action(const QString &name, const QString &key, const QString &value
     return QJsonObject {{u"action"_s, name}, {key, value}};
 }
 
+// QUrl lowers the letters of a host, and the marker is exactly "i": the host
+// is read from the link as it was written, when that is plain to see.
+QString hostAsWritten(const QString &link, const QUrl &url)
+{
+    const qsizetype schemeEnd = link.indexOf(u"://"_s);
+    if (schemeEnd < 0)
+        return url.host();
+    QStringView authority = QStringView(link).sliced(schemeEnd + 3);
+    for (const QChar end : {u'/', u'?', u'#'}) {
+        if (const qsizetype at = authority.indexOf(end); at >= 0)
+            authority.truncate(at);
+    }
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.sliced(at + 1);
+    if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0 && !authority.contains(u']'))
+        authority.truncate(colon);
+    // Anything QUrl reads differently (escapes, brackets) goes by QUrl's reading.
+    if (authority.compare(url.host(), Qt::CaseInsensitive) != 0)
+        return url.host();
+    return authority.toString();
+}
+
 } // namespace
 
 PeopleRefusal::PeopleRefusal(QString message, std::optional<QString> reason)
@@ -150,14 +172,15 @@ QCoro::Task<APIClient::InviteLook> APIClient::lookUpInvite(QString code)
     co_return co_await exchangeFor<InviteLook>(std::move(request), peopleReply);
 }
 
-std::optional<QString> APIClient::inviteCode(const QUrl &url)
+std::optional<QString> APIClient::inviteCode(const QString &link)
 {
     // The host, then the first two path components (the root left out): a web
     // link ".../i/<code>" and an app link "<scheme>://i/<code>" both hold the
     // code right after an "i".
+    const QUrl url(link);
     QStringList candidates;
     if (!url.host().isEmpty())
-        candidates.append(url.host());
+        candidates.append(hostAsWritten(link, url));
     const QStringList components = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
     candidates.append(components.mid(0, 2));
 

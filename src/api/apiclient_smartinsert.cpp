@@ -4,9 +4,8 @@
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
 #include "model/weburl.h"
+#include "model/whitespace.h"
 #include "model/wiredate.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -65,14 +64,13 @@ struct SmartInsertReply
 };
 
 // Only the first three entries are looked at; of those, the ones with an
-// http or https address and a label that is more than spaces and tabs stay.
+// http or https address and a label that is more than horizontal white space
+// (any space character, the no-break and ideographic ones among them) stay.
 QList<ItemLink> draftLinks(const QList<SmartLink> &links)
 {
     QList<ItemLink> kept;
     for (const SmartLink &link : links.mid(0, 3)) {
-        const bool hasLabel = std::any_of(link.label.cbegin(), link.label.cend(),
-                                          [](QChar c) { return c != u' ' && c != u'\t'; });
-        if (!hasLabel)
+        if (Whitespace::trimmedHorizontally(link.label).isEmpty())
             continue;
         if (std::optional<QUrl> url = webUrl(link.url))
             kept.append(ItemLink {link.label, std::move(*url)});

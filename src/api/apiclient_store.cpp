@@ -20,7 +20,7 @@ const QString versionPath = u"api/store/version"_s;
 QByteArray callBody(const QString &method, const QJsonArray &args)
 {
     const QJsonObject call {{u"method"_s, method}, {u"args"_s, args}};
-    return QJsonDocument(call).toJson(QJsonDocument::Compact);
+    return wirejson::write(call);
 }
 
 // Reading failures of a reply all surface as the same error, told from the

@@ -5,6 +5,7 @@
 // the balance's total.
 
 #include "api/replytimestamps.h"
+#include "model/saturating.h"
 #include "model/wirejson.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ struct Credits
     qint64 extra;
     qint64 creditsPerMonth;
 
-    qint64 total() const { return included + extra; }
+    qint64 total() const { return saturatingAdd(included, extra); }
 
     static constexpr std::string_view wireName = "Credits";
     static constexpr auto fields = std::tuple {

@@ -1,5 +1,6 @@
 #include "api/httptransport.h"
 
+#include "api/singleusebody.h"
 #include "api/transporterror.h"
 
 #include <QCoroNetworkReply>
@@ -25,27 +26,53 @@ bool carriesCredentials(const HttpRequest &request)
 }
 
 // Qt also flags 3xx, 4xx and 5xx answers as errors. Those answers are still
-// responses: their status decides what they mean.
-bool errorOnlyMirrorsStatus(QNetworkReply::NetworkError error)
+// responses: their status decides what they mean. A redirect that names no
+// usable address is one of them, though Qt calls it a protocol error.
+bool errorOnlyMirrorsStatus(QNetworkReply::NetworkError error, int status)
 {
     const int code = int(error);
+    if (error == QNetworkReply::ProtocolUnknownError && status >= 300 && status < 400)
+        return true;
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError ||
         (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
         error == QNetworkReply::ProtocolInvalidOperationError ||
         (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
 
-QNetworkReply *start(QNetworkAccessManager &session, const QNetworkRequest &request, const HttpRequest &what)
+QNetworkReply *start(QNetworkAccessManager &session, QNetworkRequest request, const HttpRequest &what)
 {
-    if (!what.body) {
-        if (what.method == "GET")
-            return session.get(request);
+    if (!what.body && what.method == "GET")
+        return session.get(request);
+    if (!what.body && what.method != "POST")
         return session.sendCustomRequest(request, what.method);
-    }
-    if (what.method == "POST")
-        return session.post(request, *what.body);
+
+    // A POST without a body still says so ("Content-Length: 0"): some front
+    // ends refuse one that does not. Qt may not send the body a second time
+    // on its own (see SingleUseBody).
+    const QByteArray bytes = what.body.value_or(QByteArray());
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *body = new SingleUseBody(bytes);
     // DELETE with a body has no dedicated call.
-    return session.sendCustomRequest(request, what.method, *what.body);
+    QNetworkReply *reply = what.method == "POST" ? session.post(request, body)
+                                                 : session.sendCustomRequest(request, what.method, body);
+    body->setParent(reply);
+    // A redirect's head arrives before Qt rewinds the body to follow it:
+    // that answer says the service did not act and where to send it instead.
+    // (Only redirects within the origin are followed; see send().)
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [reply, body] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400)
+            body->allowRewind();
+    });
+    return reply;
+}
+
+// Qt could not send the request again because its body cannot be rewound:
+// the connection closed before any answer, which is what the caller hears.
+QNetworkReply::NetworkError reportedError(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::ContentReSendError ? QNetworkReply::RemoteHostClosedError : error;
 }
 
 struct ReleaseReply
@@ -127,9 +154,9 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
         throw TransportError::fromNetworkError(QNetworkReply::OperationCanceledError);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
+    const QNetworkReply::NetworkError error = reportedError(reply->error());
     if (status.isValid()) {
-        if (error != QNetworkReply::NoError && !errorOnlyMirrorsStatus(error))
+        if (error != QNetworkReply::NoError && !errorOnlyMirrorsStatus(error, status.toInt()))
             throw TransportError::fromNetworkError(error); // e.g. the connection broke mid-body
         co_return HttpResponse {status.toInt(), reply->readAll()};
     }

@@ -2,6 +2,8 @@
 
 #include "platform/secretstore.h"
 
+#include <algorithm>
+
 namespace orvella {
 
 QString Keychain::serviceFor(std::optional<AppEnvironment> environment)
@@ -20,7 +22,13 @@ QCoro::Task<std::optional<QString>> Keychain::readToken() const
     const SecretStore::ReadResult result = co_await m_store->read(m_service, account);
     if (!result.found() || !result.secret.isValidUtf8())
         co_return std::nullopt;
-    co_return QString::fromUtf8(result.secret);
+    QString token = QString::fromUtf8(result.secret);
+    // A control character is never part of a token; a line break would even
+    // let the keyring entry add request headers of its own.
+    if (std::any_of(token.cbegin(), token.cend(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        co_return std::nullopt;
+    co_return token;
 }
 
 QCoro::Task<bool> Keychain::store(QString token) const

@@ -29,7 +29,8 @@ public:
     const QString &service() const { return m_service; }
 
     // None when nothing is stored, the keyring cannot be reached, or the
-    // stored bytes are not UTF-8 text. An empty stored token reads as "".
+    // stored bytes are not UTF-8 text free of control characters. An empty
+    // stored token reads as "".
     QCoro::Task<std::optional<QString>> readToken() const;
 
     // Overwrites the stored token in place, so a failed write leaves the old

@@ -23,7 +23,8 @@ QString timestampText(const QJsonValue &json)
 // "yyyy-MM-dd HH:mm:ss" exactly, as UTC; a day or time that does not exist gives nothing.
 std::optional<QDateTime> plainUtc(const QString &text)
 {
-    static const QRegularExpression pattern(uR"(^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$)"_s);
+    // Anchored with \A and \z: "$" would also match before a final line feed.
+    static const QRegularExpression pattern(uR"(\A(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})\z)"_s);
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

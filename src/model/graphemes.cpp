@@ -1,43 +1,70 @@
 #include "model/graphemes.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <vector>
 
 namespace orvella::Graphemes {
 
 namespace {
 
-// The position just after the `count`th character, or -1 when the text has fewer.
-qsizetype endOfCharacters(const QString &text, qsizetype wanted)
+bool isRegionalIndicator(char32_t c)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// The position just after each character. Regional indicators pair up into
+// flags counted from the start of their run; Qt 6.4's finder loses that count
+// right after an emoji and splits the flag, so between two indicators the
+// pairing decides here, and the finder everywhere else.
+std::vector<qsizetype> characterEnds(const QString &text)
+{
+    std::vector<qsizetype> pairings; // between two indicators that make no flag together
+    std::vector<qsizetype> inside; // between two indicators of one flag
+    qsizetype run = 0;
+    const QList<uint> codes = text.toUcs4();
     qsizetype position = 0;
-    while (seen < wanted) {
-        position = finder.toNextBoundary();
-        if (position < 0)
-            return -1;
-        ++seen;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        position += QChar::requiresSurrogates(c) ? 2 : 1;
+        if (!isRegionalIndicator(c)) {
+            run = 0;
+            continue;
+        }
+        ++run;
+        if (i + 1 < codes.size() && isRegionalIndicator(codes[i + 1]))
+            (run % 2 == 1 ? inside : pairings).push_back(position);
     }
-    return position;
+
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
+        if (!std::binary_search(inside.cbegin(), inside.cend(), end))
+            ends.push_back(end);
+    }
+    if (!pairings.empty()) {
+        ends.insert(ends.end(), pairings.cbegin(), pairings.cend());
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    }
+    return ends;
 }
 
 } // namespace
 
 qsizetype count(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype found = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++found;
-    return found;
+    return qsizetype(characterEnds(text).size());
 }
 
 QString leading(const QString &text, qsizetype limit)
 {
     if (limit <= 0)
         return {};
-    const qsizetype end = endOfCharacters(text, limit);
-    return end < 0 ? text : text.left(end);
+    const std::vector<qsizetype> ends = characterEnds(text);
+    return qsizetype(ends.size()) <= limit ? text : text.left(ends[size_t(limit - 1)]);
 }
 
 } // namespace orvella::Graphemes

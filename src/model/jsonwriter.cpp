@@ -15,6 +15,8 @@ namespace {
 constexpr char hexDigits[] = "0123456789abcdef";
 constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+constexpr char16_t byteOrderMark = 0xfeff;
+
 bool needsEscape(char16_t c)
 {
     return c < 0x20 || c == u'"' || c == u'\\';
@@ -150,8 +152,9 @@ void JsonWriter::string(QStringView text)
             *m_cursor++ = char(0x80 | ((point >> 12) & 0x3f));
             *m_cursor++ = char(0x80 | ((point >> 6) & 0x3f));
             *m_cursor++ = char(0x80 | (point & 0x3f));
-        } else if (QChar::isSurrogate(u)) {
-            // Not a character: kept as its escape, so that it reads back unchanged.
+        } else if (QChar::isSurrogate(u) || u == byteOrderMark) {
+            // Kept as its escape, so that it reads back unchanged: a lone
+            // surrogate is no character, and Qt's reader drops a raw U+FEFF.
             escape(u);
         } else {
             *m_cursor++ = char(0xe0 | (u >> 12));
@@ -229,8 +232,16 @@ void JsonWriter::json(const QJsonValue &value)
 {
     // QJsonDocument writes only arrays and objects: the value is written as
     // the one element of an array, and the brackets are left off.
-    const QByteArray text = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
+    const QByteArray text = compactJson(QJsonDocument(QJsonArray {value}));
     put(text.constData() + 1, text.size() - 2);
+}
+
+QByteArray compactJson(const QJsonDocument &document)
+{
+    QByteArray text = document.toJson(QJsonDocument::Compact);
+    // Outside strings the text is ASCII, and in UTF-8 these three bytes are
+    // U+FEFF and nothing else.
+    return text.replace("\xef\xbb\xbf", "\\ufeff");
 }
 
 } // namespace orvella

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QStringView>
@@ -13,7 +14,8 @@ namespace orvella {
 // first and then serialising it cost several times the whole read.
 //
 // Strings are escaped as QJsonDocument escapes them: quote, backslash and
-// control characters, and a lone surrogate as \uXXXX; everything else is UTF-8.
+// control characters, and a lone surrogate as \uXXXX; U+FEFF is written as its
+// escape too (see compactJson); everything else is UTF-8.
 // The caller writes a well-formed sequence: key() before each value of an
 // object, element() before each value of an array.
 class JsonWriter
@@ -72,5 +74,10 @@ private:
     char *m_limit = nullptr;
     bool m_first = true;
 };
+
+// Compact JSON text of a document as QJsonDocument writes it, except that
+// U+FEFF is written as the escape "\ufeff": Qt's reader drops the raw
+// character when it opens a string, so a text would not read back as written.
+QByteArray compactJson(const QJsonDocument &document);
 
 } // namespace orvella

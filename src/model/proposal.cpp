@@ -1,9 +1,9 @@
 #include "model/proposal.h"
 
 #include "model/valuehash.h"
+#include "model/wirejson.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +14,7 @@ ProposalDelta ProposalDelta::decode(const QJsonValue &element, qsizetype positio
 {
     WireDelta wire = decodeRecord<WireDelta>(element);
     // decodeRecord has made sure the element is an object.
-    QByteArray raw = QJsonDocument(element.toObject()).toJson(QJsonDocument::Compact);
+    QByteArray raw = wirejson::write(element.toObject());
     QString id = wire.kindName() + u':' + QString::number(position);
     return ProposalDelta {std::move(id), std::move(wire), std::move(raw)};
 }

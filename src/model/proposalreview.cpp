@@ -1,6 +1,7 @@
 #include "model/proposalreview.h"
 
 #include "model/rule.h"
+#include "model/wirejson.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -200,8 +201,7 @@ ProposalDelta withEditedTitle(const ProposalDelta &delta, const QString &title)
 
     WireDelta::Add edited = *add;
     edited.item.title = title;
-    return ProposalDelta {delta.id, WireDelta {std::move(edited)},
-                          QJsonDocument(*raw).toJson(QJsonDocument::Compact)};
+    return ProposalDelta {delta.id, WireDelta {std::move(edited)}, wirejson::write(*raw)};
 }
 
 } // namespace orvella::ProposalReview

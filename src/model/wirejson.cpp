@@ -47,7 +47,7 @@ QJsonValue parse(const QByteArray &bytes)
 
 QByteArray write(const QJsonObject &object)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return compactJson(QJsonDocument(object));
 }
 
 void throwTypeMismatch(const char *expected, const QJsonValue &found)

@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +46,46 @@ void writeCase(JsonWriter &out, const Case &op)
 void writePendingOp(JsonWriter &out, const PendingOp &op)
 {
     std::visit([&out](const auto &o) { writeCase(out, o); }, op.value);
+}
+
+// Standard base64 with its padding, as it is written; Qt's decoder would also
+// take text without padding, or a lone letter, and read something from it.
+std::optional<QByteArray> strictBase64(const QString &text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const auto isDigit = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+            c == u'+' || c == u'/';
+    };
+    qsizetype padding = 0;
+    while (padding < 2 && padding < text.size() && text.at(text.size() - 1 - padding) == u'=')
+        ++padding;
+    if (!std::all_of(text.cbegin(), text.cend() - padding, isDigit))
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// The instant `seconds` after the reference date, when it fits a 64-bit
+// count of milliseconds; anything else would wrap round to another instant.
+std::optional<QDateTime> instantAfterReference(double seconds)
+{
+    const double milliseconds = std::round(seconds * 1000.0);
+    // 2^63 is exactly representable; every double below it converts safely.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(milliseconds) || milliseconds >= limit || milliseconds < -limit)
+        return std::nullopt;
+    qint64 sinceEpoch = 0;
+    if (__builtin_add_overflow(referenceDate().toMSecsSinceEpoch(), qint64(milliseconds), &sinceEpoch))
+        return std::nullopt;
+    const QDateTime instant = referenceDate().addMSecs(qint64(milliseconds));
+    if (!instant.isValid() || instant.toMSecsSinceEpoch() != sinceEpoch)
+        return std::nullopt;
+    return instant;
 }
 
 // Tries one case key; counts it when present.
@@ -125,8 +167,7 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
 
     OfflineSnapshot snapshot;
     const QString base64 = wirejson::required<QString>(object, "wireDocument");
-    const auto decoded =
-        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const std::optional<QByteArray> decoded = strictBase64(base64);
     if (!decoded)
         refuse(u".wireDocument: not base64"_s);
     snapshot.wireDocument = *decoded;
@@ -135,7 +176,10 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     const QJsonValue syncedAt = object.value(u"syncedAt"_s);
     if (!syncedAt.isDouble())
         refuse(u".syncedAt: expected a number of seconds"_s);
-    snapshot.syncedAt = referenceDate().addMSecs(qint64(std::llround(syncedAt.toDouble() * 1000.0)));
+    const std::optional<QDateTime> instant = instantAfterReference(syncedAt.toDouble());
+    if (!instant)
+        refuse(u".syncedAt: out of range"_s);
+    snapshot.syncedAt = *instant;
 
     const QJsonValue queue = object.value(u"queue"_s);
     if (!queue.isArray())

@@ -171,6 +171,9 @@ inline void verifyRequestShape(ApiFixture &fixture)
     QCOMPARE(request.query.isNull(), query.isNull());
     if (body.isEmpty()) {
         QVERIFY2(request.body.isEmpty(), request.body.constData());
+        // Some front ends refuse a POST that does not say how long it is.
+        if (method == u"POST")
+            QCOMPARE(request.header("Content-Length"), QByteArray("0"));
     } else {
         QJsonParseError error {};
         const QJsonDocument expected = QJsonDocument::fromJson(body, &error);

@@ -299,7 +299,7 @@ private Q_SLOTS:
         const auto paired = finish(fresh.pair(code));
         QVERIFY(paired.succeeded());
         const QString newToken = *paired.value;
-        QVERIFY(QRegularExpression(u"^[A-Za-z0-9-]{32,}$"_s).match(newToken).hasMatch());
+        QVERIFY(QRegularExpression(u"\\A[A-Za-z0-9-]{32,}\\z"_s).match(newToken).hasMatch());
         QVERIFY(!fresh.hasToken()); // the exchange leaves the client as it was
 
         QCOMPARE(outcomeOf(finish(fresh.pair(code))),

@@ -282,6 +282,10 @@ private Q_SLOTS:
                                  << u"decoding: bad date: 2026-03-01T08:00:00"_s;
         QTest::newRow("plain with fraction") << QByteArray(R"("2026-03-01 08:00:00.5")") << QDateTime()
                                              << u"decoding: bad date: 2026-03-01 08:00:00.5"_s;
+        QTest::newRow("plain, line feed after") << QByteArray(R"("2026-03-01 08:00:00\n")") << QDateTime()
+                                                << u"decoding: bad date: 2026-03-01 08:00:00\n"_s;
+        QTest::newRow("RFC 3339, line feed after") << QByteArray(R"("2026-03-01T08:00:00Z\n")") << QDateTime()
+                                                   << u"decoding: bad date: 2026-03-01T08:00:00Z\n"_s;
         QTest::newRow("no such day") << QByteArray(R"("2026-02-30 08:00:00")") << QDateTime()
                                      << u"decoding: bad date: 2026-02-30 08:00:00"_s;
         QTest::newRow("empty") << QByteArray(R"("")") << QDateTime() << u"decoding: bad date: "_s;
@@ -470,8 +474,7 @@ private Q_SLOTS:
         QFETCH(StandInScript, script);
         m_fixture.service->script(u"POST"_s, u"api/timezone"_s, script);
         QCOMPARE(outcomeOf(finish(m_fixture.client->seedTimeZone(u"Asia/Tokyo"_s))), u"ok"_s);
-        // (Qt's network layer may itself send a request again once when the connection drops.)
-        QVERIFY(!m_fixture.service->requests().isEmpty());
+        QCOMPARE(m_fixture.service->requestsTo(u"api/timezone"_s).size(), 1);
 
         m_fixture.service->setDown(true);
         QCOMPARE(outcomeOf(finish(m_fixture.client->seedTimeZone(u"Asia/Tokyo"_s))), u"ok"_s);

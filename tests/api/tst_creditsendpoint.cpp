@@ -4,6 +4,8 @@
 #include "endpointchecks.h"
 #include "testenvironment.h"
 
+#include <limits>
+
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
@@ -109,6 +111,37 @@ private Q_SLOTS:
                                               utc(2026, 3, 10, 7, 0, 0, 120)}}));
     }
 
+    // Any 64-bit figure may arrive; their total holds at the end of the range.
+    void totalNeverWraps_data()
+    {
+        QTest::addColumn<qint64>("included");
+        QTest::addColumn<qint64>("extra");
+        QTest::addColumn<qint64>("total");
+
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("plain") << qint64(3) << qint64(10) << qint64(13);
+        QTest::newRow("most plus one") << most << qint64(1) << most;
+        QTest::newRow("most plus most") << most << most << most;
+        QTest::newRow("least minus one") << least << qint64(-1) << least;
+        QTest::newRow("most plus least") << most << least << qint64(-1);
+    }
+
+    void totalNeverWraps()
+    {
+        QFETCH(qint64, included);
+        QFETCH(qint64, extra);
+        QFETCH(qint64, total);
+
+        const QByteArray balance = R"({"included":)" + QByteArray::number(included) + R"(,"extra":)" +
+            QByteArray::number(extra) + R"(,"creditsPerMonth":50})";
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/credits"_s, 200, snapshot(balance),
+                                     u"ok"_s, [](APIClient &c) { return c.credits(std::nullopt); });
+        QVERIFY(answered);
+        QCOMPARE(answered->credits.included, included);
+        QCOMPARE(answered->credits.total(), total);
+    }
+
     // Credits dates: RFC 3339, or a plain date and time read as UTC whatever
     // the device's zone.
     void dates_data()
@@ -125,6 +158,9 @@ private Q_SLOTS:
                                      << std::optional<QDateTime>(utc(2026, 3, 1, 13, 0)) << u"ok"_s;
         QTest::newRow("plain") << QByteArray(R"("2026-03-01 08:00:00")")
                                << std::optional<QDateTime>(utc(2026, 3, 1, 8, 0)) << u"ok"_s;
+        QTest::newRow("plain, line feed after")
+            << QByteArray(R"("2026-03-01 08:00:00\n")") << std::optional<QDateTime>()
+            << u"decoding: bad date: 2026-03-01 08:00:00\n"_s;
         QTest::newRow("day alone") << QByteArray(R"("2026-03-01")") << std::optional<QDateTime>()
                                    << u"decoding: bad date: 2026-03-01"_s;
         QTest::newRow("number") << QByteArray("20260301") << std::optional<QDateTime>()

@@ -86,6 +86,14 @@ private Q_SLOTS:
         QTest::newRow("UTF-8") << QByteArray("t\xc3\xb6ken") << std::optional<QString>(u"töken"_s);
         QTest::newRow("empty") << QByteArray("") << std::optional<QString>(QString());
         QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << std::optional<QString>();
+        // A line break would end the "Authorization" header and start one of its own.
+        QTest::newRow("line feed") << QByteArray("abc\nX-Other: 1") << std::optional<QString>();
+        QTest::newRow("carriage return") << QByteArray("abc\r\nX-Other: 1") << std::optional<QString>();
+        QTest::newRow("trailing line feed") << QByteArray("abc.def\n") << std::optional<QString>();
+        QTest::newRow("tab") << QByteArray("abc\tdef") << std::optional<QString>();
+        QTest::newRow("nul") << QByteArray("abc\0def", 7) << std::optional<QString>();
+        QTest::newRow("delete") << QByteArray("abc\x7f") << std::optional<QString>();
+        QTest::newRow("C1 control") << QByteArray("abc\xc2\x85") << std::optional<QString>();
     }
 
     void storedBytes()

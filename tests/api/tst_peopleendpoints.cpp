@@ -371,6 +371,9 @@ private Q_SLOTS:
         QTest::newRow("app link without code") << u"orvella://i/"_s << none;
         QTest::newRow("something before i") << u"https://orvella.example/x/i/AB12"_s << none;
         QTest::newRow("capital I") << u"https://orvella.example/I/AB12"_s << none;
+        QTest::newRow("app link, capital I") << u"orvella://I/AB12"_s << none;
+        QTest::newRow("app link with a port")
+            << u"orvella://i:80/AB12"_s << std::optional<QString>(u"AB12"_s);
         QTest::newRow("no i at all") << u"https://orvella.example/invite/AB12"_s << none;
         QTest::newRow("query only") << u"https://orvella.example/?i=AB12"_s << none;
     }
@@ -379,7 +382,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(std::optional<QString>, code);
-        QCOMPARE(APIClient::inviteCode(QUrl(url)), code);
+        QCOMPARE(APIClient::inviteCode(url), code);
     }
 
     // A name first; then an invitation is minted, listed by its hash only,
@@ -406,7 +409,7 @@ private Q_SLOTS:
                  snapshot.value->invites.constFirst().createdAt.addDays(snapshot.value->ttlDays));
         QCOMPARE(minted.value->message(snapshot.value->origin),
                  invitationSentence + u"https://orvella.example/i/"_s + minted.value->code);
-        QCOMPARE(APIClient::inviteCode(QUrl(minted.value->url(snapshot.value->origin))), minted.value->code);
+        QCOMPARE(APIClient::inviteCode(minted.value->url(snapshot.value->origin)), minted.value->code);
 
         QCOMPARE(*finish(client.lookUpInvite(minted.value->code)).value->refusal(),
                  u"That is your own invitation — send it to someone else."_s);

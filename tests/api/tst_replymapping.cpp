@@ -3,6 +3,7 @@
 
 #include "api/transporterror.h"
 #include "apitestfixture.h"
+#include "endpointchecks.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 
@@ -51,6 +52,13 @@ private Q_SLOTS:
         QTest::newRow("299") << 299 << QByteArray("odd but fine") << text << Expect::Success << QString();
         QTest::newRow("300") << 300 << QByteArray("choices") << text << Expect::Server
                              << u"Server error 300: choices"_s;
+        // A redirect that names no new address is an answer like any other;
+        // Qt stops reading at a redirect's head, so there is no body to quote.
+        for (const int redirect : {301, 302, 303, 307, 308}) {
+            QTest::addRow("%d without Location", redirect)
+                << redirect << QByteArray("moved") << text << Expect::Server
+                << u"Server error %1: "_s.arg(redirect);
+        }
         QTest::newRow("401 with a JSON message")
             << 401 << QByteArray(R"({"error":"token revoked by admin"})") << json << Expect::Unauthorised
             << u"That token was rejected. Generate a new connection on the website."_s;
@@ -129,15 +137,69 @@ private Q_SLOTS:
         }
     }
 
+    // The client never sends a call again by itself, and neither may Qt's
+    // network layer, which would repeat a request whose connection closed
+    // before any answer: one drop, and an item would be added twice.
+    void droppedConnectionIsATransportFailure_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("path");
+
+        QTest::newRow("remove a rule")
+            << Call([](APIClient &c) -> QCoro::Task<> { co_await c.deleteRule(u"r-1"_s); }) << u"api/store"_s;
+        QTest::newRow("add an item") << Call([](APIClient &c) -> QCoro::Task<> {
+            co_await c.add(u"Call Ada"_s, std::nullopt, Section::Action, std::nullopt, std::nullopt,
+                           Priority::Medium, {});
+        }) << u"api/store"_s;
+        QTest::newRow("add a rule") << Call([](APIClient &c) -> QCoro::Task<> {
+            co_await c.createRule(RuleAction::Exclude, RuleField::Source, RuleOp::Contains, u"news"_s,
+                                  std::nullopt, u"noise"_s);
+        }) << u"api/store"_s;
+        QTest::newRow("new connection")
+            << Call([](APIClient &c) -> QCoro::Task<> { co_await c.createConnection(u"Agent"_s); })
+            << u"api/tokens"_s;
+        QTest::newRow("new invitation")
+            << Call([](APIClient &c) -> QCoro::Task<> { co_await c.mintInvite(); }) << u"api/people"_s;
+        QTest::newRow("send a task") << Call([](APIClient &c) -> QCoro::Task<> {
+            co_await c.sendTask(u"p-1"_s, u"i-1"_s, u"yours"_s);
+        }) << u"api/share"_s;
+        QTest::newRow("run a briefing")
+            << Call([](APIClient &c) -> QCoro::Task<> { co_await c.runBriefing(); }) << u"api/ai/briefing"_s;
+        QTest::newRow("briefing seen")
+            << Call([](APIClient &c) -> QCoro::Task<> { co_await c.markBriefingSeen(); })
+            << u"api/ai/briefing/seen"_s;
+        QTest::newRow("welcomed") << Call([](APIClient &c) -> QCoro::Task<> { co_await c.markWelcomed(); })
+                                  << u"api/onboarded"_s;
+        QTest::newRow("smart add") << Call([](APIClient &c) -> QCoro::Task<> {
+            co_await c.smartInsert(u"call Ada friday"_s);
+        }) << u"api/ai/smart-insert"_s;
+    }
+
     void droppedConnectionIsATransportFailure()
     {
-        m_fixture.service->scriptProcedure(u"deleteRule"_s, StandInScript::drop());
-        const auto finished = finish(m_fixture.client->deleteRule(u"r-1"_s));
-        const auto error = finished.error<TransportError>();
-        QVERIFY(error);
-        QCOMPARE(error->networkError(), QNetworkReply::RemoteHostClosedError);
-        QVERIFY(!error->isOurTimeout());
-        QVERIFY(!error->isInsecureConnection());
+        QFETCH(Call, call);
+        QFETCH(QString, path);
+
+        // Dropped every time, and dropped only once: a second attempt would
+        // then even succeed, hiding that the service acted twice.
+        for (const bool onlyOnce : {false, true}) {
+            m_fixture.service->clearRequests();
+            StandInScript drop = StandInScript::drop();
+            m_fixture.service->script(u"POST"_s, path, onlyOnce ? std::move(drop).once() : std::move(drop));
+            const auto finished = finish(call(*m_fixture.client));
+            QCOMPARE(outcomeOf(finished), u"transport"_s);
+            const auto error = finished.error<TransportError>();
+            QCOMPARE(error->networkError(), QNetworkReply::RemoteHostClosedError);
+            QVERIFY(!error->isOurTimeout());
+            QVERIFY(!error->isInsecureConnection());
+            QTest::qWait(50);
+            QCOMPARE(m_fixture.service->requestsTo(path).size(), 1);
+            m_fixture.service->clearScripts();
+        }
+        // The same request goes through normally once the service answers.
+        m_fixture.service->clearRequests();
+        QVERIFY(outcomeOf(finish(call(*m_fixture.client))) != u"transport"_s);
+        QCOMPARE(m_fixture.service->requestsTo(path).size(), 1);
     }
 
     void connectionLostMidBodyIsATransportFailure()

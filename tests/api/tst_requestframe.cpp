@@ -261,6 +261,26 @@ private Q_SLOTS:
                  "Bearer " + m_fixture.service->token().toUtf8());
     }
 
+    // A redirect is the service saying it did not act and where to go: the
+    // body goes again, to the new address only.
+    void postRedirectedWithinTheOriginIsFollowed()
+    {
+        StandInReply moved = StandInReply::text(307, {});
+        moved.headers.append({QByteArray("Location"), QByteArray("/api/store-moved")});
+        m_fixture.service->script(u"POST"_s, u"api/store"_s, StandInScript::respond(moved).once());
+        m_fixture.service->route(u"POST"_s, u"api/store-moved"_s, [](const RecordedRequest &) {
+            return StandInReply::envelope(QJsonValue(true), 3);
+        });
+
+        QVERIFY(finish(m_fixture.client->deleteRule(u"r-1"_s)).succeeded());
+        const auto &requests = m_fixture.service->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(1).path, u"api/store-moved"_s);
+        QCOMPARE(requests.at(1).method, u"POST"_s);
+        QCOMPARE(requests.at(1).body, requests.at(0).body);
+        QCOMPARE(requests.at(1).procedure(), u"deleteRule"_s);
+    }
+
     void stalledReplyTimesOut()
     {
         m_fixture.client = std::make_unique<APIClient>(

@@ -124,7 +124,7 @@ private Q_SLOTS:
     }
 
     // Only the first three entries are looked at; of those, web links with
-    // a label that is more than spaces and tabs stay, labels untouched.
+    // a label that is more than horizontal white space stay, labels untouched.
     void links_data()
     {
         QTest::addColumn<QByteArray>("links");
@@ -143,6 +143,10 @@ private Q_SLOTS:
                                       << QList<ItemLink> {lb, lc};
         QTest::newRow("label of spaces")
             << R"({"label":" \t ","url":"https:\/\/a.example"},)" + b << QList<ItemLink> {lb};
+        QTest::newRow("label of a no-break space")
+            << R"({"label":"\u00a0","url":"https:\/\/a.example"},)" + b << QList<ItemLink> {lb};
+        QTest::newRow("label of an ideographic space and a tab")
+            << R"({"label":"\u3000\t","url":"https:\/\/a.example"},)" + b << QList<ItemLink> {lb};
         QTest::newRow("label padded") << QByteArray(R"({"label":" A ","url":"https:\/\/a.example"})")
                                       << QList<ItemLink> {link(u" A "_s, u"https://a.example"_s)};
         QTest::newRow("label of a line break") << QByteArray(R"({"label":"\n","url":"https:\/\/a.example"})")

@@ -154,6 +154,12 @@ private slots:
         QTest::newRow("skin tone") << u"a\U0001F44D\U0001F3FDb"_s << 3 << 2 << u"a\U0001F44D\U0001F3FD"_s;
         QTest::newRow("flags") << u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"_s << 2 << 1
                                << u"\U0001F1EB\U0001F1F7"_s;
+        QTest::newRow("flag right after an emoji")
+            << u"\U0001F469\U0001F1F5\U0001F1F9"_s << 2 << 1 << u"\U0001F469"_s;
+        QTest::newRow("flag after an emoji, cut after it")
+            << u"\U0001F469\U0001F1F5\U0001F1F9x"_s << 3 << 2 << u"\U0001F469\U0001F1F5\U0001F1F9"_s;
+        QTest::newRow("three indicators")
+            << u"\U0001F1F5\U0001F1F9\U0001F1F5"_s << 2 << 1 << u"\U0001F1F5\U0001F1F9"_s;
         QTest::newRow("Hangul syllable from jamo")
             << u"\u1100\u1161\u11A8x"_s << 2 << 1 << u"\u1100\u1161\u11A8"_s;
         QTest::newRow("CR LF is one") << u"a\r\nb"_s << 3 << 2 << u"a\r\n"_s;

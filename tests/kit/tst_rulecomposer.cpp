@@ -456,8 +456,9 @@ private Q_SLOTS:
             << false << u"Unexpected response: "_s;
         QTest::newRow("connection dropped")
             << std::optional(StandInScript::drop()) << false << u"The connection to the service was lost."_s;
+        // The connection kept open from the load meets the service going down.
         QTest::newRow("service down")
-            << std::optional<StandInScript>() << true << u"Could not connect to the service."_s;
+            << std::optional<StandInScript>() << true << u"The connection to the service was lost."_s;
     }
 
     void failureIsShownHereAndByTheStore()

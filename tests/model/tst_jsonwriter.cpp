@@ -1,3 +1,4 @@
+#include "builders.h"
 #include "model/jsonwriter.h"
 #include "model/wiredocument.h"
 #include "testenvironment.h"
@@ -9,6 +10,7 @@
 #include <limits>
 
 using namespace orvella;
+using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,6 +21,8 @@ QByteArray qtBytes(const QJsonObject &object)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(orvella::WireDocument)
 
 // The saved copy of the list is written by our own writer; what it writes must
 // read back exactly as what Qt's writer would have written.
@@ -57,6 +61,35 @@ private Q_SLOTS:
         const WireLink read = decodeRecordBytes<WireLink>(bytes);
         QCOMPARE(read.label, text);
         QCOMPARE(read.url, text);
+    }
+
+    // Qt's reader drops a raw U+FEFF that opens a string: the saved copy of
+    // the list must still read back exactly as it was.
+    void byteOrderMarkReadsBack_data()
+    {
+        QTest::addColumn<WireDocument>("document");
+
+        const QString mark(QChar(0xfeff));
+        QTest::newRow("item id") << WireDocumentBuilder().item(makeWireItem(mark + u"i-1"_s, u"T"_s)).wire();
+        QTest::newRow("title")
+            << WireDocumentBuilder().item(makeWireItem(u"i-1"_s, mark + u"Call Ada"_s)).wire();
+        QTest::newRow("focus term") << WireDocumentBuilder().focus(mark + u"q3"_s).wire();
+        QTest::newRow("the mark alone") << WireDocumentBuilder().focus(mark).wire();
+        QTest::newRow("mark inside") << WireDocumentBuilder().focus(u"q"_s + mark + u"3"_s).wire();
+    }
+
+    void byteOrderMarkReadsBack()
+    {
+        QFETCH(WireDocument, document);
+        const QByteArray bytes = encodeRecordBytes(document);
+        QVERIFY(!bytes.contains("\xef\xbb\xbf"));
+        QCOMPARE(decodeRecordBytes<WireDocument>(bytes), document);
+        // Values Qt writes on our writer's behalf, and request bodies, keep it too.
+        const QJsonObject object = encodeRecord(document);
+        QCOMPARE(decodeRecordBytes<WireDocument>(wirejson::write(object)), document);
+        JsonWriter out;
+        out.json(object);
+        QCOMPARE(decodeRecordBytes<WireDocument>(out.take()), document);
     }
 
     void latin1Text()

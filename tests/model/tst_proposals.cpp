@@ -507,6 +507,13 @@ private Q_SLOTS:
         QCOMPARE(ProposalReview::describe(ResolvedDelta {edited}), u"  Final title  "_s);
         // The edited line still reads as the same add.
         QCOMPARE(ProposalDelta::decode(object(edited.raw), 4), edited);
+
+        // Qt's reader would drop a U+FEFF that opens a text of the raw line.
+        const ProposalDelta marked = ProposalReview::withEditedTitle(add, u"\uFEFFFinal"_s);
+        QCOMPARE(object(marked.raw).value(u"item"_s).toObject().value(u"title"_s).toString(),
+                 u"\uFEFFFinal"_s);
+        const ProposalDelta read = line(addLine("\\ufeffT"));
+        QCOMPARE(object(read.raw).value(u"item"_s).toObject().value(u"title"_s).toString(), u"\uFEFFT"_s);
     }
 
     void editedTitleLeavesOtherLinesAlone()

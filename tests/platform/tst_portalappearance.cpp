@@ -2,16 +2,17 @@
 // message bus of its own.
 
 #include "platform/portalappearance.h"
+#include "privatebus.h"
 #include "testenvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QProcess>
 #include <QSignalSpy>
 
 using namespace orvella;
+using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -71,13 +72,12 @@ class TestPortalAppearance : public QObject
     Q_OBJECT
 
 private:
-    QProcess m_daemon;
-    QString m_address;
+    PrivateBus m_bus;
     int m_connections = 0;
 
     QDBusConnection connect(const QString &role)
     {
-        return QDBusConnection::connectToBus(m_address, role + QString::number(++m_connections));
+        return QDBusConnection::connectToBus(m_bus.address(), role + QString::number(++m_connections));
     }
 
     // A portal on the bus; the returned connection keeps its name.
@@ -108,19 +108,16 @@ private:
 private slots:
     void initTestCase()
     {
-        m_daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        if (!m_daemon.waitForStarted(5000))
+        if (!m_bus.start())
             QSKIP("dbus-daemon is not available");
-        QVERIFY(m_daemon.waitForReadyRead(5000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QVERIFY(!m_address.isEmpty());
         QCOMPARE(QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5, false);
     }
 
-    void cleanupTestCase()
+    // Were the machine's services startable here, a portal installed on it
+    // would answer in place of the stand-in, and own its name thereafter.
+    void nothingOfTheMachineCanStartOnTheBus()
     {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
+        QCOMPARE(m_bus.activatableNames(u"names"_s), QStringList {u"org.freedesktop.DBus"_s});
     }
 
     void readsThePortal_data()

@@ -120,6 +120,20 @@ private Q_SLOTS:
         QVERIFY(finish(store.remove(service, account)).succeeded());
     }
 
+    // The keyring run's bus starts nothing installed on the machine: the
+    // Secret Service that answers is the throwaway one the runner started.
+    void keyringBusStartsNothingOfTheMachine()
+    {
+        if (!qEnvironmentVariableIsSet("ORVELLA_REQUIRE_KEYRING"))
+            QSKIP("runs on the keyring run's private bus (run-with-keyring.sh)");
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                           u"org.freedesktop.DBus"_s, u"ListActivatableNames"_s);
+        const QDBusReply<QStringList> names = QDBusConnection::sessionBus().call(call);
+        QVERIFY(names.isValid());
+        QCOMPARE(names.value(), QStringList {u"org.freedesktop.DBus"_s});
+    }
+
     void withoutKeyringNothingIsKept()
     {
         if (QDBusConnection::sessionBus().isConnected())

@@ -105,6 +105,21 @@ private Q_SLOTS:
         QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
     }
 
+    // Qt's reader drops a raw U+FEFF that opens a string; a queued edit must
+    // still read back exactly as it was queued.
+    void byteOrderMarkReadsBack()
+    {
+        const QString mark(QChar(0xfeff));
+        const PendingOp update {PendingOp::Update {.id = mark + u"i-1"_s,
+                                                   .title = mark + u"Call Ada"_s,
+                                                   .note = mark,
+                                                   .priority = Priority::Low,
+                                                   .links = {{mark + u"Docs"_s, u"https://example.com"_s}}}};
+        const PendingOp done {PendingOp::SetDone {mark + u"i-2"_s, true}};
+        const OfflineSnapshot snapshot = snapshotWith({update, done}, QHash<PendingOp, qint64> {{done, 1}});
+        QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
+    }
+
     void readerToleratesNullsAndUnknownKeys()
     {
         QJsonObject file = json(snapshotWith({}).encode());
@@ -137,6 +152,16 @@ private Q_SLOTS:
                                      << QJsonValue(QJsonArray {
                                             QJsonObject {{u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}}});
         QTest::newRow("not base64") << u"wireDocument"_s << QJsonValue(u"***"_s);
+        // Standard base64 with its padding, nothing less.
+        QTest::newRow("base64 of one letter") << u"wireDocument"_s << QJsonValue(u"e"_s);
+        QTest::newRow("base64 unpadded") << u"wireDocument"_s << QJsonValue(u"e30"_s);
+        QTest::newRow("base64 URL alphabet") << u"wireDocument"_s << QJsonValue(u"-_-_"_s);
+        QTest::newRow("base64 padding inside") << u"wireDocument"_s << QJsonValue(u"e3=="_s + u"e30="_s);
+        QTest::newRow("base64 with a line break") << u"wireDocument"_s << QJsonValue(u"e30=\n"_s);
+        // Seconds that do not fit a 64-bit count of milliseconds.
+        QTest::newRow("date far ahead") << u"syncedAt"_s << QJsonValue(1e300);
+        QTest::newRow("date far back") << u"syncedAt"_s << QJsonValue(-1e300);
+        QTest::newRow("date just past the range") << u"syncedAt"_s << QJsonValue(9.3e15);
         QTest::newRow("no version") << u"syncedVersion"_s << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("bad section") << u"queue"_s
                                      << QJsonValue(QJsonArray {

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(first.size(), 42);
         QVERIFY(first != second);
         QVERIFY(QRegularExpression(
-                    u"^local-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s)
+                    u"\\Alocal-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\z"_s)
                     .match(first)
                     .hasMatch());
         QVERIFY(LocalID::isLocal(first));

@@ -20,10 +20,12 @@ StandInScript reply(int status, QByteArray body)
 
 const QString refused = u"Server error 500: no"_s;
 
-// What the user is told when the service could not be reached at all.
-QString cannotConnect()
+// What the user is told when the service has gone down: the request goes out
+// on the connection kept open from the last load and is lost with it (the
+// network layer never sends it again).
+QString connectionLost()
 {
-    return TransportError::fromNetworkError(QNetworkReply::ConnectionRefusedError).description();
+    return TransportError::fromNetworkError(QNetworkReply::RemoteHostClosedError).description();
 }
 
 } // namespace
@@ -157,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("pause, refused")
             << u"active"_s << true << false << true << RuleStatus::Active << std::optional(refused);
         QTest::newRow("pause, unreachable")
-            << u"active"_s << true << true << false << RuleStatus::Active << std::optional(cannotConnect());
+            << u"active"_s << true << true << false << RuleStatus::Active << std::optional(connectionLost());
         // Asking for the state it already has, and refused: it keeps that state.
         QTest::newRow("pause a paused rule, refused")
             << u"paused"_s << true << false << true << RuleStatus::Paused << std::optional(refused);

@@ -23,6 +23,8 @@ inline constexpr char testTimeZone[] = "America/New_York";
         QApplication app(argc, argv);                                                                        \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject test;                                                                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        /* Not QTEST_SET_MAIN_SOURCE_PATH: it names this build's folder, so the */                           \
+        /* compiler cache could not serve the same test built in another clone. */                           \
+        QTest::setMainSourcePath(__FILE__);                                                                  \
         return QTest::qExec(&test, argc, argv);                                                              \
     }
