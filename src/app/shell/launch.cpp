@@ -74,6 +74,7 @@ int runOrvella(QApplication &app, LaunchRequest request)
     SystemClock clock;
     DesktopLinkOpener links;
 
+    OrvellaApp *root = nullptr;
     OrvellaApp orvella(PlatformServices {
         .session = session,
         .secrets = secrets,
@@ -86,11 +87,14 @@ int runOrvella(QApplication &app, LaunchRequest request)
         .links = links,
         .dataDirectory = std::nullopt,
         .makeConnectivityMonitor = [] { return std::make_unique<ReachabilityMonitor>(); },
-        .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        // A desktop with a tray is not enough: our icon must be in it.
+        .trayAvailable =
+            [&root] { return QSystemTrayIcon::isSystemTrayAvailable() && root && root->hasTrayIcon(); },
         .quit = [] { QCoreApplication::quit(); },
         .canLeaveTaskbar = QGuiApplication::platformName() == u"xcb"_s,
         .timeZone = {},
     });
+    root = &orvella;
     QObject::connect(&instance, &SingleInstance::activateRequested, &orvella, &OrvellaApp::activate);
     QObject::connect(&instance, &SingleInstance::openRequested, &orvella, &OrvellaApp::open);
     orvella.open(request.urls);

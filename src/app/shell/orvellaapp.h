@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWidget>
 
@@ -55,6 +56,11 @@ public:
     void activate();
     void open(const QList<QUrl> &urls);
 
+    // The tray icon, once there is one: the program only lives on in the
+    // tray after its last window closes while this icon is shown.
+    void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
+    bool hasTrayIcon() const { return m_trayIcon && m_trayIcon->isVisible(); }
+
 Q_SIGNALS:
     void started();
 
@@ -77,6 +83,7 @@ private:
     std::unique_ptr<LastWindowGuard> m_lastWindow;
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<QWidget> m_mainWindow;
+    QPointer<QSystemTrayIcon> m_trayIcon;
     // Links from later launches that came before the objects existed.
     QList<QUrl> m_pendingUrls;
 };

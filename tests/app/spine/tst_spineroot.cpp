@@ -128,7 +128,7 @@ private Q_SLOTS:
         }
     }
 
-    void hidingAWindowWhileAnotherIsShownKeepsRunning()
+    void closingTheMainWindowWhileAnotherIsShownKeepsRunning()
     {
         startApp();
         QWidget other;
