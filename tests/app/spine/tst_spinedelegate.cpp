@@ -76,6 +76,17 @@ class TestSpineDelegate : public QObject
         settle();
     }
 
+    // Lets the requests still under way end before the session goes (a
+    // request cut off by the session's end leaves its coroutine behind).
+    void waitForQuiet()
+    {
+        qsizetype seen = -1;
+        for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
+            seen = fixture.service->requests().size();
+            QTest::qWait(60);
+        }
+    }
+
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -107,6 +118,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        fixture.service->clearScripts();
+        waitForQuiet();
         delegate.reset();
         fixture.stopWindow();
     }
@@ -272,7 +285,10 @@ private Q_SLOTS:
         delegate->launch(std::chrono::hours(1));
         QTRY_VERIFY(!fixture.service->requests().isEmpty());
         delegate.reset();
-        QTest::qWait(800);
+        fixture.service->clearScripts();
+        // The store's own calls run to their end (the ones already held back included).
+        QTRY_VERIFY(fixture.store->lastRefresh());
+        QTest::qWait(400);
         QCOMPARE(finished.size(), 0);
         QVERIFY(fixture.service->requestsTo(u"api/timezone"_s).isEmpty());
     }

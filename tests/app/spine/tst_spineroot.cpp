@@ -62,6 +62,17 @@ class TestSpineRoot : public QObject
         QTRY_COMPARE(done.size(), 1);
     }
 
+    // Lets the requests still under way end before the session goes (a
+    // request cut off by the session's end leaves its coroutine behind).
+    void waitForQuiet()
+    {
+        qsizetype seen = -1;
+        for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
+            seen = fixture.service->requests().size();
+            QTest::qWait(60);
+        }
+    }
+
     QColor windowColour() const { return QApplication::palette().color(QPalette::Window); }
 
 private Q_SLOTS:
@@ -75,6 +86,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        fixture.service->clearScripts();
+        waitForQuiet();
         app.reset();
         fixture.stopWindow();
         QApplication::setPalette(QPalette());
