@@ -83,7 +83,7 @@ class TestSpineDelegate : public QObject
         qsizetype seen = -1;
         for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
             seen = fixture.service->requests().size();
-            QTest::qWait(60);
+            QTest::qWait(150);
         }
     }
 

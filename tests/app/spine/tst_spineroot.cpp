@@ -60,6 +60,8 @@ class TestSpineRoot : public QObject
         QSignalSpy done(app.get(), &OrvellaApp::started);
         app->start();
         QTRY_COMPARE(done.size(), 1);
+        // The launch ends with the time zone.
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/timezone"_s).size(), 1);
     }
 
     // Lets the requests still under way end before the session goes (a
@@ -69,7 +71,7 @@ class TestSpineRoot : public QObject
         qsizetype seen = -1;
         for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
             seen = fixture.service->requests().size();
-            QTest::qWait(60);
+            QTest::qWait(150);
         }
     }
 
@@ -267,8 +269,13 @@ private Q_SLOTS:
     {
         fixture.service->script(u"POST"_s, u"api/store"_s,
                                 StandInScript::delayBy(std::chrono::milliseconds(300)));
-        startApp();
+        startApp(false);
+        QSignalSpy done(app.get(), &OrvellaApp::started);
+        app->start();
+        QTRY_COMPARE(done.size(), 1);
+        QVERIFY(fixture.service->requestsTo(u"api/timezone"_s).isEmpty());
         app.reset();
+        fixture.service->clearScripts();
         QTest::qWait(600);
     }
 };
