@@ -1,8 +1,9 @@
 # Thin wrapper over the CMake presets. PRESET=dev (default) or ci.
 # `make bench` builds the Release bench preset and prints the core figures.
+# `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean bench
+.PHONY: test build configure deps clean bench run
 
 test: build
 	ctest --preset $(PRESET)
@@ -15,6 +16,10 @@ configure: deps
 
 deps:
 	scripts/install-deps
+
+run: configure
+	cmake --build --preset $(PRESET) --target orvella orvella-demo orvella-standin
+	scripts/run-demo build/$(PRESET)
 
 bench: deps
 	cmake --preset bench

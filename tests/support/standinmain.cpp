@@ -2,11 +2,13 @@
 // against a seeded list without the real service:
 //
 //     orvella-standin --port 8765 --token demo-token
+//     orvella-standin --port 0 --token-file <file>   (keeps the token off the command line)
 
 #include "standinservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -23,8 +25,11 @@ int main(int argc, char **argv)
                                         u"0"_s);
     const QCommandLineOption tokenOption(u"token"_s, u"The access token to accept."_s, u"T"_s,
                                          u"standin-token"_s);
+    const QCommandLineOption tokenFileOption(u"token-file"_s, u"A file holding the access token to accept."_s,
+                                             u"path"_s);
     parser.addOption(portOption);
     parser.addOption(tokenOption);
+    parser.addOption(tokenFileOption);
     parser.process(app);
 
     bool portIsNumber = false;
@@ -35,7 +40,16 @@ int main(int argc, char **argv)
     }
 
     orvella::testsupport::StandInService service;
-    service.setToken(parser.value(tokenOption));
+    if (parser.isSet(tokenFileOption)) {
+        QFile tokenFile(parser.value(tokenFileOption));
+        if (!tokenFile.open(QIODevice::ReadOnly)) {
+            QTextStream(stderr) << "orvella-standin: cannot read the --token-file\n";
+            return 2;
+        }
+        service.setToken(QString::fromUtf8(tokenFile.readAll().trimmed()));
+    } else {
+        service.setToken(parser.value(tokenOption));
+    }
     service.list().seedDemo();
     if (!service.listen(quint16(port))) {
         QTextStream(stderr) << "orvella-standin: cannot listen on 127.0.0.1:" << port << '\n';

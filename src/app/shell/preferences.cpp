@@ -184,4 +184,10 @@ void Preferences::applyLaunchAtLogin()
         qCWarning(preferencesLog).noquote() << u"launch-at-login failed: "_s + *failure;
 }
 
+void Preferences::repairLaunchAtLogin()
+{
+    if (m_launchAtLogin && m_loginItem->isStale())
+        applyLaunchAtLogin();
+}
+
 } // namespace orvella

@@ -53,6 +53,9 @@ public:
     // Registers or removes the login item from launchAtLogin; a failure logs
     // "launch-at-login failed: " and the reason, and keeps the value.
     void applyLaunchAtLogin();
+    // At start: with launch at login on, registers again when the registration
+    // starts the program from where it no longer is. Touches nothing otherwise.
+    void repairLaunchAtLogin();
 
 Q_SIGNALS:
     void appearanceChanged();

@@ -7,6 +7,7 @@
 namespace orvella {
 
 class Appearance;
+class CallbackRouter;
 class ClientFactory;
 class Clock;
 class LinkOpener;
@@ -27,6 +28,8 @@ struct AppContext
     LinkOpener &links;
     MotionDriver &motion;
     const Appearance &appearance;
+    // Links on the program's own scheme (the sign-in callback), whichever launch brought them.
+    CallbackRouter &callbacks;
 };
 
 struct WindowContext
@@ -42,11 +45,12 @@ struct WindowContext
     LinkOpener &links;
     MotionDriver &motion;
     const Appearance &appearance;
+    CallbackRouter &callbacks;
 
     static WindowContext of(const AppContext &app, UndoCenter &undo)
     {
-        return WindowContext {app.store, app.router, app.preferences, undo,          app.clients,
-                              app.clock, app.links,  app.motion,      app.appearance};
+        return WindowContext {app.store, app.router, app.preferences, undo,           app.clients,
+                              app.clock, app.links,  app.motion,      app.appearance, app.callbacks};
     }
 };
 

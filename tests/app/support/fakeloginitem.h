@@ -13,6 +13,8 @@ public:
     QList<bool> calls;
     std::optional<QString> failure;
     bool registered = false;
+    // What isStale() answers.
+    bool stale = false;
 
     std::optional<QString> setRegistered(bool on) override
     {
@@ -20,8 +22,11 @@ public:
         if (failure)
             return failure;
         registered = on;
+        stale = false;
         return std::nullopt;
     }
+
+    bool isStale() const override { return stale; }
 };
 
 } // namespace orvella::testsupport

@@ -5,6 +5,7 @@
 // a router, an undo centre with a short window, a client factory on the same
 // keyring and session, a still clock, a link recorder and the motion driver.
 
+#include "app/shell/callbackrouter.h"
 #include "app/shell/clientfactory.h"
 #include "app/shell/panerouter.h"
 #include "app/shell/preferences.h"
@@ -34,6 +35,7 @@ struct WindowFixture : StoreFixture
     std::unique_ptr<UndoCenter> undo;
     std::unique_ptr<ClientFactory> clients;
     std::unique_ptr<MotionDriver> motion;
+    CallbackRouter callbacks;
 
     // Starts the stand-in and everything but the store (see makeStore()). The
     // keyring holds the stand-in's token unless the test clears it.
@@ -55,7 +57,8 @@ struct WindowFixture : StoreFixture
     // Only valid once makeStore() has made the store.
     AppContext appContext()
     {
-        return AppContext {*store, *router, *preferences, *clients, clock, links, *motion, appearance};
+        return AppContext {*store, *router, *preferences, *clients, clock,
+                           links,  *motion, appearance,   callbacks};
     }
     WindowContext context() { return WindowContext::of(appContext(), *undo); }
 

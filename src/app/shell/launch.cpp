@@ -1,0 +1,105 @@
+#include "app/shell/launch.h"
+
+#include "api/apiclient.h"
+#include "api/keychain.h"
+#include "app/shell/appidentity.h"
+#include "app/shell/orvellaapp.h"
+#include "platform/clock.h"
+#include "platform/linkopener.h"
+#include "platform/portalappearance.h"
+#include "platform/reachabilitymonitor.h"
+#include "platform/singleinstance.h"
+#include "platform/systemsecretstore.h"
+#include "platform/xdgautostart.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+// The path the autostart entry starts: an AppImage runs from its image,
+// not from the folder it unpacks to.
+QString executablePath()
+{
+    const QString image = qEnvironmentVariable("APPIMAGE");
+    return image.isEmpty() ? QCoreApplication::applicationFilePath() : image;
+}
+
+} // namespace
+
+int runOrvella(QApplication &app, LaunchRequest request)
+{
+    QCoreApplication::setOrganizationName(u"Orvella"_s);
+    QCoreApplication::setApplicationName(u"Orvella"_s);
+    QGuiApplication::setApplicationDisplayName(u"Orvella"_s);
+    QGuiApplication::setDesktopFileName(applicationId());
+
+    // Before anything else: a second process must not read or write the
+    // snapshot the first one owns.
+    SingleInstance instance(QDBusConnection::sessionBus(), request.busName);
+    switch (instance.claim()) {
+    case SingleInstance::Role::Secondary:
+        if (instance.forward(request.urls))
+            return 0;
+        QTextStream(stderr) << "Orvella is already running but did not answer.\n";
+        return 1;
+    case SingleInstance::Role::Alone:
+        QTextStream(stderr) << "No session bus: a second Orvella cannot be told apart from this one.\n";
+        break;
+    case SingleInstance::Role::Primary:
+        break;
+    }
+
+    // Read before our style and palette replace the desktop's, which is the
+    // fallback when the desktop states no preference.
+    PortalAppearance desktopAppearance(QDBusConnection::sessionBus());
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+
+    QNetworkAccessManager session;
+    // A redirect never carries the token to another origin.
+    session.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    SystemSecretStore systemSecrets;
+    SecretStore &secrets = request.secretsOverride ? *request.secretsOverride : systemSecrets;
+    QSettings settings;
+    XdgAutostart autostart(applicationId(), executablePath());
+    SystemClock clock;
+    DesktopLinkOpener links;
+
+    OrvellaApp *root = nullptr;
+    OrvellaApp orvella(PlatformServices {
+        .session = session,
+        .secrets = secrets,
+        .keyringService = Keychain::defaultService(),
+        .baseURL = request.serviceOverride.value_or(APIClient::defaultBaseURL()),
+        .settings = settings,
+        .loginItem = autostart,
+        .desktopAppearance = desktopAppearance,
+        .clock = clock,
+        .links = links,
+        .dataDirectory = std::nullopt,
+        .makeConnectivityMonitor = [] { return std::make_unique<ReachabilityMonitor>(); },
+        // A desktop with a tray is not enough: our icon must be in it.
+        .trayAvailable =
+            [&root] { return QSystemTrayIcon::isSystemTrayAvailable() && root && root->hasTrayIcon(); },
+        .quit = [] { QCoreApplication::quit(); },
+        .canLeaveTaskbar = QGuiApplication::platformName() == u"xcb"_s,
+        .timeZone = {},
+    });
+    root = &orvella;
+    QObject::connect(&instance, &SingleInstance::activateRequested, &orvella, &OrvellaApp::activate);
+    QObject::connect(&instance, &SingleInstance::openRequested, &orvella, &OrvellaApp::open);
+    orvella.open(request.urls);
+    orvella.start();
+    return app.exec();
+}
+
+} // namespace orvella

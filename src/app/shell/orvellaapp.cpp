@@ -1,0 +1,146 @@
+#include "app/shell/orvellaapp.h"
+
+#include "api/apiclient.h"
+#include "api/keychain.h"
+#include "app/shell/appdelegate.h"
+#include "app/shell/clientfactory.h"
+#include "app/shell/lastwindowguard.h"
+#include "app/shell/mainwindowfactory.h"
+#include "app/shell/panerouter.h"
+#include "app/shell/preferences.h"
+#include "app/shell/preferredappearance.h"
+#include "app/shell/windowpresence.h"
+#include "kit/motiondriver.h"
+#include "kit/themebinder.h"
+#include "platform/connectivitymonitor.h"
+#include "platform/spawn.h"
+#include "store/offlinedisk.h"
+#include "store/store.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace orvella {
+
+OrvellaApp::OrvellaApp(PlatformServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+OrvellaApp::~OrvellaApp()
+{
+    // Windows first: they refer to everything below.
+    delete m_mainWindow.data();
+    m_delegate.reset();
+}
+
+void OrvellaApp::start()
+{
+    spawn(this, build());
+}
+
+QCoro::Task<> OrvellaApp::build()
+{
+    const QPointer self(this);
+    m_keychain = std::make_unique<Keychain>(m_services.secrets, m_services.keyringService);
+    // The store starts with the token the keyring holds; reading it may wait
+    // on an unlock prompt, and nothing else is built until it answers.
+    std::optional<QString> token = co_await m_keychain->readToken();
+    if (!self)
+        co_return;
+
+    auto client = std::make_unique<APIClient>(m_services.baseURL, std::move(token), &m_services.session);
+    m_store = std::make_unique<Store>(std::move(client), *m_keychain, OfflineDisk(m_services.dataDirectory),
+                                      m_services.clock);
+    if (m_services.makeConnectivityMonitor)
+        m_store->setConnectivityMonitor(m_services.makeConnectivityMonitor());
+    m_prefs = std::make_unique<Preferences>(m_services.settings, m_services.loginItem);
+    m_router = std::make_unique<PaneRouter>();
+    m_clients = std::make_unique<ClientFactory>(*m_keychain, m_services.session, m_services.baseURL);
+
+    m_appearance = std::make_unique<PreferredAppearance>(m_services.desktopAppearance, *m_prefs);
+    m_theme = std::make_unique<ThemeBinder>(*m_appearance);
+    m_motion = std::make_unique<MotionDriver>(*m_appearance, m_services.clock);
+    m_presence =
+        std::make_unique<WindowPresence>(*m_prefs, m_services.trayAvailable, m_services.canLeaveTaskbar);
+    // Qt's own rule would quit with the tray still there, or stay without it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    m_lastWindow = std::make_unique<LastWindowGuard>(m_services.trayAvailable, m_services.quit);
+
+    m_delegate = std::make_unique<AppDelegate>(*m_store, *m_prefs, *m_router, *m_clients);
+    m_delegate->setOpenMainWindow([this] { openMainWindow(); });
+    if (m_services.timeZone)
+        m_delegate->setTimeZoneSource(m_services.timeZone);
+
+    // The autostart entry names this program's path, which may have moved.
+    m_prefs->repairLaunchAtLogin();
+    m_delegate->launch();
+    // Every launch opens the main window.
+    openMainWindow();
+    const QList<QUrl> pending = std::exchange(m_pendingUrls, {});
+    for (const QUrl &url : pending)
+        m_callbacks.route(url);
+    Q_EMIT started();
+}
+
+AppContext OrvellaApp::context()
+{
+    return AppContext {*m_store,         *m_router, *m_prefs,      *m_clients, m_services.clock,
+                       m_services.links, *m_motion, *m_appearance, m_callbacks};
+}
+
+void OrvellaApp::openMainWindow()
+{
+    if (!m_mainWindow) {
+        QWidget *window = createMainWindow(context());
+        m_mainWindow = window;
+        m_presence->attach(window);
+        m_lastWindow->watch(window);
+    }
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    else
+        m_mainWindow->show();
+    // On Wayland a window may only ask for attention; it is not forced forward.
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+bool OrvellaApp::hasVisibleWindow() const
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (const QWindow *window : windows) {
+        if (window->isVisible() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
+            return true;
+    }
+    return false;
+}
+
+void OrvellaApp::activate()
+{
+    // Starting opens the main window anyway.
+    if (!isStarted())
+        return;
+    // Windows already on screen come forward with the program; with none,
+    // the main window reopens.
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+    m_delegate->reopen(hasVisibleWindow());
+}
+
+void OrvellaApp::open(const QList<QUrl> &urls)
+{
+    if (!isStarted()) {
+        m_pendingUrls.append(urls);
+        return;
+    }
+    activate();
+    for (const QUrl &url : urls)
+        m_callbacks.route(url);
+}
+
+} // namespace orvella

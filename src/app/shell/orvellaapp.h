@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/shell/callbackrouter.h"
+#include "app/shell/platformservices.h"
+#include "app/shell/windowcontext.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvella {
+
+class AppDelegate;
+class ClientFactory;
+class Keychain;
+class LastWindowGuard;
+class MotionDriver;
+class PaneRouter;
+class PreferredAppearance;
+class Preferences;
+class Store;
+class ThemeBinder;
+class WindowPresence;
+
+// The composition root: builds the program's objects once, in order, and
+// hands them down; opens the main window. Nothing else in the program makes
+// a run-wide object.
+class OrvellaApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OrvellaApp(PlatformServices services, QObject *parent = nullptr);
+    ~OrvellaApp() override;
+
+    // Reads the token from the keyring, builds the store and everything after
+    // it, launches and opens the main window. `started` follows.
+    void start();
+    bool isStarted() const { return m_delegate != nullptr; }
+
+    // Only once started.
+    AppDelegate &delegate() const { return *m_delegate; }
+    AppContext context();
+    CallbackRouter &callbacks() { return m_callbacks; }
+    // The open main window, if any.
+    QWidget *mainWindow() const { return m_mainWindow; }
+
+    // A later launch of the program, forwarded here: bring it forward, and
+    // hand on the links it carried. Kept until started when it comes earlier.
+    void activate();
+    void open(const QList<QUrl> &urls);
+
+    // The tray icon, once there is one: the program only lives on in the
+    // tray after its last window closes while this icon is shown.
+    void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
+    bool hasTrayIcon() const { return m_trayIcon && m_trayIcon->isVisible(); }
+
+Q_SIGNALS:
+    void started();
+
+private:
+    QCoro::Task<> build();
+    void openMainWindow();
+    bool hasVisibleWindow() const;
+
+    PlatformServices m_services;
+    CallbackRouter m_callbacks;
+    std::unique_ptr<Keychain> m_keychain;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<PaneRouter> m_router;
+    std::unique_ptr<ClientFactory> m_clients;
+    std::unique_ptr<PreferredAppearance> m_appearance;
+    std::unique_ptr<ThemeBinder> m_theme;
+    std::unique_ptr<MotionDriver> m_motion;
+    std::unique_ptr<WindowPresence> m_presence;
+    std::unique_ptr<LastWindowGuard> m_lastWindow;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<QSystemTrayIcon> m_trayIcon;
+    // Links from later launches that came before the objects existed.
+    QList<QUrl> m_pendingUrls;
+};
+
+} // namespace orvella

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QSettings;
+
+namespace orvella {
+
+class Appearance;
+class Clock;
+class ConnectivityMonitor;
+class LinkOpener;
+class LoginItem;
+class SecretStore;
+
+// What the program takes from the desktop and the machine. The launcher
+// hands in the real services; tests hand in stand-ins. Everything referred
+// to outlives the program object.
+struct PlatformServices
+{
+    // The one HTTP session of the run.
+    QNetworkAccessManager &session;
+    SecretStore &secrets;
+    // The keyring service the token is kept under.
+    QString keyringService;
+    QUrl baseURL;
+    QSettings &settings;
+    LoginItem &loginItem;
+    // The desktop's light or dark choice and its motion switch.
+    Appearance &desktopAppearance;
+    const Clock &clock;
+    LinkOpener &links;
+    // The offline snapshot's folder; none for the standard one.
+    std::optional<QString> dataDirectory;
+    std::function<std::unique_ptr<ConnectivityMonitor>()> makeConnectivityMonitor;
+    std::function<bool()> trayAvailable;
+    // Ends the run (the application's quit by default).
+    std::function<void()> quit;
+    // Whether a window can leave the taskbar (X11 only).
+    bool canLeaveTaskbar = false;
+    // The device's time-zone name; none for the system's.
+    std::function<QString()> timeZone;
+};
+
+} // namespace orvella

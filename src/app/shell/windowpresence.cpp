@@ -1,0 +1,77 @@
+#include "app/shell/windowpresence.h"
+
+#include "app/shell/preferences.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+Presence presenceFor(bool showInTaskbar, bool trayAvailable, bool canLeaveTaskbar)
+{
+    if (showInTaskbar || !trayAvailable)
+        return {};
+    return {.inTaskbar = !canLeaveTaskbar, .menuBar = false};
+}
+
+QString showInTaskbarToolTip(bool trayAvailable)
+{
+    if (!trayAvailable)
+        return u"Has no effect here: this desktop shows no tray, so the app always keeps its window and menu bar"_s;
+    return u"Also gives the app a menu bar — an accessory app has none"_s;
+}
+
+WindowPresence::WindowPresence(const Preferences &preferences, std::function<bool()> trayAvailable,
+                               bool canLeaveTaskbar, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_trayAvailable(std::move(trayAvailable))
+    , m_canLeaveTaskbar(canLeaveTaskbar)
+{
+    connect(&preferences, &Preferences::showInDockChanged, this, &WindowPresence::applyAll);
+}
+
+Presence WindowPresence::current() const
+{
+    return presenceFor(m_preferences.showInDock(), m_trayAvailable && m_trayAvailable(), m_canLeaveTaskbar);
+}
+
+void WindowPresence::attach(QWidget *window)
+{
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
+    apply(*window, current());
+}
+
+void WindowPresence::applyAll()
+{
+    m_windows.removeAll(nullptr);
+    const Presence presence = current();
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        apply(*window, presence);
+}
+
+void WindowPresence::apply(QWidget &window, const Presence &presence)
+{
+    // On X11 a tool window has no taskbar entry of its own.
+    const bool tool = !presence.inTaskbar;
+    if (window.windowFlags().testFlag(Qt::Tool) != tool) {
+        const bool shown = window.isVisible();
+        window.setWindowFlag(Qt::Tool, tool);
+        // Changing the flags hides a window; it comes back where it was,
+        // without being raised or given focus.
+        if (shown) {
+            window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window.show();
+            window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
+    }
+    if (auto *main = qobject_cast<QMainWindow *>(&window)) {
+        if (QWidget *menu = main->menuWidget())
+            menu->setVisible(presence.menuBar);
+    }
+}
+
+} // namespace orvella

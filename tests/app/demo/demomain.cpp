@@ -1,0 +1,73 @@
+// The whole program against the stand-in service on this machine, with a
+// token of the stand-in's own kept in memory in place of the desktop keyring:
+//
+//     orvella-demo --service http://127.0.0.1:8765 --token-file <file> [orvella:…]
+//
+// scripts/run-demo starts both; the real keyring and service are never used.
+
+#include "api/keychain.h"
+#include "app/shell/appidentity.h"
+#include "app/shell/launch.h"
+#include "fakesecretstore.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QHostAddress>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The demo's token goes to the stand-in only: plain http, this machine.
+bool isLoopbackService(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme() != u"http"_s || !url.path().isEmpty())
+        return false;
+    const QHostAddress host(url.host());
+    return url.host() == u"localhost"_s || host.isLoopback();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Orvella against the stand-in service."_s);
+    parser.addHelpOption();
+    const QCommandLineOption serviceOption(u"service"_s, u"The stand-in's origin on this machine."_s,
+                                           u"url"_s);
+    const QCommandLineOption tokenOption(u"token-file"_s, u"A file holding the stand-in's token."_s,
+                                         u"path"_s);
+    parser.addOption(serviceOption);
+    parser.addOption(tokenOption);
+    parser.addPositionalArgument(u"url"_s, u"An orvella: link to open."_s, u"[url]"_s);
+    parser.process(app);
+
+    orvella::LaunchRequest request;
+    // A bus name of its own: the demo never hands over to, or takes requests
+    // meant for, an installed Orvella.
+    request.busName = orvella::applicationId() + u".Demo"_s;
+    for (const QString &argument : parser.positionalArguments())
+        request.urls.append(QUrl(argument, QUrl::StrictMode));
+
+    const QUrl service(parser.value(serviceOption), QUrl::StrictMode);
+    if (!isLoopbackService(service)) {
+        QTextStream(stderr) << "orvella-demo: --service needs http://127.0.0.1:<port>\n";
+        return 2;
+    }
+    QFile tokenFile(parser.value(tokenOption));
+    if (!tokenFile.open(QIODevice::ReadOnly)) {
+        QTextStream(stderr) << "orvella-demo: cannot read the --token-file\n";
+        return 2;
+    }
+    auto secrets = std::make_shared<orvella::testsupport::FakeSecretStore>();
+    secrets->put(orvella::Keychain::defaultService(), orvella::Keychain::account,
+                 tokenFile.readAll().trimmed());
+    request.serviceOverride = service;
+    request.secretsOverride = secrets;
+    return orvella::runOrvella(app, std::move(request));
+}

@@ -1,0 +1,284 @@
+// The composition root over stand-ins of the desktop: it builds the program,
+// opens the main window at every launch, quits when the last window closes
+// without a tray and lives on with one, paints every window in the chosen
+// scheme, keeps windows out of the taskbar only where a tray can hold the
+// program, and hands links from later launches to the callback router.
+
+#include "app/shell/appdelegate.h"
+#include "app/shell/orvellaapp.h"
+#include "app/shell/preferences.h"
+#include "app/shell/windowpresence.h"
+#include "fakeconnectivitymonitor.h"
+#include "kit/theme.h"
+#include "taskrunner.h"
+#include "testenvironment.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+class TestSpineRoot : public QObject
+{
+    Q_OBJECT
+
+    WindowFixture fixture;
+    std::unique_ptr<OrvellaApp> app;
+    bool tray = false;
+    int quits = 0;
+
+    void startApp(bool startNow = true)
+    {
+        app = std::make_unique<OrvellaApp>(PlatformServices {
+            .session = *fixture.session,
+            .secrets = fixture.secrets,
+            .keyringService = fixture.keychain->service(),
+            .baseURL = fixture.service->baseURL(),
+            .settings = *fixture.settings,
+            .loginItem = fixture.loginItem,
+            .desktopAppearance = fixture.appearance,
+            .clock = fixture.clock,
+            .links = fixture.links,
+            .dataDirectory = fixture.folder->filePath(u"data"_s),
+            .makeConnectivityMonitor = [] { return std::make_unique<FakeConnectivityMonitor>(); },
+            .trayAvailable = [this] { return tray; },
+            .quit = [this] { ++quits; },
+            .canLeaveTaskbar = true,
+            .timeZone = [] { return u"Europe/Paris"_s; },
+        });
+        if (startNow)
+            started();
+    }
+
+    void started()
+    {
+        QSignalSpy done(app.get(), &OrvellaApp::started);
+        app->start();
+        QTRY_COMPARE(done.size(), 1);
+        // The launch ends with the time zone.
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/timezone"_s).size(), 1);
+    }
+
+    // Lets the requests still under way end before the session goes (a
+    // request cut off by the session's end leaves its coroutine behind).
+    void waitForQuiet()
+    {
+        qsizetype seen = -1;
+        for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
+            seen = fixture.service->requests().size();
+            QTest::qWait(150);
+        }
+    }
+
+    QColor windowColour() const { return QApplication::palette().color(QPalette::Window); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(fixture.startWindow());
+        fixture.service->list().seedItem({{u"title"_s, u"Buy milk"_s}});
+        tray = false;
+        quits = 0;
+    }
+
+    void cleanup()
+    {
+        fixture.service->clearScripts();
+        waitForQuiet();
+        app.reset();
+        fixture.stopWindow();
+        QApplication::setPalette(QPalette());
+    }
+
+    void startingOpensTheMainWindowOverTheStoredToken()
+    {
+        fixture.settings->setValue(u"launchAtLogin"_s, true);
+        fixture.loginItem.stale = true;
+        startApp();
+
+        QWidget *window = app->mainWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->objectName(), u"main"_s);
+        QCOMPARE(window->windowTitle(), u"Orvella"_s);
+        QCOMPARE(window->size(), QSize(940, 600));
+        QVERIFY(app->context().store.hasToken());
+        QTRY_COMPARE(app->context().store.document().items.size(), 1);
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/timezone"_s).size(), 1);
+        // An autostart entry that named another path was written anew.
+        QCOMPARE(fixture.loginItem.calls, QList<bool> {true});
+    }
+
+    void closingTheLastWindow_data()
+    {
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("without a tray") << false;
+        QTest::newRow("with a tray") << true;
+    }
+
+    void closingTheLastWindow()
+    {
+        QFETCH(bool, trayAvailable);
+        tray = trayAvailable;
+        startApp();
+        QPointer<QWidget> window = app->mainWindow();
+        QVERIFY(window);
+        QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+
+        QVERIFY(window->close());
+        QTRY_VERIFY(!window); // deleted on close: its view state goes with it
+        QTest::qWait(20);
+        QCOMPARE(quits, trayAvailable ? 0 : 1);
+
+        if (trayAvailable) {
+            // Started again from the launcher: the main window comes back, new.
+            app->activate();
+            QVERIFY(app->mainWindow());
+            QVERIFY(app->mainWindow()->isVisible());
+        }
+    }
+
+    void closingTheMainWindowWhileAnotherIsShownKeepsRunning()
+    {
+        startApp();
+        QWidget other;
+        other.show();
+        QVERIFY(app->mainWindow()->close());
+        QTest::qWait(20);
+        QCOMPARE(quits, 0);
+    }
+
+    void everyWindowTakesTheChosenScheme()
+    {
+        startApp();
+        Preferences &prefs = app->context().preferences;
+        QWidget *window = app->mainWindow();
+        const QColor dark = qtPalette(ColorScheme::Dark).color(QPalette::Window);
+        QCOMPARE(colorScheme(*window), ColorScheme::Light);
+
+        prefs.setAppearance(Preferences::Appearance::Dark);
+        QCOMPARE(windowColour(), dark);
+        QTRY_COMPARE(window->palette().color(QPalette::Window), dark);
+        QCOMPARE(app->context().appearance.colorScheme(), ColorScheme::Dark);
+        window->grab().save(u"/tmp/spine-main-dark.png"_s);
+
+        // The desktop turning light changes nothing while dark is chosen.
+        fixture.appearance.setColorScheme(ColorScheme::Dark);
+        fixture.appearance.setColorScheme(ColorScheme::Light);
+        QCOMPARE(windowColour(), dark);
+
+        // "Match system" follows the desktop, live.
+        prefs.setAppearance(Preferences::Appearance::System);
+        QTRY_COMPARE(colorScheme(*window), ColorScheme::Light);
+        fixture.appearance.setColorScheme(ColorScheme::Dark);
+        QTRY_COMPARE(colorScheme(*window), ColorScheme::Dark);
+        QCOMPARE(app->context().appearance.colorScheme(), ColorScheme::Dark);
+        prefs.setAppearance(Preferences::Appearance::Light);
+        // Light keeps the desktop's own palette where it already is light.
+        QCOMPARE(colorScheme(QApplication::palette()), ColorScheme::Light);
+        QTRY_COMPARE(colorScheme(*window), ColorScheme::Light);
+        window->grab().save(u"/tmp/spine-main-light.png"_s);
+    }
+
+    void linksFromLaterLaunchesReachTheRouter()
+    {
+        startApp(false);
+        // Arrived before the program was built: kept until it is.
+        app->open({QUrl(u"orvella://auth?code=early"_s)});
+        QSignalSpy callbacks(&app->callbacks(), &CallbackRouter::callbackReceived);
+        started();
+        QCOMPARE(callbacks.size(), 1);
+
+        QVERIFY(app->mainWindow()->close());
+        QTRY_VERIFY(!app->mainWindow());
+        app->open({QUrl(u"https://example.com/x"_s), QUrl(u"ORVELLA://auth?code=late"_s)});
+        QCOMPARE(callbacks.size(), 2);
+        QCOMPARE(callbacks.last().first().toUrl(), QUrl(u"orvella://auth?code=late"_s));
+        // A callback brings the program forward.
+        QVERIFY(app->mainWindow());
+        QVERIFY(app->mainWindow()->isVisible());
+    }
+
+    void presenceTable_data()
+    {
+        QTest::addColumn<bool>("showInTaskbar");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("canLeaveTaskbar");
+        QTest::addColumn<bool>("inTaskbar");
+        QTest::addColumn<bool>("menuBar");
+        QTest::newRow("shown") << true << true << true << true << true;
+        QTest::newRow("off, tray, X11") << false << true << true << false << false;
+        QTest::newRow("off, tray, Wayland") << false << true << false << true << false;
+        QTest::newRow("off, no tray") << false << false << true << true << true;
+    }
+
+    void presenceTable()
+    {
+        QFETCH(bool, showInTaskbar);
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, canLeaveTaskbar);
+        const Presence presence = presenceFor(showInTaskbar, trayAvailable, canLeaveTaskbar);
+        QTEST(presence.inTaskbar, "inTaskbar");
+        QTEST(presence.menuBar, "menuBar");
+    }
+
+    void showInTaskbarAppliesToOpenWindowsWithoutRaisingThem()
+    {
+        startApp(false);
+        tray = true;
+        started();
+        Preferences &prefs = app->context().preferences;
+        QMainWindow window;
+        window.menuBar()->addMenu(u"File"_s);
+        WindowPresence presence(
+            prefs, [this] { return tray; }, true);
+        presence.attach(&window);
+        window.show();
+        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window.menuBar()->isVisible());
+
+        prefs.setShowInDock(false);
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!window.menuBar()->isVisible());
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.testAttribute(Qt::WA_ShowWithoutActivating));
+
+        prefs.setShowInDock(true);
+        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window.menuBar()->isVisible());
+
+        // A hidden window stays hidden.
+        window.hide();
+        prefs.setShowInDock(false);
+        QVERIFY(!window.isVisible());
+
+        // Without a tray the switch changes nothing, and says so.
+        tray = false;
+        prefs.setShowInDock(true);
+        prefs.setShowInDock(false);
+        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(showInTaskbarToolTip(false) != showInTaskbarToolTip(true));
+    }
+
+    void closingMidLaunch()
+    {
+        fixture.service->script(u"POST"_s, u"api/store"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(300)));
+        startApp(false);
+        QSignalSpy done(app.get(), &OrvellaApp::started);
+        app->start();
+        QTRY_COMPARE(done.size(), 1);
+        QVERIFY(fixture.service->requestsTo(u"api/timezone"_s).isEmpty());
+        app.reset();
+        fixture.service->clearScripts();
+        QTest::qWait(600);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestSpineRoot)
+#include "tst_spineroot.moc"
