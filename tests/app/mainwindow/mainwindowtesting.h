@@ -22,14 +22,16 @@ struct MainWindowFixture : WindowFixture
     // The stand-in with "Buy milk" (i-1), "Call Ana" (i-2) and "Book flights"
     // (i-3); the account is already welcomed and motion is off, unless the
     // test says otherwise before opening the window.
-    bool prepare()
+    bool prepare(bool seedThree = true)
     {
         if (!startWindow())
             return false;
         appearance.setReduceMotion(true);
         service->account().onboarded = true;
-        for (const char16_t *title : {u"Buy milk", u"Call Ana", u"Book flights"})
-            service->list().seedItem({{QStringLiteral("title"), QString::fromUtf16(title)}});
+        if (seedThree) {
+            for (const char16_t *title : {u"Buy milk", u"Call Ana", u"Book flights"})
+                service->list().seedItem({{QStringLiteral("title"), QString::fromUtf16(title)}});
+        }
         return true;
     }
 
@@ -40,6 +42,13 @@ struct MainWindowFixture : WindowFixture
         finish(made.refresh());
         service->clearRequests();
         return made;
+    }
+
+    // A store without a token: the signed-out page shows.
+    Store &signedOutStore()
+    {
+        finish(keychain->deleteToken());
+        return makeStore(std::nullopt);
     }
 
     // The window at its content size, shown.
