@@ -3,6 +3,8 @@
 #include "app/shell/alertdialog.h"
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/windowtexts.h"
+#include "kit/palette.h"
+#include "kit/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
@@ -106,6 +108,10 @@ void WindowDialogs::open(Kind kind)
         QPushButton *online = dialog->addButton(QString::fromUtf16(WindowTexts::keepOnlineButton),
                                                 QDialogButtonBox::DestructiveRole);
         online->setObjectName(QStringLiteral("keepOnline"));
+        // It throws the offline edits away: worded in the warning colour.
+        QPalette warning = online->palette();
+        warning.setColor(QPalette::ButtonText, paletteOf(*dialog).overdue);
+        online->setPalette(warning);
         // Both answers clear the conflict first, which closes the dialog.
         connect(mine, &QPushButton::clicked, this,
                 [this] { spawn(this, m_store.resolveConflictKeepingMine()); });
