@@ -51,20 +51,28 @@ struct MainWindowFixture : WindowFixture
         return makeStore(std::nullopt);
     }
 
-    // The window at its content size, shown.
-    MainWindow &openWindow(QSize size = MainWindow::defaultSize)
+    // The window at its content size, shown; by default once the welcome
+    // check it starts has had its answer.
+    MainWindow &openWindow(QSize size = MainWindow::defaultSize, bool awaitWelcome = true)
     {
         window = new MainWindow(appContext());
         window->resize(size);
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
             qFatal("the main window did not show");
+        if (awaitWelcome && store->hasToken() &&
+            !QTest::qWaitFor([this] { return store->needsWelcome().has_value(); }, 5000))
+            qFatal("the welcome check did not end");
         return *window;
     }
 
+    // The store's work that a test started through the window ends before
+    // the session it runs on goes.
     void finishWindow()
     {
         delete window;
+        if (store && store->hasToken())
+            finish(store->refresh());
         stopWindow();
     }
 };

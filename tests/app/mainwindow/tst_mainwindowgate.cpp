@@ -159,7 +159,7 @@ private Q_SLOTS:
         if (!reachable)
             fixture.service->script(u"GET"_s, onboarded, StandInScript::drop());
         Store &store = fixture.signedInStore();
-        MainWindow &window = fixture.openWindow();
+        MainWindow &window = fixture.openWindow(MainWindow::defaultSize, reachable);
         QTRY_COMPARE(requestsTo(*fixture.service, u"GET"_s, onboarded), 1);
         QTest::qWait(100);
         QCOMPARE(store.needsWelcome(), reachable ? std::optional(false) : std::nullopt);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         fixture.service->account().onboarded = false;
         fixture.service->script(u"GET"_s, onboarded, StandInScript::delayBy(300ms));
         Store &store = fixture.signedInStore();
-        MainWindow &window = fixture.openWindow();
+        MainWindow &window = fixture.openWindow(MainWindow::defaultSize, false);
         QTRY_COMPARE(requestsTo(*fixture.service, u"GET"_s, onboarded), 1);
         window.close();
         QTRY_VERIFY(!fixture.window);
