@@ -24,8 +24,11 @@ OverlayHolder::OverlayHolder(QWidget *content, Qt::Edge from, QMargins shadowRoo
     m_fade->setEnabled(false);
     setGraphicsEffect(m_fade);
     m_motion.setEasingCurve(MotionCurves::easeOut());
-    connect(&m_motion, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setProgress(value.toReal()); });
+    // Setting the ends of a finished animation reports a value too: only a running one moves.
+    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_motion.state() == QAbstractAnimation::Running)
+            setProgress(value.toReal());
+    });
     hide();
 }
 

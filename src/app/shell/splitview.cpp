@@ -24,8 +24,11 @@ SplitView::SplitView(Preferences &preferences, MainWindowState &state, const Mot
     , m_openness(state.paneOpen() ? 1 : 0)
 {
     m_motion.setEasingCurve(MotionCurves::easeInOut());
-    connect(&m_motion, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setOpenness(value.toReal()); });
+    // Setting the ends of a finished animation reports a value too: only a running one moves.
+    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_motion.state() == QAbstractAnimation::Running)
+            setOpenness(value.toReal());
+    });
     connect(&m_state, &MainWindowState::paneOpenChanged, this, &SplitView::paneOpenChanged);
     connect(&m_preferences, &Preferences::paneFractionChanged, this, &SplitView::layoutColumns);
     connect(m_seam, &Seam::doubleClicked, this, &SplitView::seamDoubleClicked);

@@ -134,6 +134,36 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!window.dialogs()->current());
     }
+
+    // With motion on, a badge comes down from the top edge and the toast up
+    // from the foot, fading in; going, each fades out and leaves.
+    void overlaysSlideAndFade()
+    {
+        fixture.appearance.setReduceMotion(false);
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        WindowOverlays &overlays = *window.overlays();
+        OverlayHolder &flash = *overlays.flashHolder();
+        OverlayHolder &toast = *overlays.toastHolder();
+
+        StoreTestAccess::announce(store, u"Synced"_s);
+        window.undo().show(u"i-1"_s, u"Buy milk"_s);
+        QVERIFY(flash.isMoving() && toast.isMoving());
+        QTRY_VERIFY(flash.progress() > 0 && flash.progress() < 1);
+        QVERIFY(flash.y() < flash.restRect().top());
+        QVERIFY(toast.y() > toast.restRect().top());
+        QTRY_VERIFY(!flash.isMoving() && !toast.isMoving());
+        QCOMPARE(flash.progress(), 1.0);
+        QCOMPARE(toast.pos(), toast.restRect().topLeft());
+
+        window.undo().clear();
+        QVERIFY(toast.isMoving());
+        QVERIFY(toast.isVisible());
+        QTRY_VERIFY(!toast.isVisible());
+        QCOMPARE(toast.progress(), 0.0);
+        // The leaving toast kept its words while it faded.
+        QCOMPARE(overlays.toast()->message(), u"Deleted \u201CBuy milk\u201D"_s);
+    }
 };
 
 ORVELLA_TEST_MAIN(TestMainWindowLook)
