@@ -209,8 +209,10 @@ public:
     // never throw; `add` and `update` tell whether the change stands.
     QCoro::Task<> toggle(Item item);
     QCoro::Task<> setFlagged(Item item, bool flagged);
-    // Clears the selection first when it is this item.
-    QCoro::Task<> deleteItem(Item item);
+    // Clears the selection first when it is this item. True when the delete
+    // stands: the service took it, or it waits in the queue; false when the
+    // service refused it and the item is back.
+    QCoro::Task<bool> deleteItem(Item item);
     // `localID` comes from LocalID::make(); the item shows under it until the
     // service has given it an id of its own. Empty notes and sources are none.
     QCoro::Task<bool> add(QString title, std::optional<QString> note, std::optional<QString> source,
@@ -221,6 +223,8 @@ public:
                              QList<ItemLink> links);
     // A deleted item can be brought back only while the service is reachable.
     bool canUndoDelete() const { return !m_isOffline; }
+    // A one-line text in `flash` that clears itself.
+    void announce(const QString &text);
 
     // Edits that need the service: never queued. The rule and focus edits
     // report an unreachable service as a failure and leave the offline state alone.
@@ -334,8 +338,6 @@ private:
                 co_await (self.data()->*work)(args...);
         };
     }
-    // A one-line text that clears itself.
-    void announce(const QString &text);
 
     // Flags and proposal loads that run beside a refresh; they never fail.
     QCoro::Task<> refreshProposal();

@@ -46,12 +46,12 @@ QCoro::Task<> Store::setFlagged(Item item, bool flagged)
     co_await perform(std::move(op));
 }
 
-QCoro::Task<> Store::deleteItem(Item item)
+QCoro::Task<bool> Store::deleteItem(Item item)
 {
     if (m_selection == item.id())
         setSelection(std::nullopt);
     PendingOp op {PendingOp::Delete {item.id()}};
-    co_await perform(std::move(op));
+    co_return co_await perform(std::move(op));
 }
 
 QCoro::Task<bool> Store::add(QString title, std::optional<QString> note, std::optional<QString> source,

@@ -1,0 +1,93 @@
+#include "app/shell/alertdialog.h"
+
+#include "kit/helpstyle.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvella {
+
+namespace {
+
+constexpr int messageWidth = 340;
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+AlertDialog::AlertDialog(const QString &title, QWidget *window)
+    : QDialog(window)
+    , m_title(plainLabel(title, this))
+    , m_message(plainLabel(QString(), this))
+    , m_buttons(new QDialogButtonBox(Qt::Horizontal, this))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(title);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setFont(systemFont(13, QFont::Bold));
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setFont(systemFont(11));
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setFixedWidth(messageWidth);
+    m_message->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->setSpacing(8);
+    layout->addWidget(m_title);
+    layout->addWidget(m_message);
+    layout->addSpacing(8);
+    layout->addWidget(m_buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_title->setFixedWidth(messageWidth);
+}
+
+void AlertDialog::setMessage(const QString &message)
+{
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+QString AlertDialog::message() const
+{
+    return m_message->text();
+}
+
+QString AlertDialog::title() const
+{
+    return m_title->text();
+}
+
+QPushButton *AlertDialog::addButton(const QString &text, QDialogButtonBox::ButtonRole role)
+{
+    // Menu-style mnemonics would eat a "&" of the text.
+    QString shown = text;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return m_buttons->addButton(shown, role);
+}
+
+void AlertDialog::reject()
+{
+    if (!m_ignoresClose)
+        QDialog::reject();
+}
+
+void AlertDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_ignoresClose) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace orvella

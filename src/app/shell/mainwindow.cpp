@@ -1,0 +1,175 @@
+#include "app/shell/mainwindow.h"
+
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/splitview.h"
+#include "app/shell/welcomesheet.h"
+#include "app/shell/windowdialogs.h"
+#include "app/shell/windowoverlays.h"
+#include "app/shell/windowreactions.h"
+#include "app/shell/windowtexts.h"
+#include "app/shell/windowundo.h"
+#include "kit/palette.h"
+#include "kit/theme.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+#include "store/undocenter.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace orvella {
+
+namespace {
+
+// The pages sit on the window's background colour of the current scheme.
+class WindowBackground : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteOf(*this).bg); }
+};
+
+// Stands in the detail column until the column itself is plugged in.
+QWidget *nothingSelected()
+{
+    auto *page = new QWidget;
+    auto *label = new QLabel(QString::fromUtf16(WindowTexts::nothingSelected), page);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(label);
+    return page;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const AppContext &app, QWidget *parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_undo(new UndoCenter(undoWindow, this))
+    , m_context(WindowContext::of(app, *m_undo))
+    , m_state(new MainWindowState(this))
+    , m_pages(new WindowBackground(this))
+    , m_connected(new QWidget)
+    , m_signedOut(new QWidget)
+    , m_split(new SplitView(app.preferences, *m_state, app.motion, m_connected))
+    , m_overlays(new WindowOverlays(app.store, *m_undo, app.motion, m_connected))
+    , m_undoActions(new WindowUndo(app.store, *m_undo, this))
+    , m_welcome(new WelcomeSheet([this] { spawn(this, m_app.store.dismissWelcome()); }, this))
+{
+    setObjectName(QStringLiteral("main"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_connected->setObjectName(QStringLiteral("connected"));
+    m_signedOut->setObjectName(QStringLiteral("signedOut"));
+    m_split->setDetailColumn(nothingSelected());
+
+    auto *connectedLayout = new QVBoxLayout(m_connected);
+    connectedLayout->setContentsMargins(0, 0, 0, 0);
+    connectedLayout->addWidget(m_split);
+    m_pages->addWidget(m_connected);
+    m_pages->addWidget(m_signedOut);
+    m_pages->setMinimumSize(minimumContentSize);
+    setCentralWidget(m_pages);
+    resize(defaultSize);
+
+    connect(m_overlays, &WindowOverlays::undoPressed, m_undoActions, &WindowUndo::undoPressed);
+    Store &store = app.store;
+    connect(&store, &Store::hasTokenChanged, this, &MainWindow::followToken);
+    connect(&store, &Store::needsWelcomeChanged, this, &MainWindow::followWelcome);
+    for (auto changed : {&Store::documentChanged, &Store::lastRefreshChanged})
+        connect(&store, changed, this, &MainWindow::updateTitle);
+    followToken();
+}
+
+MainWindow::~MainWindow()
+{
+    // The dialogs and reactions go before the state they refer to.
+    delete m_dialogs;
+    delete m_reactions;
+}
+
+WindowDialogs *MainWindow::dialogs() const
+{
+    return m_dialogs;
+}
+
+void MainWindow::deleteWithUndo(const Item &item)
+{
+    m_undoActions->deleteWithUndo(item);
+}
+
+void MainWindow::setSignedOutPage(QWidget *page)
+{
+    const bool current = m_pages->currentWidget() == m_signedOut;
+    delete m_signedOut;
+    m_signedOut = page;
+    m_pages->addWidget(page);
+    if (current)
+        m_pages->setCurrentWidget(page);
+}
+
+void MainWindow::setListColumn(QWidget *column)
+{
+    m_split->setListColumn(column);
+    m_overlays->place();
+}
+
+void MainWindow::setDetailColumn(QWidget *column)
+{
+    m_split->setDetailColumn(column);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    followWelcome();
+}
+
+void MainWindow::followToken()
+{
+    Store &store = m_app.store;
+    const bool signedIn = store.hasToken();
+    // The reactions and dialogs belong to the signed-in content: they start
+    // afresh each time it shows and are gone while it does not.
+    delete m_dialogs;
+    delete m_reactions;
+    if (signedIn) {
+        m_pages->setCurrentWidget(m_connected);
+        m_reactions = new WindowReactions(store, m_app.router, *m_state, this);
+        m_dialogs = new WindowDialogs(store, *m_state, this);
+        spawn(this, store.refreshWelcome());
+    } else if (m_signedOut) {
+        m_pages->setCurrentWidget(m_signedOut);
+    }
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    const Store &store = m_app.store;
+    std::optional<QString> subtitle;
+    if (store.hasToken()) {
+        const QDateTime now = m_app.clock.now();
+        subtitle = WindowTexts::subtitle(store.dueCount(now), store.overdueCount(now));
+    }
+    setWindowTitle(WindowTexts::title(subtitle));
+}
+
+void MainWindow::followWelcome()
+{
+    const bool wanted = m_app.store.needsWelcome().value_or(false);
+    if (!wanted) {
+        m_welcome->hide();
+        return;
+    }
+    // A sheet needs its window on screen; showing the window brings it.
+    if (isVisible() && !m_welcome->isVisible())
+        m_welcome->open();
+}
+
+} // namespace orvella

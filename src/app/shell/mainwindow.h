@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/shell/windowcontext.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <chrono>
+
+class QStackedWidget;
+
+namespace orvella {
+
+class Item;
+class MainWindowState;
+class SplitView;
+class UndoCenter;
+class WelcomeSheet;
+class WindowDialogs;
+class WindowOverlays;
+class WindowReactions;
+class WindowUndo;
+
+// The program's main window. Without a token it shows the signed-out page;
+// with one, the signed-in area: the list and detail columns with the seam
+// between them, the badges and the undo toast over them, and the reactions
+// and dialogs that keep it in step with the store. A first-run welcome sheet
+// may sit over either. The window deletes itself when closed; only the
+// detail column's share of the width outlives it, in the preferences.
+//
+// The screens other parts build go into its slots: the signed-out page, the
+// list column and the detail column. Each setter takes the widget over and
+// deletes the placeholder or the widget it replaces.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize {940, 600};
+    static constexpr QSize minimumContentSize {860, 460};
+    static constexpr std::chrono::milliseconds undoWindow {6000};
+
+    explicit MainWindow(const AppContext &app, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // What every screen inside this window is handed.
+    const WindowContext &context() const { return m_context; }
+    MainWindowState &state() const { return *m_state; }
+    UndoCenter &undo() const { return *m_undo; }
+
+    // Deletes the item and, once the delete stands, offers to undo it on the toast.
+    void deleteWithUndo(const Item &item);
+
+    void setSignedOutPage(QWidget *page);
+    void setListColumn(QWidget *column);
+    void setDetailColumn(QWidget *column);
+
+    QWidget *signedOutPage() const { return m_signedOut; }
+    QWidget *connectedPage() const { return m_connected; }
+    SplitView *split() const { return m_split; }
+    WindowOverlays *overlays() const { return m_overlays; }
+    WindowUndo *undoActions() const { return m_undoActions; }
+    WelcomeSheet *welcomeSheet() const { return m_welcome; }
+    // Present only while the signed-in content is shown.
+    WindowDialogs *dialogs() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void followToken();
+    void updateTitle();
+    void followWelcome();
+
+    AppContext m_app;
+    UndoCenter *m_undo;
+    WindowContext m_context;
+    MainWindowState *m_state;
+    QStackedWidget *m_pages;
+    QWidget *m_connected;
+    QPointer<QWidget> m_signedOut;
+    SplitView *m_split;
+    WindowOverlays *m_overlays;
+    WindowUndo *m_undoActions;
+    WelcomeSheet *m_welcome;
+    QPointer<WindowReactions> m_reactions;
+    QPointer<WindowDialogs> m_dialogs;
+};
+
+} // namespace orvella

@@ -1,0 +1,35 @@
+#include "app/shell/welcomesheet.h"
+
+#include "app/shell/windowtexts.h"
+#include "kit/welcomeview.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace orvella {
+
+WelcomeSheet::WelcomeSheet(std::function<void()> onDismiss, QWidget *window)
+    : QDialog(window)
+    , m_view(
+          new WelcomeView(QString::fromUtf16(WindowTexts::welcomeBriefingsLabel), std::move(onDismiss), this))
+{
+    setObjectName(QStringLiteral("welcomeSheet"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QString::fromUtf16(WindowTexts::appName));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_view->setFixedWidth(WelcomeView::maximumColumnWidth);
+}
+
+void WelcomeSheet::reject()
+{
+}
+
+void WelcomeSheet::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+} // namespace orvella

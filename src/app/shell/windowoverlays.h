@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace orvella {
+
+class FlashBadge;
+class MotionDriver;
+class OfflineBadge;
+class OverlayHolder;
+class Store;
+class UndoCenter;
+class UndoToast;
+
+// What floats over the signed-in area: at the top, centred, the offline badge
+// and below it the store's passing announcement; at the foot, centred, the
+// undo toast for the window's current offer. Each follows its source and
+// comes and goes by sliding from its edge while fading.
+class WindowOverlays : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int topGap = 10;
+    static constexpr int badgeSpacing = 6;
+    static constexpr int bottomGap = 16;
+
+    // The overlays become children of `area` and follow its size.
+    WindowOverlays(Store &store, UndoCenter &undo, const MotionDriver &motion, QWidget *area);
+
+    OverlayHolder *offlineHolder() const { return m_offlineHolder; }
+    OverlayHolder *flashHolder() const { return m_flashHolder; }
+    OverlayHolder *toastHolder() const { return m_toastHolder; }
+    OfflineBadge *offlineBadge() const { return m_offline; }
+    FlashBadge *flashBadge() const { return m_flash; }
+    UndoToast *toast() const { return m_toast; }
+
+    // Lays the overlays out again; the area's resizes do it by themselves.
+    void place();
+
+Q_SIGNALS:
+    // The toast's Undo button was pressed.
+    void undoPressed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followOffline();
+    void followFlash();
+    void followOffer();
+
+    Store &m_store;
+    UndoCenter &m_undo;
+    QWidget *m_area;
+    OfflineBadge *m_offline;
+    FlashBadge *m_flash;
+    UndoToast *m_toast;
+    OverlayHolder *m_offlineHolder;
+    OverlayHolder *m_flashHolder;
+    OverlayHolder *m_toastHolder;
+};
+
+} // namespace orvella

@@ -1,0 +1,80 @@
+#include "app/shell/windowreactions.h"
+
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/panerouter.h"
+#include "store/store.h"
+
+namespace orvella {
+
+WindowReactions::WindowReactions(Store &store, PaneRouter &router, MainWindowState &state, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_router(router)
+    , m_state(state)
+{
+    m_selectionCheck.setSingleShot(true);
+    m_selectionCheck.setInterval(0);
+    connect(&m_selectionCheck, &QTimer::timeout, this, &WindowReactions::checkSelection);
+    for (auto changed : {&Store::documentChanged, &Store::lastRefreshChanged, &Store::searchChanged,
+                         &Store::sortFieldChanged, &Store::sortAscendingChanged, &Store::showAllChanged,
+                         &Store::sectionFilterChanged, &Store::channelFilterChanged,
+                         &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
+        connect(&store, changed, this, &WindowReactions::scheduleSelectionCheck);
+    connect(&router, &PaneRouter::screenChanged, this, &WindowReactions::followScreen);
+    connect(&store, &Store::proposalChanged, this, &WindowReactions::followProposal);
+    connect(&store, &Store::limitMessageChanged, this, &WindowReactions::followLimitMessage);
+
+    checkSelection();
+    followScreen();
+    followProposal();
+}
+
+void WindowReactions::scheduleSelectionCheck()
+{
+    m_selectionCheck.start();
+}
+
+void WindowReactions::checkSelection()
+{
+    QStringList ids;
+    for (const Item &item : m_store.visibleItems())
+        ids.append(item.id());
+    if (m_visibleIds == ids)
+        return;
+    m_visibleIds = ids;
+    const std::optional<QString> &selection = m_store.selection();
+    if (selection && ids.contains(*selection))
+        return;
+    m_store.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
+}
+
+void WindowReactions::followScreen()
+{
+    if (m_router.screen())
+        m_state.setPaneOpen(true);
+}
+
+void WindowReactions::followProposal()
+{
+    const std::optional<Proposal> &proposal = m_store.proposal();
+    const std::optional<QDateTime> stamp = proposal ? proposal->createdAt : std::nullopt;
+    if (m_proposalStamp && *m_proposalStamp == stamp)
+        return;
+    m_proposalStamp = stamp;
+    if (!stamp || stamp == m_state.deferredStamp())
+        return;
+    m_state.setAiTab(AITab::Updates);
+    m_router.setScreen(PaneScreen::AI);
+    m_state.setPaneOpen(true);
+}
+
+void WindowReactions::followLimitMessage()
+{
+    const std::optional<QString> message = m_store.limitMessage();
+    if (!message)
+        return;
+    m_state.setLimitReason(*message);
+    m_store.setLimitMessage(std::nullopt);
+}
+
+} // namespace orvella

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
+
+namespace orvella {
+
+class MainWindowState;
+class PaneRouter;
+class Store;
+
+// What keeps the signed-in window in step with the store. It lives exactly
+// as long as the signed-in content is shown, and each rule runs once when it
+// starts (the limit message excepted) and then on every change:
+// - the selection stays while its item is visible, else moves to the first
+//   visible item, or to none;
+// - choosing a side pane opens the detail column;
+// - a newly arrived agent update opens the AI pane on its updates tab, once
+//   per creation time and never for the update the user put off;
+// - the service's limit message moves into the window's limit alert and is
+//   emptied in the store, so the same text arriving again alerts again.
+class WindowReactions : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowReactions(Store &store, PaneRouter &router, MainWindowState &state, QObject *parent = nullptr);
+
+private:
+    // Several view choices may change in one go: the visible list is looked
+    // at once they have all been made.
+    void scheduleSelectionCheck();
+    void checkSelection();
+    void followScreen();
+    void followProposal();
+    void followLimitMessage();
+
+    Store &m_store;
+    PaneRouter &m_router;
+    MainWindowState &m_state;
+    QTimer m_selectionCheck;
+    std::optional<QStringList> m_visibleIds;
+    std::optional<std::optional<QDateTime>> m_proposalStamp;
+};
+
+} // namespace orvella

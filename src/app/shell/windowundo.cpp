@@ -1,0 +1,54 @@
+#include "app/shell/windowundo.h"
+
+#include "app/shell/windowtexts.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+#include "store/undocenter.h"
+
+#include <QPointer>
+
+namespace orvella {
+
+WindowUndo::WindowUndo(Store &store, UndoCenter &undo, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_undo(undo)
+{
+}
+
+void WindowUndo::deleteWithUndo(const Item &item)
+{
+    spawn(this, deleteThenOffer(item, WindowTexts::undoLabel(item.title)));
+}
+
+QCoro::Task<> WindowUndo::deleteThenOffer(Item item, QString label)
+{
+    const QPointer self(this);
+    const QString id = item.id();
+    Store &store = m_store;
+    const bool stands = co_await store.deleteItem(std::move(item));
+    // The window may have closed meanwhile; the delete itself has run to its end.
+    if (!self || !stands || !m_store.canUndoDelete())
+        co_return;
+    m_undo.show(id, label);
+}
+
+void WindowUndo::undoPressed()
+{
+    const std::optional<UndoCenter::Offer> &offer = m_undo.offer();
+    if (!offer)
+        return;
+    if (!m_store.canUndoDelete()) {
+        m_store.announce(QString::fromUtf16(WindowTexts::undoOffline));
+        return;
+    }
+    if (const auto *deleted = std::get_if<UndoCenter::Deleted>(&*offer)) {
+        const QString id = deleted->id;
+        m_undo.clear();
+        spawn(this, m_store.undoDelete(id));
+        return;
+    }
+    spawn(this, m_undo.take());
+}
+
+} // namespace orvella

@@ -1,0 +1,170 @@
+// The main window as the user sees it, signed in over the demo list, in both
+// colour sets: pane open and closed, the badges and the toast, each dialog
+// and the welcome sheet. Set ORVELLA_GALLERY_DIR to keep the pictures.
+
+#include "app/shell/alertdialog.h"
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/overlayholder.h"
+#include "app/shell/seam.h"
+#include "app/shell/splitview.h"
+#include "app/shell/undotoast.h"
+#include "app/shell/welcomesheet.h"
+#include "app/shell/windowdialogs.h"
+#include "app/shell/windowoverlays.h"
+#include "kit/flashbadge.h"
+#include "kit/offlinebadge.h"
+#include "kit/palette.h"
+#include "kit/theme.h"
+#include "kit/welcomeview.h"
+#include "mainwindowtesting.h"
+#include "store/undocenter.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScopeGuard>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(orvella::ColorScheme)
+
+namespace {
+
+QString suffix(ColorScheme scheme)
+{
+    return scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s;
+}
+
+} // namespace
+
+class TestMainWindowLook : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fixture;
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare(false)); }
+    void cleanup() { fixture.finishWindow(); }
+
+    void looks_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void looks()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        fixture.service->list().seedDemo();
+        fixture.service->account().onboarded = false;
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        QVERIFY(window.windowTitle().startsWith(u"Orvella — 2 due now \u00B7 1 late"_s));
+
+        // The welcome sheet first, as a new account sees it.
+        WelcomeSheet *sheet = window.welcomeSheet();
+        QTRY_VERIFY(sheet->isVisible());
+        keepPicture(sheet->grab().toImage(), u"mainwindow-welcome"_s + suffix(scheme));
+        sheet->view()->button()->click();
+        QVERIFY(!sheet->isVisible());
+
+        // The window's background is the scheme's own.
+        const Palette &palette = Palette::of(scheme);
+        const QImage open = window.grab().toImage();
+        keepPicture(open, u"mainwindow-open"_s + suffix(scheme));
+        QCOMPARE(open.pixelColor(20, open.height() - 20).rgb(), palette.bg.rgb());
+        SplitView &split = *window.split();
+        const int seamLine = split.seam()->x() + SplitView::seamOpenWidth / 2;
+        QCOMPARE(open.pixelColor(seamLine, 300).rgb(), palette.border.rgb());
+
+        window.state().setPaneOpen(false);
+        const QImage closed = window.grab().toImage();
+        keepPicture(closed, u"mainwindow-closed"_s + suffix(scheme));
+        QCOMPARE(closed.pixelColor(split.seam()->x(), 300).rgb(), palette.bg.rgb());
+        window.state().setPaneOpen(true);
+
+        // Offline with a queued edit and an announcement, and an undo offer.
+        StoreTestAccess::setOffline(store, true);
+        finish(store.toggle(store.visibleItems().constFirst()));
+        StoreTestAccess::announce(store, u"Updated with changes from elsewhere"_s);
+        window.undo().show(u"i-1"_s, u"Send the quarterly numbers to Dana"_s);
+        WindowOverlays &overlays = *window.overlays();
+        const QImage floating = window.grab().toImage();
+        keepPicture(floating, u"mainwindow-overlays"_s + suffix(scheme));
+
+        QWidget *area = window.connectedPage();
+        const QRect offline = overlays.offlineHolder()->geometry();
+        const QRect flash = overlays.flashHolder()->restRect();
+        QCOMPARE(offline.top(), WindowOverlays::topGap);
+        QVERIFY(qAbs(offline.center().x() - area->width() / 2) <= 1);
+        QCOMPARE(flash.top(), offline.bottom() + 1 + WindowOverlays::badgeSpacing);
+        QCOMPARE(overlays.offlineBadge()->text(), u"Offline — 1 edit saved locally"_s);
+        const QRect capsule = overlays.toast()->capsuleRect().translated(overlays.toastHolder()->pos());
+        QCOMPARE(area->height() - (capsule.bottom() + 1), WindowOverlays::bottomGap);
+        QVERIFY(qAbs(capsule.center().x() - area->width() / 2) <= 1);
+        QCOMPARE(overlays.toast()->message(), u"Deleted \u201CSend the quarterly numbers to Dana\u201D"_s);
+        // The toast is the surface colour with its message inside.
+        QCOMPARE(floating.pixelColor(capsule.left() + 8, capsule.center().y()).rgb(), palette.surface.rgb());
+
+        // A conflict first; after the answer, the error alert; then the limit alert.
+        fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+        fixture.service->list().bump();
+        finish(store.sync());
+        QVERIFY(store.pendingConflict());
+        store.setLastError(u"Server error 500: <html><body>Bad gateway</body></html>"_s);
+        store.setLimitMessage(u"Free plan: 50 open items. Finish or delete some to add more."_s);
+        for (const auto &[kind, name] : {std::pair {WindowDialogs::Kind::Conflict, u"conflict"_s},
+                                         std::pair {WindowDialogs::Kind::Error, u"error"_s},
+                                         std::pair {WindowDialogs::Kind::Limit, u"limit"_s}}) {
+            QTRY_COMPARE(window.dialogs()->currentKind(), std::optional(kind));
+            AlertDialog &dialog = *window.dialogs()->current();
+            QTRY_VERIFY(dialog.isVisible());
+            keepPicture(dialog.grab().toImage(), u"mainwindow-"_s + name + suffix(scheme));
+            StoreTestAccess::setOffline(store, false);
+            dialog.buttons()->buttons().constLast()->click();
+        }
+        QTRY_VERIFY(!window.dialogs()->current());
+    }
+
+    // With motion on, a badge comes down from the top edge and the toast up
+    // from the foot, fading in; going, each fades out and leaves.
+    void overlaysSlideAndFade()
+    {
+        fixture.appearance.setReduceMotion(false);
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        WindowOverlays &overlays = *window.overlays();
+        OverlayHolder &flash = *overlays.flashHolder();
+        OverlayHolder &toast = *overlays.toastHolder();
+
+        StoreTestAccess::announce(store, u"Synced"_s);
+        window.undo().show(u"i-1"_s, u"Buy milk"_s);
+        QVERIFY(flash.isMoving() && toast.isMoving());
+        QTRY_VERIFY(flash.progress() > 0 && flash.progress() < 1);
+        QVERIFY(flash.y() < flash.restRect().top());
+        QVERIFY(toast.y() > toast.restRect().top());
+        QTRY_VERIFY(!flash.isMoving() && !toast.isMoving());
+        QCOMPARE(flash.progress(), 1.0);
+        QCOMPARE(toast.pos(), toast.restRect().topLeft());
+
+        window.undo().clear();
+        QVERIFY(toast.isMoving());
+        QVERIFY(toast.isVisible());
+        QTRY_VERIFY(!toast.isVisible());
+        QCOMPARE(toast.progress(), 0.0);
+        // The leaving toast kept its words while it faded.
+        QCOMPARE(overlays.toast()->message(), u"Deleted \u201CBuy milk\u201D"_s);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestMainWindowLook)
+#include "tst_mainwindowlook.moc"

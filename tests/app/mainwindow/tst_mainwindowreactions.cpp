@@ -1,0 +1,259 @@
+// What keeps the signed-in window in step with the store: the selection,
+// the side pane, a newly arrived agent update and the service's limit
+// message, and the conflict dialog and the two alerts they lead to.
+
+#include "app/shell/alertdialog.h"
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/windowdialogs.h"
+#include "mainwindowtesting.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString visibleFirst(const Store &store)
+{
+    return store.visibleItems().constFirst().id();
+}
+
+QLabel *messageLabel(const AlertDialog &dialog)
+{
+    return dialog.findChild<QLabel *>(u"message"_s);
+}
+
+} // namespace
+
+class TestMainWindowReactions : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fixture;
+
+    // The stand-in's pending agent update, taken by the store.
+    void offerUpdate(Store &store, std::optional<QString> createdAt,
+                     const QString &summary = u"Two follow-ups"_s)
+    {
+        QJsonObject proposal {
+            {u"agent"_s, u"Assistant"_s}, {u"summary"_s, summary}, {u"deltas"_s, QJsonArray {}}};
+        if (createdAt)
+            proposal.insert(u"created_at"_s, *createdAt);
+        fixture.service->list().setProposal(proposal);
+        finish(StoreTestAccess::refreshProposal(store));
+    }
+
+    // Two edits waiting while the service's copy moved on.
+    void raiseConflict(Store &store)
+    {
+        StoreTestAccess::setOffline(store, true);
+        finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+        finish(store.setFlagged(*itemNamed(store, u"Call Ana"_s), true));
+        fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+        fixture.service->list().bump();
+        fixture.clock.advance(60);
+        finish(store.sync());
+        QVERIFY(store.pendingConflict());
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup() { fixture.finishWindow(); }
+
+    void theSelectionFollowsTheVisibleList()
+    {
+        Store &store = fixture.signedInStore();
+        QCOMPARE(store.selection(), std::nullopt);
+        fixture.openWindow();
+        // First shown with nothing selected: the first visible item.
+        QCOMPARE(store.selection(), std::optional(visibleFirst(store)));
+
+        // Still visible, though elsewhere in the list: it stays.
+        const QString ana = itemNamed(store, u"Call Ana"_s)->id();
+        store.setSelection(ana);
+        store.setSortField(SortField::Title);
+        store.setSortAscending(false);
+        QTest::qWait(20);
+        QCOMPARE(store.selection(), std::optional(ana));
+
+        // Filtered out: the first visible item takes over.
+        store.setSearch(u"milk"_s);
+        QTRY_COMPARE(store.selection(), std::optional(itemNamed(store, u"Buy milk"_s)->id()));
+
+        // Nothing visible: nothing selected.
+        store.setSearch(u"nothing like this"_s);
+        QTRY_COMPARE(store.selection(), std::nullopt);
+
+        // Deleted: the first of what is left.
+        store.setSearch(QString());
+        QTRY_VERIFY(store.selection());
+        const QString first = *store.selection();
+        finish(store.deleteItem(*store.item(first)));
+        QTRY_COMPARE(store.selection(), std::optional(visibleFirst(store)));
+        QVERIFY(*store.selection() != first);
+    }
+
+    void choosingASidePaneOpensTheColumn()
+    {
+        fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        window.state().setPaneOpen(false);
+        fixture.router->setScreen(PaneScreen::Rules);
+        QVERIFY(window.state().paneOpen());
+
+        // Leaving the side pane leaves the column as it is.
+        window.state().setPaneOpen(false);
+        fixture.router->setScreen(std::nullopt);
+        QVERIFY(!window.state().paneOpen());
+    }
+
+    void anAgentUpdateOpensTheAIPaneOncePerCreationTime()
+    {
+        Store &store = fixture.signedInStore();
+        offerUpdate(store, u"2026-03-14T10:00:00Z"_s);
+        MainWindow &window = fixture.openWindow();
+        MainWindowState &state = window.state();
+        // Already there when the window first shows: it opens at once.
+        QCOMPARE(state.aiTab(), AITab::Updates);
+        QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
+        QVERIFY(state.paneOpen());
+
+        const auto reset = [&] {
+            state.setAiTab(AITab::Briefing);
+            fixture.router->setScreen(std::nullopt);
+            state.setPaneOpen(false);
+        };
+        const auto untouched = [&] {
+            return state.aiTab() == AITab::Briefing && !fixture.router->screen() && !state.paneOpen();
+        };
+
+        reset();
+        offerUpdate(store, u"2026-03-14T10:00:00Z"_s, u"Reworded"_s);
+        QVERIFY(store.proposal()->summary == u"Reworded"_s);
+        QVERIFY(untouched());
+
+        // The update the user put off stays put off.
+        state.setDeferredStamp(QDateTime(QDate(2026, 3, 14), QTime(11, 0), QTimeZone::utc()));
+        offerUpdate(store, u"2026-03-14T11:00:00Z"_s);
+        QVERIFY(untouched());
+
+        offerUpdate(store, std::nullopt);
+        QVERIFY(store.proposal());
+        QVERIFY(untouched());
+
+        offerUpdate(store, u"2026-03-14T12:00:00Z"_s);
+        QCOMPARE(state.aiTab(), AITab::Updates);
+        QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
+        QVERIFY(state.paneOpen());
+    }
+
+    void eachLimitMessageAlertsAgain()
+    {
+        Store &store = fixture.signedInStore();
+        // One already waiting when the window opens is not taken up.
+        store.setLimitMessage(u"earlier"_s);
+        MainWindow &window = fixture.openWindow();
+        QCOMPARE(window.state().limitReason(), std::nullopt);
+        store.setLimitMessage(std::nullopt);
+
+        const QString markup = u"<b>Free plan</b><img src=\"file:///etc/hostname\">"_s;
+        for (int round = 0; round < 2; ++round) {
+            store.setLimitMessage(markup);
+            QCOMPARE(store.limitMessage(), std::nullopt);
+            QCOMPARE(window.state().limitReason(), std::optional(markup));
+            QTRY_VERIFY(window.dialogs()->current());
+            AlertDialog &alert = *window.dialogs()->current();
+            QCOMPARE(window.dialogs()->currentKind(), std::optional(WindowDialogs::Kind::Limit));
+            QCOMPARE(alert.title(), u"That didn't save"_s);
+            QCOMPARE(messageLabel(alert)->textFormat(), Qt::PlainText);
+            QCOMPARE(messageLabel(alert)->text(), markup);
+            QVERIFY(alert.isVisible());
+            QCOMPARE(alert.windowModality(), Qt::WindowModal);
+
+            if (round == 0) {
+                alert.buttons()->buttons().constFirst()->click();
+            } else {
+                // A new text while the alert shows replaces its message; Escape closes it too.
+                store.setLimitMessage(u"Another limit"_s);
+                QCOMPARE(messageLabel(alert)->text(), u"Another limit"_s);
+                QTest::keyClick(&alert, Qt::Key_Escape);
+            }
+            QCOMPARE(window.state().limitReason(), std::nullopt);
+            QTRY_VERIFY(!window.dialogs()->current());
+        }
+    }
+
+    void theErrorAlertClearsTheErrorHoweverItCloses()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        const QString huge = u"<h1>Bad gateway</h1>"_s + QString(5000, u'x');
+        store.setLastError(huge);
+        QTRY_VERIFY(window.dialogs()->current());
+        AlertDialog &alert = *window.dialogs()->current();
+        QCOMPARE(alert.title(), u"Couldn't reach the server"_s);
+        QCOMPARE(messageLabel(alert)->textFormat(), Qt::PlainText);
+        QCOMPARE(messageLabel(alert)->text().size(), 2048);
+        QVERIFY(messageLabel(alert)->text().startsWith(u"<h1>Bad gateway</h1>"_s));
+        QCOMPARE(alert.buttons()->buttons().constFirst()->text(), u"OK"_s);
+
+        alert.close();
+        QCOMPARE(store.lastError(), std::nullopt);
+        QTRY_VERIFY(!window.dialogs()->current());
+
+        // Cleared elsewhere, the alert goes by itself.
+        store.setLastError(u"boom"_s);
+        QTRY_VERIFY(window.dialogs()->current());
+        QPointer<AlertDialog> second = window.dialogs()->current();
+        store.clearError();
+        QTRY_VERIFY(!second || !second->isVisible());
+        QVERIFY(!window.dialogs()->current());
+    }
+
+    void theConflictDialogIsAnsweredNotDismissed()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        raiseConflict(store);
+        // An error arriving meanwhile waits for its turn.
+        store.setLastError(u"Something else"_s);
+        QTRY_VERIFY(window.dialogs()->current());
+        QCOMPARE(window.dialogs()->currentKind(), std::optional(WindowDialogs::Kind::Conflict));
+        QPointer<AlertDialog> dialog = window.dialogs()->current();
+        QCOMPARE(dialog->title(), u"The online copy changed while you were offline"_s);
+        QCOMPARE(dialog->message(),
+                 u"Keeping your edits replays them on top of the online copy — unrelated online changes "
+                 u"survive. Keeping the online version discards your offline edits."_s);
+        auto *mine = dialog->findChild<QPushButton *>(u"keepMine"_s);
+        auto *online = dialog->findChild<QPushButton *>(u"keepOnline"_s);
+        QCOMPARE(mine->text(), u"Keep my 2 offline edits"_s);
+        QCOMPARE(online->text(), u"Keep the online version"_s);
+        QCOMPARE(dialog->buttons()->buttonRole(online), QDialogButtonBox::DestructiveRole);
+
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
+        dialog->reject();
+        QVERIFY(dialog->isVisible());
+
+        fixture.service->clearRequests();
+        StoreTestAccess::setOffline(store, false);
+        online->click();
+        QTRY_COMPARE(store.pendingConflict(), std::nullopt);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QTRY_COMPARE(store.queuedEdits(), 0);
+        for (const RecordedRequest &request : fixture.service->requests())
+            QVERIFY(request.procedure() != u"setDone"_s && request.procedure() != u"setFlagged"_s);
+
+        // Then the error's turn.
+        QTRY_COMPARE(window.dialogs()->currentKind(), std::optional(WindowDialogs::Kind::Error));
+        QCOMPARE(messageLabel(*window.dialogs()->current())->text(), u"Something else"_s);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestMainWindowReactions)
+#include "tst_mainwindowreactions.moc"

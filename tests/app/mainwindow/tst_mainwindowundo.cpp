@@ -1,0 +1,222 @@
+// Deleting from the main window and taking it back from the toast, against
+// the stand-in: an offer only for a delete that stands while online, the
+// toast gone at the press, and an offline Undo that says why it cannot.
+
+#include "app/shell/overlayholder.h"
+#include "app/shell/undotoast.h"
+#include "app/shell/windowoverlays.h"
+#include "mainwindowtesting.h"
+#include "store/undocenter.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+
+#include <chrono>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int procedureCalls(const StandInService &service, const QString &procedure)
+{
+    int count = 0;
+    for (const RecordedRequest &request : service.requestsTo(u"api/store"_s))
+        count += request.procedure() == procedure;
+    return count;
+}
+
+} // namespace
+
+class TestMainWindowUndo : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fixture;
+
+    UndoToast &toast() { return *fixture.window->overlays()->toast(); }
+    bool toastWanted() { return fixture.window->overlays()->toastHolder()->isWanted(); }
+    void pressUndo() { toast().undoButton()->click(); }
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup() { fixture.finishWindow(); }
+
+    // The store's answer that the window's offer rests on.
+    void aDeleteSaysWhetherItStands_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<StandInScript>("script");
+        QTest::addColumn<bool>("stands");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("queued");
+        const StandInScript untouched = StandInScript::delayBy(0ms);
+        const auto refuse = [](int status) {
+            return StandInScript::respond(StandInReply::text(status, "no"));
+        };
+        QTest::newRow("accepted") << false << QString() << untouched << true << false << 0;
+        QTest::newRow("offline: queued") << true << QString() << untouched << true << false << 1;
+        QTest::newRow("unreachable: queued")
+            << false << u"softDelete"_s << StandInScript::drop() << true << false << 1;
+        QTest::newRow("refused") << false << u"softDelete"_s << refuse(500) << false << true << 0;
+        QTest::newRow("token rejected") << false << u"softDelete"_s << refuse(401) << false << true << 0;
+        QTest::newRow("over the limit") << false << u"softDelete"_s << refuse(402) << false << true << 0;
+        QTest::newRow("accepted, reload refused") << false << u"load"_s << refuse(500) << true << false << 0;
+    }
+
+    void aDeleteSaysWhetherItStands()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, call);
+        QFETCH(StandInScript, script);
+        QFETCH(bool, stands);
+        QFETCH(bool, shown);
+        QFETCH(int, queued);
+        Store &store = fixture.signedInStore();
+        if (offline)
+            StoreTestAccess::setOffline(store, true);
+        if (!call.isEmpty())
+            fixture.service->scriptProcedure(call, script);
+
+        const auto result = finish(store.deleteItem(*itemNamed(store, u"Call Ana"_s)));
+        QCOMPARE(*result.value, stands);
+        QCOMPARE(itemNamed(store, u"Call Ana"_s).has_value(), shown);
+        QCOMPARE(store.queuedEdits(), qint64(queued));
+    }
+
+    void deleteThenUndoRestoresThroughTheService()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(toastWanted());
+        QCOMPARE(toast().message(), u"Deleted \u201CCall Ana\u201D"_s);
+        QCOMPARE(procedureCalls(*fixture.service, u"softDelete"_s), 1);
+
+        // The toast goes at the press, before the service has answered.
+        fixture.service->scriptProcedure(u"restore"_s, StandInScript::delayBy(500ms));
+        pressUndo();
+        QVERIFY(!toastWanted());
+        QCOMPARE(window.undo().offer(), std::nullopt);
+        QTRY_COMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, u"Call Ana"_s), 5000);
+        QVERIFY(!toastWanted());
+    }
+
+    void aRefusedDeleteOffersNoUndo()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        fixture.service->scriptProcedure(u"softDelete"_s,
+                                         StandInScript::respond(StandInReply::text(500, "no")));
+        QSignalSpy offers(&window.undo(), &UndoCenter::offerChanged);
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(store.lastError());
+        QTest::qWait(20);
+        QCOMPARE(offers.size(), 0);
+        QVERIFY(!toastWanted());
+    }
+
+    void aDeleteQueuedOfflineOffersNoUndo()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        StoreTestAccess::setOffline(store, true);
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        QTRY_COMPARE(store.queuedEdits(), 1);
+        QTest::qWait(20);
+        QCOMPARE(window.undo().offer(), std::nullopt);
+        QVERIFY(!toastWanted());
+    }
+
+    // Offline, Undo cannot bring the item back: the offer stays for when the
+    // connection returns, and the window says why nothing happened.
+    void undoWhileOfflineSaysSo()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(toastWanted());
+        StoreTestAccess::setOffline(store, true);
+
+        pressUndo();
+        QVERIFY(toastWanted());
+        QVERIFY(window.undo().offer());
+        QCOMPARE(store.flash(), std::optional(u"Can't undo while offline."_s));
+        QVERIFY(window.overlays()->flashHolder()->isWanted());
+        QTest::qWait(20);
+        QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 0);
+
+        // Back online, the same offer works.
+        StoreTestAccess::setOffline(store, false);
+        pressUndo();
+        QVERIFY(!toastWanted());
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, u"Call Ana"_s), 5000);
+    }
+
+    void anotherOfferIsTakenByItsOwnRevert()
+    {
+        fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        int reverts = 0;
+        window.undo().propose(u"Deleted \u201CThe whole long title\u201D"_s, [&reverts]() -> QCoro::Task<> {
+            ++reverts;
+            co_return;
+        });
+        QTRY_VERIFY(toastWanted());
+        QCOMPARE(toast().message(), u"Deleted \u201CThe whole long title\u201D"_s);
+        pressUndo();
+        pressUndo();
+        QTRY_COMPARE(reverts, 1);
+        QVERIFY(!toastWanted());
+    }
+
+    void aLaterDeleteReplacesTheOffer()
+    {
+        const QString longTitle = QString(30, u'a') + QString(30, u'b');
+        fixture.service->list().seedItem({{u"title"_s, longTitle}});
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(toastWanted());
+        window.deleteWithUndo(*itemNamed(store, longTitle));
+        QTRY_COMPARE(toast().message(),
+                     u"Deleted \u201C"_s + QString(30, u'a') + QString(17, u'b') + u"…\u201D"_s);
+
+        const QString longId = std::get<UndoCenter::Deleted>(*window.undo().offer()).id;
+        pressUndo();
+        QTRY_COMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, longTitle), 5000);
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        QCOMPARE(fixture.service->requestsTo(u"api/store"_s).constLast().procedure(), u"load"_s);
+        QVERIFY(store.item(longId));
+    }
+
+    // The window goes while the delete waits on the service: the delete runs
+    // to its end and nothing is offered.
+    void closingTheWindowMidDelete()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow();
+        fixture.service->scriptProcedure(u"softDelete"_s, StandInScript::delayBy(300ms));
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QTRY_COMPARE(procedureCalls(*fixture.service, u"softDelete"_s), 1);
+        window.close();
+        QTRY_VERIFY(!fixture.window);
+        QTRY_COMPARE_WITH_TIMEOUT(procedureCalls(*fixture.service, u"load"_s), 1, 5000);
+        QTest::qWait(50);
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        QVERIFY(fixture.service->list().item(u"i-2"_s)->value(u"deleted_at"_s).isString());
+    }
+};
+
+ORVELLA_TEST_MAIN(TestMainWindowUndo)
+#include "tst_mainwindowundo.moc"
