@@ -1,21 +1,13 @@
 #include "app/shell/mainwindowfactory.h"
 
+#include "app/shell/mainwindow.h"
 #include "app/shell/windowcontext.h"
-
-#include <QWidget>
-
-using namespace Qt::StringLiterals;
 
 namespace orvella {
 
-QWidget *createMainWindow(const AppContext &)
+QWidget *createMainWindow(const AppContext &app)
 {
-    auto *window = new QWidget;
-    window->setObjectName(u"main"_s);
-    window->setWindowTitle(u"Orvella"_s);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(940, 600);
-    return window;
+    return new MainWindow(app);
 }
 
 } // namespace orvella
