@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -83,6 +85,29 @@ void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box, co
         Icons::paint(painter, symbol, box, colour);
     else
         paintOwnSymbol(painter, symbol, box, colour);
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour, as contrast ratios use it.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+        0.0722 * channel(colour.blueF());
+}
+
+} // namespace
+
+QColor textOn(const QColor &fill)
+{
+    // The dark scheme's tints are light: white on them could hardly be read.
+    const double fillLuminance = luminance(fill);
+    const double onWhite = 1.05 / (fillLuminance + 0.05);
+    const double onBlack = (fillLuminance + 0.05) / 0.05;
+    return onWhite >= onBlack ? QColor(Qt::white) : QColor(0x14, 0x14, 0x14);
 }
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)

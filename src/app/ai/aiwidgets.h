@@ -25,6 +25,9 @@ using PaletteColour = QColor Palette::*;
 // questionmark.circle, chevron.left/right/down), in one colour.
 void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour);
 
+// White on a dark fill, near-black on a light one.
+QColor textOn(const QColor &fill);
+
 // Outside text is never read as markup.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
 void setTextColour(QWidget *widget, const QColor &colour);

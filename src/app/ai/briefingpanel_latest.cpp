@@ -31,13 +31,13 @@ namespace {
 
 using Kind = BriefingAction::Kind;
 
-QIcon whiteSymbol(const QString &symbol)
+QIcon symbolIcon(const QString &symbol, const QColor &colour)
 {
     QPixmap pixmap(QSize(28, 28));
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintSymbol(painter, symbol, QRectF(0, 0, 14, 14), Qt::white);
+    paintSymbol(painter, symbol, QRectF(0, 0, 14, 14), colour);
     return QIcon(pixmap);
 }
 
@@ -180,7 +180,7 @@ QWidget *BriefingPanel::runRow(const Palette &palette, QWidget *parent)
                                   ButtonLook::Prominent, ButtonSize::Regular, bar);
     styleButton(ask, ButtonLook::Prominent, ButtonSize::Regular, palette, palette.accent);
     ask->setObjectName(u"ask"_s);
-    ask->setIcon(whiteSymbol(u"sparkles"_s));
+    ask->setIcon(symbolIcon(u"sparkles"_s, textOn(palette.accent)));
     ask->setEnabled(!running);
     connect(ask, &QPushButton::clicked, this, [this] { spawn(this, run()); });
     parts->addWidget(ask);
@@ -202,11 +202,11 @@ QWidget *BriefingPanel::noticeBanner(const QString &text, const Palette &palette
     banner->setObjectName(u"notice"_s);
     QHBoxLayout *parts = row(banner, 8);
     parts->setContentsMargins(12, 10, 12, 10);
-    parts->addWidget(new SymbolView(u"sparkles"_s, 14, Qt::white, banner), 0, Qt::AlignTop);
-    QLabel *label = plainLabel(text, systemFont(12, QFont::Medium), Qt::white, banner);
+    const QColor ink = textOn(palette.accent);
+    parts->addWidget(new SymbolView(u"sparkles"_s, 14, ink, banner), 0, Qt::AlignTop);
+    QLabel *label = plainLabel(text, systemFont(12, QFont::Medium), ink, banner);
     label->setObjectName(u"noticeText"_s);
     parts->addWidget(label, 1);
-    Q_UNUSED(palette);
     return banner;
 }
 
