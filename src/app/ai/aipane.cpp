@@ -299,14 +299,10 @@ void AIPane::refreshUpdatesBody()
     m_updatesLayout->addWidget(body, 1);
 }
 
-QWidget *AIPane::backRow(const QString &text, std::function<void()> back, QWidget *parent)
+namespace {
+
+void styleBackButton(QPushButton *button, const Palette &colours)
 {
-    auto *bar = new QWidget(parent);
-    bar->setObjectName(u"backRow"_s);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 10, 16, 0);
-    const Palette &colours = paletteOf(*parent);
-    QPushButton *button = makeButton(text, ButtonLook::Link, ButtonSize::Small, bar);
     styleButton(button, ButtonLook::Link, ButtonSize::Small, colours, colours.accent);
     QPixmap chevron(QSize(24, 24));
     chevron.setDevicePixelRatio(2);
@@ -316,6 +312,20 @@ QWidget *AIPane::backRow(const QString &text, std::function<void()> back, QWidge
         paintSymbol(painter, u"chevron.left"_s, QRectF(0, 0, 12, 12), colours.accent);
     }
     button->setIcon(QIcon(chevron));
+}
+
+} // namespace
+
+QWidget *AIPane::backRow(const QString &text, std::function<void()> back, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(u"backRow"_s);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 10, 16, 0);
+    const Palette &colours = paletteOf(*parent);
+    QPushButton *button = makeButton(text, ButtonLook::Link, ButtonSize::Small, bar);
+    button->setObjectName(u"back"_s);
+    styleBackButton(button, colours);
     connect(button, &QPushButton::clicked, bar, [back = std::move(back)] { back(); });
     row->addWidget(button);
     row->addStretch(1);
@@ -327,6 +337,10 @@ void AIPane::applyColours()
     const Palette &colours = paletteOf(*this);
     setTextColour(m_title, colours.text);
     setTextColour(m_subtitle, colours.muted);
+    if (m_content) {
+        for (QPushButton *back : m_content->findChildren<QPushButton *>(u"back"_s))
+            styleBackButton(back, colours);
+    }
 }
 
 void AIPane::changeEvent(QEvent *event)

@@ -6,12 +6,14 @@
 #include "app/ai/briefingpanel.h"
 #include "app/ai/findingcard.h"
 #include "briefingseeds.h"
+#include "kit/theme.h"
 #include "panelprobe.h"
 #include "store/findingactions.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QTest>
 
@@ -39,7 +41,7 @@ private Q_SLOTS:
         panel.reset();
         // Reports still on their way finish before the service and the session go.
         QTest::qWait(lingering);
-        lingering = 30;
+        lingering = 250;
         fixture.stopWindow();
     }
 
@@ -281,9 +283,28 @@ private Q_SLOTS:
         QVERIFY(!part(panel->page(), u"hint"_s));
         QVERIFY(fixture.preferences->briefingHelpHintDone());
         QVERIFY(panel->helpHint());
+        // Kept in the settings file for the next launch.
+        QVERIFY(Preferences(*fixture.settings, fixture.loginItem).briefingHelpHintDone());
         panel.reset();
         openPanel();
         QVERIFY(!part(panel->page(), u"hint"_s));
+    }
+
+    void aSchemeChangeRedrawsThePageInTheNewColours()
+    {
+        QApplication::setPalette(qtPalette(ColorScheme::Light));
+        openPanel();
+        const auto heading = [this] {
+            return panel->page()
+                ->findChild<QLabel *>(u"sectionTitle"_s)
+                ->palette()
+                .color(QPalette::WindowText);
+        };
+        QCOMPARE(heading(), Palette::light().muted);
+        QApplication::setPalette(qtPalette(ColorScheme::Dark));
+        QTRY_COMPARE(heading(), Palette::dark().muted);
+        QApplication::setPalette(qtPalette(ColorScheme::Light));
+        QTRY_COMPARE(heading(), Palette::light().muted);
     }
 
     void closingThePanelMidRequestIsSafe()
@@ -329,7 +350,7 @@ private:
     WindowFixture fixture;
     BriefingSeeds seeds;
     std::unique_ptr<BriefingPanel> panel;
-    int lingering = 30;
+    int lingering = 250;
 };
 
 ORVELLA_TEST_MAIN(TestBriefingPanel)

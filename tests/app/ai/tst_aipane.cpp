@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         pane.reset();
         QTest::qWait(lingering);
-        lingering = 30;
+        lingering = 250;
         fixture.stopWindow();
     }
 
@@ -355,7 +355,7 @@ private:
     int peopleShown = 0;
     int reviewsBuilt = 0;
     int creditsBuilt = 0;
-    int lingering = 30;
+    int lingering = 250;
 };
 
 ORVELLA_TEST_MAIN(TestAIPane)
