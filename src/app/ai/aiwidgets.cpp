@@ -202,6 +202,39 @@ void SymbolButton::paintEvent(QPaintEvent *)
         paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), colours.accent);
 }
 
+ElidedLinkButton::ElidedLinkButton(const QString &text, QWidget *parent)
+    : QPushButton(parent)
+    , m_full(text)
+{
+    setAccessibleName(text);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fit();
+}
+
+QSize ElidedLinkButton::minimumSizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 6, QPushButton::minimumSizeHint().height()};
+}
+
+QSize ElidedLinkButton::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_full) + 4, QPushButton::sizeHint().height()};
+}
+
+void ElidedLinkButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    fit();
+}
+
+void ElidedLinkButton::fit()
+{
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width() - 4));
+    // A title holding "&" must not turn it into a keyboard mnemonic.
+    setText(QString(shown).replace(u'&', u"&&"_s));
+}
+
 QPushButton *makeButton(const QString &text, ButtonLook look, ButtonSize size, QWidget *parent)
 {
     auto *button = new QPushButton(parent);

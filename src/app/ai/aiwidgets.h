@@ -87,6 +87,27 @@ private:
     QString m_symbol;
 };
 
+// A one-line link that gives up width: its text is cut with "…" to fit.
+class ElidedLinkButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    ElidedLinkButton(const QString &text, QWidget *parent = nullptr);
+
+    const QString &fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fit();
+
+    QString m_full;
+};
+
 enum class ButtonLook {
     Prominent, // filled with the tint, white text
     Bordered, // outlined, on the surface colour

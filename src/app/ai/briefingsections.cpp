@@ -151,12 +151,10 @@ QWidget *observationsBlock(const QList<BriefingObservation> &observations, const
                     const std::optional<Item> item = inputs.store.item(id);
                     if (!item)
                         continue;
-                    QPushButton *line =
-                        makeButton(u"\u00B7 "_s + item->title, ButtonLook::Link, ButtonSize::Small, card);
+                    auto *line = new ElidedLinkButton(u"\u00B7 "_s + item->title, card);
                     styleButton(line, ButtonLook::Link, ButtonSize::Small, palette, palette.muted);
                     line->setObjectName(u"task:"_s + id);
                     line->setToolTip(plainToolTip(u"Show this task"_s));
-                    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
                     QObject::connect(line, &QPushButton::clicked, card,
                                      [select = handlers.select, id] { select(id); });
                     parts->addWidget(line);

@@ -32,9 +32,8 @@ FindingCard::FindingCard(const Item &item, const QString &why, Kind kind, bool f
     detail->setSpacing(8);
     const QFont caption = textStyleFont(TextStyle::Caption);
     if (item.source && !item.source->isEmpty()) {
-        QLabel *source = plainLabel(*item.source, caption, colours.muted, m_detail);
-        source->setWordWrap(false);
-        detail->addWidget(source);
+        // A long source wraps rather than widen the card.
+        detail->addWidget(plainLabel(*item.source, caption, colours.muted, m_detail));
     }
     if (const std::optional<QString> due = item.dueLabel(today)) {
         QLabel *label =

@@ -60,8 +60,11 @@ struct BriefingSeeds
              QJsonArray {finding(seeds.critical, u"It was due yesterday and Greer is waiting."_s)}},
             {u"chase"_s, QJsonArray {finding(seeds.chase, u"Legal has had it for ten weeks."_s)}},
             {u"drop"_s,
-             QJsonArray {finding(seeds.drop, u"Nobody has touched it since January."_s),
-                         finding(seeds.gone, u"Long gone."_s)}},
+             QJsonArray {
+                 finding(
+                     seeds.drop,
+                     u"Nobody has touched it since January, and both people who asked for it have moved to other teams since then."_s),
+                 finding(seeds.gone, u"Long gone."_s)}},
             {u"observations"_s,
              QJsonArray {QJsonObject {{u"slug"_s, u"greer-load"_s},
                                       {u"text"_s, u"Three of your open tasks wait on Greer."_s},
