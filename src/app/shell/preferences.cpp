@@ -22,6 +22,7 @@ const QString launchAtLoginKey = u"launchAtLogin"_s;
 const QString dailyReminderKey = u"dailyReminder"_s;
 const QString reminderHourKey = u"reminderHour"_s;
 const QString paneFractionKey = u"paneFraction"_s;
+const QString briefingHelpHintDoneKey = u"briefingHelpHintDone"_s;
 
 // The settings file holds text: only what we ourselves write for a Boolean
 // reads as one ("yes" or "1" is not a Boolean).
@@ -121,6 +122,7 @@ Preferences::Preferences(QSettings &settings, LoginItem &loginItem, QObject *par
     const std::optional<int> hour = storedInt(settings, reminderHourKey);
     m_reminderHour = hour && *hour >= 0 && *hour <= 23 ? *hour : defaultReminderHour;
     m_paneFraction = storedDouble(settings, paneFractionKey).value_or(defaultPaneFraction);
+    m_briefingHelpHintDone = storedBool(settings, briefingHelpHintDoneKey).value_or(false);
 }
 
 void Preferences::setAppearance(Appearance appearance)
@@ -176,6 +178,15 @@ void Preferences::setPaneFraction(double fraction)
     m_settings->setValue(paneFractionKey, fraction);
     if (changed)
         Q_EMIT paneFractionChanged();
+}
+
+void Preferences::setBriefingHelpHintDone(bool done)
+{
+    const bool changed = done != m_briefingHelpHintDone;
+    m_briefingHelpHintDone = done;
+    m_settings->setValue(briefingHelpHintDoneKey, done);
+    if (changed)
+        Q_EMIT briefingHelpHintDoneChanged();
 }
 
 void Preferences::applyLaunchAtLogin()

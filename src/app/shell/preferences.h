@@ -41,6 +41,8 @@ public:
     int reminderHour() const { return m_reminderHour; }
     // The main window's detail-column share, as stored (callers clamp).
     double paneFraction() const { return m_paneFraction; }
+    // The user has dismissed the briefing's newcomer hint for good.
+    bool briefingHelpHintDone() const { return m_briefingHelpHintDone; }
 
     void setAppearance(Appearance appearance);
     void setShowInDock(bool show);
@@ -49,6 +51,7 @@ public:
     void setDailyReminder(bool on);
     void setReminderHour(int hour);
     void setPaneFraction(double fraction);
+    void setBriefingHelpHintDone(bool done);
 
     // Registers or removes the login item from launchAtLogin; a failure logs
     // "launch-at-login failed: " and the reason, and keeps the value.
@@ -64,6 +67,7 @@ Q_SIGNALS:
     void dailyReminderChanged();
     void reminderHourChanged();
     void paneFractionChanged();
+    void briefingHelpHintDoneChanged();
 
 private:
     QSettings *m_settings;
@@ -74,6 +78,7 @@ private:
     bool m_dailyReminder;
     int m_reminderHour;
     double m_paneFraction;
+    bool m_briefingHelpHintDone;
 };
 
 } // namespace orvella

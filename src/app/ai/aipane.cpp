@@ -1,0 +1,353 @@
+#include "app/ai/aipane.h"
+
+#include "app/ai/aiwidgets.h"
+#include "app/ai/segmentedcontrol.h"
+#include "app/ai/updatesemptypanel.h"
+#include "app/shell/panerouter.h"
+#include "kit/briefinghelpview.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "store/store.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+QStringList tabLabels()
+{
+    QStringList labels;
+    for (const auto &entry : WireEnumTraits<AIPaneTab>::cases)
+        labels.append(tabLabel(entry.value));
+    return labels;
+}
+
+int indexOf(AIPaneTab tab)
+{
+    return int(tab);
+}
+
+} // namespace
+
+AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeople onPeople, QWidget *parent)
+    : QWidget(parent)
+    , m_ctx(ctx)
+    , m_onLater(std::move(onLater))
+    , m_onOpen(std::move(onOpen))
+    , m_onPeople(std::move(onPeople))
+{
+    const Palette &colours = paletteOf(*this);
+    m_title = plainLabel(u"AI Assistant"_s, textStyleFont(TextStyle::Headline), colours.text, this);
+    m_subtitle = plainLabel(
+        u"A read of your open list once a day \u2014 what's critical, who to chase, what to drop."_s,
+        textStyleFont(TextStyle::Caption), colours.muted, this);
+    m_helpButton = new SymbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
+    connect(m_helpButton, &QAbstractButton::clicked, this, [this] { setHelping(true); });
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 10);
+    header->setSpacing(8);
+    header->addLayout(titles, 1);
+    header->addWidget(m_helpButton, 0, Qt::AlignTop);
+
+    m_tabs = new SegmentedControl(tabLabels(), this);
+    m_tabs->setAccessibleName(u"Section"_s);
+    connect(m_tabs, &SegmentedControl::picked, this, [this](int index) {
+        const AIPaneTab picked = WireEnumTraits<AIPaneTab>::cases[index].value;
+        setTab(picked);
+        Q_EMIT tabPicked(picked);
+    });
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(16, 0, 16, 12);
+    tabRow->addWidget(m_tabs);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(header);
+    column->addLayout(tabRow);
+    column->addWidget(divider(this));
+    m_contentLayout = new QVBoxLayout;
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+    column->addLayout(m_contentLayout, 1);
+
+    connect(&ctx.store, &Store::proposalChanged, this, &AIPane::refreshUpdatesBody);
+    connect(&ctx.router, &PaneRouter::aiSetupOpenChanged, this, &AIPane::refreshUpdatesBody);
+    showContent();
+}
+
+void AIPane::setTab(AIPaneTab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    m_tabs->setCurrent(indexOf(tab));
+    showContent();
+}
+
+void AIPane::setHelping(bool helping)
+{
+    if (helping == m_helping)
+        return;
+    m_helping = helping;
+    if (m_tab == AIPaneTab::Briefing)
+        showContent();
+}
+
+void AIPane::setInboxPane(PanelFactory factory)
+{
+    m_inbox = std::move(factory);
+    if (m_tab == AIPaneTab::Updates)
+        showContent();
+}
+
+void AIPane::setReviewPane(ReviewFactory factory)
+{
+    m_review = std::move(factory);
+    if (m_tab == AIPaneTab::Updates)
+        showContent();
+}
+
+void AIPane::setCreditsPanel(PanelFactory factory)
+{
+    m_credits = std::move(factory);
+    if (m_tab == AIPaneTab::Credits)
+        showContent();
+}
+
+void AIPane::setTunePanel(PanelFactory factory)
+{
+    m_tune = std::move(factory);
+    if (m_tab == AIPaneTab::Tune)
+        showContent();
+}
+
+void AIPane::setBriefingHistory(BriefingPanel::PageFactory history, BriefingPanel::PageFactory past)
+{
+    m_history = std::move(history);
+    m_past = std::move(past);
+    if (BriefingPanel *panel = briefingPanel())
+        panel->setHistoryPage(m_history, m_past);
+}
+
+void AIPane::setFocusTest(BriefingPanel::FocusTest test)
+{
+    m_focused = std::move(test);
+    if (BriefingPanel *panel = briefingPanel())
+        panel->setFocusTest(m_focused);
+}
+
+void AIPane::setStampFormat(BriefingPanel::StampFormat format)
+{
+    m_stamp = std::move(format);
+    if (BriefingPanel *panel = briefingPanel())
+        panel->setStampFormat(m_stamp);
+}
+
+BriefingPanel *AIPane::briefingPanel() const
+{
+    return qobject_cast<BriefingPanel *>(m_content.data());
+}
+
+void AIPane::showContent()
+{
+    m_helpButton->setVisible(m_tab == AIPaneTab::Briefing);
+    // Each visit starts from scratch: the view that was there goes, with its requests' results.
+    if (m_content) {
+        m_content->hide();
+        m_contentLayout->removeWidget(m_content);
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_updatesBody = nullptr;
+    m_updatesLayout = nullptr;
+    m_updatesShows = UpdatesShows::Nothing;
+    m_reviewed.reset();
+
+    QWidget *content = nullptr;
+    switch (m_tab) {
+    case AIPaneTab::Briefing:
+        content = briefingContent();
+        break;
+    case AIPaneTab::Updates:
+        content = updatesContent();
+        break;
+    case AIPaneTab::Credits:
+        content = m_credits ? m_credits(this) : new QWidget(this);
+        break;
+    case AIPaneTab::Tune:
+        content = m_tune ? m_tune(this) : new QWidget(this);
+        break;
+    }
+    m_content = content;
+    m_contentLayout->addWidget(content, 1);
+}
+
+QWidget *AIPane::briefingContent()
+{
+    if (!m_helping) {
+        auto *panel = new BriefingPanel(m_ctx, this);
+        if (m_history)
+            panel->setHistoryPage(m_history, m_past);
+        if (m_focused)
+            panel->setFocusTest(m_focused);
+        if (m_stamp)
+            panel->setStampFormat(m_stamp);
+        return panel;
+    }
+    auto *help = new QWidget(this);
+    help->setObjectName(u"briefingHelp"_s);
+    auto *column = new QVBoxLayout(help);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(backRow(
+        u"Back to your briefing"_s, [this] { setHelping(false); }, help));
+    column->addWidget(new BriefingHelpView(false, help), 1);
+    return help;
+}
+
+QWidget *AIPane::updatesContent()
+{
+    auto *updates = new QWidget(this);
+    updates->setObjectName(u"updates"_s);
+    auto *column = new QVBoxLayout(updates);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The shared inbox is always on this tab, above whatever else it shows.
+    auto *inboxRow = new QHBoxLayout;
+    inboxRow->setContentsMargins(16, 10, 16, 0);
+    QWidget *inbox = m_inbox ? m_inbox(updates) : new QWidget(updates);
+    inbox->setObjectName(u"inbox"_s);
+    inboxRow->addWidget(inbox);
+    column->addLayout(inboxRow);
+    m_updatesLayout = new QVBoxLayout;
+    m_updatesLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_updatesLayout, 1);
+    m_content = updates;
+    refreshUpdatesBody();
+    return updates;
+}
+
+void AIPane::refreshUpdatesBody()
+{
+    if (m_tab != AIPaneTab::Updates || !m_updatesLayout)
+        return;
+    const std::optional<Proposal> &proposal = m_ctx.store.proposal();
+    const UpdatesShows shows = proposal ? UpdatesShows::Review
+        : m_ctx.router.aiSetupOpen()    ? UpdatesShows::SetUp
+                                        : UpdatesShows::Empty;
+    // The same proposal keeps its review (and what the user marked in it).
+    if (shows == m_updatesShows && (shows != UpdatesShows::Review || m_reviewed == proposal))
+        return;
+    QWidget *updates = m_updatesLayout->parentWidget();
+    if (m_updatesBody) {
+        m_updatesBody->hide();
+        m_updatesLayout->removeWidget(m_updatesBody);
+        m_updatesBody->setParent(nullptr);
+        m_updatesBody->deleteLater();
+    }
+    m_updatesShows = shows;
+    m_reviewed.reset();
+    QWidget *body = nullptr;
+    switch (shows) {
+    case UpdatesShows::Review: {
+        m_reviewed = proposal;
+        const std::optional<QDateTime> createdAt = proposal->createdAt;
+        OnLater onLater = m_onLater;
+        body = m_review ? m_review(
+                              *proposal, [onLater, createdAt] { onLater(createdAt); }, updates)
+                        : new QWidget(updates);
+        body->setObjectName(u"review"_s);
+        break;
+    }
+    case UpdatesShows::SetUp: {
+        body = new QWidget(updates);
+        body->setObjectName(u"setUp"_s);
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        PaneRouter &router = m_ctx.router;
+        column->addWidget(backRow(
+            u"Back to your updates"_s, [&router] { router.setAiSetupOpen(false); }, body));
+        column->addWidget(new McpSetupHelpView(m_onOpen, body), 1);
+        break;
+    }
+    case UpdatesShows::Empty: {
+        PaneRouter &router = m_ctx.router;
+        body = new UpdatesEmptyPanel([&router] { router.setAiSetupOpen(true); }, m_onPeople, updates);
+        body->setObjectName(u"empty"_s);
+        break;
+    }
+    case UpdatesShows::Nothing:
+        return;
+    }
+    m_updatesBody = body;
+    m_updatesLayout->addWidget(body, 1);
+}
+
+namespace {
+
+void styleBackButton(QPushButton *button, const Palette &colours)
+{
+    styleButton(button, ButtonLook::Link, ButtonSize::Small, colours, colours.accent);
+    QPixmap chevron(QSize(24, 24));
+    chevron.setDevicePixelRatio(2);
+    chevron.fill(Qt::transparent);
+    {
+        QPainter painter(&chevron);
+        paintSymbol(painter, u"chevron.left"_s, QRectF(0, 0, 12, 12), colours.accent);
+    }
+    button->setIcon(QIcon(chevron));
+}
+
+} // namespace
+
+QWidget *AIPane::backRow(const QString &text, std::function<void()> back, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(u"backRow"_s);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 10, 16, 0);
+    const Palette &colours = paletteOf(*parent);
+    QPushButton *button = makeButton(text, ButtonLook::Link, ButtonSize::Small, bar);
+    button->setObjectName(u"back"_s);
+    styleBackButton(button, colours);
+    connect(button, &QPushButton::clicked, bar, [back = std::move(back)] { back(); });
+    row->addWidget(button);
+    row->addStretch(1);
+    return bar;
+}
+
+void AIPane::applyColours()
+{
+    const Palette &colours = paletteOf(*this);
+    setTextColour(m_title, colours.text);
+    setTextColour(m_subtitle, colours.muted);
+    if (m_content) {
+        for (QPushButton *back : m_content->findChildren<QPushButton *>(u"back"_s))
+            styleBackButton(back, colours);
+    }
+}
+
+void AIPane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+} // namespace orvella

@@ -1,0 +1,121 @@
+#pragma once
+
+// The AI pane of the main window's side column: a fixed header, the tab
+// control and the chosen tab's content. It holds almost no state of its own:
+// the host owns the chosen tab and whether the set-up steps are open (the
+// router's aiSetupOpen), and every tab's content is built afresh each time it
+// is shown, so it reads the service again.
+//
+// The Updates tab, the Credits and Tune tabs and the briefing history host
+// screens of their own; the host hands in a factory for each (until then a
+// tab shows nothing).
+
+#include "app/ai/aipanetab.h"
+#include "app/ai/briefingpanel.h"
+#include "app/shell/windowcontext.h"
+#include "kit/mcpsetuphelpview.h"
+#include "model/proposal.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace orvella {
+
+class SegmentedControl;
+class SymbolButton;
+
+class AIPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The review was put off: the host remembers this proposal's time and closes the pane.
+    using OnLater = std::function<void(std::optional<QDateTime>)>;
+    using OnOpen = McpSetupHelpView::OnOpen;
+    using OnPeople = std::function<void()>;
+    using PanelFactory = std::function<QWidget *(QWidget *parent)>;
+    // The review of one pending proposal; `onLater` puts it off.
+    using ReviewFactory =
+        std::function<QWidget *(const Proposal &proposal, std::function<void()> onLater, QWidget *parent)>;
+
+    AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeople onPeople,
+           QWidget *parent = nullptr);
+
+    // The host's value; the pane follows it. Silent when equal.
+    AIPaneTab tab() const { return m_tab; }
+    void setTab(AIPaneTab tab);
+    bool isHelping() const { return m_helping; }
+
+    void setInboxPane(PanelFactory factory);
+    void setReviewPane(ReviewFactory factory);
+    void setCreditsPanel(PanelFactory factory);
+    void setTunePanel(PanelFactory factory);
+    void setBriefingHistory(BriefingPanel::PageFactory history, BriefingPanel::PageFactory past);
+    void setFocusTest(BriefingPanel::FocusTest test);
+    void setStampFormat(BriefingPanel::StampFormat format);
+
+    // What the tab shows now (for the host's tests and for look-ups).
+    QWidget *content() const { return m_content; }
+    BriefingPanel *briefingPanel() const;
+    // The part of the Updates tab below the inbox: review, set-up steps or the empty panel.
+    QWidget *updatesBody() const { return m_updatesBody; }
+    SymbolButton *helpButton() const { return m_helpButton; }
+    SegmentedControl *tabControl() const { return m_tabs; }
+
+Q_SIGNALS:
+    // The user picked a tab; the host stores it and hands it back with setTab().
+    void tabPicked(AIPaneTab tab);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setHelping(bool helping);
+    void showContent();
+    QWidget *briefingContent();
+    QWidget *updatesContent();
+    // Replaces the part below the inbox when what it should show has changed.
+    void refreshUpdatesBody();
+    QWidget *backRow(const QString &text, std::function<void()> back, QWidget *parent);
+    void applyColours();
+
+    WindowContext m_ctx;
+    OnLater m_onLater;
+    OnOpen m_onOpen;
+    OnPeople m_onPeople;
+    AIPaneTab m_tab = AIPaneTab::Briefing;
+    bool m_helping = false;
+
+    PanelFactory m_inbox;
+    ReviewFactory m_review;
+    PanelFactory m_credits;
+    PanelFactory m_tune;
+    BriefingPanel::PageFactory m_history;
+    BriefingPanel::PageFactory m_past;
+    BriefingPanel::FocusTest m_focused;
+    BriefingPanel::StampFormat m_stamp;
+
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    SymbolButton *m_helpButton;
+    SegmentedControl *m_tabs;
+    QVBoxLayout *m_contentLayout;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_updatesBody;
+    QVBoxLayout *m_updatesLayout = nullptr;
+    // What the Updates body shows, so an unchanged state keeps the view (and a review's marks).
+    enum class UpdatesShows { Nothing, Review, SetUp, Empty };
+    UpdatesShows m_updatesShows = UpdatesShows::Nothing;
+    // The proposal under review: its raw stamp and its content, so a
+    // different proposal never inherits the previous one's marks.
+    std::optional<Proposal> m_reviewed;
+};
+
+} // namespace orvella

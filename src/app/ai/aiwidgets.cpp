@@ -1,0 +1,349 @@
+#include "app/ai/aiwidgets.h"
+
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+QString cssColour(const QColor &colour)
+{
+    return colour.name(QColor::HexArgb);
+}
+
+// A four-pointed star centred on `centre`.
+QPainterPath sparkle(QPointF centre, qreal radius)
+{
+    const qreal waist = radius * 0.28;
+    QPainterPath path;
+    path.moveTo(centre.x(), centre.y() - radius);
+    path.quadTo(centre.x() + waist, centre.y() - waist, centre.x() + radius, centre.y());
+    path.quadTo(centre.x() + waist, centre.y() + waist, centre.x(), centre.y() + radius);
+    path.quadTo(centre.x() - waist, centre.y() + waist, centre.x() - radius, centre.y());
+    path.quadTo(centre.x() - waist, centre.y() - waist, centre.x(), centre.y() - radius);
+    return path;
+}
+
+// The symbols the kit's table lacks, drawn here in the same single colour.
+void paintOwnSymbol(QPainter &painter, QStringView symbol, const QRectF &box, const QColor &colour)
+{
+    const qreal side = qMin(box.width(), box.height());
+    const QRectF square(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen stroke(colour, qMax<qreal>(1.2, side / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (symbol == u"sparkles") {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPath(sparkle(square.topLeft() + QPointF(side * 0.42, side * 0.58), side * 0.40));
+        painter.drawPath(sparkle(square.topLeft() + QPointF(side * 0.80, side * 0.20), side * 0.18));
+    } else if (symbol == u"questionmark.circle") {
+        painter.setPen(stroke);
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = square.adjusted(side * 0.08, side * 0.08, -side * 0.08, -side * 0.08);
+        painter.drawEllipse(ring);
+        QFont font = painter.font();
+        font.setPixelSize(qMax(6, int(side * 0.6)));
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(ring, Qt::AlignCenter, u"?"_s);
+    } else if (symbol.startsWith(u"chevron.")) {
+        painter.setPen(stroke);
+        painter.setBrush(Qt::NoBrush);
+        const QRectF inner = square.adjusted(side * 0.28, side * 0.28, -side * 0.28, -side * 0.28);
+        QPolygonF line;
+        if (symbol == u"chevron.left")
+            line << inner.topRight() << QPointF(inner.left() + inner.width() * 0.2, inner.center().y())
+                 << inner.bottomRight();
+        else if (symbol == u"chevron.right")
+            line << inner.topLeft() << QPointF(inner.right() - inner.width() * 0.2, inner.center().y())
+                 << inner.bottomLeft();
+        else
+            line << inner.topLeft() << QPointF(inner.center().x(), inner.bottom() - inner.height() * 0.2)
+                 << inner.topRight();
+        painter.drawPolyline(line);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour)
+{
+    if (Icons::contains(symbol))
+        Icons::paint(painter, symbol, box, colour);
+    else
+        paintOwnSymbol(painter, symbol, box, colour);
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour, as contrast ratios use it.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+        0.0722 * channel(colour.blueF());
+}
+
+} // namespace
+
+QColor textOn(const QColor &fill)
+{
+    // The dark scheme's tints are light: white on them could hardly be read.
+    const double fillLuminance = luminance(fill);
+    const double onWhite = 1.05 / (fillLuminance + 0.05);
+    const double onBlack = (fillLuminance + 0.05) / 0.05;
+    return onWhite >= onBlack ? QColor(Qt::white) : QColor(0x14, 0x14, 0x14);
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextColour(label, colour);
+    return label;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+RoundedBox::RoundedBox(PaletteColour fill, std::optional<PaletteColour> outline, QWidget *parent)
+    : QWidget(parent)
+    , m_fill(fill)
+    , m_outline(outline)
+{
+}
+
+void RoundedBox::paintEvent(QPaintEvent *)
+{
+    const Palette &colours = paletteOf(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(colours.*m_fill);
+    if (m_outline)
+        painter.setPen(QPen(colours.*(*m_outline), 1));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(frame, 10, 10);
+}
+
+SymbolView::SymbolView(const QString &symbol, int side, QColor colour, QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_side(side)
+    , m_colour(colour)
+{
+    setFixedSize(side, side);
+}
+
+void SymbolView::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    update();
+}
+
+void SymbolView::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintSymbol(painter, m_symbol, QRectF(rect()), m_colour);
+}
+
+SymbolButton::SymbolButton(const QString &symbol, const QString &tip, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+{
+    setToolTip(plainToolTip(tip));
+    setAccessibleName(tip);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SymbolButton::paintEvent(QPaintEvent *)
+{
+    const Palette &colours = paletteOf(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = isDown() ? colours.text : colours.muted;
+    paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(3, 3, -3, -3), colour);
+    if (showsFocusRing(this))
+        paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), colours.accent);
+}
+
+ElidedLinkButton::ElidedLinkButton(const QString &text, QWidget *parent)
+    : QPushButton(parent)
+    , m_full(text)
+{
+    setAccessibleName(text);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fit();
+}
+
+QSize ElidedLinkButton::minimumSizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 6, QPushButton::minimumSizeHint().height()};
+}
+
+QSize ElidedLinkButton::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_full) + 4, QPushButton::sizeHint().height()};
+}
+
+void ElidedLinkButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    fit();
+}
+
+void ElidedLinkButton::fit()
+{
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width() - 4));
+    // A title holding "&" must not turn it into a keyboard mnemonic.
+    setText(QString(shown).replace(u'&', u"&&"_s));
+}
+
+QPushButton *makeButton(const QString &text, ButtonLook look, ButtonSize size, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    // A label holding "&" must not turn it into a keyboard mnemonic.
+    button->setText(QString(text).replace(u'&', u"&&"_s));
+    button->setAccessibleName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const Palette &colours = parent ? paletteOf(*parent) : Palette::light();
+    styleButton(button, look, size, colours, colours.accent);
+    return button;
+}
+
+void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Palette &palette,
+                 const QColor &tint)
+{
+    button->setFont(size == ButtonSize::Small ? textStyleFont(TextStyle::Caption, QFont::Medium)
+                                              : systemFont(13));
+    const QString padding = size == ButtonSize::Small ? u"3px 10px"_s : u"5px 14px"_s;
+    QString sheet;
+    switch (look) {
+    case ButtonLook::Prominent: {
+        QColor dimmed = tint;
+        dimmed.setAlphaF(0.45);
+        sheet =
+            u"QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px; padding: %2; }"
+            u"QPushButton:pressed { background: %3; }"
+            u"QPushButton:disabled { background: %4; color: rgba(255,255,255,180); }"
+            u"QPushButton:focus { outline: none; }"_s.arg(cssColour(tint), padding,
+                                                          cssColour(tint.darker(115)), cssColour(dimmed));
+        break;
+    }
+    case ButtonLook::Bordered:
+        sheet = u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                u"padding: %4; }"
+                u"QPushButton:pressed { background: %5; }"
+                u"QPushButton:disabled { color: %6; }"_s.arg(
+                    cssColour(palette.surface), cssColour(palette.text), cssColour(palette.borderStrong),
+                    padding, cssColour(palette.surfaceSunk), cssColour(palette.faint));
+        break;
+    case ButtonLook::Link:
+        sheet = u"QPushButton { background: transparent; color: %1; border: none; padding: 0px; text-align: "
+                u"left; }"
+                u"QPushButton:pressed { color: %2; }"
+                u"QPushButton:disabled { color: %3; }"_s.arg(cssColour(tint), cssColour(tint.darker(130)),
+                                                             cssColour(palette.faint));
+        break;
+    }
+    button->setStyleSheet(sheet);
+}
+
+Spinner::Spinner(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(16, 16);
+    m_turn.setInterval(80);
+    connect(&m_turn, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    const Palette &colours = paletteOf(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.setPen(QPen(colours.border, 2));
+    painter.drawEllipse(box);
+    painter.setPen(QPen(colours.muted, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(box, -m_angle * 16, 100 * 16);
+}
+
+void Spinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_turn.start();
+}
+
+void Spinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_turn.stop();
+}
+
+namespace {
+
+class Divider : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), paletteOf(*this).border);
+    }
+};
+
+} // namespace
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new Divider(parent);
+    line->setFixedHeight(1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
+}
+
+} // namespace orvella

@@ -1,0 +1,147 @@
+#pragma once
+
+// The small pieces the AI pane's screens are built from: plain-text labels in
+// a palette colour, rounded boxes, tinted symbols, the three button styles
+// and a spinner. Colours are read from the palette when a piece is made;
+// the screens rebuild or restyle their pieces when the scheme changes.
+
+#include "kit/palette.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace orvella {
+
+using PaletteColour = QColor Palette::*;
+
+// A symbol of the kit's table, or one of the few this pane adds (sparkles,
+// questionmark.circle, chevron.left/right/down), in one colour.
+void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour);
+
+// White on a dark fill, near-black on a light one.
+QColor textOn(const QColor &fill);
+
+// Outside text is never read as markup.
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
+void setTextColour(QWidget *widget, const QColor &colour);
+
+// A rounded rectangle (radius 10) filled and outlined inside its edge.
+class RoundedBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RoundedBox(PaletteColour fill, std::optional<PaletteColour> outline, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PaletteColour m_fill;
+    std::optional<PaletteColour> m_outline;
+};
+
+// A named symbol (kit/icons.h) drawn in one colour.
+class SymbolView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SymbolView(const QString &symbol, int side, QColor colour, QWidget *parent = nullptr);
+
+    const QString &symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
+    void setColour(const QColor &colour);
+    QSize sizeHint() const override { return {m_side, m_side}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    int m_side;
+    QColor m_colour;
+};
+
+// A borderless button that is only a symbol, with its tool tip as its name.
+class SymbolButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    SymbolButton(const QString &symbol, const QString &tip, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+};
+
+// A one-line link that gives up width: its text is cut with "…" to fit.
+class ElidedLinkButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    ElidedLinkButton(const QString &text, QWidget *parent = nullptr);
+
+    const QString &fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fit();
+
+    QString m_full;
+};
+
+enum class ButtonLook {
+    Prominent, // filled with the tint, white text
+    Bordered, // outlined, on the surface colour
+    Link, // the tint's text alone
+};
+
+enum class ButtonSize { Small, Regular };
+
+QPushButton *makeButton(const QString &text, ButtonLook look, ButtonSize size, QWidget *parent = nullptr);
+// (Re)applies the look in the colours of `palette`; `tint` for prominent and link buttons.
+void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Palette &palette,
+                 const QColor &tint);
+
+// A small indeterminate progress mark; it turns only while shown.
+class Spinner : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Spinner(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer m_turn;
+    int m_angle = 0;
+};
+
+// A thin line in the border colour.
+QWidget *divider(QWidget *parent = nullptr);
+
+} // namespace orvella

@@ -1,0 +1,234 @@
+#include "app/ai/briefingpanel.h"
+
+#include "app/shell/clientfactory.h"
+#include "app/shell/preferences.h"
+#include "kit/theme.h"
+#include "platform/spawn.h"
+#include "store/findingactions.h"
+#include "store/store.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace orvella {
+
+BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
+    : QWidget(parent)
+    , m_ctx(ctx)
+    , m_actions(new FindingActions(
+          ctx.store, ctx.undo, [clients = &ctx.clients] { return clients->make(); }, ctx.clock, this))
+    , m_scroll(new QScrollArea(this))
+    , m_column(nullptr)
+{
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(0);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+
+    connect(m_actions, &FindingActions::changed, this, &BriefingPanel::rebuild);
+    Store &store = ctx.store;
+    // The cards show the tasks as the store holds them now.
+    connect(&store, &Store::documentChanged, this, &BriefingPanel::rebuild);
+    connect(&store, &Store::briefingRunningChanged, this, &BriefingPanel::rebuild);
+    connect(&store, &Store::briefingJustLandedChanged, this, [this] {
+        if (m_ctx.store.briefingJustLanded())
+            startLoad();
+    });
+    connect(&store, &Store::hasTokenChanged, this, &BriefingPanel::startLoad);
+    connect(&ctx.preferences, &Preferences::briefingHelpHintDoneChanged, this, &BriefingPanel::rebuild);
+
+    rebuild();
+    startLoad();
+}
+
+BriefingPanel::~BriefingPanel() = default;
+
+bool BriefingPanel::isRunning() const
+{
+    return m_running || m_ctx.store.briefingRunning();
+}
+
+void BriefingPanel::showLatest()
+{
+    m_mode = Mode::Latest;
+    m_past.reset();
+    rebuild();
+}
+
+void BriefingPanel::showHistory()
+{
+    if (!m_historyPage)
+        return;
+    m_mode = Mode::History;
+    m_past.reset();
+    rebuild();
+}
+
+void BriefingPanel::showPast(Briefing briefing)
+{
+    if (!m_pastPage)
+        return;
+    m_mode = Mode::Past;
+    m_past = std::move(briefing);
+    rebuild();
+}
+
+void BriefingPanel::setHistoryPage(PageFactory history, PageFactory past)
+{
+    m_historyPage = std::move(history);
+    m_pastPage = std::move(past);
+    rebuild();
+}
+
+void BriefingPanel::setFocusTest(FocusTest test)
+{
+    m_focused = std::move(test);
+    rebuild();
+}
+
+void BriefingPanel::setStampFormat(StampFormat format)
+{
+    m_stamp = std::move(format);
+    rebuild();
+}
+
+void BriefingPanel::startLoad()
+{
+    spawn(this, load());
+}
+
+QCoro::Task<> BriefingPanel::load()
+{
+    // Only the read started last may set the fields: an older one that
+    // finishes later would put back what a newer read replaced.
+    const quint64 generation = ++m_loadGeneration;
+    m_loading = true;
+    m_loadFailed = false;
+    rebuild();
+
+    const QPointer self(this);
+    const QPointer<Store> store(&m_ctx.store);
+    const ClientFactory &clients = m_ctx.clients;
+    std::optional<BriefingRead> read;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        read = co_await client->briefingRead();
+    } catch (const std::exception &) {
+    }
+    if (!self || generation != m_loadGeneration)
+        co_return;
+    if (read) {
+        m_briefing = read->briefing;
+        m_helpHint = read->helpHint;
+        m_actions->setBriefingId(m_briefing ? std::optional(m_briefing->id) : std::nullopt);
+    } else {
+        // The briefing read before stays on the page under the failure line.
+        m_loadFailed = true;
+    }
+    m_loading = false;
+    rebuild();
+    if (!read || !store)
+        co_return;
+    // The briefing a watch was waiting for is on the page now.
+    if (store->briefingJustLanded())
+        store->clearBriefingLanded();
+    co_await store->markBriefingSeen();
+}
+
+QCoro::Task<> BriefingPanel::run()
+{
+    if (isRunning())
+        co_return;
+    m_running = true;
+    m_notice.reset();
+    rebuild();
+
+    const QPointer self(this);
+    const QPointer<Store> store(&m_ctx.store);
+    const ClientFactory &clients = m_ctx.clients;
+    // The briefing on the page is the one a new briefing must differ from.
+    const std::optional<QDateTime> newerThan =
+        m_briefing ? std::optional(m_briefing->createdAt) : m_ctx.store.latestBriefingAt();
+    QString notice;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        co_await client->runBriefing();
+        notice = runningNotice;
+        // The store watches on even when this panel is closed meanwhile.
+        if (store)
+            store->watchForBriefing(newerThan);
+    } catch (const BriefingRefused &refusal) {
+        notice = refusal.message();
+    } catch (const std::exception &) {
+        notice = failedNotice;
+    }
+    if (!self)
+        co_return;
+    m_running = false;
+    m_notice = notice;
+    rebuild();
+}
+
+void BriefingPanel::toggleTasks(const QString &slug)
+{
+    if (!m_expanded.remove(slug))
+        m_expanded.insert(slug);
+    rebuild();
+}
+
+void BriefingPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The page's colours are taken when it is built.
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
+}
+
+void BriefingPanel::rebuild()
+{
+    if (m_rebuilding)
+        return;
+    m_rebuilding = true;
+    const bool keepsPage =
+        m_mode != Mode::Latest && m_page && m_page->property("mode").toInt() == int(m_mode);
+    if (!keepsPage) {
+        const int scrolled = m_scroll->verticalScrollBar()->value();
+        QWidget *page = nullptr;
+        if (m_mode == Mode::History && m_historyPage)
+            page = m_historyPage(*this, m_scroll->widget());
+        else if (m_mode == Mode::Past && m_pastPage)
+            page = m_pastPage(*this, m_scroll->widget());
+        else
+            page = latestPage();
+        page->setProperty("mode", int(m_mode));
+        // The old page may hold the button whose press led here: it goes once that press is over.
+        if (m_page) {
+            m_page->hide();
+            m_column->removeWidget(m_page);
+            m_page->setParent(nullptr);
+            m_page->deleteLater();
+        }
+        m_page = page;
+        m_column->insertWidget(0, page);
+        m_scroll->widget()->layout()->activate();
+        m_scroll->verticalScrollBar()->setValue(scrolled);
+    }
+    m_rebuilding = false;
+    Q_EMIT pageRebuilt();
+}
+
+} // namespace orvella

@@ -1,0 +1,131 @@
+#pragma once
+
+// The Briefings tab: reads the latest briefing when it is built and when the
+// user asks, asks the service for a new one, and holds what the briefing
+// pages show and change. It lives only while the tab shows it: every visit
+// builds a new panel, which reads the briefing again.
+
+#include "api/briefingrecords.h"
+#include "app/shell/windowcontext.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvella {
+
+class FindingActions;
+class Item;
+struct Palette;
+
+class BriefingPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Mode {
+        Latest, // the latest briefing
+        History, // the list of past briefings
+        Past, // one past briefing, read-only
+    };
+
+    // Builds the history list or a past briefing's page; the panel keeps the
+    // page until its mode changes.
+    using PageFactory = std::function<QWidget *(BriefingPanel &panel, QWidget *parent)>;
+    using FocusTest = std::function<bool(const Item &)>;
+    using StampFormat = std::function<QString(const QDateTime &)>;
+
+    static inline const QString runningNotice = QStringLiteral(
+        "Reading your list. It takes about half a minute \u2014 you can close this and come back.");
+    static inline const QString failedNotice = QStringLiteral("That didn't work. Try again in a moment.");
+
+    // Starts reading the latest briefing at once.
+    explicit BriefingPanel(const WindowContext &ctx, QWidget *parent = nullptr);
+    ~BriefingPanel() override;
+
+    const std::optional<Briefing> &briefing() const { return m_briefing; }
+    bool isLoading() const { return m_loading; }
+    bool loadFailed() const { return m_loadFailed; }
+    // A request is under way, or the store is watching for the briefing it asked for.
+    bool isRunning() const;
+    bool helpHint() const { return m_helpHint; }
+    const std::optional<QString> &notice() const { return m_notice; }
+    const QSet<QString> &expanded() const { return m_expanded; }
+    FindingActions &actions() { return *m_actions; }
+    const FindingActions &actions() const { return *m_actions; }
+
+    Mode mode() const { return m_mode; }
+    const std::optional<Briefing> &pastBriefing() const { return m_past; }
+    void showLatest();
+    // Only with a history page (setHistoryPage); the footer offers it then.
+    void showHistory();
+    void showPast(Briefing briefing);
+
+    // The pages and helpers other screens provide.
+    void setHistoryPage(PageFactory history, PageFactory past);
+    void setFocusTest(FocusTest test);
+    void setStampFormat(StampFormat format);
+
+    // Reads the latest briefing; the read started last owns the result.
+    QCoro::Task<> load();
+    // Asks the service to write a briefing, then lets the store watch for it.
+    QCoro::Task<> run();
+
+    // The page on screen (rebuilt on every change).
+    QWidget *page() const { return m_page; }
+
+Q_SIGNALS:
+    // The page was rebuilt.
+    void pageRebuilt();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *latestPage();
+    // The blocks of the latest page.
+    QWidget *runRow(const Palette &palette, QWidget *parent);
+    QWidget *noticeBanner(const QString &text, const Palette &palette, QWidget *parent);
+    QWidget *failureLine(const Palette &palette, QWidget *parent);
+    QWidget *loadingRow(const Palette &palette, QWidget *parent);
+    QWidget *noBriefingYet(const Palette &palette, QWidget *parent);
+    QWidget *allClear(const Palette &palette, QWidget *parent);
+    QWidget *footer(const Palette &palette, QWidget *parent);
+    void addBriefing(QVBoxLayout *page, const Briefing &briefing, const Palette &palette);
+    void toggleTasks(const QString &slug);
+    void startLoad();
+
+    WindowContext m_ctx;
+    FindingActions *m_actions;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
+    QPointer<QWidget> m_page;
+
+    Mode m_mode = Mode::Latest;
+    std::optional<Briefing> m_past;
+    std::optional<Briefing> m_briefing;
+    bool m_loading = true;
+    bool m_loadFailed = false;
+    bool m_running = false;
+    bool m_helpHint = false;
+    std::optional<QString> m_notice;
+    QSet<QString> m_expanded;
+    quint64 m_loadGeneration = 0;
+
+    PageFactory m_historyPage;
+    PageFactory m_pastPage;
+    FocusTest m_focused;
+    StampFormat m_stamp;
+    bool m_rebuilding = false;
+};
+
+} // namespace orvella

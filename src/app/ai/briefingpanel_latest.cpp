@@ -1,0 +1,295 @@
+// The latest briefing's page: the run row, the notice, the failure line, the
+// time stamp, then the briefing (or what stands in for it), then the footer.
+
+#include "app/ai/aiwidgets.h"
+#include "app/ai/briefingpanel.h"
+#include "app/ai/briefingrules.h"
+#include "app/ai/briefingsections.h"
+#include "app/shell/preferences.h"
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/screenhint.h"
+#include "kit/theme.h"
+#include "model/briefinghelp.h"
+#include "model/wiredate.h"
+#include "platform/clock.h"
+#include "platform/spawn.h"
+#include "store/findingactions.h"
+#include "store/store.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+using Kind = BriefingAction::Kind;
+
+QIcon symbolIcon(const QString &symbol, const QColor &colour)
+{
+    QPixmap pixmap(QSize(28, 28));
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintSymbol(painter, symbol, QRectF(0, 0, 14, 14), colour);
+    return QIcon(pixmap);
+}
+
+QHBoxLayout *row(QWidget *widget, int spacing)
+{
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+const struct
+{
+    Kind kind;
+    QString title;
+} sections[] = {
+    {Kind::Critical, u"What's critical"_s},
+    {Kind::Chase, u"Who to chase"_s},
+    {Kind::Drop, u"What to drop"_s},
+};
+
+} // namespace
+
+QWidget *BriefingPanel::latestPage()
+{
+    const Palette &palette = paletteOf(*this);
+    auto *page = new QWidget;
+    page->setObjectName(u"latest"_s);
+    auto *blocks = new QVBoxLayout(page);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    blocks->setSpacing(14);
+
+    blocks->addWidget(runRow(palette, page));
+    if (m_notice)
+        blocks->addWidget(noticeBanner(*m_notice, palette, page));
+    if (m_loadFailed)
+        blocks->addWidget(failureLine(palette, page));
+    if (m_briefing) {
+        const QString stamp = m_stamp
+            ? m_stamp(m_briefing->createdAt)
+            : QLocale().toString(m_briefing->createdAt.toLocalTime(), QLocale::ShortFormat);
+        QLabel *label = plainLabel(stamp, textStyleFont(TextStyle::Caption), palette.muted, page);
+        label->setObjectName(u"stamp"_s);
+        blocks->addWidget(label);
+    }
+
+    // Read afresh each time: a developer switch to see the all-clear view.
+    switch (BriefingRules::stateArea(m_briefing, m_loading, qEnvironmentVariable("ORV_DEBUG_BRIEFING"))) {
+    case BriefingRules::StateArea::Briefing:
+        addBriefing(blocks, *m_briefing, palette);
+        break;
+    case BriefingRules::StateArea::Loading:
+        blocks->addWidget(loadingRow(palette, page));
+        break;
+    case BriefingRules::StateArea::AllClear:
+        blocks->addWidget(allClear(palette, page));
+        break;
+    case BriefingRules::StateArea::NoBriefingYet:
+        blocks->addWidget(noBriefingYet(palette, page));
+        break;
+    }
+    if (QWidget *end = footer(palette, page))
+        blocks->addWidget(end);
+    return page;
+}
+
+void BriefingPanel::addBriefing(QVBoxLayout *blocks, const Briefing &briefing, const Palette &palette)
+{
+    QWidget *page = blocks->parentWidget();
+    const BriefingBody &body = *briefing.body;
+    if (BriefingRules::showsHint(m_helpHint, m_ctx.preferences.briefingHelpHintDone())) {
+        auto *hint =
+            new ScreenHint(u"New to briefings?"_s,
+                           u"The ? above explains what all this means. For one every day, set a time in "
+                           u"Settings \u2014 Ctrl+,"_s,
+                           ScreenHint::Help::None, page);
+        hint->setObjectName(u"hint"_s);
+        Preferences &preferences = m_ctx.preferences;
+        connect(hint, &ScreenHint::dismissRequested, this,
+                [&preferences] { preferences.setBriefingHelpHintDone(true); });
+        blocks->addWidget(hint);
+    }
+
+    const QPointer self(this);
+    FindingActions *actions = m_actions;
+    const SectionHandlers handlers {
+        .act = [actions](Kind kind, QString id) { spawn(actions, actions->act(kind, std::move(id))); },
+        .escalate = [actions](QString id) { spawn(actions, actions->escalate(std::move(id))); },
+        .ignore = [actions](Kind kind,
+                            QString target) { spawn(actions, actions->ignore(kind, std::move(target))); },
+        .gotIt =
+            [actions](QString slug) {
+                spawn(actions,
+                      actions->finish(Kind::Observation, std::move(slug), BriefingHelp::Dispositions::gotIt));
+            },
+        .toggleTasks =
+            [self](QString slug) {
+                if (self)
+                    self->toggleTasks(slug);
+            },
+        .select = [store = &m_ctx.store](QString id) { store->setSelection(std::move(id)); },
+    };
+    const QDate today = WireDate::dayOf(m_ctx.clock.now());
+    const SectionInputs inputs {m_ctx.store, *m_actions, today, m_focused};
+
+    if (!BriefingRules::dealtWith(body, m_actions->answered())) {
+        const QList<BriefingFinding> *lists[] = {&body.critical, &body.chase, &body.drop};
+        for (int i = 0; i < 3; ++i) {
+            if (QWidget *section = findingSection(sections[i].title, sections[i].kind, *lists[i], inputs,
+                                                  handlers, palette, page))
+                blocks->addWidget(section);
+        }
+        if (QWidget *block =
+                observationsBlock(body.observations, inputs, m_expanded, handlers, palette, page))
+            blocks->addWidget(block);
+        return;
+    }
+
+    QLabel *closing = plainLabel(u"Everything in this briefing has been dealt with."_s, systemFont(12),
+                                 palette.muted, page);
+    closing->setObjectName(u"closing"_s);
+    blocks->addWidget(closing);
+    const QList<BriefingFinding> *lists[] = {&body.critical, &body.chase, &body.drop};
+    for (int i = 0; i < 3; ++i) {
+        if (QWidget *section =
+                recordSection(sections[i].title, sections[i].kind, *lists[i], inputs, palette, page))
+            blocks->addWidget(section);
+    }
+    if (QWidget *records = observationRecords(body.observations, inputs, palette, page))
+        blocks->addWidget(records);
+}
+
+QWidget *BriefingPanel::runRow(const Palette &palette, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(u"runRow"_s);
+    QHBoxLayout *parts = row(bar, 8);
+    const bool running = isRunning();
+    QPushButton *ask = makeButton(running ? u"Asking\u2026"_s : u"New briefing \u00B7 1 credit"_s,
+                                  ButtonLook::Prominent, ButtonSize::Regular, bar);
+    styleButton(ask, ButtonLook::Prominent, ButtonSize::Regular, palette, palette.accent);
+    ask->setObjectName(u"ask"_s);
+    ask->setIcon(symbolIcon(u"sparkles"_s, textOn(palette.accent)));
+    ask->setEnabled(!running);
+    connect(ask, &QPushButton::clicked, this, [this] { spawn(this, run()); });
+    parts->addWidget(ask);
+    if (running)
+        parts->addWidget(new Spinner(bar));
+    parts->addStretch(1);
+    auto *refresh =
+        new SymbolButton(u"arrow.clockwise"_s, u"Check for a briefing that has landed since"_s, bar);
+    refresh->setObjectName(u"refresh"_s);
+    refresh->setAccessibleName(u"Refresh"_s);
+    connect(refresh, &QAbstractButton::clicked, this, &BriefingPanel::startLoad);
+    parts->addWidget(refresh);
+    return bar;
+}
+
+QWidget *BriefingPanel::noticeBanner(const QString &text, const Palette &palette, QWidget *parent)
+{
+    auto *banner = new RoundedBox(&Palette::accent, std::nullopt, parent);
+    banner->setObjectName(u"notice"_s);
+    QHBoxLayout *parts = row(banner, 8);
+    parts->setContentsMargins(12, 10, 12, 10);
+    const QColor ink = textOn(palette.accent);
+    parts->addWidget(new SymbolView(u"sparkles"_s, 14, ink, banner), 0, Qt::AlignTop);
+    QLabel *label = plainLabel(text, systemFont(12, QFont::Medium), ink, banner);
+    label->setObjectName(u"noticeText"_s);
+    parts->addWidget(label, 1);
+    return banner;
+}
+
+QWidget *BriefingPanel::failureLine(const Palette &palette, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(u"loadFailed"_s);
+    QHBoxLayout *parts = row(line, 6);
+    parts->addWidget(new SymbolView(u"wifi.slash"_s, 14, palette.muted, line));
+    parts->addWidget(plainLabel(u"Couldn't load your briefing."_s, systemFont(12), palette.muted, line), 1);
+    return line;
+}
+
+QWidget *BriefingPanel::loadingRow(const Palette &palette, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(u"loading"_s);
+    QHBoxLayout *parts = row(line, 8);
+    parts->addWidget(new Spinner(line));
+    parts->addWidget(plainLabel(u"Loading\u2026"_s, systemFont(12), palette.muted, line), 1);
+    return line;
+}
+
+QWidget *BriefingPanel::noBriefingYet(const Palette &palette, QWidget *parent)
+{
+    auto *card = new RoundedBox(&Palette::surface, &Palette::border, parent);
+    card->setObjectName(u"noBriefingYet"_s);
+    auto *lines = new QVBoxLayout(card);
+    lines->setContentsMargins(12, 12, 12, 12);
+    lines->setSpacing(6);
+    lines->addWidget(plainLabel(u"No briefing yet"_s, systemFont(15, QFont::DemiBold), palette.text, card));
+    lines->addWidget(plainLabel(
+        u"A briefing reads your open list once a day and tells you what you'd miss by skimming it."_s,
+        systemFont(12), palette.muted, card));
+    return card;
+}
+
+QWidget *BriefingPanel::allClear(const Palette &palette, QWidget *parent)
+{
+    auto *block = new QWidget(parent);
+    block->setObjectName(u"allClear"_s);
+    auto *lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 24, 0, 24);
+    lines->setSpacing(6);
+    lines->addWidget(new SymbolView(u"checkmark.circle"_s, 24, palette.done, block), 0, Qt::AlignHCenter);
+    QLabel *title = plainLabel(u"All clear"_s, systemFont(15, QFont::DemiBold), palette.text, block);
+    title->setAlignment(Qt::AlignHCenter);
+    lines->addWidget(title);
+    QLabel *line = plainLabel(u"Nothing needs you today. Good job."_s, systemFont(12), palette.muted, block);
+    line->setAlignment(Qt::AlignHCenter);
+    lines->addWidget(line);
+    return block;
+}
+
+QWidget *BriefingPanel::footer(const Palette &palette, QWidget *parent)
+{
+    if (!m_briefing)
+        return nullptr;
+    auto *end = new QWidget(parent);
+    end->setObjectName(u"footer"_s);
+    auto *lines = new QVBoxLayout(end);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    lines->addWidget(divider(end));
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    if (m_briefing->itemsSent) {
+        QLabel *count = plainLabel(BriefingRules::itemsRead(*m_briefing->itemsSent),
+                                   textStyleFont(TextStyle::Caption), palette.muted, end);
+        count->setObjectName(u"itemsSent"_s);
+        bottom->addWidget(count);
+    }
+    bottom->addStretch(1);
+    // The history is a page of its own; without it there is nowhere to go.
+    if (m_historyPage) {
+        QPushButton *past = makeButton(u"Past briefings"_s, ButtonLook::Link, ButtonSize::Small, end);
+        styleButton(past, ButtonLook::Link, ButtonSize::Small, palette, palette.accent);
+        past->setObjectName(u"pastBriefings"_s);
+        connect(past, &QPushButton::clicked, this, &BriefingPanel::showHistory);
+        bottom->addWidget(past);
+    }
+    lines->addLayout(bottom);
+    return end;
+}
+
+} // namespace orvella

@@ -1,0 +1,71 @@
+#include "app/ai/updatesemptypanel.h"
+
+#include "app/ai/aiwidgets.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "model/mcpsetuphelp.h"
+#include "model/updateshelp.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+UpdatesEmptyPanel::UpdatesEmptyPanel(std::function<void()> onSetUp, std::function<void()> onPeople,
+                                     QWidget *parent)
+    : QWidget(parent)
+{
+    const Palette &colours = paletteOf(*this);
+    m_mark = new SymbolView(u"sparkles"_s, 24, colours.muted, this);
+    m_title = plainLabel(UpdatesHelp::emptyTitle, textStyleFont(TextStyle::Headline), colours.text, this);
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_body = plainLabel(UpdatesHelp::emptyBody, textStyleFont(TextStyle::Subheadline), colours.muted, this);
+    m_body->setAlignment(Qt::AlignHCenter);
+    m_setUp = makeButton(McpSetupHelp::button, ButtonLook::Bordered, ButtonSize::Regular, this);
+    m_people = makeButton(UpdatesHelp::emptyPeopleButton, ButtonLook::Bordered, ButtonSize::Regular, this);
+    connect(m_setUp, &QPushButton::clicked, this, [onSetUp] { onSetUp(); });
+    connect(m_people, &QPushButton::clicked, this, [onPeople] { onPeople(); });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(m_mark, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(24, 0, 24, 0);
+    body->addWidget(m_body);
+    column->addLayout(body);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 6, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(m_setUp);
+    buttons->addWidget(m_people);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    applyColours();
+}
+
+void UpdatesEmptyPanel::applyColours()
+{
+    const Palette &colours = paletteOf(*this);
+    m_mark->setColour(colours.muted);
+    setTextColour(m_title, colours.text);
+    setTextColour(m_body, colours.muted);
+    styleButton(m_setUp, ButtonLook::Bordered, ButtonSize::Regular, colours, colours.accent);
+    styleButton(m_people, ButtonLook::Bordered, ButtonSize::Regular, colours, colours.accent);
+}
+
+void UpdatesEmptyPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+} // namespace orvella

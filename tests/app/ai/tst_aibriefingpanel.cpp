@@ -1,0 +1,357 @@
+// The briefing panel against the stand-in: reading the latest briefing (and
+// failing to), asking for one with no credits left, the store's watch that
+// turns "running" into the landed briefing, the page's forms and sections,
+// observations, the newcomer hint, and closing the panel mid-request.
+
+#include "app/ai/briefingpanel.h"
+#include "app/ai/findingcard.h"
+#include "briefingseeds.h"
+#include "kit/theme.h"
+#include "panelprobe.h"
+#include "store/findingactions.h"
+#include "taskrunner.h"
+#include "testenvironment.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+using Kind = BriefingAction::Kind;
+
+class TestBriefingPanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(fixture.startWindow());
+        fixture.timings.briefingCheck = std::chrono::milliseconds(40);
+        seeds = BriefingSeeds::plant(*fixture.service);
+        fixture.makeStore();
+        QVERIFY(finish(fixture.store->refresh()).succeeded());
+        fixture.service->clearRequests();
+    }
+    void cleanup()
+    {
+        panel.reset();
+        // Reports still on their way finish before the service and the session go.
+        QTest::qWait(lingering);
+        lingering = 250;
+        fixture.stopWindow();
+    }
+
+    void readsTheLatestBriefingAndShowsEverySection()
+    {
+        fixture.service->briefings().unread = true;
+        QVERIFY(finish(fixture.store->refreshLatestBriefing()).succeeded());
+        openPanel();
+        QCOMPARE(panel->briefing()->id, seeds.briefingId);
+        QVERIFY(!panel->loadFailed());
+        QCOMPARE(blockNames(panel->page()),
+                 (QStringList {u"runRow"_s, u"stamp"_s, u"findings:critical"_s, u"findings:chase"_s,
+                               u"findings:drop"_s, u"observations"_s, u"footer"_s}));
+        // The drop finding whose task is gone keeps the heading and draws no card.
+        QCOMPARE(part(panel->page(), u"findings:drop"_s)->findChildren<FindingCard *>().size(), 1);
+        QVERIFY(texts(part(panel->page(), u"footer"_s)).contains(u"Read 3 open tasks."_s));
+        QTRY_COMPARE(count(u"POST"_s, u"api/ai/briefing/seen"_s), 1);
+        QVERIFY(!fixture.service->briefings().unread);
+    }
+
+    void aFailedReadKeepsTheBriefingUnderTheFailureLine()
+    {
+        openPanel();
+        fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
+                                StandInScript::respond(StandInReply::error(500, u"down"_s)));
+        QVERIFY(finish(panel->load()).succeeded());
+        QVERIFY(panel->loadFailed());
+        QVERIFY(!panel->isLoading());
+        QCOMPARE(panel->briefing()->id, seeds.briefingId);
+        QCOMPARE(blockNames(panel->page()).mid(0, 4),
+                 (QStringList {u"runRow"_s, u"loadFailed"_s, u"stamp"_s, u"findings:critical"_s}));
+        QVERIFY(texts(panel->page()).contains(u"Couldn't load your briefing."_s));
+        QCOMPARE(count(u"POST"_s, u"api/ai/briefing/seen"_s), 0);
+    }
+
+    void withoutABriefingTheCardSaysSo()
+    {
+        fixture.service->briefings().briefings.clear();
+        openPanel();
+        QVERIFY(!panel->briefing());
+        QVERIFY(!panel->loadFailed());
+        QCOMPARE(blockNames(panel->page()), (QStringList {u"runRow"_s, u"noBriefingYet"_s}));
+    }
+
+    void aFreshPanelShowsTheLoadingRowUntilTheReadEnds()
+    {
+        fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(300)).once());
+        panel = std::make_unique<BriefingPanel>(fixture.context());
+        QVERIFY(panel->isLoading());
+        QCOMPARE(blockNames(panel->page()), (QStringList {u"runRow"_s, u"loading"_s}));
+        QTRY_VERIFY(!panel->isLoading());
+        QVERIFY(panel->briefing());
+    }
+
+    void askingWithNoCreditsShowsTheServicesWords()
+    {
+        openPanel();
+        fixture.service->script(
+            u"POST"_s, u"api/ai/briefing"_s,
+            StandInScript::respond(
+                StandInReply::json(QJsonObject {{u"ok"_s, false},
+                                                {u"reason"_s, u"no_credits"_s},
+                                                {u"message"_s, u"You're out of credits <b>until May</b>."_s}},
+                                   402)));
+        QVERIFY(finish(panel->run()).succeeded());
+        QCOMPARE(panel->notice(), u"You're out of credits <b>until May</b>."_s);
+        auto *notice = part(panel->page(), u"noticeText"_s);
+        QCOMPARE(static_cast<QLabel *>(notice)->textFormat(), Qt::PlainText);
+        QVERIFY(!panel->isRunning());
+        QVERIFY(!fixture.store->briefingRunning());
+        QAbstractButton *ask = buttonNamed(panel->page(), u"New briefing \u00B7 1 credit"_s);
+        QVERIFY(ask && ask->isEnabled());
+    }
+
+    void anyOtherFailureShowsTheGeneralNotice()
+    {
+        openPanel();
+        fixture.service->script(u"POST"_s, u"api/ai/briefing"_s, StandInScript::drop());
+        QVERIFY(finish(panel->run()).succeeded());
+        QCOMPARE(panel->notice(), BriefingPanel::failedNotice);
+        QVERIFY(!fixture.store->briefingRunning());
+    }
+
+    void theWatchTurnsRunningIntoTheLandedBriefing()
+    {
+        openPanel();
+        fixture.clock.advance(3600);
+        fixture.service->script(u"POST"_s, u"api/ai/briefing"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(150)).once());
+        auto asking = panel->run();
+        QVERIFY(panel->isRunning());
+        QVERIFY(buttonNamed(panel->page(), u"Asking\u2026"_s));
+        QVERIFY(!buttonNamed(panel->page(), u"Asking\u2026"_s)->isEnabled());
+        QVERIFY(finish(std::move(asking)).succeeded());
+        QCOMPARE(panel->notice(), BriefingPanel::runningNotice);
+        // The request is over; the store now watches for the briefing it asked for.
+        QVERIFY(fixture.store->briefingRunning());
+        QVERIFY(panel->isRunning());
+        QTRY_VERIFY(panel->briefing()->id != seeds.briefingId);
+        QTRY_VERIFY(!panel->isRunning());
+        QVERIFY(!fixture.store->briefingJustLanded());
+        QVERIFY(buttonNamed(panel->page(), u"New briefing \u00B7 1 credit"_s)->isEnabled());
+        // The notice stays until the next request.
+        QCOMPARE(panel->notice(), BriefingPanel::runningNotice);
+    }
+
+    void theReadStartedLastWins()
+    {
+        openPanel();
+        // The older read answers last, with a briefing the newer one has replaced.
+        QJsonObject stale {
+            {u"briefing"_s, fixture.service->briefings().seed({}, fixture.service->list().now())}};
+        fixture.service->briefings().briefings.removeLast();
+        fixture.service->script(
+            u"GET"_s, u"api/ai/briefing"_s,
+            StandInScript::respond(StandInReply::json(stale)).after(std::chrono::milliseconds(300)).once());
+        auto older = panel->load();
+        QVERIFY(finish(panel->load()).succeeded());
+        QVERIFY(panel->isLoading() == false);
+        QVERIFY(finish(std::move(older)).succeeded());
+        QCOMPARE(panel->briefing()->id, seeds.briefingId);
+    }
+
+    void aTokenChangeReadsAgain()
+    {
+        openPanel();
+        const int before = count(u"GET"_s, u"api/ai/briefing"_s);
+        QVERIFY(finish(fixture.store->disconnectAccount()).succeeded());
+        QTRY_COMPARE(count(u"GET"_s, u"api/ai/briefing"_s), before);
+        QTRY_VERIFY(!panel->isLoading());
+        // Without a token the read fails, and the briefing read before stays.
+        QVERIFY(panel->loadFailed());
+        QVERIFY(panel->briefing());
+    }
+
+    void aPressDisablesTheCardUntilItsAnswerIsRecorded()
+    {
+        openPanel();
+        fixture.service->scriptProcedure(u"addItem"_s,
+                                         StandInScript::delayBy(std::chrono::milliseconds(300)));
+        QAbstractButton *escalate = buttonNamed(part(panel->page(), u"card:"_s + seeds.chase), u"Escalate"_s);
+        QVERIFY(escalate);
+        escalate->click();
+        // The page is drawn again with the card's buttons waiting.
+        auto *card = part(panel->page(), u"card:"_s + seeds.chase);
+        QVERIFY(card);
+        for (QAbstractButton *button : card->findChildren<QAbstractButton *>())
+            QVERIFY(!button->isEnabled());
+        buttonNamed(card, u"Chase"_s)->click();
+        QTRY_VERIFY(!part(panel->page(), u"card:"_s + seeds.chase));
+        QCOMPARE(procedures(u"addItem"_s), 1);
+        QCOMPARE(procedures(u"updateItem"_s), 0);
+    }
+
+    void observationsOpenTheirTasksAndLeaveWhenAnswered()
+    {
+        openPanel();
+        QWidget *card = part(panel->page(), u"observation:greer-load"_s);
+        QAbstractButton *toggle = buttonNamed(card, u"3 tasks"_s);
+        QVERIFY(toggle);
+        QCOMPARE(toggle->property("chevron").toString(), u"chevron.right"_s);
+        QVERIFY(!buttonNamed(part(panel->page(), u"observation:no-dates"_s), u"0 tasks"_s));
+        toggle->click();
+        card = part(panel->page(), u"observation:greer-load"_s);
+        QCOMPARE(buttonNamed(card, u"3 tasks"_s)->property("chevron").toString(), u"chevron.down"_s);
+        // The gone task shows no line; the others keep the service's order.
+        QStringList lines;
+        for (QPushButton *line : card->findChildren<QPushButton *>()) {
+            if (line->objectName().startsWith(u"task:"_s))
+                lines.append(line->objectName());
+        }
+        QCOMPARE(lines, (QStringList {u"task:"_s + seeds.critical, u"task:"_s + seeds.chase}));
+        card->findChild<QPushButton *>(u"task:"_s + seeds.chase)->click();
+        QCOMPARE(fixture.store->selection(), seeds.chase);
+        QVERIFY(part(panel->page(), u"observation:greer-load"_s)
+                    ->findChild<QPushButton *>(u"task:"_s + seeds.chase));
+        QVERIFY(!part(panel->page(), u"observation:no-dates"_s)->findChild<QPushButton *>(u"toggle"_s));
+
+        // Answers leave at once, before the service has replied.
+        fixture.service->script(u"POST"_s, u"api/ai/dismiss"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(400)));
+        buttonNamed(part(panel->page(), u"observation:greer-load"_s), u"Got it"_s)->click();
+        QVERIFY(!part(panel->page(), u"observation:greer-load"_s));
+        QVERIFY(part(panel->page(), u"observations"_s));
+        buttonNamed(part(panel->page(), u"observation:no-dates"_s), u"Stop telling me"_s)->click();
+        QVERIFY(!part(panel->page(), u"observations"_s));
+        QCOMPARE(panel->actions().answered().value(u"observation:no-dates"_s), u"stopTelling"_s);
+        QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 2);
+    }
+
+    void answeringTheLastFindingTurnsThePageIntoItsRecord()
+    {
+        // Everything but the chase finding and one observation was answered on the service.
+        for (const auto &[target, kind, word] :
+             {std::tuple {seeds.critical, u"critical"_s, u"doToday"_s},
+              std::tuple {seeds.drop, u"drop"_s, u"ignore"_s}, std::tuple {seeds.gone, u"drop"_s, u"drop"_s},
+              std::tuple {u"greer-load"_s, u"observation"_s, u"gotIt"_s}}) {
+            fixture.service->briefings().dismissals.append(
+                QJsonObject {{u"target"_s, target},
+                             {u"finding"_s, kind},
+                             {u"disposition"_s, word},
+                             {u"label"_s, target},
+                             {u"approximate"_s, false},
+                             {u"created_at"_s, u"2026-03-14T10:00:00Z"_s}});
+        }
+        openPanel();
+        QCOMPARE(
+            blockNames(panel->page()),
+            (QStringList {u"runRow"_s, u"stamp"_s, u"findings:chase"_s, u"observations"_s, u"footer"_s}));
+        QVERIFY(finish(panel->actions().ignore(Kind::Observation, u"no-dates"_s)).succeeded());
+        fixture.service->script(u"POST"_s, u"api/ai/dismiss"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(400)));
+        buttonNamed(part(panel->page(), u"card:"_s + seeds.chase), u"Ignore"_s)->click();
+        QCOMPARE(
+            blockNames(panel->page()),
+            (QStringList {u"runRow"_s, u"stamp"_s, u"closing"_s, u"records:critical"_s, u"records:chase"_s,
+                          u"records:drop"_s, u"records:observation"_s, u"footer"_s}));
+        QCOMPARE(texts(part(panel->page(), u"records:drop"_s)),
+                 (QStringList {u"WHAT TO DROP"_s, u"Reorganise the shared drive"_s,
+                               u"Ignored \u00B7 still open"_s, u"(this task is gone)"_s, u"Dropped"_s}));
+        QCOMPARE(
+            texts(part(panel->page(), u"records:observation"_s)),
+            (QStringList {u"OTHER OBSERVATIONS"_s, u"Three of your open tasks wait on Greer."_s, u"Got it"_s,
+                          u"A fortnight of work has no dates on it."_s, u"Stop telling me"_s}));
+        QVERIFY(texts(part(panel->page(), u"records:chase"_s)).contains(u"Ignored \u00B7 still open"_s));
+        lingering = 600;
+    }
+
+    void theNewcomerHintGoesForGood()
+    {
+        fixture.service->briefings().helpHint = true;
+        openPanel();
+        auto *hint = part(panel->page(), u"hint"_s);
+        QVERIFY(hint);
+        QVERIFY(texts(hint).contains(
+            u"The ? above explains what all this means. For one every day, set a time in Settings \u2014 Ctrl+,"_s));
+        buttonNamed(hint, u"Got it"_s)->click();
+        QVERIFY(!part(panel->page(), u"hint"_s));
+        QVERIFY(fixture.preferences->briefingHelpHintDone());
+        QVERIFY(panel->helpHint());
+        // Kept in the settings file for the next launch.
+        QVERIFY(Preferences(*fixture.settings, fixture.loginItem).briefingHelpHintDone());
+        panel.reset();
+        openPanel();
+        QVERIFY(!part(panel->page(), u"hint"_s));
+    }
+
+    void aSchemeChangeRedrawsThePageInTheNewColours()
+    {
+        QApplication::setPalette(qtPalette(ColorScheme::Light));
+        openPanel();
+        const auto heading = [this] {
+            return panel->page()
+                ->findChild<QLabel *>(u"sectionTitle"_s)
+                ->palette()
+                .color(QPalette::WindowText);
+        };
+        QCOMPARE(heading(), Palette::light().muted);
+        QApplication::setPalette(qtPalette(ColorScheme::Dark));
+        QTRY_COMPARE(heading(), Palette::dark().muted);
+        QApplication::setPalette(qtPalette(ColorScheme::Light));
+        QTRY_COMPARE(heading(), Palette::light().muted);
+    }
+
+    void closingThePanelMidRequestIsSafe()
+    {
+        fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(200)));
+        fixture.service->script(u"POST"_s, u"api/ai/briefing"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(200)));
+        panel = std::make_unique<BriefingPanel>(fixture.context());
+        buttonNamed(panel->page(), u"New briefing \u00B7 1 credit"_s)->click();
+        panel.reset();
+        QTest::qWait(400);
+        QCOMPARE(count(u"POST"_s, u"api/ai/briefing"_s), 1);
+        // The store still watches for the briefing that was asked for.
+        QVERIFY(fixture.store->briefingRunning());
+        fixture.store->stopWatchingForBriefing();
+    }
+
+private:
+    void openPanel()
+    {
+        panel = std::make_unique<BriefingPanel>(fixture.context());
+        panel->resize(420, 900);
+        QTRY_VERIFY(!panel->isLoading());
+    }
+
+    int count(const QString &method, const QString &path) const
+    {
+        int found = 0;
+        for (const RecordedRequest &request : fixture.service->requests())
+            found += request.method == method && request.path == path ? 1 : 0;
+        return found;
+    }
+
+    int procedures(const QString &name) const
+    {
+        int found = 0;
+        for (const RecordedRequest &request : fixture.service->requests())
+            found += request.path == u"api/store" && request.procedure() == name ? 1 : 0;
+        return found;
+    }
+
+    WindowFixture fixture;
+    BriefingSeeds seeds;
+    std::unique_ptr<BriefingPanel> panel;
+    int lingering = 250;
+};
+
+ORVELLA_TEST_MAIN(TestBriefingPanel)
+#include "tst_aibriefingpanel.moc"
