@@ -23,18 +23,32 @@ struct SymbolEntry
 // Our drawings live at :/icons/<symbol>.svg.
 constexpr SymbolEntry symbolTable[] = {
     {"arrow.clockwise", "view-refresh"},
+    {"arrow.up", "go-up"},
     {"bubble.left.and.bubble.right", "user-available"},
     {"calendar", "x-office-calendar"},
     {"checkmark", "object-select"},
     {"checkmark.circle", "emblem-ok"},
+    {"checkmark.circle.fill", ""},
+    {"circle", ""},
     {"ellipsis.circle", "view-more"},
     {"envelope", "mail-unread"},
+    {"eye", "view-reveal"},
+    {"eye.slash", "view-conceal"},
+    {"flag", ""},
+    {"flag.fill", ""},
     {"hourglass", "content-loading"},
+    {"line.3.horizontal.decrease.circle", "view-filter"},
+    {"line.3.horizontal.decrease.circle.fill", "view-filter"},
     {"link", "insert-link"},
+    {"magnifyingglass", "edit-find"},
     {"note.text", "text-x-generic"},
     {"person", "avatar-default"},
+    {"plus.circle", "list-add"},
+    {"square.and.pencil", "document-edit"},
+    {"square.grid.2x2", "view-grid"},
     {"star.fill", "starred"},
     {"wifi.slash", "network-wireless-offline"},
+    {"xmark.circle.fill", "edit-clear"},
 };
 
 const SymbolEntry *find(QStringView symbol)
