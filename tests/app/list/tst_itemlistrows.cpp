@@ -251,7 +251,9 @@ private Q_SLOTS:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QList<ListRow> next = entries({u"a"_s, u"b"_s, u"c"_s});
-        next[1].item->title = u"renamed"_s;
+        Item renamed = *next[1].item;
+        renamed.title = u"renamed"_s;
+        next[1].item = renamed;
         model.setRows(next);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);

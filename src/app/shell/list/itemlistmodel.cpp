@@ -109,13 +109,30 @@ void ItemListModel::setRows(QList<ListRow> rows)
         return;
     }
 
+    // Most changes touch a stretch of the list: the rows before and after it
+    // keep their keys and places and need no lookup.
+    const int oldSize = int(m_rows.size());
+    const int newSize = int(rows.size());
+    int head = 0;
+    while (head < oldSize && head < newSize && m_rows.at(head).key == rows.at(head).key)
+        ++head;
+    int tail = 0;
+    while (tail < oldSize - head && tail < newSize - head &&
+           m_rows.at(oldSize - 1 - tail).key == rows.at(newSize - 1 - tail).key)
+        ++tail;
     QHash<QString, int> positions;
-    positions.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
+    positions.reserve(newSize - head - tail);
+    for (int i = head; i < newSize - tail; ++i)
         positions.insert(rows.at(i).key, i);
-    std::vector<int> newPositions(std::size_t(m_rows.size()), -1);
-    for (int i = 0; i < m_rows.size(); ++i)
-        newPositions[std::size_t(i)] = positions.value(m_rows.at(i).key, -1);
+    std::vector<int> newPositions(std::size_t(oldSize), -1);
+    for (int i = 0; i < oldSize; ++i) {
+        if (i < head)
+            newPositions[std::size_t(i)] = i;
+        else if (i >= oldSize - tail)
+            newPositions[std::size_t(i)] = i - oldSize + newSize;
+        else
+            newPositions[std::size_t(i)] = positions.value(m_rows.at(i).key, -1);
+    }
     const std::vector<bool> staying = stayingRows(newPositions);
     std::vector<bool> present(newPositions.size());
     int movers = 0;
@@ -131,6 +148,10 @@ void ItemListModel::setRows(QList<ListRow> rows)
     std::vector<bool> settled(arriving.size());
     std::transform(arriving.begin(), arriving.end(), settled.begin(), [](bool a) { return !a; });
     if (countRuns(present) + countRuns(settled) + movers > maxRuns) {
+        for (int i = 0; i < head; ++i)
+            positions.insert(rows.at(i).key, i);
+        for (int i = newSize - tail; i < newSize; ++i)
+            positions.insert(rows.at(i).key, i);
         replaceLayout(std::move(rows), positions);
         return;
     }

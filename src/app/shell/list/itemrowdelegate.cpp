@@ -50,6 +50,13 @@ ItemRowDelegate::ItemRowDelegate(LinkOpener &links, MotionDriver &motion, std::f
 {
 }
 
+const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
+{
+    if (!m_metrics || m_metrics->font != view.font())
+        m_metrics = RowMetrics::of(view);
+    return *m_metrics;
+}
+
 void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
@@ -57,7 +64,7 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (!row || !option.widget)
         return;
     const QWidget &view = *option.widget;
-    const ItemRowPainter rows(view);
+    const ItemRowPainter rows(view, metrics(view));
     const QRectF rect(option.rect);
     if (row->isHeader()) {
         rows.paintHeader(*painter, rect, row->title, row->lateCount);
@@ -77,7 +84,7 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     const bool hovering = option.state & QStyle::State_MouseOver;
     const ItemRowStyle style =
-        ItemRowStyle::of(*row->item, row->sectionRedundant, hovering, m_today(), palette);
+        ItemRowStyle::of(*row->item, row->sectionRedundant, hovering, m_today(), palette, m_dates);
     rows.paint(*painter, *row->item, style, rows.layout(*row->item, style, rect), m_motion);
 }
 
@@ -87,7 +94,8 @@ QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const QWidget *view = option.widget;
     if (!row || !view)
         return {};
-    return {1, row->isHeader() ? ItemRowPainter::headerHeight(*view) : ItemRowPainter::rowHeight(*view)};
+    const RowMetrics &m = metrics(*view);
+    return {1, row->isHeader() ? m.headerHeight : m.rowHeight};
 }
 
 ItemRowDelegate::Area ItemRowDelegate::areaAt(const QWidget &view, const ListRow &row, const QRectF &rect,
@@ -95,9 +103,9 @@ ItemRowDelegate::Area ItemRowDelegate::areaAt(const QWidget &view, const ListRow
 {
     if (!row.item)
         return Area::None;
-    const ItemRowPainter rows(view);
+    const ItemRowPainter rows(view, metrics(view));
     const ItemRowStyle style =
-        ItemRowStyle::of(*row.item, row.sectionRedundant, true, m_today(), paletteOf(view));
+        ItemRowStyle::of(*row.item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
     const ItemRowGeometry g = rows.layout(*row.item, style, rect);
     if (hits(g.check, position))
         return Area::Check;
@@ -114,8 +122,9 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
     if (!row.item)
         return {};
     const Item &item = *row.item;
-    const ItemRowPainter rows(view);
-    const ItemRowStyle style = ItemRowStyle::of(item, row.sectionRedundant, true, m_today(), paletteOf(view));
+    const ItemRowPainter rows(view, metrics(view));
+    const ItemRowStyle style =
+        ItemRowStyle::of(item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
     const ItemRowGeometry g = rows.layout(item, style, rect);
     if (hits(g.check, position))
         return style.checkToolTip;

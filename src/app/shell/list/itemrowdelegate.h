@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/shell/list/itemrowpainter.h"
 #include "model/item.h"
+#include "model/shortdateformat.h"
 
 #include <QDate>
 #include <QStyledItemDelegate>
@@ -51,12 +53,17 @@ protected:
                      const QModelIndex &index) override;
 
 private:
+    // The view's row metrics, worked out again when its font changes.
+    const RowMetrics &metrics(const QWidget &view) const;
+
     LinkOpener &m_links;
     MotionDriver &m_motion;
     std::function<QDate()> m_today;
     // The control a press began on, so that only a release over the same one acts.
     Area m_pressed = Area::None;
     QPersistentModelIndex m_pressedIndex;
+    mutable std::optional<RowMetrics> m_metrics;
+    ShortDateFormat m_dates;
 };
 
 } // namespace orvella

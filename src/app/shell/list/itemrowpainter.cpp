@@ -8,6 +8,7 @@
 #include "kit/prioritystars.h"
 #include "kit/theme.h"
 #include "model/noteline.h"
+#include "model/shortdateformat.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -83,21 +84,41 @@ QStringList wrapped(const QString &text, const QFont &font, qreal width, int max
     return lines;
 }
 
-PillRow channelRow(const QWidget &view, Channel channel, const Palette &palette)
+// A symbol and a text side by side, 3 pixels apart, as the kit's pills draw them.
+struct SymbolText
 {
-    PillRow row(view, 3);
-    const QColor fg = palette.fgFor(channel);
-    row.addSymbol(channelSymbol(channel), 9, fg);
-    row.addText(channelLabel(channel), scaledFont(view, 10, QFont::DemiBold), fg);
-    return row;
+    QString symbol;
+    qreal side;
+    QString text;
+    QFont font;
+
+    qreal textWidth() const { return std::ceil(QFontMetricsF(font).horizontalAdvance(text)); }
+    QSizeF size() const
+    {
+        return {side + 3 + textWidth(), std::max(side, std::ceil(QFontMetricsF(font).height()))};
+    }
+
+    void paint(QPainter &painter, const QRectF &rect, const QColor &colour) const
+    {
+        const qreal cy = rect.center().y();
+        Icons::paint(painter, symbol, QRectF(rect.left(), cy - side / 2, side, side), colour);
+        const QRectF textBox(rect.left() + side + 3, rect.top(), std::max(0.0, rect.width() - side - 3),
+                             rect.height());
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, textBox.width()));
+    }
+};
+
+SymbolText channelLabelOf(const RowMetrics &m, Channel channel)
+{
+    return {channelSymbol(channel), m.pillSymbolSide, channelLabel(channel), m.pill};
 }
 
-PillRow linkRow(const QWidget &view, const ItemLink &link, const Palette &palette)
+SymbolText linkLabelOf(const RowMetrics &m, const ItemLink &link)
 {
-    PillRow row(view, 3);
-    row.addSymbol(u"link"_s, 9, palette.accent);
-    row.addText(link.label, scaledFont(view, 11, QFont::Medium), palette.accent, true);
-    return row;
+    return {u"link"_s, m.pillSymbolSide, link.label, m.chip};
 }
 
 QPixmap markPixmap(const QWidget &view, MotionDriver &motion, const QColor &colour, qreal dpr)
@@ -121,6 +142,12 @@ QPixmap markPixmap(const QWidget &view, MotionDriver &motion, const QColor &colo
 ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
                               const Palette &palette)
 {
+    return of(item, sectionRedundant, hovering, today, palette, ShortDateFormat());
+}
+
+ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
+                              const Palette &palette, const ShortDateFormat &dates)
+{
     ItemRowStyle style;
     const bool done = item.isDone();
     const bool overdue = item.isOverdue(today);
@@ -141,7 +168,7 @@ ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hove
     style.hasSecondLine = !item.links.isEmpty() || (item.note && !item.note->isEmpty());
     style.titleLines = style.hasSecondLine ? 1 : 2;
     style.pillOpacity = done ? 0.5 : 1.0;
-    if (const auto label = item.dueLabel(today)) {
+    if (const auto label = item.dueLabel(today, dates)) {
         style.dueText = *label;
         style.dueBold = overdue;
         style.dueColour = done ? palette.faint : overdue ? palette.overdue : palette.muted;
@@ -153,58 +180,75 @@ ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hove
     return style;
 }
 
-int ItemRowPainter::rowHeight(const QWidget &view)
+RowMetrics RowMetrics::of(const QWidget &view)
 {
-    const qreal scale = std::max(1.0, typeScale(view));
-    return int(std::ceil((textFrame + 6) * scale));
-}
-
-int ItemRowPainter::headerHeight(const QWidget &view)
-{
-    const qreal scale = std::max(1.0, typeScale(view));
-    return int(std::ceil(30 * scale));
+    RowMetrics m;
+    m.font = view.font();
+    m.scale = std::max(1.0, typeScale(view));
+    m.title = view.font();
+    m.small = scaledFont(view, 11);
+    m.smallBold = scaledFont(view, 11, QFont::Bold);
+    m.tiny = scaledFont(view, 10);
+    m.chip = scaledFont(view, 11, QFont::Medium);
+    m.pill = scaledFont(view, 10, QFont::DemiBold);
+    m.header = scaledFont(view, 12, QFont::DemiBold);
+    m.capsule = scaledFont(view, 10, QFont::DemiBold);
+    m.titleLineHeight = QFontMetricsF(m.title).height();
+    m.smallHeight = QFontMetricsF(m.small).height();
+    m.checkSide = symbolSide(view, 15);
+    m.starSide = symbolSide(view, 8);
+    m.flagSide = symbolSide(view, 10);
+    m.pillSymbolSide = symbolSide(view, 9);
+    m.rowHeight = int(std::ceil((textFrame + 6) * m.scale));
+    m.headerHeight = int(std::ceil(30 * m.scale));
+    return m;
 }
 
 ItemRowPainter::ItemRowPainter(const QWidget &view)
+    : ItemRowPainter(view, RowMetrics::of(view))
+{
+}
+
+ItemRowPainter::ItemRowPainter(const QWidget &view, const RowMetrics &metrics)
     : m_view(view)
+    , m_metrics(metrics)
 {
 }
 
 ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &style, const QRectF &rect) const
 {
     ItemRowGeometry g;
-    const Palette &palette = paletteOf(m_view);
+    const RowMetrics &m = m_metrics;
     const qreal cy = rect.center().y();
     qreal x = rect.left() + inset;
     qreal right = rect.right() - inset;
 
     g.stripe = QRectF(x, cy - stripeHeight / 2, 3, stripeHeight);
     x += 3 + spacing;
-    const qreal checkSide = symbolSide(m_view, 15);
+    const qreal checkSide = m.checkSide;
     g.check = QRectF(x, cy - checkSide / 2, checkSide, checkSide);
     x += checkSide + spacing;
 
     g.mark = QRectF(right - markWidth, cy - markWidth / 2, markWidth, markWidth);
     right -= markWidth + spacing;
-    const QFont small = scaledFont(m_view, 11, style.dueBold ? QFont::Bold : QFont::Normal);
-    const qreal smallHeight = QFontMetricsF(small).height();
+    const qreal smallHeight = m.smallHeight;
     g.due = QRectF(right - dueWidth, cy - smallHeight / 2, dueWidth, smallHeight);
     right -= dueWidth + spacing;
     if (item.source && !item.source->isEmpty())
         g.who = QRectF(right - whoWidth, cy - smallHeight / 2, whoWidth, smallHeight);
     right -= whoWidth + spacing;
-    const QSizeF pill = channelRow(m_view, item.channel, palette).size().grownBy(pillPadding);
+    const QSizeF pill = channelLabelOf(m, item.channel).size().grownBy(pillPadding);
     g.pill = QRectF(right - pill.width(), cy - pill.height() / 2, pill.width(), pill.height());
     right = g.pill.left() - spacing - minimumSpace - spacing;
 
     // The text column: the title line, and the links and note under it.
     const qreal columnWidth = std::max(0.0, right - x);
-    const QFont titleFont = m_view.font();
+    const QFont &titleFont = m.title;
     const QFontMetricsF titleMetrics(titleFont);
-    const qreal starSide = symbolSide(m_view, 8);
+    const qreal starSide = m.starSide;
     const qreal starsWidth =
         style.starCount > 0 ? style.starCount * starSide + (style.starCount - 1) * starGap : 0;
-    const qreal flagSide = symbolSide(m_view, 10);
+    const qreal flagSide = m.flagSide;
     qreal trailing = 0;
     if (starsWidth > 0)
         trailing += titleGap + starsWidth;
@@ -217,7 +261,7 @@ ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &sty
     for (const QString &line : std::as_const(g.titleLines))
         titleWidth = std::max(titleWidth, titleMetrics.horizontalAdvance(line));
     titleWidth = std::min(std::ceil(titleWidth), titleRoom);
-    const qreal lineHeight = titleMetrics.height();
+    const qreal lineHeight = m.titleLineHeight;
     const qreal titleHeight = lineHeight * qreal(g.titleLines.size());
     const qreal blockHeight = titleHeight + (style.hasSecondLine ? lineGap + secondLineHeight : 0);
     const qreal top = cy - blockHeight / 2;
@@ -237,12 +281,12 @@ ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &sty
         qreal sx = x;
         const qreal end = x + columnWidth;
         if (!item.links.isEmpty()) {
-            const QSizeF chip = linkRow(m_view, item.links.first(), palette).size().grownBy(chipPadding);
+            const QSizeF chip = linkLabelOf(m, item.links.first()).size().grownBy(chipPadding);
             QString more;
             qreal moreWidth = 0;
             if (style.moreLinks > 0) {
                 more = u"+"_s + QString::number(style.moreLinks);
-                moreWidth = std::ceil(QFontMetricsF(scaledFont(m_view, 10)).horizontalAdvance(more));
+                moreWidth = std::ceil(QFontMetricsF(m.tiny).horizontalAdvance(more));
             }
             const qreal chipRoom = end - sx - (moreWidth > 0 ? secondLineGap + moreWidth : 0);
             const qreal chipWidth = std::max(0.0, std::min(chip.width(), chipRoom));
@@ -263,6 +307,7 @@ void ItemRowPainter::paint(QPainter &painter, const Item &item, const ItemRowSty
                            const ItemRowGeometry &g, MotionDriver &motion) const
 {
     const Palette &palette = paletteOf(m_view);
+    const RowMetrics &m = m_metrics;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -272,9 +317,9 @@ void ItemRowPainter::paint(QPainter &painter, const Item &item, const ItemRowSty
     painter.setOpacity(1.0);
     Icons::paint(painter, style.checkSymbol, g.check, style.checkColour);
 
-    painter.setFont(m_view.font());
+    painter.setFont(m.title);
     painter.setPen(style.titleColour);
-    const qreal lineHeight = QFontMetricsF(m_view.font()).height();
+    const qreal lineHeight = m.titleLineHeight;
     for (int i = 0; i < g.titleLines.size(); ++i)
         painter.drawText(
             QRectF(g.title.left(), g.title.top() + i * lineHeight, g.title.width() + 1, lineHeight),
@@ -292,16 +337,16 @@ void ItemRowPainter::paint(QPainter &painter, const Item &item, const ItemRowSty
 
     if (!g.link.isEmpty()) {
         paintCapsule(painter, g.link, std::nullopt, palette.border);
-        linkRow(m_view, item.links.first(), palette).paint(painter, g.link.marginsRemoved(chipPadding));
+        linkLabelOf(m, item.links.first()).paint(painter, g.link.marginsRemoved(chipPadding), palette.accent);
     }
     if (!g.moreLinks.isEmpty()) {
-        painter.setFont(scaledFont(m_view, 10));
+        painter.setFont(m.tiny);
         painter.setPen(palette.faint);
         painter.drawText(g.moreLinks, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          u"+"_s + QString::number(style.moreLinks));
     }
     if (!g.note.isEmpty()) {
-        const QFont font = scaledFont(m_view, 11);
+        const QFont &font = m.small;
         painter.setFont(font);
         painter.setPen(palette.muted);
         painter.drawText(g.note, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -310,18 +355,19 @@ void ItemRowPainter::paint(QPainter &painter, const Item &item, const ItemRowSty
 
     painter.setOpacity(style.pillOpacity);
     paintCapsule(painter, g.pill, palette.bgFor(item.channel), std::nullopt);
-    channelRow(m_view, item.channel, palette).paint(painter, g.pill.marginsRemoved(pillPadding));
+    channelLabelOf(m, item.channel)
+        .paint(painter, g.pill.marginsRemoved(pillPadding), palette.fgFor(item.channel));
     painter.setOpacity(1.0);
 
     if (!g.who.isEmpty()) {
-        const QFont font = scaledFont(m_view, 11);
+        const QFont &font = m.small;
         painter.setFont(font);
         painter.setPen(palette.muted);
         painter.drawText(
             g.who, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
             QFontMetricsF(font).elidedText(oneLine(*item.source), Qt::ElideRight, g.who.width()));
     }
-    const QFont dueFont = scaledFont(m_view, 11, style.dueBold ? QFont::Bold : QFont::Normal);
+    const QFont &dueFont = style.dueBold ? m.smallBold : m.small;
     painter.setFont(dueFont);
     painter.setPen(style.dueColour);
     painter.drawText(g.due, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -341,9 +387,8 @@ QRectF ItemRowPainter::lateCapsule(const QRectF &rect, const QString &title, int
 {
     if (lateCount < 1)
         return {};
-    const QFont headerFont = scaledFont(m_view, 12, QFont::DemiBold);
-    const QFont capsuleFont = scaledFont(m_view, 10, QFont::DemiBold);
-    const QFontMetricsF metrics(capsuleFont);
+    const QFont &headerFont = m_metrics.header;
+    const QFontMetricsF metrics(m_metrics.capsule);
     const QString text = QString::number(lateCount) + u" late"_s;
     const QSizeF size(std::ceil(metrics.horizontalAdvance(text)) + 10, std::ceil(metrics.height()) + 2);
     const qreal x = rect.left() + inset + std::ceil(QFontMetricsF(headerFont).horizontalAdvance(title)) + 6;
@@ -357,8 +402,7 @@ void ItemRowPainter::paintHeader(QPainter &painter, const QRectF &rect, const QS
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont headerFont = scaledFont(m_view, 12, QFont::DemiBold);
-    painter.setFont(headerFont);
+    painter.setFont(m_metrics.header);
     painter.setPen(palette.muted);
     // Headers sit low in their band, close to the rows they head.
     const QRectF band(rect.left() + inset, rect.top() + 6, rect.width() - 2 * inset, rect.height() - 6);
@@ -366,7 +410,7 @@ void ItemRowPainter::paintHeader(QPainter &painter, const QRectF &rect, const QS
     const QRectF capsule = lateCapsule(rect, title, lateCount);
     if (!capsule.isEmpty()) {
         painter.fillPath(capsulePath(capsule), faded(palette.overdue, 0.12));
-        painter.setFont(scaledFont(m_view, 10, QFont::DemiBold));
+        painter.setFont(m_metrics.capsule);
         painter.setPen(palette.overdue);
         painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine,
                          QString::number(lateCount) + u" late"_s);

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ namespace orvella {
 
 struct Palette;
 class MotionDriver;
+class ShortDateFormat;
 
 // The colours, symbols and texts of a row; no geometry.
 struct ItemRowStyle
@@ -47,6 +49,9 @@ struct ItemRowStyle
     bool showsMark = false;
 
     static ItemRowStyle of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
+                           const Palette &palette, const ShortDateFormat &dates);
+    // Looks the locale's date format up: for a single row.
+    static ItemRowStyle of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
                            const Palette &palette);
 };
 
@@ -68,15 +73,40 @@ struct ItemRowGeometry
     QRectF mark;
 };
 
+// The fonts and sizes rows are drawn with, from the view's font. Worked out
+// once per font: asking the font system for them row by row is slow.
+struct RowMetrics
+{
+    QFont font;
+    qreal scale = 1;
+    QFont title;
+    QFont small;
+    QFont smallBold;
+    QFont tiny;
+    QFont chip;
+    QFont pill;
+    QFont header;
+    QFont capsule;
+    qreal titleLineHeight = 0;
+    qreal smallHeight = 0;
+    qreal checkSide = 0;
+    qreal starSide = 0;
+    qreal flagSide = 0;
+    qreal pillSymbolSide = 0;
+    int rowHeight = 0;
+    int headerHeight = 0;
+
+    static RowMetrics of(const QWidget &view);
+};
+
 // Lays out and paints rows in the fonts and colours of one view.
 class ItemRowPainter
 {
 public:
-    // Row and header heights in pixels at the view's font.
-    static int rowHeight(const QWidget &view);
-    static int headerHeight(const QWidget &view);
-
     explicit ItemRowPainter(const QWidget &view);
+    ItemRowPainter(const QWidget &view, const RowMetrics &metrics);
+
+    const RowMetrics &metrics() const { return m_metrics; }
 
     ItemRowGeometry layout(const Item &item, const ItemRowStyle &style, const QRectF &rect) const;
     void paint(QPainter &painter, const Item &item, const ItemRowStyle &style,
@@ -88,6 +118,7 @@ public:
 
 private:
     const QWidget &m_view;
+    RowMetrics m_metrics;
 };
 
 } // namespace orvella

@@ -4,6 +4,7 @@
 #include "kit/labels.h"
 
 #include <array>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +22,14 @@ ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0
     return row;
 }
 
-void appendEntries(QList<ListRow> &rows, const QList<const Item *> &items, bool sectionRedundant)
+void appendEntries(QList<ListRow> &rows, const QList<Item> &visible, const QList<qsizetype> &positions,
+                   bool sectionRedundant)
 {
     bool shaded = false;
-    for (const Item *item : items) {
+    for (const qsizetype at : positions) {
         ListRow row;
-        row.key = item->id();
-        row.item = *item;
+        row.key = visible.at(at).id();
+        row.item = SharedItem(visible, at);
         row.sectionRedundant = sectionRedundant;
         row.shaded = shaded;
         shaded = !shaded;
@@ -41,30 +43,30 @@ QList<ListRow> buildListRows(const ListFigures &figures)
 {
     QList<ListRow> rows;
     rows.reserve(figures.visible.size() + 4);
+    const QList<Item> &visible = figures.visible;
     if (figures.customised) {
-        QList<const Item *> all;
-        all.reserve(figures.visible.size());
-        for (const Item &item : figures.visible)
-            all.append(&item);
-        appendEntries(rows, all, figures.sectionFilter.has_value());
+        QList<qsizetype> all(visible.size());
+        std::iota(all.begin(), all.end(), 0);
+        appendEntries(rows, visible, all, figures.sectionFilter.has_value());
         return rows;
     }
 
-    QList<const Item *> due;
-    std::array<QList<const Item *>, 3> bySection;
+    QList<qsizetype> due;
+    std::array<QList<qsizetype>, 3> bySection;
     int late = 0;
-    for (const Item &item : figures.visible) {
+    for (qsizetype at = 0; at < visible.size(); ++at) {
+        const Item &item = visible.at(at);
         if (item.isToday(figures.today)) {
-            due.append(&item);
+            due.append(at);
             if (item.isOverdue(figures.today))
                 ++late;
         } else {
-            bySection[std::size_t(item.section)].append(&item);
+            bySection[std::size_t(item.section)].append(at);
         }
     }
     if (!due.isEmpty()) {
         rows.append(header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, late));
-        appendEntries(rows, due, false);
+        appendEntries(rows, visible, due, false);
     }
     for (const Section section : {Section::Action, Section::Waiting, Section::Note}) {
         const auto &items = bySection[std::size_t(section)];
@@ -72,7 +74,7 @@ QList<ListRow> buildListRows(const ListFigures &figures)
             continue;
         rows.append(
             header(ListRow::Kind::SectionHeader, u"group:"_s + rawValue(section), sectionPlural(section)));
-        appendEntries(rows, items, true);
+        appendEntries(rows, visible, items, true);
     }
     return rows;
 }
