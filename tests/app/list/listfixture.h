@@ -48,8 +48,24 @@ struct ListFixture : WindowFixture
             QCoreApplication::processEvents();
     }
 
+    // Lets the store's edits that are still talking to the stand-in end
+    // (the list's clicks start them and nobody awaits them), so none is cut
+    // off by the store going away.
+    void drain()
+    {
+        if (!service)
+            return;
+        for (int round = 0; round < 20; ++round) {
+            const qsizetype seen = service->requests().size();
+            QTest::qWait(250);
+            if (service->requests().size() == seen)
+                return;
+        }
+    }
+
     void close()
     {
+        drain();
         column.reset();
         snapshot.reset();
         stopWindow();

@@ -107,6 +107,11 @@ private Q_SLOTS:
         fixture.store->setSortAscending(true);
         QTRY_COMPARE(row->directionButton()->rotation(), 0.0);
         QCOMPARE(directionWrites.size(), 2);
+        // With reduced motion the arrow turns at once.
+        fixture.appearance.setReduceMotion(true);
+        fixture.store->setSortAscending(false);
+        QCOMPARE(row->directionButton()->rotation(), 180.0);
+        fixture.appearance.setReduceMotion(false);
     }
 
     void filterMenuWritesOnceAndShowsItsState()

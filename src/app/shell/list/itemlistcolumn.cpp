@@ -41,7 +41,7 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
     , m_store(ctx.store)
     , m_snapshot(snapshot)
     , m_filterBar(new FilterBar(ctx.store, snapshot, this))
-    , m_searchRow(new SearchRow(ctx.store, this))
+    , m_searchRow(new SearchRow(ctx.store, ctx.motion, this))
     , m_quickAdd(new QuickAddRow(ctx.store, ctx.clock, this))
     , m_list(new ItemListView(this))
     , m_model(new ItemListModel(this))

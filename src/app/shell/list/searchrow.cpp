@@ -3,6 +3,7 @@
 #include "app/shell/list/filtermenu.h"
 #include "app/shell/list/symbolbutton.h"
 #include "kit/drawing.h"
+#include "kit/motiondriver.h"
 #include "kit/palette.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
@@ -39,9 +40,10 @@ protected:
 
 } // namespace
 
-SearchRow::SearchRow(Store &store, QWidget *parent)
+SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_motion(motion)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 7, 12, 8);
@@ -151,6 +153,10 @@ void SearchRow::showDirection()
         m_turn->state() != QAbstractAnimation::Running)
         return;
     m_turn->stop();
+    if (m_motion.reduceMotion()) {
+        m_direction->setRotation(target);
+        return;
+    }
     m_turn->setStartValue(m_direction->rotation());
     m_turn->setEndValue(target);
     m_turn->start();

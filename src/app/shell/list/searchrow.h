@@ -9,6 +9,7 @@ class QVariantAnimation;
 namespace orvella {
 
 class FilterMenu;
+class MotionDriver;
 class SymbolButton;
 class Store;
 
@@ -21,7 +22,8 @@ class SearchRow : public QWidget
     Q_OBJECT
 
 public:
-    SearchRow(Store &store, QWidget *parent = nullptr);
+    // The direction arrow turns at once while the desktop asks for reduced motion.
+    SearchRow(Store &store, const MotionDriver &motion, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
     SymbolButton *clearButton() const { return m_clear; }
@@ -44,6 +46,7 @@ private:
     void showHideDone();
 
     Store &m_store;
+    const MotionDriver &m_motion;
     QWidget *m_field;
     QLineEdit *m_search;
     SymbolButton *m_clear;
