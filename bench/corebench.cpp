@@ -1,11 +1,13 @@
 // Benchmarks of the core: reading the list the service sends, the list queries,
-// writing the offline snapshot and rebuilding the list from it. Ends with one
+// writing the offline snapshot and rebuilding the list from it; and the list
+// column's answer to a keystroke and to a change of one item. Ends with one
 // line per headline figure, each the median of several repetitions.
 
 #include "api/keychain.h"
 #include "documentgenerator.h"
 #include "fakesecretstore.h"
 #include "figurereporter.h"
+#include "listbench.h"
 #include "manualclock.h"
 #include "model/document.h"
 #include "model/wirecompat.h"
@@ -13,7 +15,7 @@
 #include "storefixture.h"
 #include "testenvironment.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -178,7 +180,9 @@ std::optional<double> larger(std::optional<double> a, std::optional<double> b)
 int main(int argc, char **argv)
 {
     testsupport::prepareEnvironment();
-    QCoreApplication app(argc, argv);
+    // Widgets for the list benchmarks, on the offscreen platform the test environment picks.
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
     // Medians of nine repetitions unless the command line asks otherwise
     // (flags given later win).
     std::vector<char *> args {argv[0], const_cast<char *>("--benchmark_repetitions=9"),
@@ -193,6 +197,8 @@ int main(int argc, char **argv)
                  static_cast<long long>(lists.largeBytes.size()));
     std::vector<std::unique_ptr<BenchStore>> stores;
     registerAll(lists, stores);
+    ListBenchSlot listBench;
+    registerListBenchmarks(lists.large, listBench);
 
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -206,5 +212,7 @@ int main(int argc, char **argv)
                 larger(reporter.median("queries/grouped/10000"), reporter.median("queries/search/10000")));
     printFigure("persist_10k_ms", reporter.median("persist/10000"));
     printFigure("rebuild_10k_ms", reporter.median("rebuild/10000"));
+    printFigure("search_keystroke_10k_ms", reporter.median("list/search_keystroke/10000"));
+    printFigure("toggle_repaint_10k_ms", reporter.median("list/toggle_repaint/10000"));
     return 0;
 }

@@ -44,6 +44,11 @@ public:
     static qint64 syncedVersion(const Store &store) { return store.m_syncedVersion; }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
     static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }
+    // The local, optimistic part of an edit alone: no request, no queue, no snapshot.
+    static void applyLocally(Store &store, const PendingOp &op)
+    {
+        store.changeDocument([&](Document &document) { apply(op, document, store.m_clock.now()); });
+    }
     static std::optional<Document> rebuiltFromBaseline(const Store &store)
     {
         return store.rebuiltFromBaseline();

@@ -1,0 +1,140 @@
+// The list column as the user meets it, over ten thousand items: from a
+// keystroke in the search field, and from one item's change in the store, to
+// the list's repaint. The list queries, the merge into the shown rows, the
+// view's layout and the painting of the visible rows all count.
+
+#include "listbench.h"
+
+#include "app/shell/list/itemlistcolumn.h"
+#include "app/shell/list/itemlistmodel.h"
+#include "app/shell/list/itemlistview.h"
+#include "app/shell/list/searchrow.h"
+#include "app/shell/listsnapshot.h"
+#include "documentgenerator.h"
+#include "model/document.h"
+#include "model/wirejson.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella::bench {
+
+// The column over the stand-in's store, the generated list adopted as if loaded.
+struct ListBench
+{
+    testsupport::WindowFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    std::unique_ptr<ItemListColumn> column;
+
+    explicit ListBench(const WireDocument &document)
+    {
+        fixture.clock.set(QDateTime(generatedToday(), QTime(15, 0), QTimeZone::utc()));
+        if (!fixture.startWindow())
+            qFatal("the stand-in service did not start");
+        fixture.makeStore();
+        StoreTestAccess::adopt(*fixture.store,
+                               {Document::fromWire(document), encodeRecordBytes(document), 42});
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        column = std::make_unique<ItemListColumn>(fixture.context(), *snapshot);
+        column->resize(640, 760);
+        column->show();
+        repaint();
+    }
+
+    ~ListBench()
+    {
+        column.reset();
+        snapshot.reset();
+        fixture.stopWindow();
+    }
+
+    // Everything the change set off, then the list's own repaint.
+    void repaint()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        column->listView()->viewport()->repaint();
+    }
+};
+
+void ListBenchDeleter::operator()(ListBench *bench) const
+{
+    delete bench;
+}
+
+void registerListBenchmarks(const WireDocument &document, ListBenchSlot &slot)
+{
+    // Made on first use, inside the run, and kept for the next benchmark.
+    const auto bench = [&slot, &document]() -> ListBench & {
+        if (!slot)
+            slot.reset(new ListBench(document));
+        return *slot;
+    };
+    const auto add = [](const char *name, std::function<void(benchmark::State &)> body) {
+        benchmark::RegisterBenchmark(name, [body](benchmark::State &state) { body(state); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+
+    // Typing the first letter into an empty search (ten thousand rows to a
+    // few hundred) and taking it back again, turn about.
+    add("list/search_keystroke/10000", [bench](benchmark::State &state) {
+        ListBench &list = bench();
+        QLineEdit *field = list.column->searchRow()->searchField();
+        field->setFocus();
+        bool typed = false;
+        for (auto _ : state) {
+            if (typed)
+                QTest::keyClick(field, Qt::Key_Backspace);
+            else
+                QTest::keyClick(field, Qt::Key_R);
+            typed = !typed;
+            list.repaint();
+        }
+        if (typed)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        list.repaint();
+        state.counters["rows"] = double(list.column->model()->rowCount());
+    });
+    // A keystroke further into a word: a few rows come and go.
+    add("list/search_keystroke_narrowing/10000", [bench](benchmark::State &state) {
+        ListBench &list = bench();
+        QLineEdit *field = list.column->searchRow()->searchField();
+        field->setFocus();
+        QTest::keyClicks(field, u"revie"_s);
+        list.repaint();
+        bool typed = false;
+        for (auto _ : state) {
+            if (typed)
+                QTest::keyClick(field, Qt::Key_Backspace);
+            else
+                QTest::keyClick(field, Qt::Key_W);
+            typed = !typed;
+            list.repaint();
+        }
+        list.fixture.store->setSearch(QString());
+        list.repaint();
+    });
+    // Ticking an item off in the grouped list and back: it leaves its place
+    // for the done items of its group and returns.
+    add("list/toggle_repaint/10000", [bench](benchmark::State &state) {
+        ListBench &list = bench();
+        Store &store = *list.fixture.store;
+        const Item item = store.visibleItems().at(store.visibleItems().size() / 3);
+        bool done = item.isDone();
+        for (auto _ : state) {
+            done = !done;
+            StoreTestAccess::applyLocally(store, PendingOp {PendingOp::SetDone {item.id(), done}});
+            list.repaint();
+        }
+    });
+}
+
+} // namespace orvella::bench

@@ -1,0 +1,79 @@
+#include "app/shell/list/emptystateview.h"
+
+#include "app/shell/list/symbolbutton.h"
+#include "kit/drawing.h"
+#include "kit/palette.h"
+#include "kit/theme.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+EmptyStateView::EmptyStateView(QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(new SymbolButton(QString(), &Palette::faint, 30, this))
+    , m_title(new QLabel(this))
+    , m_description(new QLabel(this))
+    , m_clear(new QPushButton(u"Clear filters"_s, this))
+{
+    m_symbol->makeDecoration();
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFont(scaledFont(*this, 17, QFont::DemiBold));
+    m_description->setTextFormat(Qt::PlainText);
+    m_description->setAlignment(Qt::AlignCenter);
+    m_description->setWordWrap(true);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    connect(m_clear, &QPushButton::clicked, this, &EmptyStateView::clearFiltersRequested);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
+    column->addWidget(m_description);
+    column->addSpacing(4);
+    column->addWidget(m_clear, 0, Qt::AlignHCenter);
+    setState(emptyListState(false, true));
+    restyle();
+}
+
+void EmptyStateView::setState(const EmptyListState &state)
+{
+    m_state = state;
+    m_symbol->setSymbol(state.symbol);
+    m_title->setText(state.title);
+    m_description->setText(state.description);
+    m_clear->setVisible(state.offersClearFilters);
+    adjustSize();
+}
+
+void EmptyStateView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void EmptyStateView::restyle()
+{
+    const Palette &palette = paletteOf(*this);
+    // The prominent button of the placeholder, in the accent colour.
+    m_clear->setStyleSheet(
+        u"QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton:pressed { background: %3; }"_s.arg(palette.accent.name(), palette.surface.name(),
+                                                        palette.accent.darker(120).name()));
+    QPalette muted = m_description->palette();
+    muted.setColor(QPalette::WindowText, palette.muted);
+    m_description->setPalette(muted);
+    QPalette strong = m_title->palette();
+    strong.setColor(QPalette::WindowText, palette.text);
+    m_title->setPalette(strong);
+}
+
+} // namespace orvella

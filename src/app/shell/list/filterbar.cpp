@@ -1,0 +1,144 @@
+#include "app/shell/list/filterbar.h"
+
+#include "app/shell/list/elidedlabel.h"
+#include "app/shell/list/filtersummary.h"
+#include "app/shell/list/symbolbutton.h"
+#include "app/shell/listsnapshot.h"
+#include "kit/drawing.h"
+#include "kit/labels.h"
+#include "kit/sectionchip.h"
+#include "kit/theme.h"
+#include "store/store.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr Section chipSections[] = {Section::Action, Section::Waiting, Section::Note};
+
+QColor chipTint(const Palette &palette, std::optional<Section> section)
+{
+    if (!section || *section == Section::Action)
+        return palette.accent;
+    return *section == Section::Waiting ? palette.star : palette.faint;
+}
+
+} // namespace
+
+FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_snapshot(snapshot)
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 1);
+    column->setSpacing(0);
+
+    auto *chipLine = new QHBoxLayout;
+    chipLine->setContentsMargins(12, 8, 12, 8);
+    chipLine->setSpacing(6);
+    const Palette &palette = paletteOf(*this);
+    auto *all = new SectionChip(u"All"_s, u"square.grid.2x2"_s, palette.accent, std::nullopt, true, this);
+    connect(all, &QAbstractButton::clicked, this, [this] { m_store.setSectionFilter(std::nullopt); });
+    m_chips.append(all);
+    chipLine->addWidget(all);
+    for (const Section section : chipSections) {
+        auto *chip = new SectionChip(sectionPlural(section), sectionSymbol(section),
+                                     chipTint(palette, section), std::nullopt, false, this);
+        connect(chip, &QAbstractButton::clicked, this, [this, section] {
+            const bool selected = m_store.sectionFilter() == section;
+            m_store.setSectionFilter(selected ? std::nullopt : std::optional(section));
+        });
+        m_chips.append(chip);
+        chipLine->addWidget(chip);
+    }
+    chipLine->addStretch(1);
+    column->addLayout(chipLine);
+
+    m_summaryLine = new QWidget(this);
+    auto *summary = new QHBoxLayout(m_summaryLine);
+    summary->setContentsMargins(12, 0, 12, 7);
+    summary->setSpacing(6);
+    m_summarySymbol = new SymbolButton(u"line.3.horizontal.decrease.circle.fill"_s, &Palette::star, 11, this);
+    m_summarySymbol->makeDecoration();
+    m_summary = new ElidedLabel(m_summaryLine);
+    m_summary->setFont(scaledFont(*this, 11));
+    m_summary->setForegroundRole(QPalette::PlaceholderText);
+    m_clear = new QPushButton(u"Clear"_s, m_summaryLine);
+    m_clear->setFlat(true);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setFont(scaledFont(*this, 11, QFont::DemiBold));
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_store.clearFilters(); });
+    summary->addWidget(m_summarySymbol);
+    summary->addWidget(m_summary, 1);
+    summary->addSpacing(4);
+    summary->addWidget(m_clear);
+    column->addWidget(m_summaryLine);
+
+    connect(&snapshot, &ListSnapshot::changed, this, &FilterBar::refresh);
+    connect(&store, &Store::sectionFilterChanged, this, &FilterBar::refresh);
+    refresh();
+}
+
+bool FilterBar::showsSummary() const
+{
+    return !m_summaryLine->isHidden();
+}
+
+QString FilterBar::summary() const
+{
+    return m_summary->text();
+}
+
+void FilterBar::refresh()
+{
+    const ListFigures &figures = m_snapshot.figures();
+    const std::optional<Section> selected = m_store.sectionFilter();
+    const Palette &palette = paletteOf(*this);
+    m_chips.first()->setSelected(!selected);
+    m_chips.first()->setTint(palette.accent);
+    for (int i = 0; i < 3; ++i) {
+        const Section section = chipSections[i];
+        SectionChip *chip = m_chips.at(i + 1);
+        const auto count = figures.sectionCounts.constFind(section);
+        chip->setCount(count == figures.sectionCounts.cend() ? std::nullopt : std::optional(*count));
+        chip->setSelected(selected == section);
+        chip->setTint(chipTint(palette, section));
+    }
+    const QString text = filterSummary(m_store.flaggedFilter(), selected, m_store.priorityFilter(),
+                                       m_store.channelFilter(), m_store.search());
+    m_summary->setText(text);
+    m_summaryLine->setHidden(!m_store.isFiltered());
+    QPalette clearColours = m_clear->palette();
+    clearColours.setColor(QPalette::ButtonText, palette.accent);
+    m_clear->setPalette(clearColours);
+    QPalette summaryColours = m_summary->palette();
+    summaryColours.setColor(QPalette::PlaceholderText, palette.muted);
+    m_summary->setPalette(summaryColours);
+}
+
+void FilterBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Palette &palette = paletteOf(*this);
+    painter.fillRect(rect(), palette.surfaceSunk);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
+}
+
+void FilterBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
+} // namespace orvella

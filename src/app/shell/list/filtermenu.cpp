@@ -1,0 +1,100 @@
+#include "app/shell/list/filtermenu.h"
+
+#include "app/shell/list/symbolbutton.h"
+#include "kit/icons.h"
+#include "kit/labels.h"
+#include "kit/palette.h"
+#include "store/store.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+QString menuText(QString text)
+{
+    return text.replace(u'&', u"&&"_s);
+}
+
+} // namespace
+
+FilterMenu::FilterMenu(Store &store, QWidget *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_button(new SymbolButton(u"line.3.horizontal.decrease.circle"_s, &Palette::muted, 12, parent))
+    , m_menu(new QMenu(parent))
+{
+    m_button->setToolTip(u"Filter by flag, priority or channel"_s);
+    m_button->setAccessibleName(u"Filter"_s);
+    connect(m_button, &QAbstractButton::clicked, this,
+            [this] { m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height()))); });
+    connect(m_menu, &QMenu::aboutToShow, this, &FilterMenu::rebuild);
+    for (const auto signal :
+         {&Store::flaggedFilterChanged, &Store::priorityFilterChanged, &Store::channelFilterChanged})
+        connect(&store, signal, this, &FilterMenu::showState);
+    showState();
+}
+
+bool FilterMenu::isActive() const
+{
+    return m_store.flaggedFilter() || m_store.priorityFilter() || m_store.channelFilter();
+}
+
+void FilterMenu::showState()
+{
+    const bool active = isActive();
+    m_button->setSymbol(active ? u"line.3.horizontal.decrease.circle.fill"_s
+                               : u"line.3.horizontal.decrease.circle"_s);
+    m_button->setColour(active ? &Palette::accent : &Palette::muted);
+}
+
+void FilterMenu::rebuild()
+{
+    m_menu->clear();
+    // clear() leaves the submenus behind as children.
+    qDeleteAll(m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+    QAction *flagged = m_menu->addAction(u"Flagged"_s);
+    flagged->setCheckable(true);
+    flagged->setChecked(m_store.flaggedFilter());
+    connect(flagged, &QAction::triggered, this, [this](bool on) { m_store.setFlaggedFilter(on); });
+
+    QMenu *priority = m_menu->addMenu(u"Priority"_s);
+    auto *priorities = new QActionGroup(priority);
+    const std::pair<QString, std::optional<Priority>> priorityChoices[] = {
+        {u"Any priority"_s, std::nullopt}, {u"High"_s, Priority::High}, {u"Low"_s, Priority::Low}};
+    for (const auto &[text, value] : priorityChoices) {
+        QAction *action = priority->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(m_store.priorityFilter() == value);
+        priorities->addAction(action);
+        connect(action, &QAction::triggered, this, [this, value] { m_store.setPriorityFilter(value); });
+    }
+
+    QMenu *channel = m_menu->addMenu(u"Channel"_s);
+    auto *channels = new QActionGroup(channel);
+    QAction *any = channel->addAction(u"Any channel"_s);
+    any->setCheckable(true);
+    any->setChecked(!m_store.channelFilter());
+    channels->addAction(any);
+    connect(any, &QAction::triggered, this, [this] { m_store.setChannelFilter(std::nullopt); });
+    for (const Channel value : allCases<Channel>()) {
+        QAction *action =
+            channel->addAction(Icons::icon(channelSymbol(value)), menuText(channelLabel(value)));
+        action->setCheckable(true);
+        action->setChecked(m_store.channelFilter() == value);
+        channels->addAction(action);
+        connect(action, &QAction::triggered, this, [this, value] { m_store.setChannelFilter(value); });
+    }
+
+    if (m_store.isFiltered()) {
+        m_menu->addSeparator();
+        QAction *clear = m_menu->addAction(u"Clear filters"_s);
+        connect(clear, &QAction::triggered, this, [this] { m_store.clearFilters(); });
+    }
+}
+
+} // namespace orvella

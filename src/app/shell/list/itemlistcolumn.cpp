@@ -1,0 +1,146 @@
+#include "app/shell/list/itemlistcolumn.h"
+
+#include "app/shell/list/emptystateview.h"
+#include "app/shell/list/filterbar.h"
+#include "app/shell/list/itemlistmodel.h"
+#include "app/shell/list/itemlistview.h"
+#include "app/shell/list/itemrowdelegate.h"
+#include "app/shell/list/searchrow.h"
+#include "app/shell/listsnapshot.h"
+#include "app/shell/windowcontext.h"
+#include "kit/pasteboard.h"
+#include "kit/theme.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Midlight);
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace
+
+ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot, QWidget *parent)
+    : QWidget(parent)
+    , m_store(ctx.store)
+    , m_snapshot(snapshot)
+    , m_filterBar(new FilterBar(ctx.store, snapshot, this))
+    , m_searchRow(new SearchRow(ctx.store, ctx.motion, this))
+    , m_quickAdd(new QuickAddRow(ctx.store, ctx.clock, this))
+    , m_list(new ItemListView(this))
+    , m_model(new ItemListModel(this))
+    , m_delegate(new ItemRowDelegate(
+          ctx.links, ctx.motion, [this] { return m_snapshot.figures().today; }, this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_filterBar);
+    column->addWidget(m_searchRow);
+    column->addWidget(m_quickAdd);
+    column->addWidget(divider(this));
+    column->addWidget(m_list, 1);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+
+    connect(m_quickAdd, &QuickAddRow::fullFormRequested, this, &ItemListColumn::fullFormRequested);
+    connect(m_delegate, &ItemRowDelegate::toggleRequested, this,
+            [this](const Item &item) { spawn(this, m_store.toggle(item)); });
+    connect(m_delegate, &ItemRowDelegate::flagRequested, this,
+            [this](const Item &item) { spawn(this, m_store.setFlagged(item, !item.flagged)); });
+    connect(m_list->emptyState(), &EmptyStateView::clearFiltersRequested, this,
+            [this] { m_store.clearFilters(); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, &ItemListColumn::showRowMenu);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ItemListColumn::takeSelection);
+    connect(&snapshot, &ListSnapshot::changed, this, &ItemListColumn::refresh);
+    connect(&ctx.store, &Store::selectionChanged, this, &ItemListColumn::showSelection);
+    refresh();
+}
+
+void ItemListColumn::refresh()
+{
+    const ListFigures &figures = m_snapshot.figures();
+    m_list->keepingTopRow([&] {
+        m_showingSelection = true;
+        m_model->setRows(buildListRows(figures));
+        m_showingSelection = false;
+    });
+    m_list->emptyState()->setState(emptyListState(figures.filtered, figures.showAll));
+    m_list->setEmptyShown(figures.visible.isEmpty());
+    showSelection();
+}
+
+void ItemListColumn::showSelection()
+{
+    const std::optional<QString> &selection = m_store.selection();
+    const int row = selection ? m_model->rowOf(*selection) : -1;
+    QItemSelectionModel *selected = m_list->selectionModel();
+    const QModelIndex index = row >= 0 ? m_model->index(row) : QModelIndex();
+    if (index.isValid() && selected->isSelected(index) && selected->selectedIndexes().size() == 1)
+        return;
+    m_showingSelection = true;
+    if (index.isValid())
+        selected->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selected->clearSelection();
+    m_showingSelection = false;
+}
+
+void ItemListColumn::takeSelection()
+{
+    if (m_showingSelection)
+        return;
+    const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
+    if (chosen.isEmpty())
+        return;
+    m_store.setSelection(m_model->row(chosen.first().row()).key);
+}
+
+QMenu *ItemListColumn::rowMenu(const Item &item)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *toggle = menu->addAction(item.isDone() ? u"Mark as not done"_s : u"Mark as done"_s);
+    connect(toggle, &QAction::triggered, this, [this, item] { spawn(this, m_store.toggle(item)); });
+    QAction *flag = menu->addAction(item.flagged ? u"Unflag"_s : u"Flag as urgent"_s);
+    connect(flag, &QAction::triggered, this,
+            [this, item] { spawn(this, m_store.setFlagged(item, !item.flagged)); });
+    QAction *copy = menu->addAction(u"Copy title"_s);
+    connect(copy, &QAction::triggered, this,
+            [item] { Pasteboard::copy(QGuiApplication::clipboard(), item.title); });
+    menu->addSeparator();
+    QAction *remove = menu->addAction(u"Delete"_s);
+    connect(remove, &QAction::triggered, this, [this, item] { Q_EMIT deleteRequested(item); });
+    return menu;
+}
+
+void ItemListColumn::showRowMenu(const QPoint &position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    if (!index.isValid())
+        return;
+    const ListRow &row = m_model->row(index.row());
+    if (!row.item)
+        return;
+    rowMenu(*row.item)->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+} // namespace orvella

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/shell/list/quickaddrow.h"
+#include "model/item.h"
+
+#include <QWidget>
+
+class QMenu;
+
+namespace orvella {
+
+class FilterBar;
+class ItemListModel;
+class ItemListView;
+class ItemRowDelegate;
+class ListSnapshot;
+class SearchRow;
+class Store;
+struct WindowContext;
+
+// The main window's list column: the filter bar, the search row, the
+// quick-add row and the grouped item list, all over the window's store. The
+// list follows the shared snapshot of the list queries and binds its one
+// selection to the store's. The host connects the two requests that reach
+// beyond the column: the full new-task form and deleting with undo.
+class ItemListColumn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot, QWidget *parent = nullptr);
+
+    FilterBar *filterBar() const { return m_filterBar; }
+    SearchRow *searchRow() const { return m_searchRow; }
+    QuickAddRow *quickAddRow() const { return m_quickAdd; }
+    ItemListView *listView() const { return m_list; }
+    ItemListModel *model() const { return m_model; }
+    ItemRowDelegate *delegate() const { return m_delegate; }
+
+    // The context menu of a row, for the row's copy of its item; the caller shows it.
+    QMenu *rowMenu(const Item &item);
+
+Q_SIGNALS:
+    void fullFormRequested(const orvella::QuickAddSeed &seed);
+    void deleteRequested(const orvella::Item &item);
+
+private:
+    void refresh();
+    void showSelection();
+    void takeSelection();
+    void showRowMenu(const QPoint &position);
+
+    Store &m_store;
+    ListSnapshot &m_snapshot;
+    FilterBar *m_filterBar;
+    SearchRow *m_searchRow;
+    QuickAddRow *m_quickAdd;
+    ItemListView *m_list;
+    ItemListModel *m_model;
+    ItemRowDelegate *m_delegate;
+    // Set while the view is being made to show the store's selection.
+    bool m_showingSelection = false;
+};
+
+} // namespace orvella

@@ -1,0 +1,248 @@
+#include "app/shell/list/itemlistmodel.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace orvella {
+
+namespace {
+
+// Marks the longest run of old rows whose new positions rise: those rows can
+// stay where they are while everything else is removed or inserted around them.
+std::vector<bool> stayingRows(const std::vector<int> &newPositions)
+{
+    std::vector<int> tails; // index into newPositions of the smallest tail of each length
+    std::vector<int> previous(newPositions.size(), -1);
+    for (int i = 0; i < int(newPositions.size()); ++i) {
+        const int value = newPositions[std::size_t(i)];
+        if (value < 0)
+            continue;
+        const auto at = std::lower_bound(tails.begin(), tails.end(), value, [&](int tail, int v) {
+            return newPositions[std::size_t(tail)] < v;
+        });
+        if (at != tails.begin())
+            previous[std::size_t(i)] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> staying(newPositions.size(), false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[std::size_t(i)])
+        staying[std::size_t(i)] = true;
+    return staying;
+}
+
+int countRuns(const std::vector<bool> &kept)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (const bool k : kept) {
+        if (!k && !inRun)
+            ++runs;
+        inRun = !k;
+    }
+    return runs;
+}
+
+} // namespace
+
+int ItemListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ItemListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ListRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row.item ? row.item->title : row.title;
+    case KeyRole:
+        return row.key;
+    case HeaderRole:
+        return row.isHeader();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ItemListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return Qt::NoItemFlags;
+    // Headers are labels: they take neither the selection nor the keyboard.
+    if (m_rows.at(index.row()).isHeader())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+int ItemListModel::rowOf(const QString &key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).key == key)
+            return i;
+    }
+    return -1;
+}
+
+void ItemListModel::setRows(QList<ListRow> rows)
+{
+    if (m_rows.isEmpty() && rows.isEmpty())
+        return;
+    if (m_rows.isEmpty() || rows.isEmpty()) {
+        if (!m_rows.isEmpty()) {
+            beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+            m_rows.clear();
+            endRemoveRows();
+        }
+        if (!rows.isEmpty()) {
+            beginInsertRows({}, 0, int(rows.size()) - 1);
+            m_rows = std::move(rows);
+            endInsertRows();
+        }
+        return;
+    }
+
+    // Most changes touch a stretch of the list: the rows before and after it
+    // keep their keys and places and need no lookup.
+    const int oldSize = int(m_rows.size());
+    const int newSize = int(rows.size());
+    int head = 0;
+    while (head < oldSize && head < newSize && m_rows.at(head).key == rows.at(head).key)
+        ++head;
+    int tail = 0;
+    while (tail < oldSize - head && tail < newSize - head &&
+           m_rows.at(oldSize - 1 - tail).key == rows.at(newSize - 1 - tail).key)
+        ++tail;
+    QHash<QString, int> positions;
+    positions.reserve(newSize - head - tail);
+    for (int i = head; i < newSize - tail; ++i)
+        positions.insert(rows.at(i).key, i);
+    std::vector<int> newPositions(std::size_t(oldSize), -1);
+    for (int i = 0; i < oldSize; ++i) {
+        if (i < head)
+            newPositions[std::size_t(i)] = i;
+        else if (i >= oldSize - tail)
+            newPositions[std::size_t(i)] = i - oldSize + newSize;
+        else
+            newPositions[std::size_t(i)] = positions.value(m_rows.at(i).key, -1);
+    }
+    const std::vector<bool> staying = stayingRows(newPositions);
+    std::vector<bool> present(newPositions.size());
+    int movers = 0;
+    for (std::size_t i = 0; i < newPositions.size(); ++i) {
+        present[i] = newPositions[i] >= 0;
+        movers += present[i] && !staying[i] ? 1 : 0;
+    }
+    std::vector<bool> arriving(std::size_t(rows.size()), true);
+    for (std::size_t i = 0; i < newPositions.size(); ++i) {
+        if (present[i])
+            arriving[std::size_t(newPositions[i])] = false;
+    }
+    std::vector<bool> settled(arriving.size());
+    std::transform(arriving.begin(), arriving.end(), settled.begin(), [](bool a) { return !a; });
+    if (countRuns(present) + countRuns(settled) + movers > maxRuns) {
+        for (int i = 0; i < head; ++i)
+            positions.insert(rows.at(i).key, i);
+        for (int i = newSize - tail; i < newSize; ++i)
+            positions.insert(rows.at(i).key, i);
+        replaceLayout(std::move(rows), positions);
+        return;
+    }
+
+    // Rows that went, removed from the bottom up so the positions above stay true.
+    std::vector<bool> moving;
+    moving.reserve(newPositions.size());
+    for (std::size_t i = 0; i < newPositions.size(); ++i) {
+        if (present[i])
+            moving.push_back(!staying[i]);
+    }
+    for (int end = int(m_rows.size()) - 1; end >= 0;) {
+        if (present[std::size_t(end)]) {
+            --end;
+            continue;
+        }
+        int first = end;
+        while (first > 0 && !present[std::size_t(first - 1)])
+            --first;
+        beginRemoveRows({}, first, end);
+        m_rows.remove(first, end - first + 1);
+        endRemoveRows();
+        end = first - 1;
+    }
+    // Rows that moved: first all to the end, then each into its place, so the
+    // rows that keep their order never move.
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (!moving[std::size_t(i)] || i == m_rows.size() - 1)
+            continue;
+        beginMoveRows({}, i, i, {}, int(m_rows.size()));
+        m_rows.move(i, m_rows.size() - 1);
+        endMoveRows();
+    }
+    int place = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (arriving[std::size_t(i)])
+            continue;
+        if (m_rows.at(place).key != rows.at(i).key) {
+            int from = int(m_rows.size()) - 1;
+            while (from > place && m_rows.at(from).key != rows.at(i).key)
+                --from;
+            beginMoveRows({}, from, from, {}, place);
+            m_rows.move(from, place);
+            endMoveRows();
+        }
+        ++place;
+    }
+    // The rows left are in the new order: insert the new ones around them.
+    for (int first = 0; first < rows.size();) {
+        if (!arriving[std::size_t(first)]) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < rows.size() && arriving[std::size_t(last + 1)])
+            ++last;
+        beginInsertRows({}, first, last);
+        m_rows.insert(first, last - first + 1, ListRow {});
+        std::move(rows.begin() + first, rows.begin() + last + 1, m_rows.begin() + first);
+        endInsertRows();
+        first = last + 1;
+    }
+    for (int first = 0; first < rows.size();) {
+        if (arriving[std::size_t(first)] || m_rows.at(first) == rows.at(first)) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < rows.size() && !arriving[std::size_t(last + 1)] &&
+               !(m_rows.at(last + 1) == rows.at(last + 1)))
+            ++last;
+        for (int i = first; i <= last; ++i)
+            m_rows[i] = std::move(rows[i]);
+        Q_EMIT dataChanged(index(first), index(last));
+        first = last + 1;
+    }
+}
+
+void ItemListModel::replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions)
+{
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList held = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(held.size());
+    for (const QModelIndex &index : held) {
+        const int to = positions.value(m_rows.at(index.row()).key, -1);
+        moved.append(to < 0 ? QModelIndex() : createIndex(to, 0));
+    }
+    m_rows = std::move(rows);
+    changePersistentIndexList(held, moved);
+    Q_EMIT layoutChanged();
+}
+
+} // namespace orvella

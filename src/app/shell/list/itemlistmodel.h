@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/shell/list/listrows.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace orvella {
+
+// The rows of the item list. A new set of rows is merged into the ones shown
+// by their keys: rows that went are removed, new ones inserted, changed ones
+// repainted, so the view keeps its selection, hover and scroll position. A
+// change that moves rows everywhere (a new sort, a search that keeps a few
+// scattered rows) is told as one change of layout, with every row the view
+// holds on to carried over by its key.
+class ItemListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, HeaderRole };
+
+    // Beyond this many separate runs of removed or inserted rows, one change of layout is cheaper.
+    static constexpr int maxRuns = 64;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const ListRow &row(int position) const { return m_rows.at(position); }
+    const QList<ListRow> &rows() const { return m_rows; }
+    // The row of an item or header; -1 when it is not shown.
+    int rowOf(const QString &key) const;
+
+    void setRows(QList<ListRow> rows);
+
+private:
+    void replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions);
+
+    QList<ListRow> m_rows;
+};
+
+} // namespace orvella

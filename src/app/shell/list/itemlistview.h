@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QListView>
+
+#include <functional>
+
+namespace orvella {
+
+class EmptyStateView;
+
+// The item list's view: rows of different heights scrolled by the pixel,
+// hover tracked for the rows' flags, and a placeholder over its centre while
+// it is empty. A change of its rows keeps the row at the top where it was.
+class ItemListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit ItemListView(QWidget *parent = nullptr);
+
+    EmptyStateView *emptyState() const { return m_empty; }
+    void setEmptyShown(bool shown);
+    bool isEmptyShown() const;
+
+    // Runs `change` on the model, then scrolls so the row that was at the
+    // top is again where it was; when it went, the scroll position stays.
+    void keepingTopRow(const std::function<void()> &change);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeEmptyState();
+
+    EmptyStateView *m_empty;
+};
+
+} // namespace orvella

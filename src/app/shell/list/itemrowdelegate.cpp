@@ -1,0 +1,206 @@
+#include "app/shell/list/itemrowdelegate.h"
+
+#include "app/shell/list/itemlistmodel.h"
+#include "app/shell/list/itemrowpainter.h"
+#include "kit/drawing.h"
+#include "kit/labels.h"
+#include "kit/theme.h"
+#include "platform/linkopener.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const ListRow *rowOf(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const ItemListModel *>(index.model());
+    if (!model || !index.isValid() || index.row() >= model->rowCount())
+        return nullptr;
+    return &model->row(index.row());
+}
+
+QColor withAlpha(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+// Controls are small: their hit areas reach a little beyond what is drawn.
+bool hits(const QRectF &rect, const QPointF &position)
+{
+    return !rect.isEmpty() && rect.adjusted(-3, -3, 3, 3).contains(position);
+}
+
+} // namespace
+
+ItemRowDelegate::ItemRowDelegate(LinkOpener &links, MotionDriver &motion, std::function<QDate()> today,
+                                 QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_links(links)
+    , m_motion(motion)
+    , m_today(std::move(today))
+{
+}
+
+const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
+{
+    if (!m_metrics || m_metrics->font != view.font())
+        m_metrics = RowMetrics::of(view);
+    return *m_metrics;
+}
+
+void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const ListRow *row = rowOf(index);
+    if (!row || !option.widget)
+        return;
+    const QWidget &view = *option.widget;
+    const ItemRowPainter rows(view, metrics(view));
+    const QRectF rect(option.rect);
+    if (row->isHeader()) {
+        rows.paintHeader(*painter, rect, row->title, row->lateCount);
+        return;
+    }
+    const Palette &palette = paletteOf(view);
+    const QRectF band = rect.adjusted(4, 1, -4, -1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(band, 6, 6);
+    if (option.state & QStyle::State_Selected)
+        painter->fillPath(shape, palette.accentSoft);
+    else if (row->shaded)
+        painter->fillPath(shape, withAlpha(palette.surfaceSunk, 0.7));
+    painter->restore();
+
+    const bool hovering = option.state & QStyle::State_MouseOver;
+    const ItemRowStyle style =
+        ItemRowStyle::of(*row->item, row->sectionRedundant, hovering, m_today(), palette, m_dates);
+    rows.paint(*painter, *row->item, style, rows.layout(*row->item, style, rect), m_motion);
+}
+
+QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const ListRow *row = rowOf(index);
+    const QWidget *view = option.widget;
+    if (!row || !view)
+        return {};
+    const RowMetrics &m = metrics(*view);
+    return {1, row->isHeader() ? m.headerHeight : m.rowHeight};
+}
+
+ItemRowDelegate::Area ItemRowDelegate::areaAt(const QWidget &view, const ListRow &row, const QRectF &rect,
+                                              const QPointF &position) const
+{
+    if (!row.item)
+        return Area::None;
+    const ItemRowPainter rows(view, metrics(view));
+    const ItemRowStyle style =
+        ItemRowStyle::of(*row.item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
+    const ItemRowGeometry g = rows.layout(*row.item, style, rect);
+    if (hits(g.check, position))
+        return Area::Check;
+    if (hits(g.flag, position))
+        return Area::Flag;
+    if (!g.link.isEmpty() && g.link.contains(position))
+        return Area::Link;
+    return Area::None;
+}
+
+QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, const QRectF &rect,
+                                   const QPointF &position) const
+{
+    if (!row.item)
+        return {};
+    const Item &item = *row.item;
+    const ItemRowPainter rows(view, metrics(view));
+    const ItemRowStyle style =
+        ItemRowStyle::of(item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
+    const ItemRowGeometry g = rows.layout(item, style, rect);
+    if (hits(g.check, position))
+        return style.checkToolTip;
+    if (hits(g.flag, position))
+        return style.flagToolTip;
+    if (g.title.contains(position))
+        return item.title;
+    if (g.stars.contains(position)) {
+        const QString raw = rawValue(item.priority);
+        return raw.left(1).toUpper() + raw.mid(1) + u" priority"_s;
+    }
+    if (g.link.contains(position))
+        return item.links.first().url.toString(QUrl::FullyEncoded);
+    if (g.pill.contains(position))
+        return channelLabel(item.channel);
+    if (g.who.contains(position))
+        return *item.source;
+    if (style.showsMark && g.mark.contains(position))
+        return u"Added by your AI agent"_s;
+    return {};
+}
+
+bool ItemRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const ListRow *row = rowOf(index);
+    if (!row || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = toolTipAt(*view, *row, QRectF(option.rect), event->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), plainToolTip(text), view->viewport(), option.rect);
+    return true;
+}
+
+bool ItemRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const ListRow *row = rowOf(index);
+    if (!row || !option.widget || mouse->button() != Qt::LeftButton)
+        return false;
+    const Area area = areaAt(*option.widget, *row, QRectF(option.rect), mouse->position());
+    if (type != QEvent::MouseButtonRelease) {
+        m_pressed = area;
+        m_pressedIndex = index;
+        return area != Area::None;
+    }
+    const bool act = area != Area::None && area == m_pressed && m_pressedIndex == index;
+    m_pressed = Area::None;
+    m_pressedIndex = QPersistentModelIndex();
+    if (!act)
+        return area != Area::None;
+    // A copy: the signal's receivers may change the model under the row.
+    const Item item = *row->item;
+    switch (area) {
+    case Area::Check:
+        Q_EMIT toggleRequested(item);
+        break;
+    case Area::Flag:
+        Q_EMIT flagRequested(item);
+        break;
+    case Area::Link:
+        m_links.open(item.links.first().url);
+        break;
+    case Area::None:
+        break;
+    }
+    return true;
+}
+
+} // namespace orvella

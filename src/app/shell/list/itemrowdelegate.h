@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/shell/list/itemrowpainter.h"
+#include "model/item.h"
+#include "model/shortdateformat.h"
+
+#include <QDate>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+namespace orvella {
+
+class LinkOpener;
+class MotionDriver;
+struct ListRow;
+
+// Paints the item list's rows and headers and answers the clicks and tool
+// tips of a row's controls: the done check, the flag and the first link. A
+// click on a control acts on the row's copy of its item and does not select
+// the row.
+class ItemRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    enum class Area { None, Check, Flag, Link };
+
+    // `today` tells the day rows are drawn for.
+    ItemRowDelegate(LinkOpener &links, MotionDriver &motion, std::function<QDate()> today,
+                    QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // The control under `position` in a row drawn in `rect` of `view`; a
+    // pointer over the row counts as hovering it.
+    Area areaAt(const QWidget &view, const ListRow &row, const QRectF &rect, const QPointF &position) const;
+    // The tool tip text (plain, not yet escaped) for `position`; empty for none.
+    QString toolTipAt(const QWidget &view, const ListRow &row, const QRectF &rect,
+                      const QPointF &position) const;
+
+Q_SIGNALS:
+    void toggleRequested(const orvella::Item &item);
+    void flagRequested(const orvella::Item &item);
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+private:
+    // The view's row metrics, worked out again when its font changes.
+    const RowMetrics &metrics(const QWidget &view) const;
+
+    LinkOpener &m_links;
+    MotionDriver &m_motion;
+    std::function<QDate()> m_today;
+    // The control a press began on, so that only a release over the same one acts.
+    Area m_pressed = Area::None;
+    QPersistentModelIndex m_pressedIndex;
+    mutable std::optional<RowMetrics> m_metrics;
+    ShortDateFormat m_dates;
+};
+
+} // namespace orvella

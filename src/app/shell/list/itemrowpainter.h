@@ -1,0 +1,124 @@
+#pragma once
+
+// How one row of the item list looks and where its controls lie, worked out
+// from the item, the day and the row's rectangle. The delegate paints with it
+// and hit-tests clicks and tool tips against the same rectangles.
+
+#include "model/item.h"
+
+#include <QColor>
+#include <QDate>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+class QWidget;
+
+namespace orvella {
+
+struct Palette;
+class MotionDriver;
+class ShortDateFormat;
+
+// The colours, symbols and texts of a row; no geometry.
+struct ItemRowStyle
+{
+    bool stripeDimmed = false;
+    QString checkSymbol;
+    QColor checkColour;
+    QString checkToolTip;
+    QColor titleColour;
+    qreal starsOpacity = 1.0;
+    int starCount = 0;
+    bool showsFlag = false;
+    QString flagSymbol;
+    QColor flagColour;
+    QString flagToolTip;
+    bool hasSecondLine = false;
+    int titleLines = 2;
+    // Links beyond the first, shown as "+N"; 0 shows nothing.
+    int moreLinks = 0;
+    // The note in one line; empty for none.
+    QString noteText;
+    qreal pillOpacity = 1.0;
+    QString dueText;
+    QColor dueColour;
+    bool dueBold = false;
+    bool showsMark = false;
+
+    static ItemRowStyle of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
+                           const Palette &palette, const ShortDateFormat &dates);
+    // Looks the locale's date format up: for a single row.
+    static ItemRowStyle of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
+                           const Palette &palette);
+};
+
+// Where a row's parts lie; an empty rectangle for a part the row does not show.
+struct ItemRowGeometry
+{
+    QRectF stripe;
+    QRectF check;
+    QRectF title;
+    QStringList titleLines;
+    QRectF stars;
+    QRectF flag;
+    QRectF link;
+    QRectF moreLinks;
+    QRectF note;
+    QRectF pill;
+    QRectF who;
+    QRectF due;
+    QRectF mark;
+};
+
+// The fonts and sizes rows are drawn with, from the view's font. Worked out
+// once per font: asking the font system for them row by row is slow.
+struct RowMetrics
+{
+    QFont font;
+    qreal scale = 1;
+    QFont title;
+    QFont small;
+    QFont smallBold;
+    QFont tiny;
+    QFont chip;
+    QFont pill;
+    QFont header;
+    QFont capsule;
+    qreal titleLineHeight = 0;
+    qreal smallHeight = 0;
+    qreal checkSide = 0;
+    qreal starSide = 0;
+    qreal flagSide = 0;
+    qreal pillSymbolSide = 0;
+    int rowHeight = 0;
+    int headerHeight = 0;
+
+    static RowMetrics of(const QWidget &view);
+};
+
+// Lays out and paints rows in the fonts and colours of one view.
+class ItemRowPainter
+{
+public:
+    explicit ItemRowPainter(const QWidget &view);
+    ItemRowPainter(const QWidget &view, const RowMetrics &metrics);
+
+    const RowMetrics &metrics() const { return m_metrics; }
+
+    ItemRowGeometry layout(const Item &item, const ItemRowStyle &style, const QRectF &rect) const;
+    void paint(QPainter &painter, const Item &item, const ItemRowStyle &style,
+               const ItemRowGeometry &geometry, MotionDriver &motion) const;
+    void paintHeader(QPainter &painter, const QRectF &rect, const QString &title, int lateCount) const;
+
+    // The capsule of "N late" in a header.
+    QRectF lateCapsule(const QRectF &rect, const QString &title, int lateCount) const;
+
+private:
+    const QWidget &m_view;
+    RowMetrics m_metrics;
+};
+
+} // namespace orvella

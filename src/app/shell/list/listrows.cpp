@@ -1,0 +1,93 @@
+#include "app/shell/list/listrows.h"
+
+#include "app/shell/listsnapshot.h"
+#include "kit/labels.h"
+
+#include <array>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0)
+{
+    ListRow row;
+    row.kind = kind;
+    row.key = std::move(key);
+    row.title = std::move(title);
+    row.lateCount = lateCount;
+    return row;
+}
+
+void appendEntries(QList<ListRow> &rows, const QList<Item> &visible, const QList<qsizetype> &positions,
+                   bool sectionRedundant)
+{
+    bool shaded = false;
+    for (const qsizetype at : positions) {
+        ListRow row;
+        row.key = visible.at(at).id();
+        row.item = SharedItem(visible, at);
+        row.sectionRedundant = sectionRedundant;
+        row.shaded = shaded;
+        shaded = !shaded;
+        rows.append(std::move(row));
+    }
+}
+
+} // namespace
+
+QList<ListRow> buildListRows(const ListFigures &figures)
+{
+    QList<ListRow> rows;
+    rows.reserve(figures.visible.size() + 4);
+    const QList<Item> &visible = figures.visible;
+    if (figures.customised) {
+        QList<qsizetype> all(visible.size());
+        std::iota(all.begin(), all.end(), 0);
+        appendEntries(rows, visible, all, figures.sectionFilter.has_value());
+        return rows;
+    }
+
+    QList<qsizetype> due;
+    std::array<QList<qsizetype>, 3> bySection;
+    int late = 0;
+    for (qsizetype at = 0; at < visible.size(); ++at) {
+        const Item &item = visible.at(at);
+        if (item.isToday(figures.today)) {
+            due.append(at);
+            if (item.isOverdue(figures.today))
+                ++late;
+        } else {
+            bySection[std::size_t(item.section)].append(at);
+        }
+    }
+    if (!due.isEmpty()) {
+        rows.append(header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, late));
+        appendEntries(rows, visible, due, false);
+    }
+    for (const Section section : {Section::Action, Section::Waiting, Section::Note}) {
+        const auto &items = bySection[std::size_t(section)];
+        if (items.isEmpty())
+            continue;
+        rows.append(
+            header(ListRow::Kind::SectionHeader, u"group:"_s + rawValue(section), sectionPlural(section)));
+        appendEntries(rows, visible, items, true);
+    }
+    return rows;
+}
+
+EmptyListState emptyListState(bool filtered, bool showAll)
+{
+    if (filtered)
+        return {u"line.3.horizontal.decrease.circle"_s, u"Nothing matches"_s,
+                u"No items match the filters you have on."_s, true};
+    if (showAll)
+        return {u"checkmark.circle"_s, u"Nothing here"_s, u"Add something in the row above."_s, false};
+    return {u"checkmark.circle"_s, u"Nothing due now"_s, u"Switch to All to see the rest of your list."_s,
+            false};
+}
+
+} // namespace orvella

@@ -1,0 +1,96 @@
+#pragma once
+
+// What the item list shows for one state of the store: in the default view a
+// "Due Now" group and one group per section, each under its header; in any
+// other view one flat run of rows. Worked out without pixels, so the rules
+// can be checked on their own.
+
+#include "model/item.h"
+#include "model/wireenums.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+struct ListFigures;
+
+// One item of a list the rows share: rows built from the same list hold it
+// without copying its items, and stay valid when the list is replaced.
+class SharedItem
+{
+public:
+    SharedItem() = default;
+    SharedItem(QList<Item> items, qsizetype index)
+        : m_items(std::move(items))
+        , m_index(index)
+    {
+    }
+    SharedItem(Item item)
+        : m_items {std::move(item)}
+        , m_index(0)
+    {
+    }
+
+    bool has_value() const { return m_index >= 0; }
+    explicit operator bool() const { return has_value(); }
+    const Item &operator*() const { return m_items.at(m_index); }
+    const Item *operator->() const { return &m_items.at(m_index); }
+    const Item &value() const { return m_items.at(m_index); }
+
+    friend bool operator==(const SharedItem &a, const SharedItem &b)
+    {
+        if (!a.has_value() || !b.has_value())
+            return a.has_value() == b.has_value();
+        // The same place of the same list: equal without looking.
+        if (a.m_items.constData() == b.m_items.constData() && a.m_index == b.m_index)
+            return true;
+        return *a == *b;
+    }
+
+private:
+    QList<Item> m_items;
+    qsizetype m_index = -1;
+};
+
+struct ListRow
+{
+    enum class Kind { DueHeader, SectionHeader, Entry };
+
+    Kind kind = Kind::Entry;
+    // Identifies the row across rebuilds: the item's id, or the header's group.
+    QString key;
+    // Headers: the text.
+    QString title;
+    // The "Due Now" header: open items due before today.
+    int lateCount = 0;
+    // Entries: the item as it was when the list was built.
+    SharedItem item;
+    // The list around the row already shows the item's section.
+    bool sectionRedundant = false;
+    // Entries: every other row of a run is shaded.
+    bool shaded = false;
+
+    bool isHeader() const { return kind != Kind::Entry; }
+
+    friend bool operator==(const ListRow &, const ListRow &) = default;
+};
+
+QList<ListRow> buildListRows(const ListFigures &figures);
+
+// What the list shows over its centre when nothing is visible.
+struct EmptyListState
+{
+    QString symbol;
+    QString title;
+    QString description;
+    bool offersClearFilters = false;
+
+    friend bool operator==(const EmptyListState &, const EmptyListState &) = default;
+};
+
+EmptyListState emptyListState(bool filtered, bool showAll);
+
+} // namespace orvella

@@ -1,0 +1,78 @@
+#include "app/shell/list/symbolbutton.h"
+
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QPainter>
+
+namespace orvella {
+
+SymbolButton::SymbolButton(QString symbol, QColor Palette::*colour, qreal size, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(std::move(symbol))
+    , m_colour(colour)
+    , m_size(size)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+void SymbolButton::setSymbol(QString symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = std::move(symbol);
+    update();
+}
+
+void SymbolButton::setColour(QColor Palette::*colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
+void SymbolButton::setRotation(qreal degrees)
+{
+    if (qFuzzyCompare(degrees + 1, m_rotation + 1))
+        return;
+    m_rotation = degrees;
+    update();
+}
+
+void SymbolButton::makeDecoration()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize SymbolButton::sizeHint() const
+{
+    const int side = int(symbolSide(*this, m_size)) + 4;
+    return {side, side};
+}
+
+void SymbolButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const Palette &palette = paletteOf(*this);
+    QColor colour = palette.*m_colour;
+    if (isDown())
+        colour = colour.darker(130);
+    const qreal side = symbolSide(*this, m_size);
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.rotate(m_rotation);
+    Icons::paint(painter, m_symbol, QRectF(-side / 2, -side / 2, side, side), colour);
+    painter.resetTransform();
+    if (showsFocusRing(this))
+        paintFocusRing(painter, QRectF(rect()), palette.accent);
+}
+
+} // namespace orvella

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/item.h"
+#include "model/wireenums.h"
+#include "store/sortfield.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+class Clock;
+class Store;
+
+// The answers of the list queries for one state of the store, worked out
+// once and read by every view that shows the list or counts it: the list
+// itself, the section chips, the window title, the tray and the reminder.
+struct ListFigures
+{
+    // The day the figures were worked out for, in the device's time zone.
+    QDate today;
+    QList<Item> visible;
+    // Items due today or earlier, done ones included.
+    QList<Item> todayItems;
+    QHash<Section, int> sectionCounts;
+    int dueCount = 0;
+    int overdueCount = 0;
+
+    // The view the list was asked for.
+    bool filtered = false;
+    bool customised = false;
+    bool showAll = true;
+    std::optional<Section> sectionFilter;
+    bool flaggedFilter = false;
+    std::optional<Priority> priorityFilter;
+    std::optional<Channel> channelFilter;
+    QString search;
+    SortField sortField = SortField::Due;
+    bool sortAscending = true;
+    bool hideDone = false;
+};
+
+// Runs the list queries once per change of the store, however many of its
+// fields changed together (clearing filters changes five), and tells its
+// readers once. A reader that asks before the change has been announced gets
+// the new figures at once, worked out on the spot.
+class ListSnapshot : public QObject
+{
+    Q_OBJECT
+
+public:
+    ListSnapshot(Store &store, const Clock &clock, QObject *parent = nullptr);
+
+    const ListFigures &figures() const;
+    // Moves on with every recomputation.
+    quint64 revision() const { return m_revision; }
+
+    // Works the figures out again now, e.g. when the day has turned.
+    void recompute();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void invalidate();
+    void announce();
+
+    Store &m_store;
+    const Clock &m_clock;
+    mutable ListFigures m_figures;
+    mutable bool m_stale = true;
+    mutable quint64 m_revision = 0;
+    quint64 m_announced = 0;
+    bool m_announcing = false;
+};
+
+} // namespace orvella

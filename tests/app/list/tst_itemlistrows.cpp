@@ -1,0 +1,289 @@
+// How the list is cut into groups, what it shows when empty, how the filters
+// are put in words, and how a new set of rows is merged into the shown ones.
+
+#include "app/shell/list/filtersummary.h"
+#include "app/shell/list/itemlistmodel.h"
+#include "app/shell/list/listrows.h"
+#include "app/shell/listsnapshot.h"
+#include "builders.h"
+#include "testenvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate today(2026, 3, 14);
+
+Item dated(const QString &id, Section section, std::optional<int> offset, bool done = false)
+{
+    Item item = makeItem(id, id);
+    item.section = section;
+    if (offset)
+        item.due = today.addDays(*offset);
+    if (done)
+        item.status = ItemStatus::Done;
+    return item;
+}
+
+// The store's order: open items before done ones.
+ListFigures figuresOf(QList<Item> visible)
+{
+    ListFigures figures;
+    figures.today = today;
+    figures.visible = std::move(visible);
+    return figures;
+}
+
+// "header:Title[late]" for headers, "id~" for rows whose stripe is dimmed.
+QStringList shape(const QList<ListRow> &rows)
+{
+    QStringList out;
+    for (const ListRow &row : rows) {
+        if (row.isHeader())
+            out << u"header:"_s + row.title +
+                    (row.lateCount > 0 ? u"["_s + QString::number(row.lateCount) + u"]"_s : QString());
+        else
+            out << row.key + (row.sectionRedundant ? u"~"_s : QString());
+    }
+    return out;
+}
+
+ListRow entry(const QString &id, const QString &title = {})
+{
+    ListRow row;
+    row.key = id;
+    row.item = makeItem(id, title.isEmpty() ? id : title);
+    return row;
+}
+
+QList<ListRow> entries(const QStringList &ids)
+{
+    QList<ListRow> rows;
+    for (const QString &id : ids)
+        rows << entry(id);
+    return rows;
+}
+
+QStringList keys(const ItemListModel &model)
+{
+    QStringList out;
+    for (const ListRow &row : model.rows())
+        out << row.key;
+    return out;
+}
+
+} // namespace
+
+class TestItemListRows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultViewIsGroupedWithDueNowFirst()
+    {
+        const QList<Item> visible {
+            dated(u"late"_s, Section::Action, -1),
+            dated(u"today"_s, Section::Waiting, 0),
+            dated(u"undated"_s, Section::Action, {}),
+            dated(u"tomorrow"_s, Section::Waiting, 1),
+            dated(u"note"_s, Section::Note, {}),
+            dated(u"late-done"_s, Section::Action, -1, true),
+            dated(u"done-note"_s, Section::Note, {}, true),
+        };
+        QCOMPARE(shape(buildListRows(figuresOf(visible))),
+                 (QStringList {u"header:Due Now[1]"_s, u"late"_s, u"today"_s, u"late-done"_s,
+                               u"header:Actions"_s, u"undated~"_s, u"header:Waiting on"_s, u"tomorrow~"_s,
+                               u"header:Notes"_s, u"note~"_s, u"done-note~"_s}));
+    }
+
+    void emptyGroupsAndTheLateCapsuleAreLeftOut()
+    {
+        // Everything due today or earlier: Due Now is the only group, and nothing is late.
+        QCOMPARE(shape(buildListRows(
+                     figuresOf({dated(u"a"_s, Section::Note, 0), dated(u"b"_s, Section::Action, 0)}))),
+                 (QStringList {u"header:Due Now"_s, u"a"_s, u"b"_s}));
+        // Nothing due: the list starts with the first section that has items.
+        QCOMPARE(shape(buildListRows(figuresOf({dated(u"w"_s, Section::Waiting, 2)}))),
+                 (QStringList {u"header:Waiting on"_s, u"w~"_s}));
+        QVERIFY(buildListRows(figuresOf({})).isEmpty());
+    }
+
+    void customisedViewsAreFlat_data()
+    {
+        QTest::addColumn<bool>("sectionFilter");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("section filter dims every stripe") << true << true;
+        QTest::newRow("another filter, a sort or the today view") << false << false;
+    }
+
+    void customisedViewsAreFlat()
+    {
+        QFETCH(bool, sectionFilter);
+        QFETCH(bool, dimmed);
+        ListFigures figures =
+            figuresOf({dated(u"late"_s, Section::Action, -1), dated(u"later"_s, Section::Action, 4)});
+        figures.customised = true;
+        if (sectionFilter)
+            figures.sectionFilter = Section::Action;
+        const QString mark = dimmed ? u"~"_s : QString();
+        QCOMPARE(shape(buildListRows(figures)), (QStringList {u"late"_s + mark, u"later"_s + mark}));
+    }
+
+    void rowsAreShadedInTurnWithinEachGroup()
+    {
+        const QList<ListRow> rows =
+            buildListRows(figuresOf({dated(u"a"_s, Section::Action, 0), dated(u"b"_s, Section::Action, {}),
+                                     dated(u"c"_s, Section::Action, {})}));
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.at(1).shaded, false);
+        QCOMPARE(rows.at(3).shaded, false);
+        QCOMPARE(rows.at(4).shaded, true);
+    }
+
+    void emptyStates_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<bool>("showAll");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("offersClear");
+        QTest::newRow("filtered wins over the today view")
+            << true << false << u"Nothing matches"_s << u"No items match the filters you have on."_s << true;
+        QTest::newRow("everything") << false << true << u"Nothing here"_s
+                                    << u"Add something in the row above."_s << false;
+        QTest::newRow("today") << false << false << u"Nothing due now"_s
+                               << u"Switch to All to see the rest of your list."_s << false;
+    }
+
+    void emptyStates()
+    {
+        QFETCH(bool, filtered);
+        QFETCH(bool, showAll);
+        const EmptyListState state = emptyListState(filtered, showAll);
+        QTEST(state.title, "title");
+        QTEST(state.description, "description");
+        QTEST(state.offersClearFilters, "offersClear");
+    }
+
+    void summaryInWords_data()
+    {
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<std::optional<Section>>("section");
+        QTest::addColumn<std::optional<Priority>>("priority");
+        QTest::addColumn<std::optional<Channel>>("channel");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("all four in a fixed order")
+            << true << std::optional(Section::Waiting) << std::optional(Priority::High)
+            << std::optional(Channel::Email) << QString()
+            << u"Showing flagged, waiting on, high priority, from email"_s;
+        QTest::newRow("self reads as me")
+            << false << std::optional<Section>() << std::optional<Priority>() << std::optional(Channel::Self)
+            << QString() << u"Showing from me"_s;
+        QTest::newRow("search trimmed, case kept")
+            << false << std::optional<Section>() << std::optional<Priority>() << std::optional<Channel>()
+            << u"  Invoice \t"_s << u"Showing matching “Invoice”"_s;
+        QTest::newRow("blank search is nothing")
+            << false << std::optional<Section>() << std::optional<Priority>() << std::optional<Channel>()
+            << u" \t "_s << QString();
+        QTest::newRow("markup stays text")
+            << false << std::optional(Section::Note) << std::optional<Priority>() << std::optional<Channel>()
+            << u"<i>x"_s << u"Showing notes, matching “<i>x”"_s;
+    }
+
+    void summaryInWords()
+    {
+        QFETCH(bool, flagged);
+        QFETCH(std::optional<Section>, section);
+        QFETCH(std::optional<Priority>, priority);
+        QFETCH(std::optional<Channel>, channel);
+        QFETCH(QString, search);
+        QTEST(filterSummary(flagged, section, priority, channel, search), "summary");
+    }
+
+    // The model merges new rows by key: it never resets, and rows the view
+    // holds on to (the selection) follow their item.
+    void modelMergesByKey_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("one removed") << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                     << QStringList {u"a"_s, u"c"_s, u"d"_s} << u"d"_s;
+        QTest::newRow("inserted around")
+            << QStringList {u"b"_s, u"d"_s} << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s} << u"d"_s;
+        QTest::newRow("one moved") << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                   << QStringList {u"b"_s, u"c"_s, u"a"_s, u"d"_s} << u"a"_s;
+        QTest::newRow("reversed") << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                  << QStringList {u"d"_s, u"c"_s, u"b"_s, u"a"_s} << u"b"_s;
+        QTest::newRow("held row goes") << QStringList {u"a"_s, u"b"_s} << QStringList {u"a"_s} << u"b"_s;
+        QTest::newRow("all new") << QStringList {u"a"_s, u"b"_s} << QStringList {u"x"_s, u"y"_s} << u"a"_s;
+    }
+
+    void modelMergesByKey()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, held);
+        ItemListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(entries(before));
+        const QPersistentModelIndex holding(model.index(int(before.indexOf(held))));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setRows(entries(after));
+        QCOMPARE(keys(model), after);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(holding.isValid(), after.contains(held));
+        if (holding.isValid())
+            QCOMPARE(model.row(holding.row()).key, held);
+    }
+
+    void changedRowsAreRepaintedAlone()
+    {
+        ItemListModel model;
+        model.setRows(entries({u"a"_s, u"b"_s, u"c"_s}));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QList<ListRow> next = entries({u"a"_s, u"b"_s, u"c"_s});
+        Item renamed = *next[1].item;
+        renamed.title = u"renamed"_s;
+        next[1].item = renamed;
+        model.setRows(next);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 1);
+        QCOMPARE(inserted.size() + removed.size(), 0);
+        QCOMPARE(model.row(1).item->title, u"renamed"_s);
+    }
+
+    void manyScatteredChangesBecomeOneLayoutChange()
+    {
+        QStringList all;
+        QStringList kept;
+        for (int i = 0; i < 1000; ++i) {
+            all << QString::number(i);
+            if (i % 3 == 0)
+                kept << QString::number(i);
+        }
+        ItemListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(entries(all));
+        const QPersistentModelIndex held(model.index(300));
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setRows(entries(kept));
+        QCOMPARE(layouts.size(), 1);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(keys(model), kept);
+        QCOMPARE(model.row(held.row()).key, u"300"_s);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestItemListRows)
+#include "tst_itemlistrows.moc"
