@@ -370,6 +370,23 @@ private Q_SLOTS:
         QCOMPARE(m_later.size(), 0);
     }
 
+    void theGlowBreathesOnlyWhileMotionIsAllowed()
+    {
+        Store &store = storeWith({addLine(u"Reply to Sam"_s)});
+        ReviewPane &pane = open(store);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(pane.glow()->isVisible());
+        QCOMPARE(pane.glow()->geometry(), pane.rect());
+        QVERIFY(pane.glow()->isBreathing());
+        m_fixture.appearance.setReduceMotion(true);
+        QTRY_VERIFY(!pane.glow()->isBreathing());
+        m_fixture.appearance.setReduceMotion(false);
+        QTRY_VERIFY(pane.glow()->isBreathing());
+        pane.hide();
+        QVERIFY(!pane.glow()->isBreathing());
+    }
+
     void looksRightInBothSchemes()
     {
         Store &store = storeWith(

@@ -304,6 +304,21 @@ private Q_SLOTS:
         QVERIFY(store.lastError() == std::nullopt);
     }
 
+    void emptyWithTheComposerLooksRight()
+    {
+        Store &store = storeWithRules(0);
+        QVERIFY(store.rules().isEmpty());
+        const auto make = [&]() -> std::unique_ptr<QWidget> {
+            auto view = std::make_unique<RulesView>(m_fixture.context());
+            view->setAdding(true);
+            return view;
+        };
+        const QImage light = renderInScheme(u"rules-pane-empty"_s, ColorScheme::Light, QSize(420, 640), make);
+        const QImage dark = renderInScheme(u"rules-pane-empty"_s, ColorScheme::Dark, QSize(420, 640), make);
+        QVERIFY(!light.isNull() && !dark.isNull());
+        QVERIFY(meanLightness(dark) < meanLightness(light));
+    }
+
     void looksRightInBothSchemes()
     {
         service().list().seedRule(
