@@ -431,6 +431,14 @@ private Q_SLOTS:
         const QImage dark = renderInScheme(u"review-pane"_s, ColorScheme::Dark, QSize(460, 1100), make);
         QVERIFY(!light.isNull() && !dark.isNull());
         QVERIFY(meanLightness(dark) < meanLightness(light));
+
+        const auto help = [&]() -> std::unique_ptr<QWidget> {
+            auto pane = std::make_unique<ReviewPane>(m_fixture.context(), *store.proposal(),
+                                                     [](const std::optional<QDateTime> &) {});
+            pane->setHelping(true);
+            return pane;
+        };
+        QVERIFY(!renderInScheme(u"review-help"_s, ColorScheme::Dark, QSize(460, 500), help).isNull());
     }
 };
 
