@@ -51,6 +51,18 @@ inline qint64 meanLightness(const QImage &image)
     return count ? sum / count : 0;
 }
 
+// Lets the store's work that is still out end before the test tears the
+// store down: nothing loading, and no new request for a while.
+inline void settle(const StandInService &service, const std::function<bool()> &busy)
+{
+    for (int round = 0; round < 50; ++round) {
+        const qsizetype seen = service.requests().size();
+        QTest::qWait(150);
+        if (service.requests().size() == seen && !busy())
+            return;
+    }
+}
+
 // The store-endpoint calls that reached the service, by name.
 inline QStringList procedures(const StandInService &service)
 {

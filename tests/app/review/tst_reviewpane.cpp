@@ -154,6 +154,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_pane.reset();
+        if (m_fixture.store)
+            settle(service(), [this] { return m_fixture.store->isLoading(); });
         m_fixture.stopWindow();
     }
 

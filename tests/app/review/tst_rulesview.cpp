@@ -109,6 +109,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_view.reset();
+        if (m_fixture.store)
+            settle(service(), [this] { return m_fixture.store->isLoading(); });
         m_fixture.stopWindow();
     }
 
