@@ -436,6 +436,9 @@ private:
     bool m_briefingRunning = false;
     bool m_briefingJustLanded = false;
     std::optional<Usage> m_usage;
+    // Rules with a pause or resume request out, each with the status asked
+    // for since it was sent (nothing when none was).
+    QHash<QString, std::optional<bool>> m_rulePauseWishes;
     // Moves on whenever a watch starts or stops, so an older watch ends at its next check.
     quint64 m_briefingWatch = 0;
     // Connectivity and auto-refresh

@@ -70,30 +70,55 @@ QCoro::Task<> Store::undoDelete(QString id)
 
 QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
 {
-    const qsizetype index = indexOfRule(m_document.rules, rule.id());
+    const QString id = rule.id();
+    const qsizetype index = indexOfRule(m_document.rules, id);
     if (index < 0)
         co_return;
-    const Session session(this);
-    const RuleStatus previous = m_document.rules[index].status;
-    changeDocument([&](Document &document) {
-        document.rules[index].status = paused ? RuleStatus::Paused : RuleStatus::Active;
-    });
-    std::optional<Failure> failure;
-    try {
-        co_await client().setRulePaused(rule.id(), paused);
-    } catch (const std::exception &error) {
-        failure = Failure::of(error);
-    }
-    if (!session.current())
+    const auto statusFor = [](bool pause) {
+        return pause ? RuleStatus::Paused : RuleStatus::Active;
+    };
+    // What the service holds as far as we know: the status to fall back to.
+    RuleStatus confirmed = m_document.rules[index].status;
+    changeDocument([&](Document &document) { document.rules[index].status = statusFor(paused); });
+    // One request per rule: two racing ones could land in either order and a
+    // failed one would put back a status that is stale by then. The request
+    // that is out sends the latest wish when it ends.
+    if (const auto running = m_rulePauseWishes.find(id); running != m_rulePauseWishes.end()) {
+        *running = paused;
         co_return;
+    }
+    m_rulePauseWishes.insert(id, std::nullopt);
+    const QPointer<Store> self(this);
+    const Session session(this);
+    std::optional<Failure> failure;
+    for (;;) {
+        failure.reset();
+        try {
+            co_await client().setRulePaused(id, paused);
+            confirmed = statusFor(paused);
+        } catch (const std::exception &error) {
+            failure = Failure::of(error);
+        }
+        if (!self)
+            co_return;
+        if (!session.current()) {
+            m_rulePauseWishes.remove(id);
+            co_return;
+        }
+        const std::optional<bool> wish = m_rulePauseWishes.take(id);
+        if (!wish || statusFor(*wish) == confirmed || indexOfRule(m_document.rules, id) < 0)
+            break;
+        m_rulePauseWishes.insert(id, std::nullopt);
+        paused = *wish;
+    }
     if (!failure) {
         co_await refresh(false);
         co_return;
     }
     // The list may have changed meanwhile: the rule is looked up again, and it
-    // gets back the status it had, whichever was requested.
-    if (const qsizetype now = indexOfRule(m_document.rules, rule.id()); now >= 0)
-        changeDocument([&](Document &document) { document.rules[now].status = previous; });
+    // gets back the status the service last accepted, whichever was requested.
+    if (const qsizetype now = indexOfRule(m_document.rules, id); now >= 0)
+        changeDocument([&](Document &document) { document.rules[now].status = confirmed; });
     setLastError(failure->text);
 }
 

@@ -1,0 +1,297 @@
+#include "app/editing/reviewpane.h"
+
+#include "app/editing/editingsymbols.h"
+#include "app/editing/reviewheader.h"
+#include "app/editing/suggestionrowdelegate.h"
+#include "app/editing/suggestionrowmodel.h"
+#include "kit/aiedgeglow.h"
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "kit/updateshelpview.h"
+#include "model/updateshelp.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace
+
+ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_store(context.store)
+    , m_review(std::move(proposal))
+    , m_onLater(std::move(onLater))
+    , m_pages(new QStackedWidget(this))
+    , m_header(new ReviewHeader(this))
+    , m_list(new QListView(this))
+    , m_rows(new SuggestionRowModel([this](const QString &id, const QString &title) { setEdit(id, title); },
+                                    this))
+    , m_delegate(new SuggestionRowDelegate(*m_list, this))
+    , m_later(new QPushButton(UpdatesHelp::Labels::later, this))
+    , m_primary(new QPushButton(this))
+    , m_glow(nullptr)
+{
+    // The review page: header, the suggestions and notes, the buttons.
+    auto *review = new QWidget(m_pages);
+    m_header->setTitle(m_review.title());
+    m_header->setAgentSummary(m_review.proposal().summary);
+    connect(m_header, &ReviewHeader::helpRequested, this, [this] { setHelping(true); });
+
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(false);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->viewport()->installEventFilter(this);
+
+    m_later->setToolTip(plainToolTip(u"Keep the suggestions pending and hide the pane"_s));
+    connect(m_later, &QPushButton::clicked, this, &ReviewPane::later);
+    m_primary->setDefault(true);
+    connect(m_primary, &QPushButton::clicked, this, &ReviewPane::apply);
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(14, 10, 14, 10);
+    footer->addWidget(m_later);
+    footer->addStretch();
+    footer->addWidget(m_primary);
+
+    auto *reviewColumn = new QVBoxLayout(review);
+    reviewColumn->setContentsMargins(0, 0, 0, 0);
+    reviewColumn->setSpacing(0);
+    reviewColumn->addWidget(m_header);
+    reviewColumn->addWidget(divider(review));
+    reviewColumn->addWidget(m_list, 1);
+    reviewColumn->addWidget(divider(review));
+    reviewColumn->addLayout(footer);
+
+    // The help page: a way back, then the screen's help document.
+    auto *help = new QWidget(m_pages);
+    auto *back = new QToolButton(help);
+    back->setObjectName(u"backToUpdates"_s);
+    back->setText(u"Back to your updates"_s);
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, [this] { setHelping(false); });
+    auto *backRow = new QHBoxLayout;
+    backRow->setContentsMargins(16, 10, 16, 0);
+    backRow->addWidget(back);
+    backRow->addStretch();
+    auto *helpColumn = new QVBoxLayout(help);
+    helpColumn->setContentsMargins(0, 0, 0, 0);
+    helpColumn->setSpacing(0);
+    helpColumn->addLayout(backRow);
+    helpColumn->addWidget(new UpdatesHelpView(false, help), 1);
+
+    m_pages->addWidget(review);
+    m_pages->addWidget(help);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_pages);
+
+    // Over everything, and made last so it stays on top.
+    m_glow = new AIEdgeGlow(context.motion, paletteOf(*this).ai, 10, this);
+
+    connect(&m_store, &Store::documentChanged, this, &ReviewPane::refresh);
+    restyle();
+    refresh();
+}
+
+ReviewPane::~ReviewPane()
+{
+    // Closing the window moves the focus out of a title field, which hands
+    // its text to the model once more: by then the review is gone.
+    m_rows->detach();
+}
+
+void ReviewPane::toggleStruck(const QString &id)
+{
+    // Striking waits while the answer is out: what is sent was taken at the press.
+    if (m_busy)
+        return;
+    m_review.toggleStruck(id);
+    refresh();
+}
+
+void ReviewPane::setEdit(const QString &id, const QString &title)
+{
+    m_review.setEdit(id, title);
+    refresh();
+}
+
+void ReviewPane::setHelping(bool helping)
+{
+    m_helping = helping;
+    m_pages->setCurrentIndex(helping ? 1 : 0);
+}
+
+void ReviewPane::refresh()
+{
+    const ReviewSnapshot snapshot = m_review.snapshot(m_store.document());
+    m_header->setSummary(snapshot.summary);
+    m_rows->setRows(suggestionRows(m_review, snapshot, m_busy));
+
+    // Only unstruck add lines have a field; a struck one shows its proposed title.
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        const QModelIndex index = m_rows->index(row);
+        const bool editable = m_rows->rows().at(row).editable;
+        if (editable && !m_list->isPersistentEditorOpen(index))
+            m_list->openPersistentEditor(index);
+        else if (!editable && m_list->isPersistentEditorOpen(index))
+            m_list->closePersistentEditor(index);
+    }
+
+    m_primary->setText(m_busy ? u"Applying\u2026"_s : snapshot.primaryLabel());
+    if (snapshot.primaryTint() != m_tint) {
+        m_tint = snapshot.primaryTint();
+        restyle();
+    }
+}
+
+void ReviewPane::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_later->setEnabled(!busy);
+    m_primary->setEnabled(!busy);
+    refresh();
+}
+
+void ReviewPane::later()
+{
+    if (m_busy)
+        return;
+    // The host may destroy the pane from inside the callback.
+    const LaterCallback callback = m_onLater;
+    const std::optional<QDateTime> createdAt = m_review.proposal().createdAt;
+    if (callback)
+        callback(createdAt);
+}
+
+void ReviewPane::apply()
+{
+    if (m_busy)
+        return;
+    const ReviewSubmission submission = m_review.submission(m_review.snapshot(m_store.document()));
+    if (!submission.sends) {
+        later();
+        return;
+    }
+    setBusy(true);
+    spawn(this, submit(submission));
+}
+
+QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
+{
+    const QPointer<ReviewPane> self(this);
+    const QPointer<Store> store(&m_store);
+    const QString reviewed = m_review.proposal().createdAtRaw.value_or(QString());
+    const bool resolved = co_await m_store.resolveProposal(reviewed, std::move(submission.accepted),
+                                                           std::move(submission.rejected));
+    if (!self || !store)
+        co_return;
+    setBusy(false);
+    // Nothing is left to decide once it went through, or once the update is gone.
+    if (resolved || !store->proposal())
+        later();
+}
+
+bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list->viewport() || event->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+    const QRect button = m_delegate->strikeButtonRect(index).adjusted(-4, -4, 4, 4);
+    if (mouse->button() != Qt::LeftButton || button.isEmpty() ||
+        !button.contains(mouse->position().toPoint()))
+        return QWidget::eventFilter(watched, event);
+    const SuggestionRow *row = m_rows->rowAt(index);
+    if (row)
+        toggleStruck(row->id);
+    return true;
+}
+
+void ReviewPane::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), paletteOf(*this).bg);
+}
+
+void ReviewPane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        restyle();
+}
+
+void ReviewPane::restyle()
+{
+    const Palette &colours = paletteOf(*this);
+    if (m_glow)
+        m_glow->setColor(colours.ai);
+    for (QFrame *line : findChildren<QFrame *>()) {
+        if (line->frameShape() == QFrame::HLine) {
+            QPalette palette = line->palette();
+            palette.setColor(QPalette::WindowText, colours.border);
+            if (palette != line->palette())
+                line->setPalette(palette);
+        }
+    }
+    if (auto *back = findChild<QToolButton *>(u"backToUpdates"_s)) {
+        back->setFont(textStyleFont(TextStyle::Caption));
+        back->setIcon(editingSymbol(EditingSymbol::ChevronLeft, int(symbolSide(*this, 11)), colours.accent));
+        QPalette palette = back->palette();
+        palette.setColor(QPalette::ButtonText, colours.accent);
+        if (palette != back->palette())
+            back->setPalette(palette);
+    }
+    const QColor tint = m_tint == ReviewSnapshot::Tint::Muted ? colours.muted : colours.accent;
+    QFont primaryFont = scaledFont(*this, 12, QFont::DemiBold);
+    m_primary->setFont(primaryFont);
+    // The label stands on the tint in the pane's own background colour, which
+    // reads on the deep light-scheme tint and on the pale dark-scheme one.
+    QColor faded = tint;
+    faded.setAlphaF(0.45);
+    m_primary->setStyleSheet(
+        u"QPushButton { background-color: %1; color: %2; border: none; border-radius: 5px; padding: 4px "
+        u"12px; }"
+        "QPushButton:disabled { background-color: %3; }"_s.arg(
+            tint.name(QColor::HexArgb), colours.bg.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
+}
+
+} // namespace orvella

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/editing/reviewmodel.h"
+#include "app/shell/windowcontext.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QListView;
+class QPushButton;
+class QStackedWidget;
+
+namespace orvella {
+
+class AIEdgeGlow;
+class ReviewHeader;
+class Store;
+class SuggestionRowDelegate;
+class SuggestionRowModel;
+
+// Where the user decides on the agent's pending update: every line starts
+// accepted; the user strikes what they do not want, may retype the title of
+// a suggested new task, and answers the whole update at once. "Later" puts
+// it aside unanswered.
+//
+// One pane serves one update: the host builds a new pane when an update with
+// another creation time arrives, and keeps this one (with the user's choices)
+// while the same update is delivered again. The lines follow the live list:
+// a line whose item or rule leaves the list moves to the skipped note.
+class ReviewPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Hides the pane and leaves the update pending; given the update's creation time.
+    using LaterCallback = std::function<void(const std::optional<QDateTime> &createdAt)>;
+
+    ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
+               QWidget *parent = nullptr);
+    ~ReviewPane() override;
+
+    // The update this pane reviews; the host compares its creation time.
+    const Proposal &proposal() const { return m_review.proposal(); }
+    const ReviewModel &review() const { return m_review; }
+    bool isBusy() const { return m_busy; }
+    bool isHelping() const { return m_helping; }
+
+    // For the tests and the host's keyboard handling.
+    QListView *list() const { return m_list; }
+    SuggestionRowModel *rows() const { return m_rows; }
+    SuggestionRowDelegate *rowDelegate() const { return m_delegate; }
+    ReviewHeader *header() const { return m_header; }
+    QPushButton *primaryButton() const { return m_primary; }
+    QPushButton *laterButton() const { return m_later; }
+    AIEdgeGlow *glow() const { return m_glow; }
+
+    void toggleStruck(const QString &id);
+    void setEdit(const QString &id, const QString &title);
+    void setHelping(bool helping);
+    // The primary button's action.
+    void apply();
+    void later();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void setBusy(bool busy);
+    void restyle();
+    QCoro::Task<> submit(ReviewSubmission submission);
+
+    Store &m_store;
+    ReviewModel m_review;
+    LaterCallback m_onLater;
+    bool m_busy = false;
+    bool m_helping = false;
+    ReviewSnapshot::Tint m_tint = ReviewSnapshot::Tint::Accent;
+
+    QStackedWidget *m_pages;
+    ReviewHeader *m_header;
+    QListView *m_list;
+    SuggestionRowModel *m_rows;
+    SuggestionRowDelegate *m_delegate;
+    QPushButton *m_later;
+    QPushButton *m_primary;
+    AIEdgeGlow *m_glow;
+};
+
+} // namespace orvella

@@ -1,0 +1,256 @@
+#include "app/editing/rulesview.h"
+
+#include "app/editing/editingsymbols.h"
+#include "app/editing/ruledelegate.h"
+#include "app/editing/rulelistmodel.h"
+#include "app/editing/ruletexts.h"
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/rulecomposer.h"
+#include "kit/theme.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QToolButton *linkButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    if (palette != widget->palette())
+        widget->setPalette(palette);
+}
+
+} // namespace
+
+RulesView::RulesView(const WindowContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_store(context.store)
+    , m_rules(new RuleListModel(this))
+    , m_column(new QVBoxLayout(this))
+    , m_title(new QLabel(u"Rules"_s, this))
+    , m_caption(new QLabel(u"Standing filters applied to everything your AI agent suggests."_s, this))
+    , m_add(linkButton(u"Add a rule"_s, this))
+    , m_composerBox(new QWidget(this))
+    , m_body(new QStackedWidget(this))
+    , m_list(new QListView(m_body))
+    , m_delegate(new RuleDelegate(
+          *m_list, [this](const Rule &rule) { togglePause(rule); }, this))
+    , m_empty(new QWidget(m_body))
+    , m_emptySymbol(new QLabel(m_empty))
+    , m_emptyTitle(new QLabel(u"No rules yet"_s, m_empty))
+    , m_emptyText(
+          new QLabel(u"When you turn down the same kind of suggestion a few times, your AI agent proposes a "
+                     "rule. Accept it in the usual review and the app filters those before they reach you."_s,
+                     m_empty))
+    , m_emptyAdd(new QPushButton(u"Add a rule"_s, m_empty))
+{
+    m_caption->setWordWrap(true);
+    m_add->setToolTip(plainToolTip(u"Create a rule right here \u2014 same form as the website"_s));
+    connect(m_add, &QAbstractButton::clicked, this, [this] { setAdding(!isAdding()); });
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_caption);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 12);
+    header->addLayout(titles, 1);
+    header->addWidget(m_add, 0, Qt::AlignTop);
+
+    auto *composerColumn = new QVBoxLayout(m_composerBox);
+    composerColumn->setContentsMargins(0, 0, 0, 0);
+    composerColumn->setSpacing(0);
+    m_composerBox->hide();
+
+    m_list->setModel(m_rules);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setSpacing(0);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setContentsMargins(0, 8, 0, 8);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &RulesView::showContextMenu);
+
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptySymbol->setAlignment(Qt::AlignCenter);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    connect(m_emptyAdd, &QAbstractButton::clicked, this, [this] { setAdding(true); });
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(24, 24, 24, 24);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addStretch();
+    emptyColumn->addWidget(m_emptySymbol);
+    emptyColumn->addWidget(m_emptyTitle);
+    emptyColumn->addWidget(m_emptyText);
+    emptyColumn->addWidget(m_emptyAdd, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch();
+
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_empty);
+
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addLayout(header);
+    m_column->addWidget(divider(this));
+    m_column->addWidget(m_composerBox);
+    m_column->addWidget(m_body, 1);
+
+    connect(&m_store, &Store::documentChanged, this, &RulesView::refresh);
+    restyle();
+    refresh();
+}
+
+RulesView::~RulesView() = default;
+
+bool RulesView::showsEmptyState() const
+{
+    return m_body->currentWidget() == m_empty;
+}
+
+void RulesView::refresh()
+{
+    m_rules->setRules(m_store.rules());
+    m_body->setCurrentWidget(m_store.rules().isEmpty() ? m_empty : m_list);
+}
+
+void RulesView::setAdding(bool adding)
+{
+    if (adding == isAdding())
+        return;
+    m_add->setText(adding ? u"Close"_s : u"Add a rule"_s);
+    if (adding) {
+        // Either way out closes the form; the new rule shows through the store.
+        m_composer = new RuleComposer(
+            m_store, [this] { setAdding(false); }, [this] { setAdding(false); }, m_composerBox);
+        auto *box = new QWidget(m_composerBox);
+        auto *inset = new QVBoxLayout(box);
+        inset->setContentsMargins(16, 16, 16, 16);
+        inset->addWidget(m_composer);
+        m_composerBox->layout()->addWidget(box);
+        m_composerBox->layout()->addWidget(divider(box));
+        m_composerBox->show();
+        restyle();
+        return;
+    }
+    // Called from inside the form's own button handler: it goes once that returns.
+    m_composer = nullptr;
+    m_composerBox->hide();
+    while (QLayoutItem *item = m_composerBox->layout()->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void RulesView::togglePause(const Rule &rule)
+{
+    // The store shows the new status at once and keeps one request per rule out.
+    spawn(this, m_store.setRulePaused(rule, !rule.isPaused()));
+}
+
+void RulesView::confirmDelete(const Rule &rule)
+{
+    if (m_dialog)
+        m_dialog->close();
+    auto *dialog = new QMessageBox(this);
+    m_dialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setIcon(QMessageBox::Warning);
+    dialog->setText(u"Delete this rule?"_s);
+    dialog->setInformativeText(u"Your AI agent will start suggesting these things again."_s);
+    QPushButton *remove = dialog->addButton(u"Delete"_s, QMessageBox::DestructiveRole);
+    QPushButton *keep = dialog->addButton(u"Keep"_s, QMessageBox::RejectRole);
+    dialog->setDefaultButton(keep);
+    dialog->setEscapeButton(keep);
+    connect(remove, &QPushButton::clicked, this, [this, rule] { spawn(this, m_store.deleteRule(rule)); });
+    dialog->open();
+}
+
+void RulesView::showContextMenu(const QPoint &position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    const Rule *shown = m_rules->ruleAt(index);
+    if (!shown)
+        return;
+    const Rule rule = *shown;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(RuleTexts::pauseTitle(rule), this, [this, rule] { togglePause(rule); });
+    menu->addSeparator();
+    menu->addAction(u"Delete"_s, this, [this, rule] { confirmDelete(rule); });
+    menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+void RulesView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        restyle();
+}
+
+void RulesView::restyle()
+{
+    const Palette &colours = paletteOf(*this);
+    m_title->setFont(textStyleFont(TextStyle::Headline));
+    setColour(m_title, QPalette::WindowText, colours.text);
+    m_caption->setFont(textStyleFont(TextStyle::Caption));
+    setColour(m_caption, QPalette::WindowText, colours.muted);
+    m_add->setFont(scaledFont(*this, 12));
+    setColour(m_add, QPalette::ButtonText, colours.accent);
+    for (QFrame *line : findChildren<QFrame *>()) {
+        if (line->frameShape() == QFrame::HLine)
+            setColour(line, QPalette::WindowText, colours.border);
+    }
+    const int side = int(symbolSide(*this, 30));
+    m_emptySymbol->setPixmap(
+        editingSymbol(EditingSymbol::FilterCircle, side, colours.faint).pixmap(side, side));
+    m_emptyTitle->setFont(scaledFont(*this, 17, QFont::DemiBold));
+    setColour(m_emptyTitle, QPalette::WindowText, colours.text);
+    m_emptyText->setFont(scaledFont(*this, 12));
+    setColour(m_emptyText, QPalette::WindowText, colours.muted);
+}
+
+} // namespace orvella

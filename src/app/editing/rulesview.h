@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/shell/windowcontext.h"
+#include "model/rule.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvella {
+
+class RuleComposer;
+class RuleDelegate;
+class RuleListModel;
+class Store;
+
+// The standing rules that filter what the agent may suggest: each with who
+// made it and how often it applied, paused and resumed from its row, deleted
+// from its context menu after a confirmation, and a form to write a new one.
+// It keeps no copy of the rules: the list follows the store, which shows a
+// change at once and puts it back when the service refuses it.
+class RulesView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RulesView(const WindowContext &context, QWidget *parent = nullptr);
+    ~RulesView() override;
+
+    bool isAdding() const { return m_composer != nullptr; }
+    void setAdding(bool adding);
+    // Pauses an active rule, resumes a paused one, as the row shows it.
+    void togglePause(const Rule &rule);
+    // Asks before deleting; the dialog is window-modal and answered later.
+    void confirmDelete(const Rule &rule);
+
+    // For the tests.
+    QListView *list() const { return m_list; }
+    RuleListModel *rules() const { return m_rules; }
+    RuleDelegate *ruleDelegate() const { return m_delegate; }
+    QAbstractButton *addButton() const { return m_add; }
+    QAbstractButton *emptyAddButton() const { return m_emptyAdd; }
+    RuleComposer *composer() const { return m_composer; }
+    QMessageBox *deleteDialog() const { return m_dialog; }
+    bool showsEmptyState() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void restyle();
+    void showContextMenu(const QPoint &position);
+
+    Store &m_store;
+    RuleListModel *m_rules;
+    QVBoxLayout *m_column;
+    QLabel *m_title;
+    QLabel *m_caption;
+    QAbstractButton *m_add;
+    QWidget *m_composerBox;
+    RuleComposer *m_composer = nullptr;
+    QStackedWidget *m_body;
+    QListView *m_list;
+    RuleDelegate *m_delegate;
+    QWidget *m_empty;
+    QLabel *m_emptySymbol;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyText;
+    QAbstractButton *m_emptyAdd;
+    QPointer<QMessageBox> m_dialog;
+};
+
+} // namespace orvella

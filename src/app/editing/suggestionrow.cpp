@@ -1,0 +1,63 @@
+#include "app/editing/suggestionrow.h"
+
+#include "model/proposalreview.h"
+#include "model/updateshelp.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+Channel suggestionTone(const QString &kindName)
+{
+    if (kindName == u"add" || kindName == u"complete")
+        return Channel::Meeting;
+    if (kindName == u"update")
+        return Channel::Self;
+    if (kindName == u"remove")
+        return Channel::Email;
+    return Channel::Teams;
+}
+
+QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnapshot &snapshot, bool busy)
+{
+    QList<SuggestionRow> rows;
+    for (qsizetype i = 0; i < snapshot.applicable.size(); ++i) {
+        const ResolvedDelta &line = snapshot.applicable.at(i);
+        const QString kind = line.wire().kindName();
+        SuggestionRow row;
+        row.id = line.id();
+        if (snapshot.isFirstRule(i))
+            row.ruleHeading = review.ruleHeading();
+        row.verb = UpdatesHelp::verb(kind);
+        row.tone = suggestionTone(kind);
+        row.text = ProposalReview::describe(line);
+        row.reason = line.wire().reason();
+        row.struck = review.isStruck(row.id);
+        row.busy = busy;
+        if (const auto *add = line.wire().as<WireDelta::Add>()) {
+            row.editable = !row.struck;
+            row.fieldText = review.edit(row.id).value_or(add->item.title);
+            row.channel = add->item.channel;
+            row.highPriority = add->item.priority == Priority::High;
+            row.source = add->item.source;
+        }
+        rows.append(std::move(row));
+    }
+    if (const std::optional<QString> note = snapshot.skippedNote()) {
+        SuggestionRow row;
+        row.kind = SuggestionRow::Kind::SkippedNote;
+        row.id = u"#skipped"_s;
+        row.text = *note;
+        rows.append(std::move(row));
+    }
+    if (const std::optional<QString> note = snapshot.newerFormatNote()) {
+        SuggestionRow row;
+        row.kind = SuggestionRow::Kind::NewerFormatNote;
+        row.id = u"#newer"_s;
+        row.text = *note;
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace orvella

@@ -1,0 +1,373 @@
+#include "app/editing/suggestionrowdelegate.h"
+
+#include "app/editing/suggestionrowmodel.h"
+#include "kit/drawing.h"
+#include "kit/icons.h"
+#include "kit/labels.h"
+#include "kit/theme.h"
+#include "model/updateshelp.h"
+
+#include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr qreal sideMargin = 14;
+constexpr qreal rowMargin = 10;
+constexpr qreal columnSpacing = 10;
+constexpr qreal lineSpacing = 3;
+constexpr QMarginsF tagPadding {5, 2, 5, 2};
+constexpr QMarginsF pillPadding {6, 2.5, 6, 2.5};
+
+QFont titleFont(const QWidget &view, bool struck = false)
+{
+    QFont font = scaledFont(view, 13, QFont::Medium);
+    font.setStrikeOut(struck);
+    return font;
+}
+
+QFont headingFont(const QWidget &view)
+{
+    QFont font = scaledFont(view, 10, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+
+QFont noteFont(const QWidget &view)
+{
+    QFont font = scaledFont(view, 12);
+    font.setItalic(true);
+    return font;
+}
+
+qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
+{
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e6), Qt::TextWordWrap, text)
+        .height();
+}
+
+QString buttonTitle(const SuggestionRow &row)
+{
+    return row.struck ? UpdatesHelp::Labels::undo : UpdatesHelp::Labels::reject;
+}
+
+PillRow channelPill(const QWidget &view, Channel channel)
+{
+    PillRow pill(view, 3);
+    const QColor fg = paletteOf(view).fgFor(channel);
+    pill.addSymbol(channelSymbol(channel), 9, fg);
+    pill.addText(channelLabel(channel), scaledFont(view, 10, QFont::DemiBold), fg);
+    return pill;
+}
+
+} // namespace
+
+SuggestionTitleEdit::SuggestionTitleEdit(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setPlaceholderText(u"Proposed item title"_s);
+    setAccessibleName(u"Proposed item title"_s);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    applyColours();
+}
+
+qreal SuggestionTitleEdit::heightFor(const QFont &font, const QString &text, qreal width)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    document.setTextWidth(std::max<qreal>(width, 1));
+    document.setPlainText(text.isEmpty() ? u" "_s : text);
+    return std::ceil(document.size().height());
+}
+
+void SuggestionTitleEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void SuggestionTitleEdit::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        applyColours();
+}
+
+void SuggestionTitleEdit::applyColours()
+{
+    const Palette &colours = paletteOf(*this);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, colours.text);
+    palette.setColor(QPalette::PlaceholderText, colours.faint);
+    // Only a real change: setting the palette sends another PaletteChange.
+    if (palette != this->palette())
+        setPalette(palette);
+}
+
+struct SuggestionRowDelegate::Layout
+{
+    QRectF heading;
+    QRectF tag;
+    QRectF title;
+    QRectF reason;
+    QRectF pill;
+    QRectF stars;
+    QRectF source;
+    QRectF button;
+    QRectF note;
+    qreal height = 0;
+};
+
+SuggestionRowDelegate::SuggestionRowDelegate(QAbstractItemView &view, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_view(&view)
+{
+}
+
+const SuggestionRow *SuggestionRowDelegate::rowOf(const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const SuggestionRowModel *>(index.model());
+    return model ? model->rowAt(index) : nullptr;
+}
+
+SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRow &row,
+                                                              const QRect &rect) const
+{
+    Layout layout;
+    if (!m_view)
+        return layout;
+    const QWidget &view = *m_view;
+    const qreal width = rect.width();
+    const QPointF origin = rect.topLeft();
+
+    if (row.kind != SuggestionRow::Kind::Line) {
+        // The skipped note has room above it; the newer-format note follows it closely.
+        const qreal top = row.kind == SuggestionRow::Kind::SkippedNote ? 14 : 0;
+        const qreal h = wrappedHeight(noteFont(view), row.text, width - 2 * sideMargin);
+        layout.note = QRectF(origin + QPointF(sideMargin, top), QSizeF(width - 2 * sideMargin, h));
+        layout.height = top + h + 14;
+        return layout;
+    }
+
+    qreal y = 0;
+    if (row.ruleHeading) {
+        const qreal h = wrappedHeight(headingFont(view), *row.ruleHeading, width - 2 * sideMargin);
+        layout.heading = QRectF(sideMargin, 14, width - 2 * sideMargin, h);
+        y = 14 + h + 4;
+    }
+    y += rowMargin;
+
+    const QFontMetricsF tagMetrics(scaledFont(view, 9, QFont::DemiBold));
+    const QSizeF tagSize =
+        QSizeF(tagMetrics.horizontalAdvance(row.verb), tagMetrics.height()).grownBy(tagPadding);
+    layout.tag = QRectF(QPointF(sideMargin, y + 2), tagSize);
+
+    const QFontMetricsF buttonMetrics(scaledFont(view, 12, QFont::DemiBold));
+    const QSizeF buttonSize(buttonMetrics.horizontalAdvance(buttonTitle(row)) + 4, buttonMetrics.height());
+    layout.button = QRectF(QPointF(width - sideMargin - buttonSize.width(), y), buttonSize);
+
+    const qreal left = layout.tag.right() + columnSpacing;
+    const qreal middle = std::max<qreal>(layout.button.left() - 2 * columnSpacing - left, 40);
+    qreal bottom = y;
+    const qreal titleHeight = row.editable
+        ? SuggestionTitleEdit::heightFor(titleFont(view), row.fieldText, middle)
+        : wrappedHeight(titleFont(view, row.struck), row.text, middle);
+    layout.title = QRectF(left, y, middle, titleHeight);
+    bottom = layout.title.bottom();
+    if (row.reason) {
+        const qreal h = wrappedHeight(scaledFont(view, 12), *row.reason, middle);
+        layout.reason = QRectF(left, bottom + lineSpacing, middle, h);
+        bottom = layout.reason.bottom();
+    }
+    if (row.channel) {
+        const qreal top = bottom + lineSpacing + 1;
+        const QSizeF pillSize = channelPill(view, *row.channel).size().grownBy(pillPadding);
+        layout.pill = QRectF(QPointF(left, top), pillSize);
+        qreal x = layout.pill.right() + 7;
+        const qreal centre = layout.pill.center().y();
+        if (row.highPriority) {
+            const qreal side = symbolSide(view, 8);
+            layout.stars = QRectF(x, centre - side / 2, 3 * side + 2, side);
+            x = layout.stars.right() + 7;
+        }
+        if (row.source) {
+            const QFontMetricsF metrics(scaledFont(view, 12));
+            const qreal available = std::max<qreal>(left + middle - x, 0);
+            layout.source = QRectF(x, centre - metrics.height() / 2, available, metrics.height());
+        }
+        bottom = layout.pill.bottom();
+    }
+    layout.height = std::max(bottom, layout.tag.bottom()) + rowMargin;
+
+    auto place = [&origin](QRectF &r) {
+        if (!r.isNull())
+            r.translate(origin);
+    };
+    for (QRectF *r : {&layout.heading, &layout.tag, &layout.title, &layout.reason, &layout.pill,
+                      &layout.stars, &layout.source, &layout.button})
+        place(*r);
+    return layout;
+}
+
+QSize SuggestionRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    if (!row || !m_view)
+        return {};
+    const int width = m_view->viewport()->width();
+    return {width, int(std::ceil(layoutOf(*row, QRect(0, 0, width, 0)).height))};
+}
+
+void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    if (!row || !m_view)
+        return;
+    const QWidget &view = *m_view;
+    const Palette &colours = paletteOf(view);
+    const Layout layout = layoutOf(*row, option.rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+
+    if (row->kind != SuggestionRow::Kind::Line) {
+        painter->setFont(noteFont(view));
+        painter->setPen(row->kind == SuggestionRow::Kind::SkippedNote ? colours.faint : colours.star);
+        painter->drawText(layout.note, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
+        painter->restore();
+        return;
+    }
+
+    if (row->ruleHeading) {
+        painter->setFont(headingFont(view));
+        painter->setPen(colours.accent);
+        painter->drawText(layout.heading, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *row->ruleHeading);
+    }
+
+    paintCapsule(*painter, layout.tag, colours.bgFor(row->tone), std::nullopt);
+    painter->setFont(scaledFont(view, 9, QFont::DemiBold));
+    painter->setPen(colours.fgFor(row->tone));
+    painter->drawText(layout.tag, Qt::AlignCenter, row->verb);
+
+    painter->setOpacity(row->struck ? 0.5 : 1.0);
+    if (!row->editable) {
+        painter->setFont(titleFont(view, row->struck));
+        painter->setPen(row->struck ? colours.faint : colours.text);
+        painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
+    }
+    if (row->reason) {
+        painter->setFont(scaledFont(view, 12));
+        painter->setPen(colours.muted);
+        painter->drawText(layout.reason, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *row->reason);
+    }
+    if (row->channel) {
+        paintCapsule(*painter, layout.pill, colours.bgFor(*row->channel), std::nullopt);
+        channelPill(view, *row->channel).paint(*painter, layout.pill.marginsRemoved(pillPadding));
+        if (row->highPriority) {
+            const qreal side = layout.stars.height();
+            for (int i = 0; i < 3; ++i)
+                Icons::paint(*painter, u"star.fill",
+                             QRectF(layout.stars.left() + i * (side + 1), layout.stars.top(), side, side),
+                             colours.overdue);
+        }
+        if (row->source) {
+            painter->setFont(scaledFont(view, 12));
+            painter->setPen(colours.muted);
+            const QString shown = QFontMetricsF(painter->font())
+                                      .elidedText(*row->source, Qt::ElideRight, layout.source.width());
+            painter->drawText(layout.source, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+    }
+
+    painter->setOpacity(row->busy ? 0.4 : 1.0);
+    painter->setFont(scaledFont(view, 12, QFont::DemiBold));
+    painter->setPen(row->struck ? colours.accent : colours.faint);
+    painter->drawText(layout.button, Qt::AlignCenter, buttonTitle(*row));
+
+    painter->setOpacity(1.0);
+    painter->setPen(QPen(colours.border, 1));
+    const qreal y = option.rect.bottom() + 0.5;
+    painter->drawLine(QPointF(option.rect.left() + sideMargin, y), QPointF(option.rect.right() + 1, y));
+    painter->restore();
+}
+
+QRect SuggestionRowDelegate::strikeButtonRect(const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    if (!row || row->kind != SuggestionRow::Kind::Line || !m_view)
+        return {};
+    return layoutOf(*row, m_view->visualRect(index)).button.toAlignedRect();
+}
+
+QWidget *SuggestionRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                             const QModelIndex &index) const
+{
+    auto *editor = new SuggestionTitleEdit(parent);
+    if (m_view)
+        editor->setFont(titleFont(*m_view));
+    const QPersistentModelIndex persistent(index);
+    connect(editor, &QTextEdit::textChanged, this, [this, editor, persistent] {
+        // Every change is stored at once, whole and untrimmed.
+        Q_EMIT const_cast<SuggestionRowDelegate *>(this)->commitData(editor);
+        if (persistent.isValid())
+            Q_EMIT const_cast<SuggestionRowDelegate *>(this)->sizeHintChanged(persistent);
+    });
+    return editor;
+}
+
+void SuggestionRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *field = qobject_cast<SuggestionTitleEdit *>(editor);
+    if (!field)
+        return;
+    const QString text = index.data(Qt::EditRole).toString();
+    // The field already shows what the user typed: leave its cursor alone.
+    if (field->toPlainText() == text)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setPlainText(text);
+    field->moveCursor(QTextCursor::End);
+}
+
+void SuggestionRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                         const QModelIndex &index) const
+{
+    if (auto *field = qobject_cast<SuggestionTitleEdit *>(editor))
+        model->setData(index, field->toPlainText(), Qt::EditRole);
+}
+
+void SuggestionRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                                 const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    if (!row)
+        return;
+    const QRectF title = layoutOf(*row, option.rect).title;
+    editor->setGeometry(title.toAlignedRect());
+}
+
+} // namespace orvella

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/editing/suggestionrow.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
+
+class QAbstractItemView;
+
+namespace orvella {
+
+// The title field of a suggested new task: borderless, growing downwards as
+// the text wraps. Return does not break the line: a title is one line.
+class SuggestionTitleEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit SuggestionTitleEdit(QWidget *parent = nullptr);
+
+    // The field's height for `width`, the same as the row's measure of it.
+    static qreal heightFor(const QFont &font, const QString &text, qreal width);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyColours();
+};
+
+// Paints the review's rows and makes the title field of an add line, which
+// the view keeps open as a persistent editor.
+class SuggestionRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit SuggestionRowDelegate(QAbstractItemView &view, QObject *parent = nullptr);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+
+    // Where a row's strike button sits, in view coordinates; empty for a note.
+    // The view's owner takes the clicks: a row with a field never passes them
+    // to the delegate.
+    QRect strikeButtonRect(const QModelIndex &index) const;
+
+private:
+    struct Layout;
+    Layout layoutOf(const SuggestionRow &row, const QRect &rect) const;
+    const SuggestionRow *rowOf(const QModelIndex &index) const;
+
+    QPointer<QAbstractItemView> m_view;
+};
+
+} // namespace orvella
