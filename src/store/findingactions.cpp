@@ -81,6 +81,7 @@ QCoro::Task<> FindingActions::act(Kind kind, QString itemId)
     const std::optional<Item> item = m_store.item(itemId);
 
     QString word;
+    bool dropped = true;
     switch (kind) {
     case Kind::Critical:
         word = Dispositions::doToday;
@@ -98,7 +99,7 @@ QCoro::Task<> FindingActions::act(Kind kind, QString itemId)
     case Kind::Drop:
         word = Dispositions::drop;
         if (item)
-            co_await store->deleteItem(*item);
+            dropped = co_await store->deleteItem(*item);
         break;
     case Kind::Observation:
         word = Dispositions::gotIt;
@@ -111,7 +112,7 @@ QCoro::Task<> FindingActions::act(Kind kind, QString itemId)
     }
     // The store puts a refused delete back and shows its own error: nothing
     // was dropped, so nothing is recorded and there is nothing to undo.
-    if (kind == Kind::Drop && item && store->item(itemId)) {
+    if (kind == Kind::Drop && item && !dropped) {
         if (self)
             self->release(key);
         co_return;

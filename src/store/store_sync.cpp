@@ -2,6 +2,7 @@
 // sync, the replay of the queue with its strike counts, and the two answers
 // to a conflict.
 
+#include "model/saturating.h"
 #include "model/wirecompat.h"
 #include "store/failure.h"
 #include "store/store.h"
@@ -132,7 +133,10 @@ QCoro::Task<> Store::replayQueue()
                 drop(op);
                 persist();
             } else if (isTransient(failure)) {
-                const qint64 strikes = ++m_strikes[op];
+                // A snapshot written elsewhere may hold any count: never wrap.
+                qint64 &count = m_strikes[op];
+                count = saturatingAdd(count, 1);
+                const qint64 strikes = count;
                 if (strikes < strikeLimit) {
                     persist();
                     throw;

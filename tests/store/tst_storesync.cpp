@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <limits>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -261,12 +262,21 @@ private Q_SLOTS:
         QCOMPARE(service().list().item(u"i-2"_s)->value(u"flagged"_s), true);
     }
 
+    void setAsideWithoutATitle_data()
+    {
+        QTest::addColumn<qint64>("strikesBefore");
+        QTest::newRow("fifth failure") << qint64(4);
+        // A count at the top of the range (a file written elsewhere) must not wrap round.
+        QTest::newRow("count at the top of the range") << std::numeric_limits<qint64>::max();
+    }
+
     void setAsideWithoutATitle()
     {
+        QFETCH(qint64, strikesBefore);
         Store &store = syncedStore(m_fixture);
         const PendingOp gone {PendingOp::Delete {u"i-99"_s}};
         StoreTestAccess::setQueue(store, {gone});
-        StoreTestAccess::setStrikes(store, {{gone, 4}});
+        StoreTestAccess::setStrikes(store, {{gone, strikesBefore}});
         service().scriptProcedure(u"softDelete"_s, StandInScript::respond(StandInReply::text(500, "down")));
 
         finish(store.sync());

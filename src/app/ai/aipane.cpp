@@ -1,7 +1,7 @@
 #include "app/ai/aipane.h"
 
+#include "app/ai/aitabstrip.h"
 #include "app/ai/aiwidgets.h"
-#include "app/ai/segmentedcontrol.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/shell/panerouter.h"
 #include "kit/briefinghelpview.h"
@@ -49,7 +49,7 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
     m_subtitle = plainLabel(
         u"A read of your open list once a day \u2014 what's critical, who to chase, what to drop."_s,
         textStyleFont(TextStyle::Caption), colours.muted, this);
-    m_helpButton = new SymbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
+    m_helpButton = new AISymbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
     connect(m_helpButton, &QAbstractButton::clicked, this, [this] { setHelping(true); });
 
     auto *titles = new QVBoxLayout;
@@ -63,9 +63,9 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
     header->addLayout(titles, 1);
     header->addWidget(m_helpButton, 0, Qt::AlignTop);
 
-    m_tabs = new SegmentedControl(tabLabels(), this);
+    m_tabs = new AITabStrip(tabLabels(), this);
     m_tabs->setAccessibleName(u"Section"_s);
-    connect(m_tabs, &SegmentedControl::picked, this, [this](int index) {
+    connect(m_tabs, &AITabStrip::picked, this, [this](int index) {
         const AIPaneTab picked = WireEnumTraits<AIPaneTab>::cases[index].value;
         setTab(picked);
         Q_EMIT tabPicked(picked);

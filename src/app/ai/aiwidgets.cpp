@@ -152,7 +152,7 @@ void RoundedBox::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, 10, 10);
 }
 
-SymbolView::SymbolView(const QString &symbol, int side, QColor colour, QWidget *parent)
+AISymbol::AISymbol(const QString &symbol, int side, QColor colour, QWidget *parent)
     : QWidget(parent)
     , m_symbol(symbol)
     , m_side(side)
@@ -161,26 +161,26 @@ SymbolView::SymbolView(const QString &symbol, int side, QColor colour, QWidget *
     setFixedSize(side, side);
 }
 
-void SymbolView::setSymbol(const QString &symbol)
+void AISymbol::setSymbol(const QString &symbol)
 {
     m_symbol = symbol;
     update();
 }
 
-void SymbolView::setColour(const QColor &colour)
+void AISymbol::setColour(const QColor &colour)
 {
     m_colour = colour;
     update();
 }
 
-void SymbolView::paintEvent(QPaintEvent *)
+void AISymbol::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintSymbol(painter, m_symbol, QRectF(rect()), m_colour);
 }
 
-SymbolButton::SymbolButton(const QString &symbol, const QString &tip, QWidget *parent)
+AISymbolButton::AISymbolButton(const QString &symbol, const QString &tip, QWidget *parent)
     : QAbstractButton(parent)
     , m_symbol(symbol)
 {
@@ -191,7 +191,7 @@ SymbolButton::SymbolButton(const QString &symbol, const QString &tip, QWidget *p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void SymbolButton::paintEvent(QPaintEvent *)
+void AISymbolButton::paintEvent(QPaintEvent *)
 {
     const Palette &colours = paletteOf(*this);
     QPainter painter(this);

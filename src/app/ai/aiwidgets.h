@@ -49,12 +49,12 @@ private:
 };
 
 // A named symbol (kit/icons.h) drawn in one colour.
-class SymbolView : public QWidget
+class AISymbol : public QWidget
 {
     Q_OBJECT
 
 public:
-    SymbolView(const QString &symbol, int side, QColor colour, QWidget *parent = nullptr);
+    AISymbol(const QString &symbol, int side, QColor colour, QWidget *parent = nullptr);
 
     const QString &symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
@@ -71,12 +71,12 @@ private:
 };
 
 // A borderless button that is only a symbol, with its tool tip as its name.
-class SymbolButton : public QAbstractButton
+class AISymbolButton : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    SymbolButton(const QString &symbol, const QString &tip, QWidget *parent = nullptr);
+    AISymbolButton(const QString &symbol, const QString &tip, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {22, 22}; }
 

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace orvella {
 
-class SymbolView;
+class AISymbol;
 
 class UpdatesEmptyPanel : public QWidget
 {
@@ -31,7 +31,7 @@ protected:
 private:
     void applyColours();
 
-    SymbolView *m_mark;
+    AISymbol *m_mark;
     QLabel *m_title;
     QLabel *m_body;
     QPushButton *m_setUp;

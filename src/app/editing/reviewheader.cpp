@@ -2,6 +2,7 @@
 
 #include "app/editing/editingsymbols.h"
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 
 #include <QBoxLayout>
@@ -125,20 +126,20 @@ void ReviewHeader::changeEvent(QEvent *event)
 void ReviewHeader::restyle()
 {
     const Palette &colours = paletteOf(*this);
-    QFont eyebrow = scaledFont(*this, 10, QFont::DemiBold);
+    QFont eyebrow = systemFont(10, QFont::DemiBold);
     eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     m_eyebrow->setFont(eyebrow);
     setColour(m_eyebrow, colours.ai);
-    QFont summary = scaledFont(*this, 10, QFont::DemiBold);
+    QFont summary = systemFont(10, QFont::DemiBold);
     summary.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     m_summary->setFont(summary);
     setColour(m_summary, colours.faint);
-    m_title->setFont(scaledFont(*this, 15, QFont::DemiBold));
+    m_title->setFont(systemFont(15, QFont::DemiBold));
     setColour(m_title, colours.ai);
-    m_agentSummary->setFont(scaledFont(*this, 12));
+    m_agentSummary->setFont(systemFont(12));
     setColour(m_agentSummary, colours.muted);
 
-    const int side = int(symbolSide(*this, 13));
+    const int side = int(symbolSide(13));
     m_help->setIcon(editingSymbol(EditingSymbol::QuestionmarkCircle, side, colours.muted));
     m_help->setIconSize(QSize(side, side));
 }

@@ -274,14 +274,14 @@ void ReviewPane::restyle()
     }
     if (auto *back = findChild<QToolButton *>(u"backToUpdates"_s)) {
         back->setFont(textStyleFont(TextStyle::Caption));
-        back->setIcon(editingSymbol(EditingSymbol::ChevronLeft, int(symbolSide(*this, 11)), colours.accent));
+        back->setIcon(editingSymbol(EditingSymbol::ChevronLeft, int(symbolSide(11)), colours.accent));
         QPalette palette = back->palette();
         palette.setColor(QPalette::ButtonText, colours.accent);
         if (palette != back->palette())
             back->setPalette(palette);
     }
     const QColor tint = m_tint == ReviewSnapshot::Tint::Muted ? colours.muted : colours.accent;
-    QFont primaryFont = scaledFont(*this, 12, QFont::DemiBold);
+    QFont primaryFont = systemFont(12, QFont::DemiBold);
     m_primary->setFont(primaryFont);
     // The label stands on the tint in the pane's own background colour, which
     // reads on the deep light-scheme tint and on the pale dark-scheme one.

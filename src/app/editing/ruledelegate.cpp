@@ -3,6 +3,7 @@
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/theme.h"
 
 #include <QAbstractItemView>
@@ -71,18 +72,18 @@ RuleDelegate::Layout RuleDelegate::layoutOf(const Rule &rule, const QRect &rect)
     Layout layout;
     if (!m_view)
         return layout;
-    const QWidget &view = *m_view;
+
     const qreal left = rect.left() + listInset + rowInsetX;
     const qreal right = rect.left() + rect.width() - listInset - rowInsetX;
     const qreal width = std::max<qreal>(right - left, 40);
     qreal y = rect.top() + rowInsetY;
 
-    const QFont badgeFont = scaledFont(view, 10, QFont::DemiBold);
+    const QFont badgeFont = systemFont(10, QFont::DemiBold);
     const QFontMetricsF badgeMetrics(badgeFont);
     const QSizeF badgeSize =
         QSizeF(badgeMetrics.horizontalAdvance(RuleTexts::creatorBadge(rule)), badgeMetrics.height())
             .grownBy(badgePadding);
-    const QFont sentenceFont = scaledFont(view, 13, QFont::Medium);
+    const QFont sentenceFont = systemFont(13, QFont::Medium);
     const qreal sentenceWidth = std::max<qreal>(width - 8 - 6 - badgeSize.width(), 20);
     layout.sentence =
         QRectF(left, y, sentenceWidth, wrappedHeight(sentenceFont, rule.sentence, sentenceWidth));
@@ -92,11 +93,11 @@ RuleDelegate::Layout RuleDelegate::layoutOf(const Rule &rule, const QRect &rect)
         QPointF(right - badgeSize.width(), baseline - badgeMetrics.ascent() - badgePadding.top()), badgeSize);
     y = std::max(layout.sentence.bottom(), layout.badge.bottom());
 
-    const QFont reasonFont = scaledFont(view, 11);
+    const QFont reasonFont = systemFont(11);
     layout.reason = QRectF(left, y + lineSpacing, width, wrappedHeight(reasonFont, rule.reason, width));
     y = layout.reason.bottom() + lineSpacing;
 
-    const QFontMetricsF footerMetrics(scaledFont(view, 10));
+    const QFontMetricsF footerMetrics(systemFont(10));
     const qreal buttonWidth = footerMetrics.horizontalAdvance(RuleTexts::pauseTitle(rule)) + 2;
     layout.button = QRectF(right - buttonWidth, y, buttonWidth, footerMetrics.height());
     layout.footer =
@@ -121,8 +122,8 @@ void RuleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const Rule *rule = ruleOf(index);
     if (!rule || !m_view)
         return;
-    const QWidget &view = *m_view;
-    const Palette &colours = paletteOf(view);
+
+    const Palette &colours = paletteOf(*m_view);
     const Layout layout = layoutOf(*rule, option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -140,21 +141,21 @@ void RuleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setClipping(false);
 
     painter->setOpacity(rule->isPaused() ? 0.55 : 1.0);
-    painter->setFont(scaledFont(view, 13, QFont::Medium));
+    painter->setFont(systemFont(13, QFont::Medium));
     painter->setPen(rule->isPaused() ? colours.faint : colours.text);
     painter->drawText(layout.sentence, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, rule->sentence);
 
     const Channel tone = RuleTexts::creatorTone(*rule);
     paintCapsule(*painter, layout.badge, colours.bgFor(tone), std::nullopt);
-    painter->setFont(scaledFont(view, 10, QFont::DemiBold));
+    painter->setFont(systemFont(10, QFont::DemiBold));
     painter->setPen(colours.fgFor(tone));
     painter->drawText(layout.badge, Qt::AlignCenter, RuleTexts::creatorBadge(*rule));
 
-    painter->setFont(scaledFont(view, 11));
+    painter->setFont(systemFont(11));
     painter->setPen(colours.muted);
     painter->drawText(layout.reason, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, rule->reason);
 
-    painter->setFont(scaledFont(view, 10));
+    painter->setFont(systemFont(10));
     painter->setPen(colours.faint);
     const QString footer =
         QFontMetricsF(painter->font()).elidedText(footerText(*rule), Qt::ElideRight, layout.footer.width());

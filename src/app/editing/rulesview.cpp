@@ -238,18 +238,18 @@ void RulesView::restyle()
     setColour(m_title, QPalette::WindowText, colours.text);
     m_caption->setFont(textStyleFont(TextStyle::Caption));
     setColour(m_caption, QPalette::WindowText, colours.muted);
-    m_add->setFont(scaledFont(*this, 12));
+    m_add->setFont(systemFont(12));
     setColour(m_add, QPalette::ButtonText, colours.accent);
     for (QFrame *line : findChildren<QFrame *>()) {
         if (line->frameShape() == QFrame::HLine)
             setColour(line, QPalette::WindowText, colours.border);
     }
-    const int side = int(symbolSide(*this, 30));
+    const int side = int(symbolSide(30));
     m_emptySymbol->setPixmap(
         editingSymbol(EditingSymbol::FilterCircle, side, colours.faint).pixmap(side, side));
-    m_emptyTitle->setFont(scaledFont(*this, 17, QFont::DemiBold));
+    m_emptyTitle->setFont(systemFont(17, QFont::DemiBold));
     setColour(m_emptyTitle, QPalette::WindowText, colours.text);
-    m_emptyText->setFont(scaledFont(*this, 12));
+    m_emptyText->setFont(systemFont(12));
     setColour(m_emptyText, QPalette::WindowText, colours.muted);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/icons.h"
 #include "kit/labels.h"
 #include "kit/theme.h"
@@ -28,23 +29,23 @@ constexpr qreal lineSpacing = 3;
 constexpr QMarginsF tagPadding {5, 2, 5, 2};
 constexpr QMarginsF pillPadding {6, 2.5, 6, 2.5};
 
-QFont titleFont(const QWidget &view, bool struck = false)
+QFont titleFont(const QWidget &, bool struck = false)
 {
-    QFont font = scaledFont(view, 13, QFont::Medium);
+    QFont font = systemFont(13, QFont::Medium);
     font.setStrikeOut(struck);
     return font;
 }
 
-QFont headingFont(const QWidget &view)
+QFont headingFont(const QWidget &)
 {
-    QFont font = scaledFont(view, 10, QFont::DemiBold);
+    QFont font = systemFont(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return font;
 }
 
-QFont noteFont(const QWidget &view)
+QFont noteFont(const QWidget &)
 {
-    QFont font = scaledFont(view, 12);
+    QFont font = systemFont(12);
     font.setItalic(true);
     return font;
 }
@@ -63,10 +64,10 @@ QString buttonTitle(const SuggestionRow &row)
 
 PillRow channelPill(const QWidget &view, Channel channel)
 {
-    PillRow pill(view, 3);
+    PillRow pill(3);
     const QColor fg = paletteOf(view).fgFor(channel);
     pill.addSymbol(channelSymbol(channel), 9, fg);
-    pill.addText(channelLabel(channel), scaledFont(view, 10, QFont::DemiBold), fg);
+    pill.addText(channelLabel(channel), systemFont(10, QFont::DemiBold), fg);
     return pill;
 }
 
@@ -180,12 +181,12 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     }
     y += rowMargin;
 
-    const QFontMetricsF tagMetrics(scaledFont(view, 9, QFont::DemiBold));
+    const QFontMetricsF tagMetrics(systemFont(9, QFont::DemiBold));
     const QSizeF tagSize =
         QSizeF(tagMetrics.horizontalAdvance(row.verb), tagMetrics.height()).grownBy(tagPadding);
     layout.tag = QRectF(QPointF(sideMargin, y + 2), tagSize);
 
-    const QFontMetricsF buttonMetrics(scaledFont(view, 12, QFont::DemiBold));
+    const QFontMetricsF buttonMetrics(systemFont(12, QFont::DemiBold));
     const QSizeF buttonSize(buttonMetrics.horizontalAdvance(buttonTitle(row)) + 4, buttonMetrics.height());
     layout.button = QRectF(QPointF(width - sideMargin - buttonSize.width(), y), buttonSize);
 
@@ -198,7 +199,7 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     layout.title = QRectF(left, y, middle, titleHeight);
     bottom = layout.title.bottom();
     if (row.reason) {
-        const qreal h = wrappedHeight(scaledFont(view, 12), *row.reason, middle);
+        const qreal h = wrappedHeight(systemFont(12), *row.reason, middle);
         layout.reason = QRectF(left, bottom + lineSpacing, middle, h);
         bottom = layout.reason.bottom();
     }
@@ -209,12 +210,12 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
         qreal x = layout.pill.right() + 7;
         const qreal centre = layout.pill.center().y();
         if (row.highPriority) {
-            const qreal side = symbolSide(view, 8);
+            const qreal side = symbolSide(8);
             layout.stars = QRectF(x, centre - side / 2, 3 * side + 2, side);
             x = layout.stars.right() + 7;
         }
         if (row.source) {
-            const QFontMetricsF metrics(scaledFont(view, 12));
+            const QFontMetricsF metrics(systemFont(12));
             const qreal available = std::max<qreal>(left + middle - x, 0);
             layout.source = QRectF(x, centre - metrics.height() / 2, available, metrics.height());
         }
@@ -269,7 +270,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     }
 
     paintCapsule(*painter, layout.tag, colours.bgFor(row->tone), std::nullopt);
-    painter->setFont(scaledFont(view, 9, QFont::DemiBold));
+    painter->setFont(systemFont(9, QFont::DemiBold));
     painter->setPen(colours.fgFor(row->tone));
     painter->drawText(layout.tag, Qt::AlignCenter, row->verb);
 
@@ -280,7 +281,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
     }
     if (row->reason) {
-        painter->setFont(scaledFont(view, 12));
+        painter->setFont(systemFont(12));
         painter->setPen(colours.muted);
         painter->drawText(layout.reason, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *row->reason);
     }
@@ -295,7 +296,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                              colours.overdue);
         }
         if (row->source) {
-            painter->setFont(scaledFont(view, 12));
+            painter->setFont(systemFont(12));
             painter->setPen(colours.muted);
             const QString shown = QFontMetricsF(painter->font())
                                       .elidedText(*row->source, Qt::ElideRight, layout.source.width());
@@ -304,7 +305,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     }
 
     painter->setOpacity(row->busy ? 0.4 : 1.0);
-    painter->setFont(scaledFont(view, 12, QFont::DemiBold));
+    painter->setFont(systemFont(12, QFont::DemiBold));
     painter->setPen(row->struck ? colours.accent : colours.faint);
     painter->drawText(layout.button, Qt::AlignCenter, buttonTitle(*row));
 

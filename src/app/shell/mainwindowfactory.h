@@ -5,9 +5,11 @@ class QWidget;
 namespace orvella {
 
 struct AppContext;
+class ListSnapshot;
 
 // Makes the window with the id "main", titled "Orvella", 940 × 600 at first,
-// deleted when it closes (its view state goes with it).
-QWidget *createMainWindow(const AppContext &app);
+// deleted when it closes (its view state goes with it), with its list column
+// reading the run's one list snapshot.
+QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot);
 
 } // namespace orvella

@@ -5,6 +5,7 @@
 #include "app/shell/appdelegate.h"
 #include "app/shell/clientfactory.h"
 #include "app/shell/lastwindowguard.h"
+#include "app/shell/listsnapshot.h"
 #include "app/shell/mainwindowfactory.h"
 #include "app/shell/panerouter.h"
 #include "app/shell/preferences.h"
@@ -56,6 +57,8 @@ QCoro::Task<> OrvellaApp::build()
                                       m_services.clock);
     if (m_services.makeConnectivityMonitor)
         m_store->setConnectivityMonitor(m_services.makeConnectivityMonitor());
+    // The list queries run once per store change, for every screen that shows them.
+    m_listSnapshot = std::make_unique<ListSnapshot>(*m_store, m_services.clock);
     m_prefs = std::make_unique<Preferences>(m_services.settings, m_services.loginItem);
     m_router = std::make_unique<PaneRouter>();
     m_clients = std::make_unique<ClientFactory>(*m_keychain, m_services.session, m_services.baseURL);
@@ -94,7 +97,7 @@ AppContext OrvellaApp::context()
 void OrvellaApp::openMainWindow()
 {
     if (!m_mainWindow) {
-        QWidget *window = createMainWindow(context());
+        QWidget *window = createMainWindow(context(), *m_listSnapshot);
         m_mainWindow = window;
         m_presence->attach(window);
         m_lastWindow->watch(window);

@@ -24,6 +24,7 @@ class MotionDriver;
 class PaneRouter;
 class PreferredAppearance;
 class Preferences;
+class ListSnapshot;
 class Store;
 class ThemeBinder;
 class WindowPresence;
@@ -73,6 +74,7 @@ private:
     CallbackRouter m_callbacks;
     std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<ListSnapshot> m_listSnapshot;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PaneRouter> m_router;
     std::unique_ptr<ClientFactory> m_clients;

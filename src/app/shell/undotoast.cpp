@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    QFont buttonFont() const { return scaledFont(*this, 12, QFont::DemiBold); }
+    QFont buttonFont() const { return systemFont(12, QFont::DemiBold); }
 };
 
 } // namespace
@@ -91,7 +91,7 @@ QRect UndoToast::capsuleRect() const
 
 QFont UndoToast::messageFont() const
 {
-    return scaledFont(*this, 12);
+    return systemFont(12);
 }
 
 QSize UndoToast::sizeHint() const

@@ -4,8 +4,8 @@
 // tab has changed, and the pane drawn with every section in both schemes.
 
 #include "app/ai/aipane.h"
+#include "app/ai/aitabstrip.h"
 #include "app/ai/findingcard.h"
-#include "app/ai/segmentedcontrol.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/shell/panerouter.h"
 #include "briefingseeds.h"
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         openPane(AIPaneTab::Briefing);
         QSignalSpy picked(pane.get(), &AIPane::tabPicked);
-        SegmentedControl *tabs = pane->tabControl();
+        AITabStrip *tabs = pane->tabControl();
         QCOMPARE(tabs->labels(), (QStringList {u"Briefings"_s, u"Updates"_s, u"Credits"_s, u"Tune"_s}));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(1).center());
         QCOMPARE(picked.size(), 1);

@@ -2,6 +2,7 @@
 
 #include "app/shell/list/symbolbutton.h"
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/palette.h"
 #include "kit/theme.h"
 
@@ -24,7 +25,7 @@ EmptyStateView::EmptyStateView(QWidget *parent)
     m_symbol->makeDecoration();
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(scaledFont(*this, 17, QFont::DemiBold));
+    m_title->setFont(systemFont(17, QFont::DemiBold));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);

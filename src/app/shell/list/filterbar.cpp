@@ -5,6 +5,7 @@
 #include "app/shell/list/symbolbutton.h"
 #include "app/shell/listsnapshot.h"
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/labels.h"
 #include "kit/sectionchip.h"
 #include "kit/theme.h"
@@ -71,12 +72,12 @@ FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
     m_summarySymbol = new SymbolButton(u"line.3.horizontal.decrease.circle.fill"_s, &Palette::star, 11, this);
     m_summarySymbol->makeDecoration();
     m_summary = new ElidedLabel(m_summaryLine);
-    m_summary->setFont(scaledFont(*this, 11));
+    m_summary->setFont(systemFont(11));
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     m_clear = new QPushButton(u"Clear"_s, m_summaryLine);
     m_clear->setFlat(true);
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setFont(scaledFont(*this, 11, QFont::DemiBold));
+    m_clear->setFont(systemFont(11, QFont::DemiBold));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_store.clearFilters(); });
     summary->addWidget(m_summarySymbol);
     summary->addWidget(m_summary, 1);

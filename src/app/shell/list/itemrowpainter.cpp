@@ -1,6 +1,7 @@
 #include "app/shell/list/itemrowpainter.h"
 
 #include "kit/drawing.h"
+#include "kit/helpstyle.h"
 #include "kit/icons.h"
 #include "kit/intelligencemarkview.h"
 #include "kit/labels.h"
@@ -10,6 +11,7 @@
 #include "model/noteline.h"
 #include "model/shortdateformat.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmapCache>
@@ -184,21 +186,21 @@ RowMetrics RowMetrics::of(const QWidget &view)
 {
     RowMetrics m;
     m.font = view.font();
-    m.scale = std::max(1.0, typeScale(view));
+    m.scale = std::max(1.0, QFontInfo(systemFont(13)).pixelSize() / 13.0);
     m.title = view.font();
-    m.small = scaledFont(view, 11);
-    m.smallBold = scaledFont(view, 11, QFont::Bold);
-    m.tiny = scaledFont(view, 10);
-    m.chip = scaledFont(view, 11, QFont::Medium);
-    m.pill = scaledFont(view, 10, QFont::DemiBold);
-    m.header = scaledFont(view, 12, QFont::DemiBold);
-    m.capsule = scaledFont(view, 10, QFont::DemiBold);
+    m.small = systemFont(11);
+    m.smallBold = systemFont(11, QFont::Bold);
+    m.tiny = systemFont(10);
+    m.chip = systemFont(11, QFont::Medium);
+    m.pill = systemFont(10, QFont::DemiBold);
+    m.header = systemFont(12, QFont::DemiBold);
+    m.capsule = systemFont(10, QFont::DemiBold);
     m.titleLineHeight = QFontMetricsF(m.title).height();
     m.smallHeight = QFontMetricsF(m.small).height();
-    m.checkSide = symbolSide(view, 15);
-    m.starSide = symbolSide(view, 8);
-    m.flagSide = symbolSide(view, 10);
-    m.pillSymbolSide = symbolSide(view, 9);
+    m.checkSide = symbolSide(15);
+    m.starSide = symbolSide(8);
+    m.flagSide = symbolSide(10);
+    m.pillSymbolSide = symbolSide(9);
     m.rowHeight = int(std::ceil((textFrame + 6) * m.scale));
     m.headerHeight = int(std::ceil(30 * m.scale));
     return m;

@@ -54,7 +54,7 @@ void PriorityButton::setPriority(Priority priority)
 
 QSize PriorityButton::sizeHint() const
 {
-    const qreal side = symbolSide(*this, 8);
+    const qreal side = symbolSide(8);
     return ceilSize(QSizeF(3 * side + 2 + 6, side + 6));
 }
 
@@ -78,7 +78,7 @@ void PriorityButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const Palette &palette = paletteOf(*this);
     const int n = PriorityStars::starCount(m_priority, true);
-    const qreal side = symbolSide(*this, 8);
+    const qreal side = symbolSide(8);
     const QColor colour = m_priority == Priority::High ? palette.overdue : palette.faint;
     const qreal top = (height() - side) / 2.0;
     for (int i = 0; i < n; ++i)
@@ -138,7 +138,7 @@ QuickAddRow::QuickAddRow(Store &store, const Clock &clock, QWidget *parent)
     detailLine->addWidget(m_due);
     detailLine->addStretch(1);
     column->addLayout(detailLine);
-    const QFont detailFont = scaledFont(*this, 12);
+    const QFont detailFont = systemFont(12);
     for (QWidget *widget :
          {static_cast<QWidget *>(m_section), static_cast<QWidget *>(m_who), static_cast<QWidget *>(m_due)})
         widget->setFont(detailFont);

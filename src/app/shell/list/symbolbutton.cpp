@@ -52,7 +52,7 @@ void SymbolButton::makeDecoration()
 
 QSize SymbolButton::sizeHint() const
 {
-    const int side = int(symbolSide(*this, m_size)) + 4;
+    const int side = int(symbolSide(m_size)) + 4;
     return {side, side};
 }
 
@@ -65,7 +65,7 @@ void SymbolButton::paintEvent(QPaintEvent *)
     QColor colour = palette.*m_colour;
     if (isDown())
         colour = colour.darker(130);
-    const qreal side = symbolSide(*this, m_size);
+    const qreal side = symbolSide(m_size);
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
     painter.rotate(m_rotation);

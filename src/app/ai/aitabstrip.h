@@ -8,12 +8,12 @@
 
 namespace orvella {
 
-class SegmentedControl : public QWidget
+class AITabStrip : public QWidget
 {
     Q_OBJECT
 
 public:
-    SegmentedControl(QStringList labels, QWidget *parent = nullptr);
+    AITabStrip(QStringList labels, QWidget *parent = nullptr);
 
     int current() const { return m_current; }
     // Silent: only the user's choice is reported.

@@ -1,4 +1,4 @@
-#include "app/ai/segmentedcontrol.h"
+#include "app/ai/aitabstrip.h"
 
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
@@ -10,7 +10,7 @@
 
 namespace orvella {
 
-SegmentedControl::SegmentedControl(QStringList labels, QWidget *parent)
+AITabStrip::AITabStrip(QStringList labels, QWidget *parent)
     : QWidget(parent)
     , m_labels(std::move(labels))
 {
@@ -19,7 +19,7 @@ SegmentedControl::SegmentedControl(QStringList labels, QWidget *parent)
     setFont(textStyleFont(TextStyle::Subheadline, QFont::Medium));
 }
 
-void SegmentedControl::setCurrent(int index)
+void AITabStrip::setCurrent(int index)
 {
     if (index < 0 || index >= m_labels.size() || index == m_current)
         return;
@@ -27,7 +27,7 @@ void SegmentedControl::setCurrent(int index)
     update();
 }
 
-void SegmentedControl::pick(int index)
+void AITabStrip::pick(int index)
 {
     if (index < 0 || index >= m_labels.size() || index == m_current)
         return;
@@ -36,7 +36,7 @@ void SegmentedControl::pick(int index)
     Q_EMIT picked(index);
 }
 
-QRect SegmentedControl::segmentRect(int index) const
+QRect AITabStrip::segmentRect(int index) const
 {
     const int count = int(m_labels.size());
     const int inner = width() - 4;
@@ -45,7 +45,7 @@ QRect SegmentedControl::segmentRect(int index) const
     return QRect(left, 2, right - left, height() - 4);
 }
 
-QSize SegmentedControl::sizeHint() const
+QSize AITabStrip::sizeHint() const
 {
     int widest = 0;
     for (const QString &label : m_labels)
@@ -53,12 +53,12 @@ QSize SegmentedControl::sizeHint() const
     return {int(m_labels.size()) * (widest + 24) + 4, fontMetrics().height() + 12};
 }
 
-QSize SegmentedControl::minimumSizeHint() const
+QSize AITabStrip::minimumSizeHint() const
 {
     return {int(m_labels.size()) * 40, sizeHint().height()};
 }
 
-void SegmentedControl::paintEvent(QPaintEvent *)
+void AITabStrip::paintEvent(QPaintEvent *)
 {
     const Palette &colours = paletteOf(*this);
     QPainter painter(this);
@@ -78,7 +78,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     }
 }
 
-void SegmentedControl::mousePressEvent(QMouseEvent *event)
+void AITabStrip::mousePressEvent(QMouseEvent *event)
 {
     for (int i = 0; i < m_labels.size(); ++i) {
         if (segmentRect(i).contains(event->position().toPoint())) {
@@ -88,7 +88,7 @@ void SegmentedControl::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void SegmentedControl::keyPressEvent(QKeyEvent *event)
+void AITabStrip::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Left)
         pick(m_current - 1);
