@@ -19,7 +19,7 @@ MintedSheet::MintedSheet(const CreatedToken &created, const QUrl &baseUrl, QClip
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"New connection"_s);
-    setFixedWidth(width);
+    setFixedWidth(sheetWidth);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -43,7 +43,7 @@ MintedSheet::MintedSheet(const CreatedToken &created, const QUrl &baseUrl, QClip
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 
     // As wide as the sheet always is, as tall as its content wrapped to that width.
-    setFixedHeight(layout->totalHeightForWidth(width));
+    setFixedHeight(layout->totalHeightForWidth(sheetWidth));
 }
 
 } // namespace orvella

@@ -21,7 +21,7 @@ class MintedSheet : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int width = 480;
+    static constexpr int sheetWidth = 480;
 
     // `baseUrl` is the service's origin the connection URL starts with.
     MintedSheet(const CreatedToken &created, const QUrl &baseUrl, QClipboard *clipboard, QWidget *parent);

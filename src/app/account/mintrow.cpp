@@ -8,6 +8,7 @@
 #include "kit/theme.h"
 #include "model/whitespace.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,7 +36,6 @@ MintRow::MintRow(QWidget *parent)
     m_name->setPlaceholderText(u"Name a new connection — “My AI”, “iPad”…"_s);
     m_name->setFrame(false);
     m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_name->setStyleSheet(u"QLineEdit { background: transparent; }"_s);
     line->addWidget(m_name, 1);
     m_generate = new QPushButton(u"Generate token"_s, m_entry);
     line->addWidget(m_generate);
@@ -60,6 +60,24 @@ MintRow::MintRow(QWidget *parent)
     connect(m_name, &QLineEdit::returnPressed, this, &MintRow::submit);
     connect(m_generate, &QPushButton::clicked, this, &MintRow::submit);
     updateButton();
+    applyFieldColours();
+}
+
+void MintRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyFieldColours();
+}
+
+void MintRow::applyFieldColours()
+{
+    const Palette &colours = paletteOf(*this);
+    QPalette field = palette();
+    field.setColor(QPalette::Base, Qt::transparent);
+    field.setColor(QPalette::Text, colours.text);
+    field.setColor(QPalette::PlaceholderText, colours.faint);
+    m_name->setPalette(field);
 }
 
 QString MintRow::trimmedName() const

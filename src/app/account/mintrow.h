@@ -46,8 +46,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The field sits on the row's own background, in our colours rather than the desktop's text-field ones.
+    void applyFieldColours();
     void updateButton();
     void submit();
 

@@ -12,6 +12,7 @@
 #include "kit/theme.h"
 #include "platform/spawn.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -229,7 +230,26 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
     connect(m_next, &QAbstractButton::clicked, this, [this] { cycle(+1); });
     connect(m_copy, &QAbstractButton::clicked, this, &SamplePromptsPanel::copyPrompt);
     showPrompt();
+    applyBoxColours();
     spawn(this, load());
+}
+
+void SamplePromptsPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyBoxColours();
+}
+
+void SamplePromptsPanel::applyBoxColours()
+{
+    const Palette &colours = paletteOf(*this);
+    QPalette box = palette();
+    box.setColor(QPalette::Base, Qt::transparent);
+    box.setColor(QPalette::Text, colours.text);
+    box.setColor(QPalette::Highlight, colours.accent);
+    box.setColor(QPalette::HighlightedText, colours.surface);
+    m_box->setPalette(box);
 }
 
 const SamplePrompt &SamplePromptsPanel::prompt() const

@@ -98,7 +98,12 @@ Q_SIGNALS:
     // The service's list has been asked for and taken, or not.
     void loadEnded();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The text box takes its colours from our set, not from the desktop's text-field palette.
+    void applyBoxColours();
     QCoro::Task<> load();
     void showPrompt();
     void setCopied(bool copied);
