@@ -28,7 +28,7 @@ void WebLink::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QFont shown = font();
-    shown.setUnderline(m_hovered || hasFocus());
+    shown.setUnderline(m_hovered);
     painter.setFont(shown);
     QColor colour = paletteOf(*this).*m_colour;
     if (isDown())

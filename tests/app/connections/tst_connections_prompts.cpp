@@ -27,6 +27,10 @@ private Q_SLOTS:
     void init() { QVERIFY(fixture.startWindow()); }
     void cleanup()
     {
+        // The panel's request must have its answer before the session goes.
+        if (panel && loaded && loaded->isEmpty())
+            QVERIFY(loaded->wait(5000));
+        loaded.reset();
         panel.reset();
         fixture.stopWindow();
     }
@@ -63,7 +67,7 @@ private Q_SLOTS:
         panel->nextButton()->click();
         QCOMPARE(panel->counterText(), u"1 of 4"_s);
         QCOMPARE(panel->promptBox()->toPlainText(), APIClient::bundledSamplePrompts().first().text);
-        QVERIFY(QSignalSpy(panel.get(), &SamplePromptsPanel::loadEnded).wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
     }
 
     void theServiceListTakesOverAndKeepsThePlace()
@@ -73,7 +77,7 @@ private Q_SLOTS:
         panel->cycle(+1);
         panel->cycle(+1);
         QCOMPARE(panel->index(), 2);
-        QVERIFY(QSignalSpy(panel.get(), &SamplePromptsPanel::loadEnded).wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
         QCOMPARE(panel->prompts().size(), 2);
         QCOMPARE(panel->counterText(), u"2 of 2"_s);
         QCOMPARE(panel->titleText(), u"Inbox to list"_s);
@@ -101,7 +105,7 @@ private Q_SLOTS:
         fixture.service->script(u"GET"_s, u"api/prompts"_s,
                                 StandInScript::respond(StandInReply::text(status, body)));
         make();
-        QVERIFY(QSignalSpy(panel.get(), &SamplePromptsPanel::loadEnded).wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
         QCOMPARE(panel->prompts(), APIClient::bundledSamplePrompts());
         QCOMPARE(panel->counterText(), u"1 of 4"_s);
     }
@@ -154,7 +158,7 @@ private Q_SLOTS:
         fixture.service->script(u"GET"_s, u"api/prompts"_s,
                                 StandInScript::respond(StandInReply::text(404, "")));
         make();
-        QVERIFY(QSignalSpy(panel.get(), &SamplePromptsPanel::loadEnded).wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
         for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
             panel->setPalette(qtPalette(scheme));
             panel->setAutoFillBackground(true);
@@ -181,10 +185,12 @@ private:
     void make()
     {
         panel = std::make_unique<SamplePromptsPanel>(*fixture.clients, QGuiApplication::clipboard());
+        loaded = std::make_unique<QSignalSpy>(panel.get(), &SamplePromptsPanel::loadEnded);
     }
 
     WindowFixture fixture;
     std::unique_ptr<SamplePromptsPanel> panel;
+    std::unique_ptr<QSignalSpy> loaded;
 };
 
 ORVELLA_TEST_MAIN(TestSamplePrompts)
