@@ -183,6 +183,31 @@ private Q_SLOTS:
         QCOMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1);
     }
 
+    void anOlderAnswerNeverOverwritesANewerOne()
+    {
+        issueDevice(u"Phone"_s);
+        const QString phoneHash = StandInTokens::hashOf(fixture.service->tokens().entries().last().token);
+        // The pane's first load is slow and lists the phone; a revocation's load starts after it and answers
+        // first.
+        const QJsonObject before {{u"tokens"_s,
+                                   QJsonArray {listed(u"own"_s, u"Desk"_s, u"device"_s, true),
+                                               listed(phoneHash, u"Phone"_s, u"device"_s)}},
+                                  {u"max"_s, 5}};
+        fixture.service->script(u"GET"_s, u"api/tokens"_s,
+                                StandInScript::respond(StandInReply::json(before)).after(600ms).once());
+        make();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1);
+        const TokenInfo phone {phoneHash, u"Phone"_s, QString(), std::nullopt, false, u"device"_s};
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        confirm(phone);
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 5000);
+        QCOMPARE(pane->devices().size(), 1);
+        // The first answer comes last and is not taken.
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 5000);
+        QCOMPARE(pane->devices().size(), 1);
+        QVERIFY(!pane->loadFailed());
+    }
+
     void creatingAConnectionShowsItsSecretOnce()
     {
         make();
