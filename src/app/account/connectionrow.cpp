@@ -1,0 +1,211 @@
+#include "app/account/connectionrow.h"
+
+#include "app/account/connectionlistmodel.h"
+#include "app/account/connectiontexts.h"
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace orvella {
+
+namespace {
+
+constexpr int sidePadding = 12;
+constexpr int verticalPadding = 8;
+constexpr int lineSpacing = 2;
+constexpr int badgeSpacing = 6;
+constexpr int trashGap = 10;
+constexpr int trashHitSide = 26;
+constexpr QMargins badgePadding(5, 2, 5, 2);
+
+QFont nameFont()
+{
+    return systemFont(13, QFont::Medium);
+}
+
+QFont badgeFont()
+{
+    return systemFont(9, QFont::DemiBold);
+}
+
+QFont subtitleFont()
+{
+    return systemFont(11);
+}
+
+int trashSymbolSide()
+{
+    return qRound(QFontMetrics(systemFont(12)).height() * 0.85);
+}
+
+QSize badgeSize()
+{
+    const QFontMetrics metrics(badgeFont());
+    return {metrics.horizontalAdvance(ConnectionTexts::thisComputerBadge()) + 1 + badgePadding.left() +
+                badgePadding.right(),
+            metrics.height() + badgePadding.top() + badgePadding.bottom()};
+}
+
+int firstLineHeight()
+{
+    return std::max(QFontMetrics(nameFont()).height(), badgeSize().height());
+}
+
+} // namespace
+
+int ConnectionRowGeometry::height()
+{
+    return verticalPadding + firstLineHeight() + lineSpacing + QFontMetrics(subtitleFont()).height() +
+        verticalPadding;
+}
+
+ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString &name, bool current)
+{
+    ConnectionRowGeometry geometry;
+    const QRect inner = row.adjusted(sidePadding, verticalPadding, -sidePadding, -verticalPadding);
+    geometry.trash = QRect(0, 0, trashHitSide, trashHitSide);
+    geometry.trash.moveCenter(QPoint(
+        inner.right() - trashHitSide / 2 + (trashHitSide - trashSymbolSide()) / 2, inner.center().y()));
+    const int textRight = inner.right() - trashSymbolSide() - trashGap;
+    const int lineHeight = firstLineHeight();
+    const QFontMetricsF nameMetrics(nameFont());
+    const QSize badge = current ? badgeSize() : QSize();
+    const int reserved = current ? badge.width() + badgeSpacing : 0;
+    const int nameWidth = std::max(0,
+                                   std::min(int(std::ceil(nameMetrics.horizontalAdvance(name))) + 1,
+                                            textRight - inner.left() - reserved));
+    geometry.name = QRect(inner.left(), inner.top(), nameWidth, lineHeight);
+    if (current)
+        geometry.badge = QRect(
+            QPoint(geometry.name.right() + 1 + badgeSpacing, inner.top() + (lineHeight - badge.height()) / 2),
+            badge);
+    geometry.subtitle = QRect(inner.left(), inner.top() + lineHeight + lineSpacing,
+                              std::max(0, textRight - inner.left()), QFontMetrics(subtitleFont()).height());
+    return geometry;
+}
+
+ConnectionRowDelegate::ConnectionRowDelegate(bool dividerAfterLast, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_dividerAfterLast(dividerAfterLast)
+{
+}
+
+int ConnectionRowDelegate::rowHeight(bool withDivider)
+{
+    return ConnectionRowGeometry::height() + (withDivider ? 1 : 0);
+}
+
+bool ConnectionRowDelegate::hasDivider(const QModelIndex &index) const
+{
+    return m_dividerAfterLast || index.row() + 1 < index.model()->rowCount();
+}
+
+QRect ConnectionRowDelegate::rowRect(const QRect &item, const QModelIndex &index) const
+{
+    return hasDivider(index) ? item.adjusted(0, 0, 0, -1) : item;
+}
+
+QSize ConnectionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return {option.rect.width(), rowHeight(hasDivider(index))};
+}
+
+void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    const Palette &colours = option.widget ? paletteOf(*option.widget) : Palette::light();
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const bool current = index.data(ConnectionListModel::CurrentRole).toBool();
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const ConnectionRowGeometry geometry =
+        ConnectionRowGeometry::of(rowRect(option.rect, index), name, current);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    painter->setFont(nameFont());
+    painter->setPen(colours.text);
+    painter->drawText(geometry.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      QFontMetrics(nameFont()).elidedText(name, Qt::ElideRight, geometry.name.width()));
+
+    if (current) {
+        QColor fill = colours.accent;
+        fill.setAlphaF(0.12f);
+        paintCapsule(*painter, QRectF(geometry.badge), fill, std::nullopt);
+        painter->setFont(badgeFont());
+        painter->setPen(colours.accent);
+        painter->drawText(geometry.badge, Qt::AlignCenter | Qt::TextSingleLine,
+                          ConnectionTexts::thisComputerBadge());
+    }
+
+    painter->setFont(subtitleFont());
+    painter->setPen(colours.muted);
+    const QString subtitle = index.data(ConnectionListModel::SubtitleRole).toString();
+    painter->drawText(
+        geometry.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        QFontMetrics(subtitleFont()).elidedText(subtitle, Qt::ElideRight, geometry.subtitle.width()));
+
+    QRectF symbol(0, 0, trashSymbolSide(), trashSymbolSide());
+    symbol.moveCenter(QRectF(geometry.trash).center());
+    Icons::paint(*painter, u"trash", symbol, hovered ? colours.overdue : colours.faint);
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (option.state.testFlag(QStyle::State_HasFocus) && view && view->hasFocus() && showsFocusRing(view)) {
+        painter->setPen(QPen(colours.accent, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(geometry.trash).adjusted(1, 1, -1, -1), 5, 5);
+    }
+
+    if (hasDivider(index))
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                          colours.border);
+    painter->restore();
+}
+
+bool ConnectionRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                        const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const bool current = index.data(ConnectionListModel::CurrentRole).toBool();
+    const bool onTrash = ConnectionRowGeometry::of(rowRect(option.rect, index), name, current)
+                             .trash.contains(mouse->position().toPoint());
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressedRow = onTrash ? index.row() : -1;
+        return onTrash;
+    }
+    const bool pressed = onTrash && m_pressedRow == index.row();
+    m_pressedRow = -1;
+    if (pressed)
+        Q_EMIT revokeRequested(index.row());
+    return pressed;
+}
+
+bool ConnectionRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const bool current = index.data(ConnectionListModel::CurrentRole).toBool();
+    if (ConnectionRowGeometry::of(rowRect(option.rect, index), name, current).trash.contains(event->pos()))
+        QToolTip::showText(event->globalPos(), plainToolTip(index.data(Qt::ToolTipRole).toString()), view);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+} // namespace orvella

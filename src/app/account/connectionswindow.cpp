@@ -1,0 +1,417 @@
+#include "app/account/connectionswindow.h"
+
+#include "api/apiclient.h"
+#include "api/errortext.h"
+#include "app/account/accountcard.h"
+#include "app/account/connectionlist.h"
+#include "app/account/connectiontexts.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/noticeline.h"
+#include "app/account/samplepromptspanel.h"
+#include "app/account/weblink.h"
+#include "app/shell/clientfactory.h"
+#include "app/shell/windowcontext.h"
+#include "kit/drawing.h"
+#include "kit/helplabel.h"
+#include "kit/helpstyle.h"
+#include "platform/linkopener.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const QString promptsAnchor = u"prompts"_s;
+
+} // namespace
+
+ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QString> anchor, QWidget *parent)
+    : QWidget(parent)
+    , m_store(ctx.store)
+    , m_clients(ctx.clients)
+    , m_links(ctx.links)
+    , m_anchor(std::move(anchor))
+{
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(new DividerLine(this));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget(m_scroll);
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(20);
+
+    m_loadFailure = new NoticeLine(u"wifi.slash"_s, systemFont(12), &Palette::muted, content);
+    m_loadFailure->setText(u"Couldn't load connections — check the network and reopen."_s);
+    m_loadFailure->hide();
+    column->addWidget(m_loadFailure);
+    m_revokeFailure =
+        new NoticeLine(u"exclamationmark.triangle.fill"_s, systemFont(12), &Palette::overdue, content);
+    m_revokeFailure->hide();
+    column->addWidget(m_revokeFailure);
+
+    column->addWidget(buildConnectionsPanel());
+    column->addWidget(buildDevicesPanel());
+    m_prompts = new SamplePromptsPanel(m_clients, QGuiApplication::clipboard(), content);
+    m_prompts->setObjectName(promptsAnchor);
+    column->addWidget(m_prompts);
+    column->addWidget(buildDeleteAccountPanel());
+    column->addStretch();
+    m_scroll->setWidget(content);
+    layout->addWidget(m_scroll, 1);
+
+    updateSections();
+
+    // A sign-in or sign-out makes what is loading stale: load afresh for the new token.
+    connect(&m_store, &Store::hasTokenChanged, this, [this] {
+        forgetRunningLoads();
+        spawn(this, reload());
+    });
+    spawn(this, reload());
+}
+
+ConnectionsWindow::~ConnectionsWindow() = default;
+
+QWidget *ConnectionsWindow::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(
+        new HelpLabel(u"Connections"_s, textStyleFont(TextStyle::Headline), &Palette::text, header));
+    texts->addWidget(new HelpLabel(
+        u"Your AI agent, your devices — each gets its own token, so losing one costs a single revoke."_s,
+        textStyleFont(TextStyle::Caption), &Palette::muted, header));
+    row->addLayout(texts, 1);
+    auto *manage =
+        new WebLink(u"Manage on the web…"_s, textStyleFont(TextStyle::Callout), &Palette::accent, header);
+    manage->setToolTip(plainToolTip(u"The website adds a data export"_s));
+    connect(manage, &QAbstractButton::clicked, this,
+            [this] { m_links.open(APIClient::endpointURL(m_clients.baseURL(), u"connections"_s)); });
+    row->addWidget(manage, 0, Qt::AlignTop);
+    return header;
+}
+
+HelpLabel *ConnectionsWindow::sectionTitle(const QString &text, QWidget *parent)
+{
+    return new HelpLabel(text, systemFont(12, QFont::DemiBold), &Palette::muted, parent);
+}
+
+QWidget *ConnectionsWindow::buildConnectionsPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_connectionsTitle = sectionTitle(QString(), panel);
+    column->addWidget(m_connectionsTitle);
+
+    auto *card = new AccountCard(panel);
+    m_connectionList = new ConnectionList(ConnectionTexts::revokeLabel(), true, card);
+    card->content()->addWidget(m_connectionList);
+    m_mintRow = new MintRow(card);
+    card->content()->addWidget(m_mintRow);
+    column->addWidget(card);
+    connect(m_connectionList, &ConnectionList::revokeRequested, this, &ConnectionsWindow::confirmRevoke);
+    connect(m_mintRow, &MintRow::mintRequested, this, &ConnectionsWindow::mint);
+
+    column->addWidget(new HelpLabel(
+        u"This is what an AI agent uses to reach your list — create a connection named for it and paste its Connection URL wherever your agent takes a custom connector. The URL and token are shown once, when you generate them, and never again."_s,
+        systemFont(11), &Palette::faint, panel));
+    return panel;
+}
+
+QWidget *ConnectionsWindow::buildDevicesPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_devicesTitle = sectionTitle(QString(), panel);
+    column->addWidget(m_devicesTitle);
+
+    auto *card = new AccountCard(panel);
+    m_deviceList = new ConnectionList(ConnectionTexts::signOutLabel(), false, card);
+    card->content()->addWidget(m_deviceList);
+    QFont italic = systemFont(12);
+    italic.setItalic(true);
+    m_noDevices = new HelpLabel(u"No devices signed in yet."_s, italic, &Palette::muted, card);
+    m_noDevices->setContentsMargins(12, 10, 12, 10);
+    card->content()->addWidget(m_noDevices);
+    column->addWidget(card);
+    connect(m_deviceList, &ConnectionList::revokeRequested, this, &ConnectionsWindow::confirmRevoke);
+
+    column->addWidget(new HelpLabel(
+        u"The iPhone, iPad and Mac apps appear here once you sign in on them. Signing one out revokes it — that device asks for a sign-in next time. The website needs no slot."_s,
+        systemFont(11), &Palette::faint, panel));
+    return panel;
+}
+
+QWidget *ConnectionsWindow::buildDeleteAccountPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new DividerLine(panel));
+    column->addSpacing(4);
+    column->addWidget(sectionTitle(u"Delete account"_s, panel));
+    column->addWidget(new HelpLabel(
+        u"This ends the account itself, not just this computer’s sign-in: every item, rule and connection on it is erased everywhere, and it cannot be undone. It happens on the website, where you can take a copy of your data first."_s,
+        systemFont(12), &Palette::muted, panel));
+    auto *remove = new WebLink(u"Delete my account on the web…"_s, textStyleFont(TextStyle::Callout),
+                               &Palette::overdue, panel);
+    // The program itself never asks the service to delete the account.
+    connect(remove, &QAbstractButton::clicked, this,
+            [this] { m_links.open(APIClient::endpointURL(m_clients.baseURL(), u"account/delete"_s)); });
+    column->addWidget(remove, 0, Qt::AlignLeft);
+    return panel;
+}
+
+std::optional<QString> ConnectionsWindow::mintFailed() const
+{
+    return m_mintRow->failure();
+}
+
+QString ConnectionsWindow::connectionsTitle() const
+{
+    return m_connectionsTitle->text();
+}
+
+QString ConnectionsWindow::devicesTitle() const
+{
+    return m_devicesTitle->text();
+}
+
+bool ConnectionsWindow::showsNoDevicesLine() const
+{
+    return !m_noDevices->isHidden();
+}
+
+bool ConnectionsWindow::showsLoadFailure() const
+{
+    return !m_loadFailure->isHidden();
+}
+
+void ConnectionsWindow::updateSections()
+{
+    m_connectionsTitle->setText(ConnectionTexts::connectionsTitle(m_tokens.size(), m_mcpMax));
+    m_devicesTitle->setText(ConnectionTexts::devicesTitle(m_devices.size(), m_deviceMax));
+    m_connectionList->setTokens(m_tokens);
+    m_deviceList->setTokens(m_devices);
+    m_deviceList->setVisible(!m_devices.isEmpty());
+    m_noDevices->setVisible(m_devices.isEmpty());
+    m_mintRow->setSlots(m_tokens.size(), m_mcpMax);
+}
+
+void ConnectionsWindow::apply(const Connections &connections)
+{
+    m_tokens = connections.tokens;
+    m_devices = connections.devices;
+    m_mcpMax = connections.mcpMax;
+    m_deviceMax = connections.deviceMax;
+    updateSections();
+    setLoadFailed(false);
+}
+
+void ConnectionsWindow::setLoadFailed(bool failed)
+{
+    m_loadFailed = failed;
+    m_loadFailure->setVisible(failed);
+}
+
+void ConnectionsWindow::setRevokeFailed(std::optional<QString> failure)
+{
+    m_revokeFailed = std::move(failure);
+    m_revokeFailure->setText(m_revokeFailed.value_or(QString()));
+    m_revokeFailure->setVisible(m_revokeFailed.has_value());
+}
+
+void ConnectionsWindow::forgetRunningLoads()
+{
+    m_loadsTaken = m_loadsStarted;
+}
+
+QCoro::Task<> ConnectionsWindow::reload()
+{
+    const QPointer<ConnectionsWindow> self(this);
+    const ClientFactory *clients = &m_clients;
+    const quint64 load = ++m_loadsStarted;
+    std::optional<Connections> answer;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients->make();
+        answer = co_await client->listConnections();
+    } catch (...) {
+        // Any failure, a missing token or a refused one included, shows as the one load-failure line.
+    }
+    if (!self)
+        co_return;
+    if (load > m_loadsTaken) {
+        m_loadsTaken = load;
+        if (answer)
+            apply(*answer);
+        else
+            setLoadFailed(true);
+    }
+    Q_EMIT reloadEnded();
+}
+
+void ConnectionsWindow::mint()
+{
+    if (m_minting)
+        return;
+    const QString name = m_mintRow->trimmedName();
+    if (name.isEmpty())
+        return;
+    // Busy before the keyring is asked: a second press must not create a
+    // second connection and lose the first one's secret.
+    m_minting = true;
+    m_mintRow->setBusy(true);
+    spawn(this, runMint(name));
+}
+
+QCoro::Task<> ConnectionsWindow::runMint(QString name)
+{
+    const QPointer<ConnectionsWindow> self(this);
+    const ClientFactory *clients = &m_clients;
+    std::optional<CreatedToken> created;
+    QString failure;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients->make();
+        created = co_await client->createConnection(name);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    // Once the pane is gone the secret has nowhere to show; it is dropped with this frame.
+    if (!self)
+        co_return;
+    m_minting = false;
+    m_mintRow->setBusy(false);
+    if (!created) {
+        m_mintRow->setFailure(ConnectionTexts::mintFailure(failure));
+        Q_EMIT mintEnded();
+        co_return;
+    }
+    showSheet(*created);
+    created.reset();
+    m_mintRow->setFailure(std::nullopt);
+    m_mintRow->clearName();
+    Q_EMIT mintEnded();
+    co_await reload();
+}
+
+void ConnectionsWindow::showSheet(const CreatedToken &created)
+{
+    if (m_sheet)
+        m_sheet->close();
+    auto *sheet = new MintedSheet(created, m_clients.baseURL(), QGuiApplication::clipboard(), this);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
+{
+    if (m_revokeDialog)
+        m_revokeDialog->close();
+    const ConnectionTexts::RevokeConfirmation texts =
+        ConnectionTexts::revokeConfirmation(token, m_store.queuedEdits());
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(texts.action);
+    // The title carries the token's name as the service sent it: never markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(texts.title);
+    box->setInformativeText(texts.message);
+    QPushButton *action = box->addButton(texts.action, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::buttonClicked, this, [this, token, action](QAbstractButton *clicked) {
+        if (clicked == action)
+            spawn(this, revoke(token));
+    });
+    m_revokeDialog = box;
+    box->open();
+}
+
+QCoro::Task<> ConnectionsWindow::revoke(TokenInfo token)
+{
+    const QPointer<ConnectionsWindow> self(this);
+    Store *store = &m_store;
+    const ClientFactory *clients = &m_clients;
+    std::optional<QString> failure;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients->make();
+        co_await client->revokeConnection(token.hash);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (failure) {
+        if (self) {
+            setRevokeFailed(ConnectionTexts::revokeFailure(token, *failure));
+            Q_EMIT revokeEnded();
+        }
+        co_return;
+    }
+    if (self)
+        setRevokeFailed(std::nullopt);
+    if (token.current) {
+        // This computer's own token: signing out is all that is left, even once the pane has gone.
+        co_await store->disconnectAccount();
+        if (self)
+            Q_EMIT revokeEnded();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    Q_EMIT revokeEnded();
+    co_await reload();
+}
+
+void ConnectionsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_anchored || !m_anchor)
+        return;
+    m_anchored = true;
+    QTimer::singleShot(0, this, &ConnectionsWindow::scrollToAnchor);
+}
+
+void ConnectionsWindow::scrollToAnchor()
+{
+    if (m_anchor != promptsAnchor)
+        return;
+    m_scroll->widget()->layout()->activate();
+    m_scroll->verticalScrollBar()->setValue(m_prompts->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
+}
+
+} // namespace orvella

@@ -1,0 +1,135 @@
+#pragma once
+
+// The connections pane: every access token of the account in two lists, AI
+// connections and signed-in devices, each revocable after a confirmation;
+// creating an AI connection, whose secret shows once in a sheet; the sample
+// prompts; and the links to the service's web pages for connections and for
+// deleting the account. It talks to the service through a short-lived client
+// per request and reads nothing of the store but whether a token is held.
+
+#include "api/tokenrecords.h"
+#include "app/account/mintedsheet.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace orvella {
+
+class ClientFactory;
+class ConnectionList;
+class HelpLabel;
+class LinkOpener;
+class MintRow;
+class NoticeLine;
+class SamplePromptsPanel;
+class Store;
+struct WindowContext;
+
+class ConnectionsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `anchor` names the part to scroll to when first shown: "prompts" for the sample prompts.
+    ConnectionsWindow(const WindowContext &ctx, std::optional<QString> anchor, QWidget *parent = nullptr);
+    ~ConnectionsWindow() override;
+
+    // The service's data as last loaded.
+    const QList<TokenInfo> &tokens() const { return m_tokens; }
+    const QList<TokenInfo> &devices() const { return m_devices; }
+    qint64 mcpMax() const { return m_mcpMax; }
+    qint64 deviceMax() const { return m_deviceMax; }
+    bool loadFailed() const { return m_loadFailed; }
+    const std::optional<QString> &revokeFailed() const { return m_revokeFailed; }
+    std::optional<QString> mintFailed() const;
+    bool isMinting() const { return m_minting; }
+
+    QString connectionsTitle() const;
+    QString devicesTitle() const;
+    bool showsNoDevicesLine() const;
+    bool showsLoadFailure() const;
+
+    ConnectionList *connectionList() const { return m_connectionList; }
+    ConnectionList *deviceList() const { return m_deviceList; }
+    MintRow *mintRow() const { return m_mintRow; }
+    SamplePromptsPanel *promptsPanel() const { return m_prompts; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // The one-time token sheet while it is open.
+    MintedSheet *mintedSheet() const { return m_sheet; }
+    // The confirmation before a revocation while it is open.
+    QMessageBox *revokeDialog() const { return m_revokeDialog; }
+
+    // Asks for confirmation before `token` is revoked.
+    void confirmRevoke(const TokenInfo &token);
+    // Creates an AI connection under the typed name.
+    void mint();
+
+Q_SIGNALS:
+    // A load, creation or revocation has had its answer (whether or not it was used).
+    void reloadEnded();
+    void mintEnded();
+    void revokeEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildConnectionsPanel();
+    QWidget *buildDevicesPanel();
+    QWidget *buildDeleteAccountPanel();
+    HelpLabel *sectionTitle(const QString &text, QWidget *parent);
+
+    // Loads both lists and both maxima. Only an answer newer than the last
+    // one taken is used, so an older load never overwrites a newer one.
+    QCoro::Task<> reload();
+    // Drops the answers of every load already under way.
+    void forgetRunningLoads();
+    QCoro::Task<> runMint(QString name);
+    QCoro::Task<> revoke(TokenInfo token);
+
+    void apply(const Connections &connections);
+    void setLoadFailed(bool failed);
+    void setRevokeFailed(std::optional<QString> failure);
+    void showSheet(const CreatedToken &created);
+    void updateSections();
+    void scrollToAnchor();
+
+    Store &m_store;
+    ClientFactory &m_clients;
+    LinkOpener &m_links;
+    std::optional<QString> m_anchor;
+    bool m_anchored = false;
+
+    QList<TokenInfo> m_tokens;
+    QList<TokenInfo> m_devices;
+    qint64 m_mcpMax = 1;
+    qint64 m_deviceMax = 2;
+    bool m_loadFailed = false;
+    std::optional<QString> m_revokeFailed;
+    bool m_minting = false;
+    quint64 m_loadsStarted = 0;
+    quint64 m_loadsTaken = 0;
+
+    QScrollArea *m_scroll = nullptr;
+    NoticeLine *m_loadFailure = nullptr;
+    NoticeLine *m_revokeFailure = nullptr;
+    HelpLabel *m_connectionsTitle = nullptr;
+    HelpLabel *m_devicesTitle = nullptr;
+    ConnectionList *m_connectionList = nullptr;
+    ConnectionList *m_deviceList = nullptr;
+    HelpLabel *m_noDevices = nullptr;
+    MintRow *m_mintRow = nullptr;
+    SamplePromptsPanel *m_prompts = nullptr;
+    QPointer<MintedSheet> m_sheet;
+    QPointer<QMessageBox> m_revokeDialog;
+};
+
+} // namespace orvella

@@ -1,0 +1,143 @@
+#include "app/account/connectiontexts.h"
+
+#include "model/wiredate.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella::ConnectionTexts {
+
+namespace {
+
+// Longer service texts (an error page, say) would bury the line they end.
+constexpr qsizetype descriptionLimit = 2048;
+
+// The locale's long date without its weekday and with short month names:
+// "MMMM d, yyyy" becomes "MMM d, yyyy", "d. MMMM yyyy" becomes "d. MMM yyyy".
+QString abbreviatedDatePattern(const QLocale &locale)
+{
+    QString pattern = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(u"d{4}[^dMy]*"_s);
+    pattern.remove(weekday);
+    pattern.replace(u"MMMM"_s, u"MMM"_s);
+    return pattern.trimmed();
+}
+
+} // namespace
+
+QString revokeLabel()
+{
+    return u"Revoke"_s;
+}
+
+QString signOutLabel()
+{
+    return u"Sign out"_s;
+}
+
+QString displayName(const TokenInfo &token)
+{
+    return token.name.value_or(u"Untitled"_s);
+}
+
+QString thisComputerBadge()
+{
+    return u"THIS COMPUTER"_s;
+}
+
+QString abbreviatedDate(const QDateTime &instant, const QLocale &locale)
+{
+    return locale.toString(instant.toLocalTime().date(), abbreviatedDatePattern(locale));
+}
+
+QString subtitle(const TokenInfo &token, const QLocale &locale)
+{
+    QString created;
+    if (const std::optional<QDateTime> at = WireDate::instant(token.createdAt))
+        created = u"created "_s + abbreviatedDate(*at, locale);
+    QString used = u"never used"_s;
+    if (token.lastUsedAt) {
+        if (const std::optional<QDateTime> at = WireDate::instant(*token.lastUsedAt))
+            used = u"last used "_s + abbreviatedDate(*at, locale);
+    }
+    return created + u" · "_s + used;
+}
+
+QString revokeToolTip(const QString &label)
+{
+    return label == revokeLabel() ? u"Revoke this connection"_s : u"Sign this device out"_s;
+}
+
+RevokeConfirmation revokeConfirmation(const TokenInfo &token, qint64 unsentEdits)
+{
+    const bool connection = !token.isDevice();
+    const QString name = token.name.value_or(QString());
+    RevokeConfirmation confirmation;
+    if (token.current)
+        confirmation.title = u"Sign this computer out? The app will return to the sign-in screen."_s;
+    else if (connection)
+        confirmation.title = u"Revoke “"_s + name + u"”?"_s;
+    else
+        confirmation.title = u"Sign out “"_s + name + u"”?"_s;
+    confirmation.message = connection ? u"Whatever used this connection stops working immediately."_s
+                                      : u"That device asks for a sign-in next time it opens."_s;
+    if (token.current && unsentEdits > 0)
+        confirmation.message += u"\n\n"_s + unsentEditsWarning(unsentEdits);
+    confirmation.action = connection ? revokeLabel() : signOutLabel();
+    return confirmation;
+}
+
+QString unsentEditsWarning(qint64 count)
+{
+    if (count == 1)
+        return u"1 change not yet sent will be lost."_s;
+    return QString::number(count) + u" changes not yet sent will be lost."_s;
+}
+
+QString cappedDescription(const QString &description)
+{
+    if (description.size() <= descriptionLimit)
+        return description;
+    qsizetype cut = descriptionLimit;
+    // Never split a surrogate pair.
+    if (description.at(cut - 1).isHighSurrogate())
+        --cut;
+    return description.left(cut) + u"…"_s;
+}
+
+QString mintFailure(const QString &description)
+{
+    return u"Couldn't create the connection — "_s + cappedDescription(description);
+}
+
+QString revokeFailure(const TokenInfo &token, const QString &description)
+{
+    return u"Couldn't revoke “"_s + token.name.value_or(u"that connection"_s) + u"” — "_s +
+        u"it is still active. "_s + cappedDescription(description);
+}
+
+QString connectionsTitle(qsizetype count, qint64 max)
+{
+    return u"AI connections — "_s + QString::number(count) + u" of "_s + QString::number(max);
+}
+
+QString devicesTitle(qsizetype count, qint64 max)
+{
+    return u"Signed-in devices — "_s + QString::number(count) + u" of "_s + QString::number(max);
+}
+
+QString slotsFullNotice(qint64 max)
+{
+    if (max == 1)
+        return u"Your one AI connection slot is in use. Revoke it above to make room for a new one."_s;
+    return u"All "_s + QString::number(max) +
+        u" AI connection slots are in use. Revoke one above to make room."_s;
+}
+
+QString sheetTitle(const QString &name)
+{
+    return u"“"_s + name + u"” is connected"_s;
+}
+
+} // namespace orvella::ConnectionTexts

@@ -1,0 +1,343 @@
+#include "app/account/samplepromptspanel.h"
+
+#include "api/apiclient.h"
+#include "app/account/accountcard.h"
+#include "app/shell/clientfactory.h"
+#include "kit/drawing.h"
+#include "kit/glyph.h"
+#include "kit/helplabel.h"
+#include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/pasteboard.h"
+#include "kit/theme.h"
+#include "platform/spawn.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr int boxHeight = 190;
+constexpr int promptInset = 12;
+constexpr qreal promptLineGap = 3;
+
+// The sunken, outlined frame of the prompt text.
+class PromptFrame : public QWidget
+{
+public:
+    explicit PromptFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &colours = paletteOf(*this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colours.border, 1));
+        painter.setBrush(colours.surfaceSunk);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AccountCard::cornerRadius,
+                                AccountCard::cornerRadius);
+    }
+};
+
+QFont promptFont()
+{
+    QFont font = systemFont(12);
+    font.setFamilies({u"serif"_s});
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+QFont copyFont()
+{
+    return systemFont(12, QFont::DemiBold);
+}
+
+} // namespace
+
+PromptArrowButton::PromptArrowButton(const QString &symbol, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+{
+    setFixedSize(26, 26);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PromptArrowButton::paintEvent(QPaintEvent *)
+{
+    const Palette &colours = paletteOf(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.surfaceSunk);
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    QColor tint = colours.accent;
+    if (isDown())
+        tint.setAlphaF(0.6f);
+    const qreal side = QFontMetrics(systemFont(12, QFont::DemiBold)).height() * 0.7;
+    QRectF symbol(0, 0, side, side);
+    symbol.moveCenter(QRectF(rect()).center());
+    Icons::paint(painter, m_symbol, symbol, tint);
+    if (hasFocus() && showsFocusRing(this)) {
+        painter.setPen(QPen(colours.accent, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+PromptCopyButton::PromptCopyButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(u"Copy this prompt"_s);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PromptCopyButton::setCopied(bool copied)
+{
+    if (m_copied == copied)
+        return;
+    m_copied = copied;
+    setText(copied ? u"Copied"_s : u"Copy this prompt"_s);
+    update();
+}
+
+QSize PromptCopyButton::sizeHint() const
+{
+    const QFontMetrics metrics(copyFont());
+    return {metrics.horizontalAdvance(u"Copy this prompt"_s) + metrics.height() + 40,
+            metrics.height() + 6 * 2 + 4};
+}
+
+void PromptCopyButton::paintEvent(QPaintEvent *)
+{
+    const Palette &colours = paletteOf(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = colours.accent;
+    if (isDown())
+        fill = fill.darker(115);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, 6, 6);
+    if (hasFocus() && showsFocusRing(this)) {
+        painter.setPen(QPen(colours.text, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 5, 5);
+    }
+
+    const QFontMetrics metrics(copyFont());
+    const qreal glyphSide = metrics.height() * 0.8;
+    const qreal gap = 6;
+    const qreal total = glyphSide + gap + metrics.horizontalAdvance(text());
+    const qreal left = box.center().x() - total / 2;
+    const QColor ink = Qt::white;
+    paintGlyph(painter, m_copied ? Glyph::Checkmark : Glyph::Copy,
+               QRectF(left, box.center().y() - glyphSide / 2, glyphSide, glyphSide), ink, 1.5);
+    painter.setFont(copyFont());
+    painter.setPen(ink);
+    painter.drawText(QRectF(left + glyphSide + gap, box.top(), total, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipboard, QWidget *parent)
+    : QWidget(parent)
+    , m_clients(clients)
+    , m_clipboard(clipboard)
+    , m_prompts(APIClient::bundledSamplePrompts())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(
+        new HelpLabel(u"Sample AI Prompts"_s, systemFont(12, QFont::DemiBold), &Palette::muted, this));
+
+    auto *card = new AccountCard(this);
+    QVBoxLayout *content = card->content();
+    content->setContentsMargins(12, 12, 12, 12);
+    content->setSpacing(10);
+
+    auto *navigation = new QHBoxLayout;
+    navigation->setSpacing(0);
+    m_previous = new PromptArrowButton(u"chevron.left"_s, card);
+    m_previous->setToolTip(plainToolTip(u"Previous prompt"_s));
+    m_previous->setAccessibleName(u"Previous prompt"_s);
+    m_next = new PromptArrowButton(u"chevron.right"_s, card);
+    m_next->setToolTip(plainToolTip(u"Next prompt"_s));
+    m_next->setAccessibleName(u"Next prompt"_s);
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(1);
+    m_title = new HelpLabel(QString(), systemFont(13, QFont::Bold), &Palette::text, card);
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_counter = new HelpLabel(QString(), systemFont(10), &Palette::faint, card);
+    m_counter->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    heading->addWidget(m_title);
+    heading->addWidget(m_counter);
+    navigation->addWidget(m_previous, 0, Qt::AlignVCenter);
+    navigation->addSpacing(8);
+    navigation->addLayout(heading, 1);
+    navigation->addSpacing(8);
+    navigation->addWidget(m_next, 0, Qt::AlignVCenter);
+    content->addLayout(navigation);
+
+    m_subtitle = new HelpLabel(QString(), systemFont(11), &Palette::muted, card);
+    content->addWidget(m_subtitle);
+
+    auto *frame = new PromptFrame(card);
+    frame->setFixedHeight(boxHeight);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    m_box = new QTextBrowser(frame);
+    m_box->setFrameShape(QFrame::NoFrame);
+    m_box->setOpenLinks(false);
+    m_box->setFont(promptFont());
+    m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_box->setAutoFillBackground(false);
+    m_box->viewport()->setAutoFillBackground(false);
+    m_box->document()->setDocumentMargin(promptInset);
+    m_box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    frameLayout->addWidget(m_box);
+    content->addWidget(frame);
+
+    m_copy = new PromptCopyButton(card);
+    content->addWidget(m_copy);
+    layout->addWidget(card);
+
+    layout->addWidget(new HelpLabel(
+        u"Ready-to-paste jobs for your connected AI — a nightly review, an urgent watchdog, and more. Updated from the server, so they improve without an app update."_s,
+        systemFont(11), &Palette::faint, this));
+
+    connect(m_previous, &QAbstractButton::clicked, this, [this] { cycle(-1); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { cycle(+1); });
+    connect(m_copy, &QAbstractButton::clicked, this, &SamplePromptsPanel::copyPrompt);
+    showPrompt();
+    applyBoxColours();
+    spawn(this, load());
+}
+
+void SamplePromptsPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyBoxColours();
+}
+
+void SamplePromptsPanel::applyBoxColours()
+{
+    const Palette &colours = paletteOf(*this);
+    QPalette box = palette();
+    box.setColor(QPalette::Base, Qt::transparent);
+    box.setColor(QPalette::Text, colours.text);
+    box.setColor(QPalette::Highlight, colours.accent);
+    box.setColor(QPalette::HighlightedText, colours.surface);
+    m_box->setPalette(box);
+}
+
+const SamplePrompt &SamplePromptsPanel::prompt() const
+{
+    return m_prompts.at(std::min<qsizetype>(m_index, m_prompts.size() - 1));
+}
+
+QString SamplePromptsPanel::counter(int index, qsizetype count)
+{
+    return QString::number(index + 1) + u" of "_s + QString::number(count);
+}
+
+int SamplePromptsPanel::stepped(int index, int step, qsizetype count)
+{
+    const int n = int(count);
+    return ((index + step) % n + n) % n;
+}
+
+void SamplePromptsPanel::cycle(int step)
+{
+    m_index = stepped(m_index, step, m_prompts.size());
+    showPrompt();
+    setCopied(false);
+}
+
+void SamplePromptsPanel::copyPrompt()
+{
+    Pasteboard::copy(m_clipboard, prompt().text);
+    setCopied(true);
+    // Not kept: a second copy starts a second timer, and the first to run out ends the confirmation.
+    QTimer::singleShot(m_copiedFor, this, [this] { setCopied(false); });
+}
+
+void SamplePromptsPanel::setCopied(bool copied)
+{
+    m_copy->setCopied(copied);
+}
+
+QString SamplePromptsPanel::titleText() const
+{
+    return m_title->text();
+}
+
+QString SamplePromptsPanel::counterText() const
+{
+    return m_counter->text();
+}
+
+QString SamplePromptsPanel::subtitleText() const
+{
+    return m_subtitle->text();
+}
+
+void SamplePromptsPanel::showPrompt()
+{
+    const SamplePrompt &shown = prompt();
+    m_title->setText(shown.title);
+    m_counter->setText(counter(int(std::min<qsizetype>(m_index, m_prompts.size() - 1)), m_prompts.size()));
+    m_subtitle->setText(shown.subtitle);
+    // Plain text: the service's prompts are never read as markup.
+    m_box->setPlainText(shown.text);
+    QTextCursor all(m_box->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat spaced;
+    spaced.setLineHeight(promptLineGap, QTextBlockFormat::LineDistanceHeight);
+    all.mergeBlockFormat(spaced);
+    m_box->verticalScrollBar()->setValue(0);
+}
+
+QCoro::Task<> SamplePromptsPanel::load()
+{
+    const QPointer<SamplePromptsPanel> self(this);
+    const ClientFactory *clients = &m_clients;
+    QList<SamplePrompt> offered;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients->make();
+        offered = co_await client->samplePrompts();
+    } catch (...) {
+        // Offline or refused: the prompts already shown stay, without a word.
+    }
+    if (!self)
+        co_return;
+    if (!offered.isEmpty()) {
+        m_prompts = std::move(offered);
+        m_index = int(std::min<qsizetype>(m_index, m_prompts.size() - 1));
+        showPrompt();
+    }
+    Q_EMIT loadEnded();
+}
+
+} // namespace orvella

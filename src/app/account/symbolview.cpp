@@ -1,0 +1,27 @@
+#include "app/account/symbolview.h"
+
+#include "kit/decoration.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QPainter>
+
+namespace orvella {
+
+SymbolView::SymbolView(const QString &symbol, int side, QColor Palette::*colour, QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_colour(colour)
+{
+    setFixedSize(side, side);
+    hideFromAccessibility(this);
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Icons::paint(painter, m_symbol, QRectF(rect()), paletteOf(*this).*m_colour);
+}
+
+} // namespace orvella

@@ -1,0 +1,538 @@
+// The connections pane over the stand-in service: loading both lists,
+// creating a connection and showing its secret once, revoking tokens (this
+// computer's own signs it out), and closing the pane while requests run.
+
+#include "app/account/connectionlist.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/samplepromptspanel.h"
+#include "kit/copyrow.h"
+#include "kit/mcpcopyfields.h"
+#include "kit/theme.h"
+#include "taskrunner.h"
+#include "testenvironment.h"
+#include "windowfixture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject listed(const QString &hash, const QJsonValue &name, const QJsonValue &kind, bool current = false)
+{
+    QJsonObject entry {{u"hash"_s, hash},
+                       {u"name"_s, name},
+                       {u"created_at"_s, u"2026-01-05T09:00:00Z"_s},
+                       {u"current"_s, current}};
+    if (!kind.isUndefined())
+        entry.insert(u"kind"_s, kind);
+    return entry;
+}
+
+QAbstractButton *dialogButton(QMessageBox &box, QMessageBox::ButtonRole role)
+{
+    for (QAbstractButton *button : box.buttons()) {
+        if (box.buttonRole(button) == role)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestConnectionsPane : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(fixture.startWindow());
+        fixture.makeStore();
+        // The prompts are not this test's business: answer them at once and alike.
+        fixture.service->script(u"GET"_s, u"api/prompts"_s,
+                                StandInScript::respond(StandInReply::text(404, "")));
+    }
+    void cleanup()
+    {
+        pane.reset();
+        // Let what is still under way for the closed pane end before the session goes.
+        QTest::qWait(50);
+        fixture.stopWindow();
+    }
+
+    void listsAndMaxima_data()
+    {
+        QTest::addColumn<bool>("caps");
+        QTest::addColumn<QString>("connections");
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("caps per kind")
+            << true << u"AI connections — 1 of 1"_s << u"Signed-in devices — 2 of 2"_s << true;
+        QTest::newRow("one overall maximum")
+            << false << u"AI connections — 1 of 3"_s << u"Signed-in devices — 2 of 3"_s << false;
+    }
+
+    void listsAndMaxima()
+    {
+        QFETCH(bool, caps);
+        QFETCH(QString, connections);
+        QFETCH(QString, devices);
+        QFETCH(bool, full);
+        QJsonObject reply {
+            {u"tokens"_s,
+             QJsonArray {listed(u"a"_s, u"Claude"_s, u"mcp"_s), listed(u"b"_s, u"Desk"_s, u"device"_s, true),
+                         listed(u"c"_s, QJsonValue(), QJsonValue::Undefined)}},
+            {u"max"_s, 3}};
+        if (caps)
+            reply.insert(u"caps"_s, QJsonObject {{u"device"_s, 2}, {u"mcp"_s, 1}});
+        fixture.service->script(u"GET"_s, u"api/tokens"_s, StandInScript::respond(StandInReply::json(reply)));
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+
+        QCOMPARE(pane->connectionsTitle(), connections);
+        QCOMPARE(pane->devicesTitle(), devices);
+        QCOMPARE(pane->tokens().size(), 1);
+        // A token whose kind the service left out is a device.
+        QCOMPARE(pane->devices().size(), 2);
+        QCOMPARE(pane->devices().last().kind, u"device"_s);
+        QCOMPARE(pane->deviceList()->model()->rowCount(), 2);
+        QVERIFY(!pane->showsNoDevicesLine());
+        QCOMPARE(pane->mintRow()->isFull(), full);
+        if (full)
+            QCOMPARE(pane->mintRow()->noticeText(),
+                     u"Your one AI connection slot is in use. Revoke it above to make room for a new one."_s);
+    }
+
+    void beforeTheFirstLoadAndWithALoweredMaximum()
+    {
+        const QJsonObject lowered {
+            {u"tokens"_s,
+             QJsonArray {listed(u"a"_s, u"A"_s, u"mcp"_s), listed(u"b"_s, u"B"_s, u"mcp"_s),
+                         listed(u"c"_s, u"C"_s, u"mcp"_s)}},
+            {u"max"_s, 2}};
+        fixture.service->script(u"GET"_s, u"api/tokens"_s,
+                                StandInScript::respond(StandInReply::json(lowered)).after(300ms));
+        make();
+        QCOMPARE(pane->connectionsTitle(), u"AI connections — 0 of 1"_s);
+        QCOMPARE(pane->devicesTitle(), u"Signed-in devices — 0 of 2"_s);
+        QVERIFY(!pane->mintRow()->isFull());
+        QVERIFY(pane->showsNoDevicesLine());
+
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QCOMPARE(pane->connectionsTitle(), u"AI connections — 3 of 2"_s);
+        QVERIFY(pane->mintRow()->isFull());
+        QCOMPARE(pane->mintRow()->noticeText(),
+                 u"All 2 AI connection slots are in use. Revoke one above to make room."_s);
+    }
+
+    void aFailedLoadKeepsTheListsAndNeverSignsOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << 500;
+        QTest::newRow("rejected token") << 401;
+    }
+
+    void aFailedLoadKeepsTheListsAndNeverSignsOut()
+    {
+        QFETCH(int, status);
+        const QString phone = issueDevice(u"Phone"_s);
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QCOMPARE(pane->devices().size(), 2);
+        QVERIFY(!pane->showsLoadFailure());
+
+        // The load after a revocation fails: the line shows, the lists stay as they were.
+        fixture.service->script(u"GET"_s, u"api/tokens"_s,
+                                StandInScript::respond(StandInReply::text(status, "no")).once());
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        confirm(pane->devices().last());
+        QVERIFY(loads.wait(5000));
+        QVERIFY(pane->loadFailed());
+        QVERIFY(pane->showsLoadFailure());
+        QCOMPARE(pane->devices().size(), 2);
+        QVERIFY(fixture.store->hasToken());
+        Q_UNUSED(phone);
+    }
+
+    void anAnswerForAnEarlierTokenIsDropped()
+    {
+        // The first load is slow; meanwhile this computer signs out and the pane loads again.
+        fixture.service->script(u"GET"_s, u"api/tokens"_s, StandInScript::delayBy(400ms).once());
+        make();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1);
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        finish(fixture.store->disconnectAccount());
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 5000);
+        // The later load (without a token) failed; the earlier answer came after it and was not taken.
+        QVERIFY(pane->loadFailed());
+        QVERIFY(pane->tokens().isEmpty());
+        QVERIFY(pane->devices().isEmpty());
+        QCOMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1);
+    }
+
+    void anOlderAnswerNeverOverwritesANewerOne()
+    {
+        issueDevice(u"Phone"_s);
+        const QString phoneHash = StandInTokens::hashOf(fixture.service->tokens().entries().last().token);
+        // The pane's first load is slow and lists the phone; a revocation's load starts after it and answers
+        // first.
+        const QJsonObject before {{u"tokens"_s,
+                                   QJsonArray {listed(u"own"_s, u"Desk"_s, u"device"_s, true),
+                                               listed(phoneHash, u"Phone"_s, u"device"_s)}},
+                                  {u"max"_s, 5}};
+        fixture.service->script(u"GET"_s, u"api/tokens"_s,
+                                StandInScript::respond(StandInReply::json(before)).after(600ms).once());
+        make();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1);
+        const TokenInfo phone {phoneHash, u"Phone"_s, QString(), std::nullopt, false, u"device"_s};
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        confirm(phone);
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 5000);
+        QCOMPARE(pane->devices().size(), 1);
+        // The first answer comes last and is not taken.
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 5000);
+        QCOMPARE(pane->devices().size(), 1);
+        QVERIFY(!pane->loadFailed());
+    }
+
+    void creatingAConnectionShowsItsSecretOnce()
+    {
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        fixture.service->clearRequests();
+        MintRow *row = pane->mintRow();
+        QVERIFY(!row->generateButton()->isEnabled());
+        row->nameField()->setText(u" \t "_s);
+        QVERIFY(!row->generateButton()->isEnabled());
+        QTest::keyClick(row->nameField(), Qt::Key_Return);
+        row->nameField()->setText(u" My AI \t"_s);
+        QVERIFY(row->generateButton()->isEnabled());
+
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        row->generateButton()->click();
+        QVERIFY(loads.wait(5000));
+
+        const QList<RecordedRequest> posts = postsToTokens();
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().object(), (QJsonObject {{u"name"_s, u"My AI"_s}}));
+        QCOMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 2); // the creation and one load
+        QCOMPARE(row->nameField()->text(), QString());
+        QCOMPARE(pane->mintFailed(), std::nullopt);
+        QCOMPARE(pane->tokens().size(), 1);
+        QCOMPARE(pane->tokens().first().name, u"My AI"_s);
+
+        MintedSheet *sheet = pane->mintedSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->width(), MintedSheet::sheetWidth);
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        const StandInTokens::Entry &created = fixture.service->tokens().entries().last();
+        const QString base = fixture.service->baseURL().toString();
+        const QList<CopyRow *> rows = sheet->copyFields()->rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0)->value(), base + u"/mcp/"_s + created.token);
+        QCOMPARE(rows.at(1)->value(), base + u"/mcp"_s);
+        QCOMPARE(rows.at(2)->value(), created.token);
+
+        // Return presses "Done"; the sheet goes, and with it the only copy of the secret.
+        QVERIFY(sheet->doneButton()->isDefault());
+        const QPointer<MintedSheet> watched(sheet);
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QTRY_VERIFY(watched.isNull());
+        QVERIFY(!pane->mintedSheet());
+    }
+
+    void twoQuickPressesCreateOneConnection()
+    {
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        fixture.service->script(u"POST"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
+        MintRow *row = pane->mintRow();
+        row->nameField()->setText(u"Agent"_s);
+        QSignalSpy ended(pane.get(), &ConnectionsWindow::mintEnded);
+        row->generateButton()->click();
+        QVERIFY(pane->isMinting());
+        QVERIFY(!row->generateButton()->isEnabled());
+        row->generateButton()->click();
+        QTest::keyClick(row->nameField(), Qt::Key_Return);
+        pane->mint();
+        QVERIFY(ended.wait(5000));
+        QTest::qWait(100);
+        QCOMPARE(postsToTokens().size(), 1);
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!pane->isMinting());
+    }
+
+    void creatingWithoutATokenSendsNothing()
+    {
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        finish(fixture.keychain->deleteToken());
+        fixture.service->clearRequests();
+        pane->mintRow()->nameField()->setText(u"Agent"_s);
+        QSignalSpy ended(pane.get(), &ConnectionsWindow::mintEnded);
+        pane->mintRow()->generateButton()->click();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(pane->mintFailed(), u"Couldn't create the connection — No access token yet."_s);
+        QCOMPARE(pane->mintRow()->nameField()->text(), u"Agent"_s);
+        QVERIFY(fixture.service->requests().isEmpty());
+        QVERIFY(!pane->mintedSheet());
+    }
+
+    void revokingAnotherTokenReloads()
+    {
+        const QString phone = issueDevice(u"Phone"_s);
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QCOMPARE(pane->devices().size(), 2);
+        fixture.service->clearRequests();
+
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        const TokenInfo target = pane->devices().last();
+        QMessageBox *box = openDialog(target);
+        QCOMPARE(box->text(), u"Sign out “Phone”?"_s);
+        QCOMPARE(box->informativeText(), u"That device asks for a sign-in next time it opens."_s);
+        QCOMPARE(dialogButton(*box, QMessageBox::DestructiveRole)->text(), u"Sign out"_s);
+        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        QVERIFY(loads.wait(5000));
+
+        const QList<RecordedRequest> sent = fixture.service->requestsTo(u"api/tokens"_s);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).method, u"DELETE"_s);
+        QCOMPARE(sent.at(0).object(), (QJsonObject {{u"hash"_s, target.hash}}));
+        QCOMPARE(sent.at(1).method, u"GET"_s);
+        QCOMPARE(pane->devices().size(), 1);
+        QVERIFY(fixture.store->hasToken());
+        QCOMPARE(pane->revokeFailed(), std::nullopt);
+        Q_UNUSED(phone);
+    }
+
+    void cancellingRevokesNothing()
+    {
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        fixture.service->clearRequests();
+        QMessageBox *box = openDialog(pane->devices().first());
+        const QPointer<QMessageBox> watched(box);
+        dialogButton(*box, QMessageBox::RejectRole)->click();
+        QTRY_VERIFY(watched.isNull());
+        QTest::qWait(100);
+        QVERIFY(fixture.service->requests().isEmpty());
+    }
+
+    void revokingThisComputerSignsOutWithoutALoad()
+    {
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        const TokenInfo own = pane->devices().first();
+        QVERIFY(own.current);
+        fixture.service->clearRequests();
+
+        QMessageBox *box = openDialog(own);
+        QCOMPARE(box->text(), u"Sign this computer out? The app will return to the sign-in screen."_s);
+        QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
+        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        QVERIFY(ended.wait(5000));
+        QTest::qWait(100);
+
+        QVERIFY(!fixture.store->hasToken());
+        QCOMPARE(finish(fixture.keychain->readToken()).value->has_value(), false);
+        const QList<RecordedRequest> sent = fixture.service->requestsTo(u"api/tokens"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, u"DELETE"_s);
+        QCOMPARE(sent.first().object(), (QJsonObject {{u"hash"_s, own.hash}}));
+    }
+
+    void signingOutWithUnsentEditsSaysSo()
+    {
+        StoreTestAccess::setQueue(*fixture.store,
+                                  {PendingOp {PendingOp::SetDone {u"i-0"_s, true}},
+                                   PendingOp {PendingOp::SetDone {u"i-1"_s, true}}});
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QMessageBox *box = openDialog(pane->devices().first());
+        QCOMPARE(
+            box->informativeText(),
+            u"That device asks for a sign-in next time it opens.\n\n2 changes not yet sent will be lost."_s);
+        QVERIFY(box->isVisible());
+    }
+
+    void aFailedRevocationStaysUntilOneSucceeds()
+    {
+        fixture.service->tokens().issue(u"mcp"_s, std::nullopt, u"2026-02-01T00:00:00Z"_s);
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QCOMPARE(pane->tokens().size(), 1);
+        fixture.service->script(u"DELETE"_s, u"api/tokens"_s,
+                                StandInScript::respond(StandInReply::text(500, "boom")).once());
+        fixture.service->clearRequests();
+
+        QMessageBox *box = openDialog(pane->tokens().first());
+        QCOMPARE(box->text(), u"Revoke “”?"_s);
+        QCOMPARE(box->informativeText(), u"Whatever used this connection stops working immediately."_s);
+        QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
+        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        QVERIFY(ended.wait(5000));
+        QTest::qWait(100);
+        QCOMPARE(pane->revokeFailed(),
+                 u"Couldn't revoke “that connection” — it is still active. Server error 500: boom"_s);
+        QCOMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1); // no load after a failure
+        QCOMPARE(pane->tokens().size(), 1);
+
+        // A later load keeps the line; a later successful revocation clears it.
+        const QString phone = issueDevice(u"Phone"_s);
+        QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
+        confirm(pane->tokens().first());
+        QVERIFY(loads.wait(5000));
+        QCOMPARE(pane->revokeFailed(), std::nullopt);
+        QVERIFY(pane->tokens().isEmpty());
+        Q_UNUSED(phone);
+    }
+
+    void closingMidRequest()
+    {
+        // The revocation of this computer's token still signs it out once the pane is gone.
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        fixture.service->script(u"DELETE"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
+        fixture.service->script(u"POST"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
+        pane->mintRow()->nameField()->setText(u"Agent"_s);
+        pane->mintRow()->generateButton()->click();
+        QMessageBox *box = openDialog(pane->devices().first());
+        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 3);
+        pane.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.store->hasToken(), 5000);
+        QCOMPARE(finish(fixture.keychain->readToken()).value->has_value(), false);
+        QTest::qWait(400);
+    }
+
+    void webLinksOpenTheServicePages()
+    {
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        const QList<QAbstractButton *> links = pane->findChildren<QAbstractButton *>();
+        const auto linkTitled = [&](const QString &text) -> QAbstractButton * {
+            for (QAbstractButton *button : links)
+                if (button->text() == text)
+                    return button;
+            return nullptr;
+        };
+        QVERIFY(linkTitled(u"Manage on the web…"_s));
+        linkTitled(u"Manage on the web…"_s)->click();
+        linkTitled(u"Delete my account on the web…"_s)->click();
+        const QString base = fixture.service->baseURL().toString();
+        QCOMPARE(fixture.links.launched,
+                 (QList<QUrl> {QUrl(base + u"/connections"_s), QUrl(base + u"/account/delete"_s)}));
+    }
+
+    void theAnchorScrollsToThePrompts()
+    {
+        pane = std::make_unique<ConnectionsWindow>(fixture.context(), u"prompts"_s);
+        QSignalSpy anchoredLoad(pane.get(), &ConnectionsWindow::reloadEnded);
+        pane->resize(440, 500);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+        QScrollBar *bar = pane->scrollArea()->verticalScrollBar();
+        const int top = pane->promptsPanel()->mapTo(pane->scrollArea()->widget(), QPoint()).y();
+        QVERIFY(top > 0);
+        QTRY_COMPARE(bar->value(), std::min(top, bar->maximum()));
+        QTRY_VERIFY(!anchoredLoad.isEmpty());
+
+        pane = std::make_unique<ConnectionsWindow>(fixture.context(), std::nullopt);
+        QSignalSpy plainLoad(pane.get(), &ConnectionsWindow::reloadEnded);
+        pane->resize(440, 500);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+        QTest::qWait(50);
+        QCOMPARE(pane->scrollArea()->verticalScrollBar()->value(), 0);
+        QTRY_VERIFY(!plainLoad.isEmpty());
+    }
+
+    void picturesInBothSchemes()
+    {
+        fixture.service->tokens().issue(u"mcp"_s, u"Claude"_s, u"2026-02-01T10:00:00Z"_s);
+        fixture.service->tokens().markUsed(fixture.service->tokens().entries().last().token,
+                                           u"2026-03-10T10:00:00Z"_s);
+        issueDevice(u"Phone"_s);
+        fixture.service->setToken(fixture.service->token()); // keep the primary first
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            make();
+            QSignalSpy loaded(pane.get(), &ConnectionsWindow::reloadEnded);
+            pane->setPalette(qtPalette(scheme));
+            pane->resize(440, 900);
+            pane->show();
+            QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+            QTRY_VERIFY(!loaded.isEmpty());
+            pane->mintRow()->nameField()->setText(u"My AI"_s);
+            QCoreApplication::processEvents();
+            const QString name = scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s;
+            QVERIFY(pane->grab().save(QDir::temp().filePath(u"conn-pane-"_s + name + u".png"_s)));
+
+            const CreatedToken created {u"0f8c2d4e-7a1b-4c9d-9e3f-5b6a7c8d9e0f"_s, u"h"_s, u"My AI"_s};
+            MintedSheet sheet(created, fixture.service->baseURL(), QGuiApplication::clipboard(), pane.get());
+            sheet.setPalette(qtPalette(scheme));
+            sheet.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            QCoreApplication::processEvents();
+            QCOMPARE(sheet.width(), MintedSheet::sheetWidth);
+            QVERIFY(sheet.grab().save(QDir::temp().filePath(u"conn-sheet-"_s + name + u".png"_s)));
+        }
+    }
+
+private:
+    void make() { pane = std::make_unique<ConnectionsWindow>(fixture.context(), std::nullopt); }
+
+    QString issueDevice(const QString &name)
+    {
+        return fixture.service->tokens().issue(u"device"_s, name, u"2026-02-10T09:00:00Z"_s);
+    }
+
+    QList<RecordedRequest> postsToTokens() const
+    {
+        QList<RecordedRequest> posts;
+        for (const RecordedRequest &request : fixture.service->requestsTo(u"api/tokens"_s))
+            if (request.method == u"POST")
+                posts << request;
+        return posts;
+    }
+
+    QMessageBox *openDialog(const TokenInfo &token)
+    {
+        pane->confirmRevoke(token);
+        QMessageBox *box = pane->revokeDialog();
+        if (box) {
+            // The title is shown as it reads, never as markup.
+            [&] {
+                QCOMPARE(box->textFormat(), Qt::PlainText);
+            }();
+        }
+        return box;
+    }
+
+    void confirm(const TokenInfo &token)
+    {
+        QMessageBox *box = openDialog(token);
+        QVERIFY(box);
+        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+    }
+
+    WindowFixture fixture;
+    std::unique_ptr<ConnectionsWindow> pane;
+};
+
+ORVELLA_TEST_MAIN(TestConnectionsPane)
+#include "tst_connections_pane.moc"
