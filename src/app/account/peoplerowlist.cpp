@@ -310,4 +310,25 @@ void PeopleRowList::resizeEvent(QResizeEvent *event)
         fitHeight();
 }
 
+void PeopleRowList::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    bool overButton = false;
+    if (index.isValid()) {
+        const PeopleRow &row = m_model->rows().at(index.row());
+        for (int i = 0; i < row.actions.size() && !overButton; ++i)
+            overButton = row.enabled && actionRect(index.row(), i).contains(event->position().toPoint());
+    }
+    viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->update();
+}
+
+void PeopleRowList::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    viewport()->unsetCursor();
+    viewport()->update();
+}
+
 } // namespace orvella

@@ -116,6 +116,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The hovered button is drawn brighter, and the cursor turns to a hand over it.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     int contentHeight(int width) const;

@@ -6,6 +6,7 @@
 #include "app/shell/clientfactory.h"
 #include "app/shell/windowcontext.h"
 #include "kit/helpstyle.h"
+#include "kit/theme.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -116,6 +118,15 @@ void SendTaskPopover::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Every showing asks again.
     spawn(this, load());
+}
+
+void SendTaskPopover::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // A popup has no frame of its own from the window manager.
+    QPainter painter(this);
+    painter.setPen(paletteOf(*this).border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 QCoro::Task<> SendTaskPopover::load()
