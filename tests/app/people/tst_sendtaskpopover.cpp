@@ -144,6 +144,9 @@ private Q_SLOTS:
                  std::optional(u"mine"_s));
         QCOMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/store/version"_s).size(), 1);
         QVERIFY(!fixture.store->flash());
+        // The refresh also asks for the count of waiting tasks; let it land.
+        QTRY_COMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/share"_s).size(), 1);
+        QTRY_VERIFY(!fixture.store->isLoading());
     }
 
     void failuresKeepThePopoverOpen_data()

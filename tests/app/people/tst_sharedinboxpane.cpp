@@ -245,8 +245,10 @@ private Q_SLOTS:
         pane.reset();
         // The answer runs to its end: the inbox is read again and the store refreshed.
         QTRY_COMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/store/version"_s).size(), 1);
-        QTRY_VERIFY(fixture.store->item(u"mine"_s));
         QTRY_COMPARE(fixture.store->document().items.size(), 2);
+        // The pane's own reload, then the store's count of waiting tasks.
+        QTRY_COMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/share"_s).size(), 2);
+        QTRY_VERIFY(!fixture.store->isLoading());
     }
 
     void render()
