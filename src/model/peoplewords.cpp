@@ -20,4 +20,10 @@ QString inviteMessage(const QString &url)
     return u"I'd like to connect on Orvella so we can send each other things to do.\n"_s + url;
 }
 
+QString connectedLine(const QString &date, bool invitedByMe)
+{
+    return u"Connected "_s + date +
+        (invitedByMe ? u" \u00B7 you invited them"_s : u" \u00B7 they invited you"_s);
+}
+
 } // namespace orvella::PeopleWords

@@ -1,0 +1,316 @@
+// The people pane as a whole: its layout, the loading of the picture, the
+// display name and the removal of a connected person.
+
+#include "app/account/peoplepane.h"
+
+#include "api/apiclient.h"
+#include "app/account/peoplerowlist.h"
+#include "app/account/peopletexts.h"
+#include "app/editing/editingstyle.h"
+#include "app/shell/clientfactory.h"
+#include "app/shell/windowcontext.h"
+#include "kit/helpstyle.h"
+#include "model/peoplewords.h"
+#include "platform/spawn.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+PeoplePane::PeoplePane(const WindowContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_clients(context.clients)
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"peopleContent"_s);
+
+    m_failure = new QWidget(content);
+    m_failure->setObjectName(u"loadFailure"_s);
+    auto *failureRow = new QHBoxLayout(m_failure);
+    failureRow->setContentsMargins(0, 0, 0, 0);
+    failureRow->addWidget(new SymbolView(u"wifi.slash"_s, 16, &Palette::muted, m_failure));
+    failureRow->addWidget(
+        new ToneLabel(PeopleTexts::loadFailed.toString(), systemFont(13), &Palette::muted, m_failure));
+    failureRow->addStretch();
+
+    m_namePrompt = buildNamePrompt();
+    m_namePrompt->setParent(content);
+    m_named = new QWidget(content);
+    auto *named = new QVBoxLayout(m_named);
+    named->setContentsMargins(0, 0, 0, 0);
+    named->setSpacing(20);
+    named->addWidget(buildInviteBlock());
+    named->addWidget(buildPeopleBlock());
+    named->addWidget(buildInvitesBlock());
+    named->addWidget(buildNameBlock());
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    column->addWidget(m_failure);
+    column->addWidget(m_namePrompt);
+    column->addWidget(m_named);
+    column->addStretch();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"peopleScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(new Divider(this));
+    layout->addWidget(scroll, 1);
+
+    applyColours();
+    showState();
+}
+
+PeoplePane::~PeoplePane() = default;
+
+QWidget *PeoplePane::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *title =
+        new ToneLabel(PeopleWords::title.toString(), systemFont(15, QFont::DemiBold), &Palette::text, header);
+    auto *blurb = new ToneLabel(PeopleWords::blurb.toString(), systemFont(12), &Palette::muted, header);
+    blurb->setWordWrap(true);
+    auto *lines = new QVBoxLayout(header);
+    lines->setContentsMargins(20, 12, 20, 12);
+    lines->setSpacing(4);
+    lines->addWidget(title);
+    lines->addWidget(blurb);
+    return header;
+}
+
+QLineEdit *PeoplePane::nameFieldWidget(QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(PeopleWords::namePlaceholder.toString());
+    field->setMaximumWidth(260);
+    connect(field, &QLineEdit::textEdited, this, &PeoplePane::nameTyped);
+    return field;
+}
+
+QWidget *PeoplePane::buildNamePrompt()
+{
+    auto *prompt = new QWidget;
+    prompt->setObjectName(u"namePrompt"_s);
+    auto *title = new ToneLabel(PeopleWords::namePromptTitle.toString(), systemFont(13, QFont::DemiBold),
+                                &Palette::text, prompt);
+    auto *body =
+        new ToneLabel(PeopleWords::namePromptBody.toString(), systemFont(12), &Palette::muted, prompt);
+    body->setWordWrap(true);
+    m_promptField = nameFieldWidget(prompt);
+    m_promptField->setObjectName(u"promptName"_s);
+    m_promptSave = new QPushButton(u"Save"_s, prompt);
+    m_promptSave->setObjectName(u"promptSave"_s);
+    m_promptRefusal = new ToneLabel(QString(), systemFont(12), &Palette::overdue, prompt);
+    m_promptRefusal->setObjectName(u"promptRefusal"_s);
+    m_promptRefusal->setWordWrap(true);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_promptField, 1);
+    row->addWidget(m_promptSave);
+    row->addStretch();
+    auto *layout = new QVBoxLayout(prompt);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(title);
+    layout->addWidget(body);
+    layout->addLayout(row);
+    layout->addWidget(m_promptRefusal);
+    connect(m_promptSave, &QPushButton::clicked, this, [this] { spawn(this, saveName()); });
+    return prompt;
+}
+
+QWidget *PeoplePane::buildNameBlock()
+{
+    auto *block = new QWidget;
+    block->setObjectName(u"nameBlock"_s);
+    auto *heading = new ToneLabel(PeopleTexts::nameHeading.toString(), systemFont(12, QFont::DemiBold),
+                                  &Palette::text, block);
+    m_blockField = nameFieldWidget(block);
+    m_blockField->setObjectName(u"blockName"_s);
+    m_blockSave = new QPushButton(u"Save"_s, block);
+    m_blockSave->setObjectName(u"blockSave"_s);
+    m_blockRefusal = new ToneLabel(QString(), systemFont(12), &Palette::overdue, block);
+    m_blockRefusal->setObjectName(u"blockRefusal"_s);
+    m_blockRefusal->setWordWrap(true);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_blockField, 1);
+    row->addWidget(m_blockSave);
+    row->addStretch();
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(heading);
+    layout->addLayout(row);
+    layout->addWidget(m_blockRefusal);
+    connect(m_blockSave, &QPushButton::clicked, this, [this] { spawn(this, saveName()); });
+    return block;
+}
+
+void PeoplePane::nameTyped(const QString &text)
+{
+    // The prompt and the name block edit the one name.
+    m_nameField = text;
+    showState();
+}
+
+void PeoplePane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        spawn(this, load());
+}
+
+QCoro::Task<> PeoplePane::load()
+{
+    const QPointer self(this);
+    const quint64 ticket = ++m_loads;
+    ClientFactory &clients = m_clients;
+    std::optional<PeopleSnapshot> snapshot;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        snapshot = co_await client->people();
+    } catch (...) {
+        snapshot.reset();
+    }
+    // A load that started earlier never overwrites one that started later.
+    if (!self || ticket < m_landed)
+        co_return;
+    m_landed = ticket;
+    if (!snapshot) {
+        // What was shown stays, under the failure line.
+        m_loadFailed = true;
+        showState();
+        co_return;
+    }
+    m_loadFailed = false;
+    m_nameField = PeopleTexts::prefilledName(m_nameField, snapshot->profile);
+    m_snapshot = std::move(snapshot);
+    showState();
+}
+
+QCoro::Task<> PeoplePane::saveName()
+{
+    if (m_busy)
+        co_return;
+    const QPointer self(this);
+    m_busy = true;
+    m_nameRefusal.reset();
+    showState();
+    ClientFactory &clients = m_clients;
+    // Sent as typed: spaces and all.
+    const QString name = m_nameField;
+    std::optional<QString> failure;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        co_await client->setDisplayName(name);
+    } catch (const PeopleRefusal &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = PeopleTexts::tryAgain.toString();
+    }
+    if (!self)
+        co_return;
+    // Without a word the field would read as saved although it was not.
+    m_nameRefusal = failure;
+    co_await load();
+    if (!self)
+        co_return;
+    m_busy = false;
+    showState();
+}
+
+void PeoplePane::askToRemove(const Person &person)
+{
+    if (m_confirmation)
+        return;
+    m_confirmRemove = person;
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    // The name is another person's own words.
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(PeopleTexts::removeTitle(person.name));
+    box->setText(PeopleTexts::removeTitle(person.name));
+    box->setInformativeText(PeopleTexts::removeMessage.toString());
+    QPushButton *removeButton = box->addButton(PeopleWords::remove.toString(), QMessageBox::DestructiveRole);
+    removeButton->setObjectName(u"confirmRemove"_s);
+    QPushButton *keep = box->addButton(u"Keep"_s, QMessageBox::RejectRole);
+    keep->setObjectName(u"keep"_s);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    m_confirmation = box;
+    connect(removeButton, &QPushButton::clicked, this, [this] { spawn(this, remove()); });
+    connect(keep, &QPushButton::clicked, this, [this] { m_confirmRemove.reset(); });
+    box->open();
+}
+
+QCoro::Task<> PeoplePane::remove()
+{
+    if (!m_confirmRemove)
+        co_return;
+    const QPointer self(this);
+    const Person person = *m_confirmRemove;
+    m_confirmRemove.reset();
+    if (m_confirmation)
+        m_confirmation->close();
+    ClientFactory &clients = m_clients;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        co_await client->removePerson(person.id);
+    } catch (...) {
+        // The reload shows the person still there when the service kept them.
+    }
+    if (self)
+        co_await load();
+}
+
+void PeoplePane::showState()
+{
+    m_failure->setVisible(m_loadFailed);
+    const bool needsName = m_snapshot && m_snapshot->profile.needsName;
+    m_namePrompt->setVisible(needsName);
+    m_named->setVisible(m_snapshot && !needsName);
+
+    for (QLineEdit *field : {m_promptField, m_blockField}) {
+        if (field->text() != m_nameField)
+            field->setText(m_nameField);
+    }
+    m_promptSave->setEnabled(!m_busy && PeopleTexts::hasText(m_nameField));
+    m_blockSave->setEnabled(!m_busy);
+    for (ToneLabel *line : {m_promptRefusal, m_blockRefusal}) {
+        line->setText(m_nameRefusal.value_or(QString()));
+        line->setVisible(m_nameRefusal.has_value());
+    }
+    showInviteBlock();
+    showLists();
+}
+
+void PeoplePane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+}
+
+} // namespace orvella

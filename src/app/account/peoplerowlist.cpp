@@ -1,0 +1,334 @@
+#include "app/account/peoplerowlist.h"
+
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <climits>
+
+namespace orvella {
+
+namespace {
+
+constexpr int cardInset = 10;
+constexpr int cardRadius = 8;
+constexpr int cardLineGap = 6;
+constexpr int plainLineGap = 1;
+constexpr int actionGap = 8;
+
+int wrappedHeight(const PeopleRow::Line &line, int width)
+{
+    const QFontMetrics metrics(line.font);
+    if (line.text.isEmpty())
+        return metrics.height();
+    return metrics.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX), Qt::TextWordWrap, line.text)
+        .height();
+}
+
+} // namespace
+
+void PeopleRowModel::setRows(QList<PeopleRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int PeopleRowModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PeopleRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const PeopleRow &row = m_rows.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        QStringList lines;
+        for (const PeopleRow::Line &line : row.lines)
+            lines << line.text;
+        return lines.join(u'\n');
+    }
+    return {};
+}
+
+PeopleRowDelegate::PeopleRowDelegate(PeopleRowStyle style, int gap, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_style(style)
+    , m_gap(gap)
+{
+}
+
+QFont PeopleRowDelegate::actionFont() const
+{
+    // The card's buttons are the small control size.
+    return m_style == PeopleRowStyle::Card ? systemFont(11) : systemFont(13);
+}
+
+QSize PeopleRowDelegate::actionSize(const PeopleRow::Action &action) const
+{
+    const QFontMetrics metrics(actionFont());
+    const int text = metrics.horizontalAdvance(action.title);
+    if (action.prominent)
+        return {text + 20, metrics.height() + 8};
+    return {text + 6, metrics.height() + 6};
+}
+
+PeopleRowDelegate::Layout PeopleRowDelegate::layOut(const PeopleRow &row, const QRect &rect, bool last) const
+{
+    Layout layout;
+    const int gap = last ? 0 : m_gap;
+    if (m_style == PeopleRowStyle::Card) {
+        const QRect inner = rect.adjusted(cardInset, cardInset, -cardInset, 0);
+        int y = inner.top();
+        for (const PeopleRow::Line &line : row.lines) {
+            const int height = wrappedHeight(line, inner.width());
+            layout.lines << QRect(inner.left(), y, inner.width(), height);
+            y += height + cardLineGap;
+        }
+        int x = inner.left();
+        int rowHeight = 0;
+        for (const PeopleRow::Action &action : row.actions)
+            rowHeight = std::max(rowHeight, actionSize(action).height());
+        for (const PeopleRow::Action &action : row.actions) {
+            const QSize size = actionSize(action);
+            layout.actions << QRect(QPoint(x, y + (rowHeight - size.height()) / 2), size);
+            x += size.width() + actionGap;
+        }
+        y += rowHeight + cardInset;
+        layout.card = QRect(rect.left(), rect.top(), rect.width(), y - rect.top());
+        layout.height = y - rect.top() + gap;
+        return layout;
+    }
+
+    int actionsWidth = 0;
+    int actionsHeight = 0;
+    for (const PeopleRow::Action &action : row.actions) {
+        const QSize size = actionSize(action);
+        actionsWidth += size.width() + (actionsWidth > 0 ? actionGap : 0);
+        actionsHeight = std::max(actionsHeight, size.height());
+    }
+    const int textWidth = rect.width() - actionsWidth - (actionsWidth > 0 ? actionGap : 0);
+    int y = rect.top();
+    for (const PeopleRow::Line &line : row.lines) {
+        if (y > rect.top())
+            y += plainLineGap;
+        const int height = wrappedHeight(line, textWidth);
+        layout.lines << QRect(rect.left(), y, textWidth, height);
+        y += height;
+    }
+    const int height = std::max(y - rect.top(), actionsHeight);
+    // The lines and the buttons are centred on each other.
+    const int shift = (height - (y - rect.top())) / 2;
+    for (QRect &line : layout.lines)
+        line.translate(0, shift);
+    int x = rect.right() + 1 - actionsWidth;
+    for (const PeopleRow::Action &action : row.actions) {
+        const QSize size = actionSize(action);
+        layout.actions << QRect(QPoint(x, rect.top() + (height - size.height()) / 2), size);
+        x += size.width() + actionGap;
+    }
+    layout.card = QRect(rect.left(), rect.top(), rect.width(), height);
+    layout.height = height + gap;
+    return layout;
+}
+
+int PeopleRowDelegate::rowHeight(const PeopleRow &row, int width, bool last) const
+{
+    return layOut(row, QRect(0, 0, width, INT_MAX / 2), last).height;
+}
+
+QList<QRect> PeopleRowDelegate::actionRects(const PeopleRow &row, const QRect &rect, bool last) const
+{
+    return layOut(row, rect, last).actions;
+}
+
+void PeopleRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const PeopleRowModel *>(index.model());
+    if (!model || !option.widget)
+        return;
+    const PeopleRow &row = model->rows().at(index.row());
+    const bool last = index.row() == model->rowCount() - 1;
+    const Palette &colours = paletteOf(*option.widget);
+    const Layout layout = layOut(row, option.rect, last);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (m_style == PeopleRowStyle::Card) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(layout.card), cardRadius, cardRadius);
+        painter->fillPath(card, colours.surfaceSunk);
+    }
+    for (qsizetype i = 0; i < row.lines.size(); ++i) {
+        const PeopleRow::Line &line = row.lines.at(i);
+        painter->setFont(line.font);
+        painter->setPen(colours.*line.tone);
+        painter->drawText(layout.lines.at(i), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, line.text);
+    }
+
+    const QPoint cursor = option.widget->mapFromGlobal(QCursor::pos());
+    const bool rowHovered = option.state.testFlag(QStyle::State_MouseOver);
+    painter->setFont(actionFont());
+    for (qsizetype i = 0; i < row.actions.size(); ++i) {
+        const PeopleRow::Action &action = row.actions.at(i);
+        const QRect box = layout.actions.at(i);
+        const bool hovered = row.enabled && rowHovered && box.contains(cursor);
+        if (action.prominent) {
+            QColor fill = colours.accent;
+            if (!row.enabled)
+                fill.setAlphaF(0.4);
+            else if (hovered)
+                fill = fill.lighter(112);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(box), 5, 5);
+            painter->fillPath(shape, fill);
+            // White on a deep accent, the window's ground on a light one.
+            const QColor white(Qt::white);
+            painter->setPen(contrastRatio(white, colours.accent) >= contrastRatio(colours.bg, colours.accent)
+                                ? white
+                                : colours.bg);
+        } else {
+            painter->setPen(!row.enabled ? colours.faint : hovered ? colours.text : colours.muted);
+        }
+        painter->drawText(box, Qt::AlignCenter, action.title);
+    }
+    painter->restore();
+}
+
+QSize PeopleRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const PeopleRowModel *>(index.model());
+    if (!model)
+        return {};
+    const bool last = index.row() == model->rowCount() - 1;
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    return {width, rowHeight(model->rows().at(index.row()), width, last)};
+}
+
+bool PeopleRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                    const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const auto *rows = qobject_cast<const PeopleRowModel *>(model);
+    if (!rows || event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const PeopleRow &row = rows->rows().at(index.row());
+    if (!row.enabled)
+        return true;
+    const QList<QRect> boxes = actionRects(row, option.rect, index.row() == rows->rowCount() - 1);
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (boxes.at(i).contains(mouse->position().toPoint())) {
+            // Copied: the handler may replace the rows.
+            const QString id = row.id;
+            Q_EMIT triggered(id, int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
+    : QListView(parent)
+    , m_model(new PeopleRowModel(this))
+    , m_delegate(new PeopleRowDelegate(style, gap, this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_delegate, &PeopleRowDelegate::triggered, this, &PeopleRowList::triggered);
+}
+
+void PeopleRowList::setRows(QList<PeopleRow> rows)
+{
+    m_model->setRows(std::move(rows));
+    fitHeight();
+}
+
+QRect PeopleRowList::actionRect(int row, int action) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    const QRect rect = visualRect(m_model->index(row));
+    const QList<QRect> boxes =
+        m_delegate->actionRects(m_model->rows().at(row), rect, row == m_model->rowCount() - 1);
+    return action >= 0 && action < boxes.size() ? boxes.at(action) : QRect();
+}
+
+int PeopleRowList::contentHeight(int width) const
+{
+    int height = 0;
+    const QList<PeopleRow> &all = m_model->rows();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        height += m_delegate->rowHeight(all.at(i), width, i == all.size() - 1);
+    return height;
+}
+
+QSize PeopleRowList::sizeHint() const
+{
+    return {QListView::sizeHint().width(), contentHeight(width())};
+}
+
+QSize PeopleRowList::minimumSizeHint() const
+{
+    return {0, contentHeight(width())};
+}
+
+void PeopleRowList::fitHeight()
+{
+    const int height = contentHeight(viewport()->width() > 0 ? viewport()->width() : width());
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+    scheduleDelayedItemsLayout();
+}
+
+void PeopleRowList::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
+}
+
+void PeopleRowList::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    bool overButton = false;
+    if (index.isValid()) {
+        const PeopleRow &row = m_model->rows().at(index.row());
+        for (int i = 0; i < row.actions.size() && !overButton; ++i)
+            overButton = row.enabled && actionRect(index.row(), i).contains(event->position().toPoint());
+    }
+    viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->update();
+}
+
+void PeopleRowList::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    viewport()->unsetCursor();
+    viewport()->update();
+}
+
+} // namespace orvella

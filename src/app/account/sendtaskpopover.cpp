@@ -1,0 +1,212 @@
+#include "app/account/sendtaskpopover.h"
+
+#include "api/apiclient.h"
+#include "app/account/peopletexts.h"
+#include "app/editing/editingstyle.h"
+#include "app/shell/clientfactory.h"
+#include "app/shell/windowcontext.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "model/peoplewords.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr int popoverWidth = 300;
+
+} // namespace
+
+SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::function<void()> onSent,
+                                 QWidget *parent)
+    : QWidget(parent, Qt::Popup)
+    , m_clients(clients)
+    , m_item(std::move(item))
+    , m_onSent(std::move(onSent))
+{
+    setFixedWidth(popoverWidth);
+    setAutoFillBackground(true);
+
+    m_nobody = new ToneLabel(PeopleWords::empty.toString(), systemFont(12), &Palette::muted, this);
+    m_nobody->setObjectName(u"nobody"_s);
+    m_nobody->setWordWrap(true);
+
+    m_form = new QWidget(this);
+    auto *pickerRow = new QHBoxLayout;
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    auto *pickerLabel = new QLabel(u"Send to"_s, m_form);
+    m_picker = new QComboBox(m_form);
+    m_picker->setObjectName(u"picker"_s);
+    pickerLabel->setBuddy(m_picker);
+    pickerRow->addWidget(pickerLabel);
+    pickerRow->addWidget(m_picker, 1);
+
+    m_note = new QLineEdit(m_form);
+    m_note->setObjectName(u"note"_s);
+    m_note->setPlaceholderText(PeopleTexts::sendPlaceholder.toString());
+
+    auto *hint = new ToneLabel(PeopleTexts::sendHint.toString(), systemFont(11), &Palette::muted, m_form);
+    hint->setWordWrap(true);
+    m_refusalLine = new ToneLabel(QString(), systemFont(11), &Palette::overdue, m_form);
+    m_refusalLine->setObjectName(u"refusal"_s);
+    m_refusalLine->setWordWrap(true);
+
+    m_send = new QPushButton(u"Send"_s, m_form);
+    m_send->setObjectName(u"send"_s);
+    m_send->setDefault(true);
+    m_send->setAutoDefault(false);
+    auto *sendRow = new QHBoxLayout;
+    sendRow->setContentsMargins(0, 0, 0, 0);
+    sendRow->addStretch();
+    sendRow->addWidget(m_send);
+
+    auto *form = new QVBoxLayout(m_form);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(10);
+    form->addLayout(pickerRow);
+    form->addWidget(m_note);
+    form->addWidget(hint);
+    form->addWidget(m_refusalLine);
+    form->addLayout(sendRow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+    layout->addWidget(m_nobody);
+    layout->addWidget(m_form);
+
+    connect(m_picker, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_people.size())
+            m_chosen = m_people.at(index).id;
+        showState();
+    });
+    connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
+    connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
+    showState();
+}
+
+SendTaskPopover::~SendTaskPopover() = default;
+
+SendTaskPopover *SendTaskPopover::open(const WindowContext &context, const Item &item, QWidget *anchor)
+{
+    Store *store = &context.store;
+    auto *popover = new SendTaskPopover(
+        context.clients, item, [store] { spawn(store, store->refresh(false)); }, anchor);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->adjustSize();
+    if (anchor)
+        popover->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    popover->show();
+    return popover;
+}
+
+void SendTaskPopover::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Every showing asks again.
+    spawn(this, load());
+}
+
+void SendTaskPopover::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // A popup has no frame of its own from the window manager.
+    QPainter painter(this);
+    painter.setPen(paletteOf(*this).border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QCoro::Task<> SendTaskPopover::load()
+{
+    const QPointer self(this);
+    const quint64 ticket = ++m_loads;
+    ClientFactory &clients = m_clients;
+    QList<Person> people;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        people = (co_await client->people()).people;
+    } catch (...) {
+        // A list that cannot be had reads as nobody to send to.
+        people.clear();
+    }
+    // Only the latest showing's answer counts.
+    if (!self || ticket != m_loads)
+        co_return;
+    m_people = std::move(people);
+    m_chosen = m_people.isEmpty() ? QString() : m_people.first().id;
+    m_loaded = true;
+    {
+        const QSignalBlocker quiet(m_picker);
+        m_picker->clear();
+        for (const Person &person : std::as_const(m_people))
+            m_picker->addItem(person.name, person.id);
+        m_picker->setCurrentIndex(m_people.isEmpty() ? -1 : 0);
+    }
+    showState();
+    adjustSize();
+}
+
+void SendTaskPopover::send()
+{
+    if (m_busy || m_chosen.isEmpty())
+        return;
+    m_busy = true;
+    m_refusal.reset();
+    showState();
+    // The values as they are now: later edits do not reach this request.
+    spawn(this, deliver(QPointer(this), m_clients, m_chosen, m_item.id(), m_message, m_onSent));
+}
+
+QCoro::Task<> SendTaskPopover::deliver(QPointer<SendTaskPopover> self, ClientFactory &clients, QString to,
+                                       QString itemID, QString message, std::function<void()> onSent)
+{
+    std::optional<QString> refusal;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        co_await client->sendTask(to, itemID, message);
+    } catch (const ShareRefusal &error) {
+        refusal = error.message();
+    } catch (...) {
+        refusal = PeopleTexts::tryAgain.toString();
+    }
+    if (!refusal) {
+        // Runs whether or not the popover is still there.
+        if (onSent)
+            onSent();
+        if (self) {
+            self->m_busy = false;
+            self->close();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_refusal = refusal;
+    self->m_busy = false;
+    self->showState();
+}
+
+void SendTaskPopover::showState()
+{
+    const bool nobody = m_loaded && m_people.isEmpty();
+    m_nobody->setVisible(nobody);
+    m_form->setVisible(!nobody);
+    m_refusalLine->setText(m_refusal.value_or(QString()));
+    m_refusalLine->setVisible(m_refusal.has_value());
+    m_send->setEnabled(!m_busy && !m_chosen.isEmpty());
+}
+
+} // namespace orvella

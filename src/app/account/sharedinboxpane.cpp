@@ -1,0 +1,206 @@
+#include "app/account/sharedinboxpane.h"
+
+#include "api/apiclient.h"
+#include "app/account/peoplerowlist.h"
+#include "app/account/peopletexts.h"
+#include "app/editing/editingstyle.h"
+#include "app/shell/clientfactory.h"
+#include "app/shell/windowcontext.h"
+#include "kit/helpstyle.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+enum CardAction { Primary = 0, Secondary = 1 };
+
+} // namespace
+
+SharedInboxPane::SharedInboxPane(Store &store, ClientFactory &clients, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_clients(clients)
+{
+    m_heading = new ToneLabel(PeopleTexts::inboxHeading.toString(), systemFont(11, QFont::DemiBold),
+                              &Palette::faint, this);
+    m_refusalLine = new ToneLabel(QString(), systemFont(12), &Palette::overdue, this);
+    m_refusalLine->setObjectName(u"refusal"_s);
+    m_refusalLine->setWordWrap(true);
+    m_cards = new PeopleRowList(PeopleRowStyle::Card, 10, this);
+    m_cards->setObjectName(u"cards"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_refusalLine);
+    layout->addWidget(m_cards);
+    layout->addStretch();
+
+    connect(m_cards, &PeopleRowList::triggered, this, &SharedInboxPane::pressed);
+    showState();
+}
+
+SharedInboxPane::SharedInboxPane(const WindowContext &context, QWidget *parent)
+    : SharedInboxPane(context.store, context.clients, parent)
+{
+}
+
+SharedInboxPane::~SharedInboxPane() = default;
+
+void SharedInboxPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each showing asks again.
+    spawn(this, load());
+}
+
+QCoro::Task<std::optional<ShareInbox>> SharedInboxPane::fetch(ClientFactory &clients)
+{
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        co_return co_await client->shareInbox();
+    } catch (...) {
+        // An inbox that cannot be had shows as nothing waiting.
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> SharedInboxPane::load()
+{
+    const QPointer self(this);
+    const quint64 ticket = ++m_loads;
+    std::optional<ShareInbox> inbox = co_await fetch(m_clients);
+    if (self)
+        take(ticket, std::move(inbox));
+}
+
+void SharedInboxPane::take(quint64 ticket, std::optional<ShareInbox> inbox)
+{
+    if (ticket < m_landed)
+        return;
+    m_landed = ticket;
+    m_inbox = std::move(inbox);
+    showState();
+}
+
+void SharedInboxPane::accept(const QString &id)
+{
+    act(id, [id](APIClient &client) { return client.acceptShared(id); });
+}
+
+void SharedInboxPane::decline(const QString &id)
+{
+    act(id, [id](APIClient &client) { return client.declineShared(id); });
+}
+
+void SharedInboxPane::markDone(const QString &id)
+{
+    act(id, [id](APIClient &client) { return client.answerCompletion(id, true); });
+}
+
+void SharedInboxPane::notYet(const QString &id)
+{
+    act(id, [id](APIClient &client) { return client.answerCompletion(id, false); });
+}
+
+void SharedInboxPane::act(const QString &id, Answer send)
+{
+    // One answer per entry at a time; other entries stay free.
+    if (m_answering.contains(id))
+        return;
+    m_answering.insert(id);
+    m_refusal.reset();
+    showState();
+    spawn(this, answer(QPointer(this), m_store, m_clients, id, std::move(send)));
+}
+
+QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &store, ClientFactory &clients,
+                                      QString id, Answer send)
+{
+    std::optional<QString> refusal;
+    try {
+        const std::unique_ptr<APIClient> client = co_await clients.make();
+        co_await send(*client);
+    } catch (const ShareRefusal &error) {
+        refusal = error.message();
+    } catch (...) {
+        refusal = PeopleTexts::tryAgain.toString();
+    }
+    if (refusal) {
+        if (self) {
+            self->m_refusal = refusal;
+            self->m_answering.remove(id);
+            self->showState();
+        }
+        co_return;
+    }
+
+    const quint64 ticket = self ? ++self->m_loads : 0;
+    std::optional<ShareInbox> inbox = co_await fetch(clients);
+    if (self)
+        self->take(ticket, std::move(inbox));
+    // The answered task arrives in (or leaves) the list; the user made that
+    // change here, so it is not announced as news.
+    co_await store.refresh(false);
+    if (self) {
+        self->m_answering.remove(id);
+        self->showState();
+    }
+}
+
+void SharedInboxPane::pressed(const QString &id, int action)
+{
+    if (!m_inbox)
+        return;
+    for (const IncomingShare &entry : std::as_const(m_inbox->incoming)) {
+        if (entry.id == id) {
+            action == Primary ? accept(id) : decline(id);
+            return;
+        }
+    }
+    for (const ReturnedShare &entry : std::as_const(m_inbox->returned)) {
+        if (entry.id == id) {
+            action == Primary ? markDone(id) : notYet(id);
+            return;
+        }
+    }
+}
+
+void SharedInboxPane::showState()
+{
+    const bool waiting = m_inbox && !m_inbox->isEmpty();
+    m_heading->setVisible(waiting);
+    m_refusalLine->setText(m_refusal.value_or(QString()));
+    m_refusalLine->setVisible(waiting && m_refusal.has_value());
+    m_cards->setVisible(waiting);
+    QList<PeopleRow> rows;
+    if (waiting) {
+        const QFont title = systemFont(13, QFont::Medium);
+        const QFont detail = systemFont(11);
+        for (const IncomingShare &entry : std::as_const(m_inbox->incoming)) {
+            rows << PeopleRow {
+                entry.id,
+                {{entry.item.title, title, &Palette::text},
+                 {PeopleTexts::incomingLine(entry.from, entry.message), detail, &Palette::muted}},
+                {{u"Accept"_s, true}, {u"Decline"_s, false}},
+                !m_answering.contains(entry.id)};
+        }
+        for (const ReturnedShare &entry : std::as_const(m_inbox->returned)) {
+            rows << PeopleRow {entry.id,
+                               {{entry.title, title, &Palette::text},
+                                {PeopleTexts::returnedLine(entry.from), detail, &Palette::muted}},
+                               {{u"Mark it done"_s, true}, {u"Not yet"_s, false}},
+                               !m_answering.contains(entry.id)};
+        }
+    }
+    m_cards->setRows(std::move(rows));
+}
+
+} // namespace orvella
