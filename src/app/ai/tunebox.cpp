@@ -3,6 +3,7 @@
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -124,32 +125,55 @@ void clearTuneLayout(QLayout *layout)
 
 TuneScrollColumn::TuneScrollColumn(int spacing, QWidget *parent)
     : QScrollArea(parent)
+    , m_spacing(spacing)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    renew();
+}
+
+QVBoxLayout *TuneScrollColumn::renew()
+{
+    if (QWidget *old = takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     auto *content = new QWidget(this);
+    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(16, 16, 16, 16);
-    m_column->setSpacing(spacing);
+    m_column->setSpacing(m_spacing);
     m_column->setAlignment(Qt::AlignTop);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    return m_column;
 }
 
 QStringList visibleTexts(const QWidget &root)
 {
-    QList<QLabel *> labels = root.findChildren<QLabel *>();
-    labels.removeIf([&](const QLabel *label) { return !label->isVisibleTo(&root) || label->text().isEmpty(); });
-    std::stable_sort(labels.begin(), labels.end(), [&](const QLabel *a, const QLabel *b) {
+    // Labels, and buttons that carry a title of their own (links, "Add").
+    QList<const QWidget *> shown;
+    for (const QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty()))
+            shown.append(widget);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [&](const QWidget *a, const QWidget *b) {
         const QPoint pa = a->mapTo(&root, QPoint(0, 0));
         const QPoint pb = b->mapTo(&root, QPoint(0, 0));
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
     QStringList texts;
-    for (const QLabel *label : labels)
-        texts.append(label->text());
+    for (const QWidget *widget : shown) {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            texts.append(label->text());
+        else
+            texts.append(static_cast<const QAbstractButton *>(widget)->text());
+    }
     return texts;
 }
 

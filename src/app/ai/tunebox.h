@@ -54,7 +54,8 @@ private:
 // A heading: upper case, 11 points semibold, muted.
 ToneLabel *tuneHeading(const QString &title, QWidget *parent = nullptr);
 // A line of plain text that wraps onto as many lines as it needs.
-ToneLabel *tuneParagraph(const QString &text, const QFont &font, ToneLabel::Tone tone, QWidget *parent = nullptr);
+ToneLabel *tuneParagraph(const QString &text, const QFont &font, ToneLabel::Tone tone,
+                         QWidget *parent = nullptr);
 // A symbol of the icon table before a line of text, in one colour.
 QWidget *tuneSymbolLine(const QString &symbol, const QString &text, const QFont &font, ToneLabel::Tone tone,
                         QWidget *parent = nullptr);
@@ -75,9 +76,13 @@ class TuneScrollColumn : public QScrollArea
 public:
     explicit TuneScrollColumn(int spacing, QWidget *parent = nullptr);
     QVBoxLayout *column() const { return m_column; }
+    // A fresh, empty column in place of the old one, which goes once the
+    // event that asked for it (a click inside it, say) has been handled.
+    QVBoxLayout *renew();
 
 private:
-    QVBoxLayout *m_column;
+    int m_spacing;
+    QVBoxLayout *m_column = nullptr;
 };
 
 // Every visible label's text under `root`, top to bottom then left to right.
