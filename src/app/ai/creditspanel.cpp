@@ -43,6 +43,8 @@ public:
         setFocusPolicy(Qt::TabFocus);
         const QString title = CreditsTexts::title(lot);
         setAccessibleName(title);
+        // A button's children would otherwise take the button-text colour for their own.
+        setBackgroundRole(QPalette::Window);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);

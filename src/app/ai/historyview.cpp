@@ -35,6 +35,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(day + u", "_s + summary);
+        // A button's children would otherwise take the button-text colour for their own.
+        setBackgroundRole(QPalette::Window);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(8);

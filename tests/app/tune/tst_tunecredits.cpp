@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QLabel>
 #include <QUrlQuery>
 
 using namespace orvella;
@@ -175,6 +176,14 @@ private Q_SLOTS:
         QVERIFY(isInOrder(texts,
                           {u"AVAILABLE"_s, u"Included"_s, u"Extra"_s, u"Unused credits don't carry over."_s,
                            u"HISTORY"_s, u"Credit pack"_s, u"Refund"_s, u"Credits added"_s}));
+        // What lapsed is drawn as a warning, what is left in the muted colour.
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            const QColor drawn = label->palette().color(label->foregroundRole());
+            if (label->text() == u"3 expired unused")
+                QCOMPARE(drawn, paletteOf(*label).overdue);
+            if (label->text() == u"3 left · never expire")
+                QCOMPARE(drawn, paletteOf(*label).muted);
+        }
         QVERIFY(renderBothSchemes(*panel, u"credits-ledger"_s));
     }
 
