@@ -133,12 +133,15 @@ private Q_SLOTS:
 
     void theFirstLoadShowsOnlyTheLoadingRow()
     {
-        fixture.service->script(u"GET"_s, u"api/ai/credits"_s, StandInScript::stall());
+        fixture.service->script(u"GET"_s, u"api/ai/credits"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(300)));
         makePanel();
         QTRY_COMPARE(fixture.service->requestsTo(u"api/ai/credits"_s).size(), 1);
         QVERIFY(panel->loading());
         QCOMPARE(shown(*panel), QStringList {u"Loading…"_s});
         QVERIFY(renderBothSchemes(*panel, u"credits-loading"_s));
+        QTRY_VERIFY(!panel->loading());
+        QVERIFY(shown(*panel).contains(u"AVAILABLE"_s));
     }
 
     void aFailedFirstLoadShowsOnlyTheNotice()
