@@ -1,0 +1,173 @@
+#include "app/ai/focussection.h"
+
+#include "app/ai/tunebox.h"
+#include "app/ai/tuneglyphs.h"
+#include "kit/helpstyle.h"
+#include "model/focusterms.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+const QString emptyExplanation = QStringLiteral("Nothing set — your briefing weighs everything the same.");
+const QString explanation = QStringLiteral("Your briefing weighs these more heavily when it decides what to "
+                                           "lead with. It won't move an item between "
+                                           "sections or call something urgent just for matching.");
+
+} // namespace
+
+FocusSection::FocusSection(Store &store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(tuneHeading(u"ORVELLA MOST"_s, this));
+    header->addStretch(1);
+    m_counter = new ToneLabel(QString(), EditingType::caption(), &Palette::muted, this);
+    header->addWidget(m_counter);
+    column->addLayout(header);
+
+    auto *box = new TuneBox(10, this);
+    auto *boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(0, 0, 0, 0);
+    boxColumn->setSpacing(0);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(0);
+    boxColumn->addLayout(m_rows);
+    auto *addRow = new QHBoxLayout;
+    addRow->setContentsMargins(12, 12, 12, 12);
+    addRow->setSpacing(8);
+    m_field = new QLineEdit(box);
+    m_field->setFont(systemFont(13));
+    m_add = new QPushButton(u"Add"_s, box);
+    addRow->addWidget(m_field, 1);
+    addRow->addWidget(m_add);
+    boxColumn->addLayout(addRow);
+    column->addWidget(box);
+
+    m_duplicate =
+        new ToneLabel(u"You already have that one."_s, EditingType::caption(), &Palette::muted, this);
+    column->addWidget(m_duplicate);
+    m_explanation = tuneParagraph(QString(), systemFont(11), &Palette::faint, this);
+    column->addWidget(m_explanation);
+
+    connect(m_field, &QLineEdit::textEdited, this, &FocusSection::refreshControls);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (addable())
+            spawn(this, add());
+    });
+    connect(m_add, &QPushButton::clicked, this, [this] { spawn(this, add()); });
+    connect(&m_store, &Store::documentChanged, this, &FocusSection::rebuildRows);
+    rebuildRows();
+}
+
+QStringList FocusSection::terms() const
+{
+    return m_store.document().focus;
+}
+
+QString FocusSection::draft() const
+{
+    return m_field->text();
+}
+
+bool FocusSection::duplicate() const
+{
+    return FocusDraft::duplicate(draft(), terms());
+}
+
+bool FocusSection::addable() const
+{
+    return FocusDraft::addable(draft(), terms(), m_saving);
+}
+
+QCoro::Task<> FocusSection::add()
+{
+    const QStringList current = terms();
+    QStringList next = FocusLimits::normalise(current + QStringList {draft()});
+    if (next.size() == current.size())
+        co_return;
+    m_field->clear();
+    setSaving(true);
+    const QPointer self(this);
+    Store &store = m_store;
+    co_await store.setFocus(std::move(next));
+    if (self)
+        self->setSaving(false);
+}
+
+QCoro::Task<> FocusSection::remove(QString term)
+{
+    setSaving(true);
+    QStringList next = terms();
+    next.removeAll(term);
+    const QPointer self(this);
+    Store &store = m_store;
+    co_await store.setFocus(std::move(next));
+    if (self)
+        self->setSaving(false);
+}
+
+void FocusSection::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    rebuildRows();
+}
+
+void FocusSection::rebuildRows()
+{
+    // The rows go after this event: a remove button may be the one that asked.
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    for (const QString &term : terms()) {
+        auto *row = new QWidget(this);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 8, 12, 8);
+        line->setSpacing(8);
+        line->addWidget(new ToneLabel(term, systemFont(13), &Palette::text, row), 1);
+        auto *removeButton =
+            new TuneIconButton(TuneGlyph::XmarkCircle, u"Remove"_s, u"Remove “"_s + term + u"”"_s, row);
+        removeButton->setEnabled(!m_saving);
+        connect(removeButton, &QAbstractButton::clicked, this, [this, term] { spawn(this, remove(term)); });
+        line->addWidget(removeButton, 0, Qt::AlignVCenter);
+        m_rows->addWidget(row);
+        m_rows->addWidget(tuneDivider(this));
+    }
+    refreshControls();
+}
+
+void FocusSection::refreshControls()
+{
+    const qsizetype count = terms().size();
+    const bool full = count >= FocusLimits::maxTerms;
+    m_counter->setText(QString::number(count) + u'/' + QString::number(FocusLimits::maxTerms));
+    m_field->setPlaceholderText(full ? u"That's all %1"_s.arg(FocusLimits::maxTerms)
+                                     : u"Add a person or a project"_s);
+    m_field->setEnabled(!full && !m_saving);
+    m_add->setEnabled(addable());
+    m_duplicate->setVisible(duplicate());
+    m_explanation->setText(count == 0 ? emptyExplanation : explanation);
+}
+
+} // namespace orvella

@@ -1,0 +1,65 @@
+#pragma once
+
+// The briefing panel's two pages about past briefings: the list the service
+// keeps, and one past briefing with what it raised and what became of each
+// finding. Read only; nothing here answers a finding.
+
+#include "api/briefingrecords.h"
+#include "app/shell/windowcontext.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace orvella {
+
+class TuneScrollColumn;
+
+class BriefingHistoryView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Page { History, Past };
+
+    // `onLatest` is the back link to the latest briefing. Keep one view for
+    // as long as the briefing panel lives: it holds the list between visits.
+    BriefingHistoryView(const WindowContext &context, std::function<void()> onLatest,
+                        QWidget *parent = nullptr);
+
+    // The footer link of the latest briefing: the history page, and a new
+    // read of it, whose answer lands even if the page is left meanwhile.
+    void openHistory();
+    // A row of the list: one briefing's page. Nothing is read.
+    void openPast(const Briefing &briefing);
+    // The back link of a past page: the list held, not read again.
+    void backToHistory();
+
+    QCoro::Task<> loadHistory();
+
+    Page page() const { return m_page; }
+    const QList<Briefing> &history() const { return m_history; }
+    bool historyFailed() const { return m_historyFailed; }
+
+private:
+    void rebuild();
+    void buildHistory(QVBoxLayout *column);
+    void buildPast(QVBoxLayout *column, const Briefing &briefing);
+    QWidget *findingSection(const QString &title, const QList<BriefingFinding> &findings);
+    QWidget *observationSection(const QList<BriefingObservation> &observations);
+    QString dayLabel(const QString &localDay) const;
+
+    WindowContext m_context;
+    std::function<void()> m_onLatest;
+    TuneScrollColumn *m_scroll;
+    Page m_page = Page::History;
+    std::optional<Briefing> m_past;
+    QList<Briefing> m_history;
+    bool m_historyFailed = false;
+};
+
+} // namespace orvella
