@@ -3,6 +3,7 @@
 // the session bus and leaves; the running one finishes the sign-in. Runs on
 // a private session bus (run-with-private-bus.sh).
 
+#include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
 #include "app/shell/appidentity.h"
 #include "platform/singleinstance.h"
@@ -13,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 using namespace orvella;
 using namespace orvella::testsupport;

@@ -205,9 +205,11 @@ private Q_SLOTS:
 
         view.showcase()->showPanel(1);
         view.googleButton()->click();
+        QTRY_COMPARE(view.showcase()->opacityOf(1), 1.0);
         QVERIFY(renderInBothSchemes(view, u"screen-busy-review"_s));
         view.authFlow().cancel();
         view.showcase()->showPanel(2);
+        QTRY_COMPARE(view.showcase()->opacityOf(2), 1.0);
         QVERIFY(renderInBothSchemes(view, u"screen-rules"_s));
 
         // Wide windows keep the column to its width, in the middle.
