@@ -60,6 +60,24 @@ private:
     Section m_section;
 };
 
+// One line that ends in an ellipsis when the panel is too narrow for it.
+class ElidedLine : public ToneLabel
+{
+public:
+    using ToneLabel::ToneLabel;
+
+    QSize minimumSizeHint() const override { return {0, ToneLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 QWidget *listRow(const Showcase::ListRow &row, QWidget *parent)
 {
     auto *widget = new QWidget(parent);
@@ -70,8 +88,7 @@ QWidget *listRow(const Showcase::ListRow &row, QWidget *parent)
 
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
-    auto *title = label(row.title, 12, QFont::Medium, &Palette::text, widget);
-    title->setMinimumWidth(0);
+    auto *title = new ElidedLine(row.title, sampleFont(12, QFont::Medium), &Palette::text, widget);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(title);
 

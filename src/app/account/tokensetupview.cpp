@@ -128,7 +128,9 @@ TokenSetupView::TokenSetupView(const WindowContext &context, QWidget *parent)
     m_scroller = new QScrollArea(this);
     m_scroller->setWidgetResizable(true);
     m_scroller->setFrameShape(QFrame::NoFrame);
-    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than the header and the buttons, the page scrolls sideways
+    // rather than cutting them off.
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroller->setWidget(page);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,15 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace {
+
+QCoro::Task<QString> deviceName()
+{
+    co_return u"Studio"_s;
+}
+
+} // namespace
+
 class TestSignInScreen : public QObject
 {
     Q_OBJECT
@@ -198,6 +207,7 @@ private Q_SLOTS:
     {
         fixture.store->setLastError(u"Can't reach the server."_s);
         TokenSetupView view(fixture.context());
+        view.authFlow().setDeviceNameSource([] { return deviceName(); });
         view.resize(640, 1000);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -217,6 +227,10 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(view.googleButton()->width() + view.appleButton()->width() <= 560 - 60);
         QVERIFY(renderInBothSchemes(view, u"screen-wide"_s));
+        view.showcase()->showPanel(0);
+        QTRY_COMPARE(view.showcase()->opacityOf(0), 1.0);
+        view.resize(420, 900);
+        QVERIFY(renderInBothSchemes(view, u"screen-narrow"_s));
     }
 
 private:
