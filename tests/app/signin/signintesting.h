@@ -44,6 +44,16 @@ inline QUrl browse(WindowFixture &fixture, const QUrl &page)
     return finished.value.value_or(QUrl());
 }
 
+// A signed-in store goes on to read the account's figures, usage last; the
+// test waits for that, so nothing is still in flight when it tears down.
+inline bool settleSignIn(WindowFixture &fixture)
+{
+    if (!QTest::qWaitFor([&] { return !fixture.service->requestsTo(QStringLiteral("api/usage")).isEmpty(); }))
+        return false;
+    QTest::qWait(150);
+    return true;
+}
+
 // Renders `widget` in both schemes to /tmp/signin-<name>-light.png and
 // -dark.png, and checks that each came out on its scheme's background.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)

@@ -298,6 +298,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!fixture.service->requestsTo(u"api/store"_s).isEmpty());
         QCOMPARE(fixture.service->requestsTo(u"api/store"_s).first().bearer(), issued);
         QVERIFY(!fixture.store->lastError());
+        QVERIFY(settleSignIn(fixture));
     }
 
     void aRefusedExchangeSaysSo_data()
@@ -428,6 +429,7 @@ private Q_SLOTS:
         // The store call runs to its end without the screen.
         QTRY_VERIFY(fixture.store->hasToken());
         QVERIFY(finish(fixture.keychain->readToken()).value.value_or(std::nullopt).has_value());
+        QVERIFY(settleSignIn(fixture));
     }
 
 private:

@@ -96,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.service->requestsTo(u"api/auth/pair"_s).size(), 1);
         QCOMPARE(fixture.service->requestsTo(u"api/auth/pair"_s).first().text(u"code"_s),
                  std::optional(code));
+        QVERIFY(settleSignIn(fixture));
     }
 
     void aForwardedCallbackWithNoSignInPendingIsIgnored()
