@@ -6,6 +6,7 @@
 #include "standinservice.h"
 
 #include <QCryptographicHash>
+#include <QUrlQuery>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +115,22 @@ void installAuthEndpoints(StandInService &service)
 {
     StandInService *const owner = &service;
     using Auth = StandInService::Auth;
+
+    // The web sign-in's first page. The real one signs the user in with the
+    // provider; this one goes straight to the end and sends the browser back
+    // to the program with a one-time code.
+    service.route(
+        u"GET"_s, u"auth/app/start"_s,
+        [owner](const RecordedRequest &request) {
+            const QUrlQuery query(request.query);
+            const QString provider = query.queryItemValue(u"provider"_s);
+            if ((provider != u"apple" && provider != u"google") || !query.hasQueryItem(u"name"_s))
+                return StandInReply::error(400, u"provider and name are required"_s);
+            StandInReply reply = StandInReply::text(302, {});
+            reply.headers.append({"Location", "orvella://auth?code=" + owner->tokens().newSignInCode().toLatin1()});
+            return reply;
+        },
+        Auth::None);
 
     service.route(
         u"POST"_s, u"api/auth/pair"_s,

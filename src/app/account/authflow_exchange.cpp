@@ -1,0 +1,28 @@
+// Turning the browser's one-time code into a signed-in store.
+
+#include "api/apiclient.h"
+#include "app/account/authflow.h"
+#include "app/shell/clientfactory.h"
+#include "store/store.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+QCoro::Task<std::optional<QString>> completeSignIn(ClientFactory &clients, Store &store, QString code)
+{
+    QString token;
+    try {
+        std::unique_ptr<APIClient> client = co_await clients.make();
+        // The exchange needs no token and must not carry one.
+        client->setToken(std::nullopt);
+        token = co_await client->pair(code);
+    } catch (const std::exception &) {
+        co_return SignInTexts::failed;
+    }
+    if (co_await store.connectWithToken(token))
+        co_return std::nullopt;
+    co_return store.lastError().value_or(SignInTexts::rejected);
+}
+
+} // namespace orvella

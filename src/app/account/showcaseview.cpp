@@ -1,0 +1,241 @@
+#include "app/account/showcaseview.h"
+
+#include "app/account/showcasepanels.h"
+#include "app/account/showcasesamples.h"
+#include "app/editing/editingstyle.h"
+#include "kit/helpstyle.h"
+#include "kit/motiondriver.h"
+#include "kit/theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+ShowcaseArrow::ShowcaseArrow(int step, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_step(step)
+{
+    setAccessibleName(Showcase::arrowLabel(step));
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ShowcaseArrow::paintEvent(QPaintEvent *)
+{
+    const Palette &palette = paletteOf(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor edge = palette.accent;
+    edge.setAlphaF(0.5);
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(palette.surface);
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+
+    // The chevron: about as tall as an 11-point symbol, pointing the step's way.
+    const QPointF centre = QRectF(rect()).center();
+    const qreal half = 3.5;
+    const qreal tip = m_step < 0 ? -2.0 : 2.0;
+    QPainterPath chevron;
+    chevron.moveTo(centre + QPointF(-tip, -half));
+    chevron.lineTo(centre + QPointF(tip, 0));
+    chevron.lineTo(centre + QPointF(-tip, half));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette.accent, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+}
+
+ShowcaseDot::ShowcaseDot(int panel, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setAccessibleName(Showcase::dotLabel(panel));
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ShowcaseDot::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    update();
+}
+
+QColor ShowcaseDot::colour() const
+{
+    const Palette &palette = paletteOf(*this);
+    return m_active ? palette.accent : palette.border;
+}
+
+void ShowcaseDot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour());
+    painter.drawEllipse(QRectF(rect()));
+}
+
+ShowcaseView::ShowcaseView(MotionDriver &motion, QWidget *parent)
+    : QWidget(parent)
+    , m_motion(&motion)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    column->addSpacing(12);
+    QFont captionFont = systemFont(11, QFont::DemiBold);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    column->addWidget(new ToneLabel(u"WHAT IT LOOKS LIKE"_s, captionFont, &Palette::faint, this));
+
+    auto *carousel = new QHBoxLayout;
+    carousel->setSpacing(8);
+    m_previous = new ShowcaseArrow(-1, this);
+    m_next = new ShowcaseArrow(+1, this);
+
+    auto *stackHolder = new QWidget(this);
+    auto *stack = new QStackedLayout(stackHolder);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    const QList<QWidget *> panels {ShowcasePanels::list(stackHolder), ShowcasePanels::review(stackHolder),
+                                   ShowcasePanels::rules(stackHolder)};
+    for (QWidget *panel : panels) {
+        auto *effect = new QGraphicsOpacityEffect(panel);
+        panel->setGraphicsEffect(effect);
+        m_effects.append(effect);
+        stack->addWidget(panel);
+    }
+    // Later panels lie on top; every panel stays laid out, so the stack
+    // keeps the size of the largest.
+    stack->setCurrentIndex(panels.size() - 1);
+
+    carousel->addWidget(m_previous, 0, Qt::AlignVCenter);
+    carousel->addWidget(stackHolder, 1);
+    carousel->addWidget(m_next, 0, Qt::AlignVCenter);
+    column->addLayout(carousel);
+
+    auto *dots = new QHBoxLayout;
+    dots->setSpacing(6);
+    dots->addStretch(1);
+    for (int i = 0; i < Showcase::panelCount; ++i) {
+        auto *dot = new ShowcaseDot(i, this);
+        connect(dot, &ShowcaseDot::clicked, this, [this, i] { showPanel(i); });
+        m_dots.append(dot);
+        dots->addWidget(dot, 0, Qt::AlignVCenter);
+    }
+    dots->addStretch(1);
+    column->addLayout(dots);
+
+    connect(m_previous, &ShowcaseArrow::clicked, this, [this] { stepBy(-1); });
+    connect(m_next, &ShowcaseArrow::clicked, this, [this] { stepBy(+1); });
+
+    m_fadeAnimation = new QVariantAnimation(this);
+    m_fadeAnimation->setStartValue(0.0);
+    m_fadeAnimation->setEndValue(1.0);
+    m_fadeAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+
+    m_advance.setInterval(advanceInterval);
+    // The advance itself asks for no motion: the stack fades as for any change.
+    connect(&m_advance, &QTimer::timeout, this, [this] {
+        if (!m_pinned)
+            setPanel(Showcase::step(m_panel, 1));
+    });
+    connect(&motion, &MotionDriver::reduceMotionChanged, this, &ShowcaseView::followMotion);
+
+    applyOpacities(m_panel, m_panel, 1.0);
+    m_dots.at(m_panel)->setActive(true);
+}
+
+qreal ShowcaseView::opacityOf(int panel) const
+{
+    return m_effects.value(panel) ? m_effects.value(panel)->opacity() : 0.0;
+}
+
+void ShowcaseView::stepBy(int by)
+{
+    setPanel(Showcase::step(m_panel, by));
+    pin();
+}
+
+void ShowcaseView::showPanel(int panel)
+{
+    setPanel(Showcase::step(panel, 0));
+    pin();
+}
+
+void ShowcaseView::setTimings(std::chrono::milliseconds advance, std::chrono::milliseconds fade)
+{
+    m_advance.setInterval(advance);
+    m_fade = fade;
+}
+
+void ShowcaseView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followMotion();
+}
+
+void ShowcaseView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_advance.stop();
+}
+
+void ShowcaseView::setPanel(int panel)
+{
+    if (panel == m_panel)
+        return;
+    const int from = m_panel;
+    m_panel = panel;
+    for (int i = 0; i < m_dots.size(); ++i)
+        m_dots.at(i)->setActive(i == panel);
+
+    m_fadeAnimation->stop();
+    m_fadeAnimation->disconnect(this);
+    const bool animate = m_motion && !m_motion->reduceMotion() && m_fade.count() > 0 && isVisible();
+    if (!animate) {
+        applyOpacities(from, panel, 1.0);
+    } else {
+        connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
+                [this, from, panel](const QVariant &value) { applyOpacities(from, panel, value.toReal()); });
+        m_fadeAnimation->setDuration(int(m_fade.count()));
+        m_fadeAnimation->start();
+    }
+    Q_EMIT panelChanged(panel);
+}
+
+void ShowcaseView::pin()
+{
+    m_pinned = true;
+    m_advance.stop();
+}
+
+void ShowcaseView::followMotion()
+{
+    const bool run = isVisible() && !m_pinned && m_motion && !m_motion->reduceMotion();
+    if (run && !m_advance.isActive())
+        m_advance.start();
+    else if (!run)
+        m_advance.stop();
+}
+
+void ShowcaseView::applyOpacities(int from, int to, qreal progress)
+{
+    for (int i = 0; i < m_effects.size(); ++i) {
+        qreal opacity = 0.0;
+        if (i == to)
+            opacity = progress;
+        else if (i == from)
+            opacity = 1.0 - progress;
+        m_effects.at(i)->setOpacity(opacity);
+    }
+}
+
+} // namespace orvella

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace orvella {
+
+class MotionDriver;
+
+// One of the showcase's round arrow buttons.
+class ShowcaseArrow : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    ShowcaseArrow(int step, QWidget *parent = nullptr);
+
+    int step() const { return m_step; }
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_step;
+};
+
+// One dot under the showcase: filled with the accent while its panel shows.
+class ShowcaseDot : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    ShowcaseDot(int panel, QWidget *parent = nullptr);
+
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+    // What it is painted with now.
+    QColor colour() const;
+    QSize sizeHint() const override { return {7, 7}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_active = false;
+};
+
+// "What it looks like": three sample panels laid over one another, shown one
+// at a time with arrows and dots. It moves on by itself every few seconds
+// until the user moves it by hand, and never while the desktop asks for
+// reduced motion; a change of panel cross-fades unless motion is reduced.
+// The stack is always as large as its largest panel, so the screen around it
+// never jumps.
+class ShowcaseView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds advanceInterval = std::chrono::seconds(8);
+    static constexpr std::chrono::milliseconds fadeDuration = std::chrono::milliseconds(600);
+
+    explicit ShowcaseView(MotionDriver &motion, QWidget *parent = nullptr);
+
+    int panel() const { return m_panel; }
+    // True once the user has used an arrow or a dot; stops the advance for good.
+    bool isPinned() const { return m_pinned; }
+    // Whether the automatic advance is waiting for its next step.
+    bool isAdvancing() const { return m_advance.isActive(); }
+    // Panel i's opacity right now (1 shown, 0 hidden, in between while fading).
+    qreal opacityOf(int panel) const;
+
+    // The user's moves: by an arrow's step, or to a dot's panel.
+    void stepBy(int by);
+    void showPanel(int panel);
+
+    ShowcaseArrow *arrow(int by) const { return by < 0 ? m_previous : m_next; }
+    ShowcaseDot *dot(int panel) const { return m_dots.value(panel); }
+
+    // Tests run the clock faster.
+    void setTimings(std::chrono::milliseconds advance, std::chrono::milliseconds fade);
+
+Q_SIGNALS:
+    void panelChanged(int panel);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void setPanel(int panel);
+    void pin();
+    void followMotion();
+    void applyOpacities(int from, int to, qreal progress);
+
+    QPointer<MotionDriver> m_motion;
+    int m_panel = 0;
+    bool m_pinned = false;
+    QTimer m_advance;
+    std::chrono::milliseconds m_fade = fadeDuration;
+    QVariantAnimation *m_fadeAnimation = nullptr;
+    QList<QGraphicsOpacityEffect *> m_effects;
+    ShowcaseArrow *m_previous = nullptr;
+    ShowcaseArrow *m_next = nullptr;
+    QList<ShowcaseDot *> m_dots;
+};
+
+} // namespace orvella

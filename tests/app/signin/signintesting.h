@@ -1,0 +1,78 @@
+#pragma once
+
+// What the sign-in tests share: a signed-out window fixture, and the
+// browser's part of a web sign-in played against the stand-in.
+
+#include "kit/theme.h"
+#include "taskrunner.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QCoroNetworkReply>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QWidget>
+
+namespace orvella::testsupport {
+
+// The keyring empty and a store without a token: the signed-out program.
+inline bool startSignedOut(WindowFixture &fixture)
+{
+    if (!fixture.startWindow())
+        return false;
+    finish(fixture.keychain->deleteToken());
+    fixture.makeStore(std::nullopt);
+    return !fixture.store->hasToken();
+}
+
+// What a browser does with the sign-in page: loads it and reads where it is
+// sent next, without going there.
+inline QCoro::Task<QUrl> redirectOf(QNetworkAccessManager &session, QUrl page)
+{
+    QNetworkRequest request(page);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = co_await session.get(request);
+    const QUrl location(QString::fromLatin1(reply->rawHeader("Location")), QUrl::StrictMode);
+    reply->deleteLater();
+    co_return location;
+}
+
+inline QUrl browse(WindowFixture &fixture, const QUrl &page)
+{
+    auto finished = finish(redirectOf(*fixture.session, page));
+    return finished.value.value_or(QUrl());
+}
+
+// A signed-in store goes on to read the account's figures, usage last; the
+// test waits for that, so nothing is still in flight when it tears down.
+inline bool settleSignIn(WindowFixture &fixture)
+{
+    if (!QTest::qWaitFor([&] { return !fixture.service->requestsTo(QStringLiteral("api/usage")).isEmpty(); }))
+        return false;
+    QTest::qWait(150);
+    return true;
+}
+
+// Renders `widget` in both schemes to /tmp/signin-<name>-light.png and
+// -dark.png, and checks that each came out on its scheme's background.
+inline bool renderInBothSchemes(QWidget &widget, const QString &name)
+{
+    const QPalette started = QApplication::palette();
+    bool ok = true;
+    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+        QApplication::setPalette(qtPalette(scheme));
+        QApplication::processEvents();
+        const QImage image = widget.grab().toImage();
+        const QString file =
+            QStringLiteral("/tmp/signin-%1-%2.png")
+                .arg(name, scheme == ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        ok = ok && !image.isNull() && image.save(file);
+        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
+        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
+    }
+    QApplication::setPalette(started);
+    return ok;
+}
+
+} // namespace orvella::testsupport
