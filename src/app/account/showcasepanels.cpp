@@ -78,7 +78,7 @@ protected:
     }
 };
 
-QWidget *listRow(const Showcase::ListRow &row, QWidget *parent)
+QWidget *listRow(const Showcase::ShowcaseRow &row, QWidget *parent)
 {
     auto *widget = new QWidget(parent);
     auto *layout = new QHBoxLayout(widget);
@@ -191,7 +191,7 @@ ShowcaseCard *list(QWidget *parent)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QList<Showcase::ListRow> &rows = Showcase::listRows();
+    const QList<Showcase::ShowcaseRow> &rows = Showcase::listRows();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
             column->addWidget(new Divider(card));

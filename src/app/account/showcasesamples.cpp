@@ -27,9 +27,9 @@ QString arrowLabel(int by)
     return by < 0 ? u"Previous panel"_s : u"Next panel"_s;
 }
 
-const QList<ListRow> &listRows()
+const QList<ShowcaseRow> &listRows()
 {
-    static const QList<ListRow> rows {
+    static const QList<ShowcaseRow> rows {
         {Section::Action, u"Send Tessa the revised forecast before the board pack closes"_s,
          u"Tessa Lindqvist"_s, Channel::Email, true, u"today"_s},
         {Section::Waiting, u"Legal to come back on the redlined MSA"_s, u"Kwame Ostrander"_s, Channel::Teams,

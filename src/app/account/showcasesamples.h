@@ -30,7 +30,7 @@ QString dotLabel(int panel);
 // "Previous panel" for a backward step, else "Next panel".
 QString arrowLabel(int by);
 
-struct ListRow
+struct ShowcaseRow
 {
     Section section;
     QString title;
@@ -39,7 +39,7 @@ struct ListRow
     bool high;
     std::optional<QString> due;
 };
-const QList<ListRow> &listRows();
+const QList<ShowcaseRow> &listRows();
 
 struct Suggestion
 {

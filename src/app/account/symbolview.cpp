@@ -8,7 +8,7 @@
 
 namespace orvella {
 
-SymbolView::SymbolView(const QString &symbol, int side, QColor Palette::*colour, QWidget *parent)
+AccountSymbol::AccountSymbol(const QString &symbol, int side, QColor Palette::*colour, QWidget *parent)
     : QWidget(parent)
     , m_symbol(symbol)
     , m_colour(colour)
@@ -17,7 +17,7 @@ SymbolView::SymbolView(const QString &symbol, int side, QColor Palette::*colour,
     hideFromAccessibility(this);
 }
 
-void SymbolView::paintEvent(QPaintEvent *)
+void AccountSymbol::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

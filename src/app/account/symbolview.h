@@ -8,12 +8,12 @@ namespace orvella {
 
 // One of the icon table's symbols as a small square widget, tinted from the
 // colour set of its window's scheme each time it paints.
-class SymbolView : public QWidget
+class AccountSymbol : public QWidget
 {
     Q_OBJECT
 
 public:
-    SymbolView(const QString &symbol, int side, QColor Palette::*colour, QWidget *parent = nullptr);
+    AccountSymbol(const QString &symbol, int side, QColor Palette::*colour, QWidget *parent = nullptr);
 
     const QString &symbol() const { return m_symbol; }
 

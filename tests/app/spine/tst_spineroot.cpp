@@ -105,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->objectName(), u"main"_s);
-        QCOMPARE(window->windowTitle(), u"Orvella"_s);
+        // The title carries the due summary after the program's name.
+        QVERIFY(window->windowTitle().startsWith(u"Orvella"_s));
         QCOMPARE(window->size(), QSize(940, 600));
         QVERIFY(app->context().store.hasToken());
         QTRY_COMPARE(app->context().store.document().items.size(), 1);
