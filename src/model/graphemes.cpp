@@ -67,4 +67,29 @@ QString leading(const QString &text, qsizetype limit)
     return qsizetype(ends.size()) <= limit ? text : text.left(ends[size_t(limit - 1)]);
 }
 
+std::vector<qsizetype> leadingEnds(const QString &text, qsizetype limit)
+{
+    if (limit <= 0)
+        return {};
+    // A boundary depends only on what comes before it and the one code point
+    // after it, so in a cut-off window every boundary but the last two (the
+    // cut may split that code point) is already the text's own. Widen the
+    // window until it holds two characters more than asked for.
+    qsizetype window = limit * 4 + 16;
+    while (true) {
+        if (window >= text.size())
+            break;
+        std::vector<qsizetype> ends = characterEnds(text.first(window));
+        if (qsizetype(ends.size()) > limit + 1) {
+            ends.resize(size_t(limit));
+            return ends;
+        }
+        window *= 2;
+    }
+    std::vector<qsizetype> ends = characterEnds(text);
+    if (qsizetype(ends.size()) > limit)
+        ends.resize(size_t(limit));
+    return ends;
+}
+
 } // namespace orvella::Graphemes

@@ -1,7 +1,6 @@
 #include "model/whitespace.h"
 
 #include <QChar>
-#include <QList>
 
 namespace orvella::Whitespace {
 
@@ -12,16 +11,28 @@ bool isHorizontal(char32_t c)
 
 namespace {
 
+// Looks only at the ends, so a long text costs no more than a short one.
 QString trimmed(const QString &text, bool (*trims)(char32_t))
 {
-    const QList<uint> codes = text.toUcs4();
     qsizetype first = 0;
-    qsizetype last = codes.size();
-    while (first < last && trims(codes[first]))
-        ++first;
-    while (last > first && trims(codes[last - 1]))
-        --last;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codes.constData()) + first, last - first);
+    qsizetype last = text.size();
+    while (first < last) {
+        const QChar high = text.at(first);
+        const bool pair = high.isHighSurrogate() && first + 1 < last && text.at(first + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(high, text.at(first + 1)) : high.unicode();
+        if (!trims(c))
+            break;
+        first += pair ? 2 : 1;
+    }
+    while (last > first) {
+        const QChar low = text.at(last - 1);
+        const bool pair = low.isLowSurrogate() && last - 1 > first && text.at(last - 2).isHighSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(last - 2), low) : low.unicode();
+        if (!trims(c))
+            break;
+        last -= pair ? 2 : 1;
+    }
+    return first == 0 && last == text.size() ? text : text.sliced(first, last - first);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ struct DraftSeed
 
     // The quick-add row's title as typed (not cut) and its priority.
     static DraftSeed blank(const QString &quickTitle, Priority quickPriority);
-    // The draft's title and who text cut to the form's limits, its details as the note.
+    // The draft's title and who text cut to the form's limits; what the cuts
+    // leave out leads the note, then the draft's details.
     static DraftSeed fromSmartDraft(const SmartDraft &draft, std::optional<QString> notice);
 
     friend bool operator==(const DraftSeed &, const DraftSeed &) = default;

@@ -1,6 +1,12 @@
 #include "app/shell/mainwindow.h"
 
+#include "api/apiclient.h"
+#include "app/shell/appmenus.h"
+#include "app/shell/clientfactory.h"
+#include "app/shell/maintoolbar.h"
 #include "app/shell/mainwindowstate.h"
+#include "app/shell/panerouter.h"
+#include "app/shell/smartadd.h"
 #include "app/shell/splitview.h"
 #include "app/shell/welcomesheet.h"
 #include "app/shell/windowdialogs.h"
@@ -14,7 +20,11 @@
 #include "store/store.h"
 #include "store/undocenter.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -61,6 +71,14 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     , m_overlays(new WindowOverlays(app.store, *m_undo, app.motion, m_connected))
     , m_undoActions(new WindowUndo(app.store, *m_undo, this))
     , m_welcome(new WelcomeSheet([this] { spawn(this, m_app.store.dismissWelcome()); }, this))
+    , m_toolbar(new MainToolbar(m_context, *m_state,
+                                {[this] { smartAdd(); },
+                                 [this] {
+                                     if (m_commands.openSettings)
+                                         m_commands.openSettings();
+                                 }},
+                                this))
+    , m_menus(nullptr)
 {
     setObjectName(QStringLiteral("main"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -76,6 +94,11 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     m_pages->setMinimumSize(minimumContentSize);
     setCentralWidget(m_pages);
     resize(defaultSize);
+    // The toolbar cannot be hidden or moved by the user.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    setCommands({});
+    m_menus = new AppMenus(*menuBar(), app.store, app.links, app.clients.baseURL(), m_commands, this);
 
     connect(m_overlays, &WindowOverlays::undoPressed, m_undoActions, &WindowUndo::undoPressed);
     Store &store = app.store;
@@ -101,6 +124,42 @@ WindowDialogs *MainWindow::dialogs() const
 void MainWindow::deleteWithUndo(const Item &item)
 {
     m_undoActions->deleteWithUndo(item);
+}
+
+void MainWindow::smartAdd()
+{
+    // The clipboard proper, not the selection; an image holds no text.
+    const QString copied = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    spawn(this, SmartAdd::run(*m_state, m_app.clients, copied.isEmpty() ? std::nullopt : std::optional(copied)));
+}
+
+void MainWindow::setCommands(AppCommands commands)
+{
+    // Without the program's routes the window routes to itself.
+    if (!commands.openMainWindow) {
+        commands.openMainWindow = [this] {
+            show();
+            raise();
+            activateWindow();
+        };
+    }
+    const auto openPane = [this](PaneScreen screen) {
+        return [this, screen] {
+            m_commands.openMainWindow();
+            m_app.router.setScreen(screen);
+        };
+    };
+    if (!commands.openAI)
+        commands.openAI = openPane(PaneScreen::AI);
+    if (!commands.openRules)
+        commands.openRules = openPane(PaneScreen::Rules);
+    if (!commands.openConnections)
+        commands.openConnections = openPane(PaneScreen::Connections);
+    if (!commands.quit)
+        commands.quit = [] { QCoreApplication::quit(); };
+    m_commands = std::move(commands);
+    if (m_menus)
+        m_menus->setCommands(m_commands);
 }
 
 void MainWindow::setSignedOutPage(QWidget *page)
@@ -138,6 +197,9 @@ void MainWindow::followToken()
     // afresh each time it shows and are gone while it does not.
     delete m_dialogs;
     delete m_reactions;
+    // The toolbar and its Ctrl+N belong to the signed-in layout alone.
+    m_toolbar->setVisible(signedIn);
+    m_toolbar->newTaskAction()->setEnabled(signedIn);
     if (signedIn) {
         m_pages->setCurrentWidget(m_connected);
         m_reactions = new WindowReactions(store, m_app.router, *m_state, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/appcommands.h"
 #include "app/shell/windowcontext.h"
 
 #include <QMainWindow>
@@ -11,7 +12,9 @@ class QStackedWidget;
 
 namespace orvella {
 
+class AppMenus;
 class Item;
+class MainToolbar;
 class MainWindowState;
 class SplitView;
 class UndoCenter;
@@ -50,6 +53,11 @@ public:
 
     // Deletes the item and, once the delete stands, offers to undo it on the toast.
     void deleteWithUndo(const Item &item);
+    // Drafts what the clipboard holds into the new-task form.
+    void smartAdd();
+
+    // The program's routes for the menus and the toolbar's settings entry.
+    void setCommands(AppCommands commands);
 
     void setSignedOutPage(QWidget *page);
     void setListColumn(QWidget *column);
@@ -61,6 +69,9 @@ public:
     WindowOverlays *overlays() const { return m_overlays; }
     WindowUndo *undoActions() const { return m_undoActions; }
     WelcomeSheet *welcomeSheet() const { return m_welcome; }
+    // Shown only with the signed-in content.
+    MainToolbar *toolbar() const { return m_toolbar; }
+    AppMenus *menus() const { return m_menus; }
     // Present only while the signed-in content is shown.
     WindowDialogs *dialogs() const;
 
@@ -83,6 +94,9 @@ private:
     WindowOverlays *m_overlays;
     WindowUndo *m_undoActions;
     WelcomeSheet *m_welcome;
+    AppCommands m_commands;
+    MainToolbar *m_toolbar;
+    AppMenus *m_menus;
     QPointer<WindowReactions> m_reactions;
     QPointer<WindowDialogs> m_dialogs;
 };

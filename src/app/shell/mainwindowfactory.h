@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/appcommands.h"
+
 class QWidget;
 
 namespace orvella {
@@ -9,7 +11,8 @@ class ListSnapshot;
 
 // Makes the window with the id "main", titled "Orvella", 940 × 600 at first,
 // deleted when it closes (its view state goes with it), with its list column
-// reading the run's one list snapshot.
-QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot);
+// reading the run's one list snapshot, its toolbar, menus and detail column;
+// the menus take the program's routes.
+QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppCommands commands = {});
 
 } // namespace orvella

@@ -34,4 +34,49 @@ void MainWindowState::setLimitReason(std::optional<QString> reason)
     Q_EMIT limitReasonChanged();
 }
 
+void MainWindowState::setDraftOpen(bool open)
+{
+    assign(m_draftOpen, open, &MainWindowState::draftOpenChanged);
+}
+
+void MainWindowState::setSmartDraft(std::optional<SmartDraft> draft)
+{
+    assign(m_smartDraft, std::move(draft), &MainWindowState::smartDraftChanged);
+}
+
+void MainWindowState::setSmartNotice(std::optional<QString> notice)
+{
+    assign(m_smartNotice, std::move(notice), &MainWindowState::smartNoticeChanged);
+}
+
+void MainWindowState::setSmartBusy(bool busy)
+{
+    assign(m_smartBusy, busy, &MainWindowState::smartBusyChanged);
+}
+
+void MainWindowState::setNewTitle(QString title)
+{
+    assign(m_newTitle, std::move(title), &MainWindowState::quickAddChanged);
+}
+
+void MainWindowState::setNewPriority(Priority priority)
+{
+    assign(m_newPriority, priority, &MainWindowState::quickAddChanged);
+}
+
+void MainWindowState::setNewSection(Section section)
+{
+    assign(m_newSection, section, &MainWindowState::quickAddChanged);
+}
+
+void MainWindowState::setNewWho(QString who)
+{
+    assign(m_newWho, std::move(who), &MainWindowState::quickAddChanged);
+}
+
+void MainWindowState::setNewDue(std::optional<QDate> due)
+{
+    assign(m_newDue, std::move(due), &MainWindowState::quickAddChanged);
+}
+
 } // namespace orvella

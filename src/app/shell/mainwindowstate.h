@@ -1,5 +1,9 @@
 #pragma once
 
+#include "api/smartinsertrecords.h"
+#include "model/item.h"
+
+#include <QDate>
 #include <QDateTime>
 #include <QObject>
 
@@ -12,7 +16,8 @@ enum class AITab { Briefing, Updates, Credits, Tune };
 
 // What one main window remembers while it is open and forgets when it
 // closes: whether the detail column is open, the AI pane's tab, the agent
-// update the user has put off and the limit alert's text. It belongs to the
+// update the user has put off, the limit alert's text, the quick-add row's
+// fields, and the new-task form with the Smart Add draft it starts from. It belongs to the
 // window, not to the signed-in layout, so signing out and in again keeps it.
 // The toolbar, the detail column and the window's reactions share this one
 // object; every field notifies only on a real change.
@@ -31,22 +36,71 @@ public:
     // The text of the "That didn't save" alert; none while it is not shown.
     const std::optional<QString> &limitReason() const { return m_limitReason; }
 
+    // The new-task form is open in the detail column (in front of any pane).
+    bool draftOpen() const { return m_draftOpen; }
+    // What Smart Add made for the form; none opens the blank form.
+    const std::optional<SmartDraft> &smartDraft() const { return m_smartDraft; }
+    // The line on the form that says how the draft was made.
+    const std::optional<QString> &smartNotice() const { return m_smartNotice; }
+    // A Smart Add request is running.
+    bool smartBusy() const { return m_smartBusy; }
+
+    // The quick-add row as the user left it; the blank form starts from its
+    // title and priority.
+    const QString &newTitle() const { return m_newTitle; }
+    Priority newPriority() const { return m_newPriority; }
+    Section newSection() const { return m_newSection; }
+    const QString &newWho() const { return m_newWho; }
+    const std::optional<QDate> &newDue() const { return m_newDue; }
+
     void setPaneOpen(bool open);
     void setAiTab(AITab tab);
     void setDeferredStamp(std::optional<QDateTime> stamp);
     void setLimitReason(std::optional<QString> reason);
+    void setDraftOpen(bool open);
+    void setSmartDraft(std::optional<SmartDraft> draft);
+    void setSmartNotice(std::optional<QString> notice);
+    void setSmartBusy(bool busy);
+    void setNewTitle(QString title);
+    void setNewPriority(Priority priority);
+    void setNewSection(Section section);
+    void setNewWho(QString who);
+    void setNewDue(std::optional<QDate> due);
 
 Q_SIGNALS:
     void paneOpenChanged(bool open);
     void aiTabChanged();
     void deferredStampChanged();
     void limitReasonChanged();
+    void draftOpenChanged();
+    void smartDraftChanged();
+    void smartNoticeChanged();
+    void smartBusyChanged();
+    void quickAddChanged();
 
 private:
+    template<typename T, typename U>
+    void assign(T &field, U &&value, void (MainWindowState::*changed)())
+    {
+        if (field == value)
+            return;
+        field = std::forward<U>(value);
+        Q_EMIT(this->*changed)();
+    }
+
     bool m_paneOpen = true;
     AITab m_aiTab = AITab::Briefing;
     std::optional<QDateTime> m_deferredStamp;
     std::optional<QString> m_limitReason;
+    bool m_draftOpen = false;
+    std::optional<SmartDraft> m_smartDraft;
+    std::optional<QString> m_smartNotice;
+    bool m_smartBusy = false;
+    QString m_newTitle;
+    Priority m_newPriority = Priority::Medium;
+    Section m_newSection = Section::Action;
+    QString m_newWho;
+    std::optional<QDate> m_newDue;
 };
 
 } // namespace orvella

@@ -97,7 +97,22 @@ AppContext OrvellaApp::context()
 void OrvellaApp::openMainWindow()
 {
     if (!m_mainWindow) {
-        QWidget *window = createMainWindow(context(), *m_listSnapshot);
+        AppCommands commands;
+        commands.openMainWindow = [this] {
+            m_delegate->openMainWindow();
+        };
+        commands.openAI = [this] {
+            m_delegate->openAI();
+        };
+        commands.openRules = [this] {
+            m_delegate->openRules();
+        };
+        commands.openConnections = [this] {
+            m_delegate->openConnections();
+        };
+        commands.openSettings = m_openSettings;
+        commands.quit = m_services.quit;
+        QWidget *window = createMainWindow(context(), *m_listSnapshot, std::move(commands));
         m_mainWindow = window;
         m_presence->attach(window);
         m_lastWindow->watch(window);

@@ -57,6 +57,10 @@ public:
     void activate();
     void open(const QList<QUrl> &urls);
 
+    // What "Settings…" does in the menus and the toolbar: open the settings
+    // window or bring it forward. Takes effect for windows opened afterwards.
+    void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
+
     // The tray icon, once there is one: the program only lives on in the
     // tray after its last window closes while this icon is shown.
     void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
@@ -88,6 +92,7 @@ private:
     QPointer<QSystemTrayIcon> m_trayIcon;
     // Links from later launches that came before the objects existed.
     QList<QUrl> m_pendingUrls;
+    std::function<void()> m_openSettings;
 };
 
 } // namespace orvella

@@ -300,7 +300,10 @@ private Q_SLOTS:
         const DraftSeed seeded = DraftSeed::fromSmartDraft(draft, u"Drafted from your clipboard"_s);
         QCOMPARE(seeded.title, repeated(u"\U0001F1EB\U0001F1F7"_s, 140));
         QCOMPARE(seeded.source, repeated(u"o\u0308"_s, 80));
-        QCOMPARE(seeded.note, u"Details"_s);
+        // What the limits cut off leads the note, so nothing of the draft is lost.
+        QCOMPARE(seeded.note,
+                 repeated(u"\U0001F1EB\U0001F1F7"_s, 10) + u'\n' + repeated(u"o\u0308"_s, 10) +
+                     u"\nDetails"_s);
         QCOMPARE(seeded.due, QDate(2026, 4, 2));
         QCOMPARE(seeded.section, Section::Waiting);
         QCOMPARE(seeded.priority, Priority::Low);

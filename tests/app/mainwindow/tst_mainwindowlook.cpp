@@ -113,7 +113,10 @@ private Q_SLOTS:
         QVERIFY(qAbs(capsule.center().x() - area->width() / 2) <= 1);
         QCOMPARE(overlays.toast()->message(), u"Deleted \u201CSend the quarterly numbers to Dana\u201D"_s);
         // The toast is the surface colour with its message inside.
-        QCOMPARE(floating.pixelColor(capsule.left() + 8, capsule.center().y()).rgb(), palette.surface.rgb());
+        // (The picture is the whole window, menus and toolbar included.)
+        const QPoint inWindow = area->mapTo(&window, capsule.topLeft());
+        QCOMPARE(floating.pixelColor(inWindow.x() + 8, inWindow.y() + capsule.height() / 2).rgb(),
+                 palette.surface.rgb());
 
         // A conflict first; after the answer, the error alert; then the limit alert.
         fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});

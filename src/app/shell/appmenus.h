@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/shell/appcommands.h"
+
+#include <QObject>
+#include <QUrl>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+
+namespace orvella {
+
+class LinkOpener;
+class Store;
+
+// The program's menus in the main window's menu bar. File: Refresh, Open
+// Orvella, Settings… and Quit; View: the list's view choices as the store
+// holds them, the side panes and Clear filters; Help: the service's web site
+// and the connections. Every check mark follows the store, whichever control
+// changed it; the commands keep no state.
+class AppMenus : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppMenus(QMenuBar &bar, Store &store, LinkOpener &links, QUrl webSite, AppCommands commands,
+             QObject *parent = nullptr);
+
+    void setCommands(AppCommands commands) { m_commands = std::move(commands); }
+
+    QMenu *fileMenu() const { return m_file; }
+    QMenu *viewMenu() const { return m_view; }
+    QMenu *helpMenu() const { return m_help; }
+    // The first action of the menus with this text (submenus included).
+    QAction *action(const QString &text) const;
+
+private:
+    void buildFile(QMenuBar &bar);
+    void buildView(QMenuBar &bar);
+    void buildHelp(QMenuBar &bar);
+    QActionGroup *addPicker(QMenu &menu, const QString &title);
+    QAction *addChoice(QActionGroup &group, const QString &text, std::function<void()> choose);
+    void run(const std::function<void()> AppCommands::*command) const;
+    // Puts the store's values into the check marks and the enabled state.
+    void follow();
+
+    Store &m_store;
+    LinkOpener &m_links;
+    QUrl m_webSite;
+    AppCommands m_commands;
+    QMenu *m_file = nullptr;
+    QMenu *m_view = nullptr;
+    QMenu *m_help = nullptr;
+    QAction *m_hideDone = nullptr;
+    QAction *m_clearFilters = nullptr;
+    QList<std::pair<QAction *, std::function<bool()>>> m_checks;
+};
+
+} // namespace orvella

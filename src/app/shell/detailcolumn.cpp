@@ -1,0 +1,372 @@
+#include "app/shell/detailcolumn.h"
+
+#include "app/editing/draftpane.h"
+#include "app/editing/draftseed.h"
+#include "app/editing/itemdetail.h"
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/windowcontext.h"
+#include "app/shell/windowtexts.h"
+#include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/palette.h"
+#include "kit/theme.h"
+#include "store/store.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr char16_t pickSomething[] = u"Pick something on the left to see its details.";
+constexpr char16_t backLabel[] = u"Back";
+constexpr char16_t backToSetup[] = u"Back to the setup steps";
+constexpr char16_t backToTask[] = u"Back to the selected task";
+
+size_t slot(PaneScreen screen)
+{
+    return size_t(screen);
+}
+
+// A one-pixel rule in the scheme's border colour.
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteOf(*this).border); }
+};
+
+// A symbol drawn in the muted colour of the current scheme.
+class SymbolView : public QWidget
+{
+public:
+    SymbolView(QString symbol, int size, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_symbol(std::move(symbol))
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = paletteOf(*this).faint;
+        if (Icons::contains(m_symbol)) {
+            Icons::paint(painter, m_symbol, rect(), colour);
+            return;
+        }
+        // A column beside a column, where the symbol set has no drawing of it.
+        QPen pen(colour, 2);
+        painter.setPen(pen);
+        const QRectF box = QRectF(rect()).adjusted(3, 7, -3, -7);
+        painter.drawRoundedRect(box, 4, 4);
+        painter.drawLine(QPointF(box.right() - box.width() / 3, box.top()),
+                         QPointF(box.right() - box.width() / 3, box.bottom()));
+    }
+
+private:
+    QString m_symbol;
+};
+
+QWidget *emptyState(const QString &symbol, const QString &title, const QString &description)
+{
+    auto *view = new QWidget;
+    view->setObjectName(u"emptyState"_s);
+    auto *layout = new QVBoxLayout(view);
+    layout->setSpacing(8);
+    layout->addStretch();
+    auto *icon = new SymbolView(symbol, 40, view);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *heading = new QLabel(title, view);
+    heading->setObjectName(u"emptyTitle"_s);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(textStyleFont(TextStyle::Title3, QFont::DemiBold));
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    auto *text = new QLabel(description, view);
+    text->setObjectName(u"emptyDescription"_s);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(text);
+    layout->addStretch();
+    return view;
+}
+
+QString paneName(PaneScreen screen)
+{
+    switch (screen) {
+    case PaneScreen::Connections:
+        return u"Connections"_s;
+    case PaneScreen::Rules:
+        return u"Rules"_s;
+    case PaneScreen::AI:
+        return u"AI Assistant"_s;
+    case PaneScreen::People:
+        return u"People"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+QWidget *placeholderPane(PaneScreen screen)
+{
+    QWidget *view = emptyState(u"sidebar.right"_s, paneName(screen), QString());
+    view->setObjectName(u"placeholderPane"_s);
+    return view;
+}
+
+DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
+                           std::function<void(const Item &)> onDelete, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_state(state)
+    , m_onDelete(std::move(onDelete))
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(u"detailColumn"_s);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    for (PaneScreen screen : {PaneScreen::Connections, PaneScreen::Rules, PaneScreen::AI, PaneScreen::People})
+        m_factories[slot(screen)] = [screen](DetailColumn &) {
+            return placeholderPane(screen);
+        };
+
+    for (auto changed : {&MainWindowState::draftOpenChanged, &MainWindowState::smartDraftChanged})
+        connect(&m_state, changed, this, &DetailColumn::rebuild);
+    PaneRouter &router = m_context.router;
+    connect(&router, &PaneRouter::screenChanged, this, &DetailColumn::rebuild);
+    connect(&router, &PaneRouter::aiSetupOpenChanged, this, &DetailColumn::followBackHelp);
+    Store &store = m_context.store;
+    connect(&store, &Store::selectionChanged, this, &DetailColumn::followDocument);
+    connect(&store, &Store::documentChanged, this, &DetailColumn::followDocument);
+    rebuild();
+}
+
+DetailColumn::~DetailColumn() = default;
+
+void DetailColumn::setPaneFactory(PaneScreen screen, PaneFactory factory)
+{
+    m_factories[slot(screen)] = std::move(factory);
+    // A pane shown now comes from its new maker at once.
+    if (m_kind == PaneContent::Kind::Screen && m_context.router.screen() == screen) {
+        m_key.reset();
+        rebuild();
+    }
+}
+
+DraftPane *DetailColumn::draftPane() const
+{
+    return qobject_cast<DraftPane *>(m_content.data());
+}
+
+ItemDetail *DetailColumn::itemDetail() const
+{
+    return qobject_cast<ItemDetail *>(m_content.data());
+}
+
+DetailColumn::Key DetailColumn::currentKey() const
+{
+    const std::optional<PaneScreen> &screen = m_context.router.screen();
+    const bool hasItem = m_context.store.item(m_context.store.selection()).has_value();
+    const PaneContent::Kind kind = PaneContent::resolve(m_state.draftOpen(), screen.has_value(), hasItem);
+    Key key {kind, std::nullopt, std::nullopt};
+    if (kind == PaneContent::Kind::Screen)
+        key.screen = screen;
+    if (kind == PaneContent::Kind::Draft && m_state.smartDraft())
+        key.draftTitle = m_state.smartDraft()->title;
+    return key;
+}
+
+void DetailColumn::rebuild()
+{
+    const Key key = currentKey();
+    if (m_key == key) {
+        followDocument();
+        return;
+    }
+    m_key = key;
+    m_kind = key.kind;
+    m_pane = nullptr;
+    m_back = nullptr;
+    switch (key.kind) {
+    case PaneContent::Kind::Draft:
+        present(buildDraft());
+        break;
+    case PaneContent::Kind::Screen:
+        present(buildPaneHost(*key.screen));
+        break;
+    case PaneContent::Kind::Item:
+        present(buildEditor());
+        break;
+    case PaneContent::Kind::Placeholder:
+        present(emptyState(u"sidebar.right"_s, QString::fromUtf16(WindowTexts::nothingSelected),
+                           QString::fromUtf16(pickSomething)));
+        break;
+    }
+}
+
+void DetailColumn::present(QWidget *content)
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    m_layout->addWidget(content);
+    content->show();
+}
+
+QWidget *DetailColumn::buildDraft()
+{
+    // The callbacks may run after the form has gone (an add runs to its end):
+    // they hold only the window's state, and only while it lives.
+    const QPointer<MainWindowState> state(&m_state);
+    DraftSeed seed;
+    std::function<void()> onDone;
+    std::function<void()> onCancel;
+    if (const std::optional<SmartDraft> &draft = m_state.smartDraft()) {
+        seed = DraftSeed::fromSmartDraft(*draft, m_state.smartNotice());
+        onDone = [state] {
+            if (!state)
+                return;
+            state->setDraftOpen(false);
+            state->setSmartDraft(std::nullopt);
+            state->setSmartNotice(std::nullopt);
+        };
+        onCancel = onDone;
+    } else {
+        seed = DraftSeed::blank(m_state.newTitle(), m_state.newPriority());
+        onDone = [state] {
+            if (!state)
+                return;
+            state->setDraftOpen(false);
+            state->setNewTitle(QString());
+            state->setNewPriority(Priority::Medium);
+        };
+        // The quick-add row keeps its text and priority.
+        onCancel = [state] {
+            if (state)
+                state->setDraftOpen(false);
+        };
+    }
+    seed.titleMax = draftTitleMax;
+    seed.sourceMax = draftSourceMax;
+    return new DraftPane(m_context, std::move(seed), std::move(onDone), std::move(onCancel));
+}
+
+QWidget *DetailColumn::buildPaneHost(PaneScreen screen)
+{
+    auto *host = new QWidget;
+    host->setObjectName(u"paneHost"_s);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QWidget(host);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    m_back = new QToolButton(bar);
+    m_back->setObjectName(u"back"_s);
+    m_back->setText(QString::fromUtf16(backLabel));
+    m_back->setAccessibleName(m_back->text());
+    m_back->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_back->setAutoRaise(true);
+    m_back->setIcon(QIcon::fromTheme(u"go-previous"_s));
+    if (m_back->icon().isNull())
+        m_back->setArrowType(Qt::LeftArrow);
+    connect(m_back, &QToolButton::clicked, this, &DetailColumn::back);
+    barLayout->addWidget(m_back);
+    barLayout->addStretch();
+    layout->addWidget(bar);
+    layout->addWidget(new Divider(host));
+
+    m_pane = m_factories[slot(screen)](*this);
+    m_pane->setParent(host);
+    layout->addWidget(m_pane, 1);
+    followBackHelp();
+    return host;
+}
+
+QWidget *DetailColumn::buildEditor()
+{
+    auto *editor = new ItemDetail(m_context, m_onDelete, ItemEditLimits {200, 200, 3});
+    if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
+        editor->setItem(*item);
+    return editor;
+}
+
+void DetailColumn::followDocument()
+{
+    if (currentKey() != m_key) {
+        rebuild();
+        return;
+    }
+    if (ItemDetail *editor = itemDetail()) {
+        if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
+            editor->setItem(*item);
+    }
+}
+
+QString DetailColumn::backHelp() const
+{
+    const PaneRouter &router = m_context.router;
+    const bool toSetup = router.screen() == PaneScreen::Connections && router.aiSetupOpen();
+    return QString::fromUtf16(toSetup ? backToSetup : backToTask);
+}
+
+void DetailColumn::followBackHelp()
+{
+    if (m_back)
+        m_back->setToolTip(backHelp());
+}
+
+void DetailColumn::back()
+{
+    PaneRouter &router = m_context.router;
+    if (router.screen() == PaneScreen::Connections && router.aiSetupOpen()) {
+        router.setConnectionsAnchor(std::nullopt);
+        router.setScreen(PaneScreen::AI);
+        return;
+    }
+    router.setAiSetupOpen(false);
+    router.setScreen(std::nullopt);
+}
+
+void DetailColumn::openFromSetup(McpSetupHelp::Destination destination)
+{
+    PaneRouter &router = m_context.router;
+    router.setConnectionsAnchor(
+        destination == McpSetupHelp::Destination::Prompts ? std::optional(u"prompts"_s) : std::nullopt);
+    router.setScreen(PaneScreen::Connections);
+}
+
+void DetailColumn::deferUpdate(std::optional<QDateTime> stamp)
+{
+    m_state.setDeferredStamp(std::move(stamp));
+    m_context.router.setScreen(std::nullopt);
+}
+
+void DetailColumn::openPeople()
+{
+    m_context.router.setScreen(PaneScreen::People);
+}
+
+} // namespace orvella

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "api/smartinsertrecords.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+class ClientFactory;
+class MainWindowState;
+
+// Smart Add: the copied text drafted into a new task by the service, or
+// split locally when the service makes no draft. It only fills and opens the
+// window's new-task form; the user adds from there.
+namespace SmartAdd {
+
+inline constexpr char16_t copyFirst[] = u"Copy some text first — Smart Add turns it into a task for you.";
+inline constexpr char16_t unreachable[] = u"Smart Add could not be reached, so this was pasted as it came.";
+inline constexpr char16_t couldNotRun[] = u"Smart Add could not run just now, so this was pasted as it came.";
+
+// "Long paste — only the first 1000 characters were read."
+QString longPasteNotice();
+// The notice for a refusal; `cap` is the month's allowance the refusal names.
+QString message(SmartInsertRefusal refusal, qint64 cap);
+
+// Drafts `copied` (the clipboard's text, none when it holds no text) into the
+// window's form. Busy from before the keyring is read until the form opens;
+// a window closed meanwhile is left alone. Never throws.
+QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::optional<QString> copied);
+
+} // namespace SmartAdd
+
+} // namespace orvella

@@ -1,0 +1,48 @@
+#include "app/shell/toolbartexts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvella::ToolbarTexts {
+
+QString aiLabel(const std::optional<Proposal> &proposal)
+{
+    if (aiLabelTinted(proposal))
+        return u"%1 suggested"_s.arg(proposal->deltas.size());
+    return u"AI Assistant"_s;
+}
+
+bool aiLabelTinted(const std::optional<Proposal> &proposal)
+{
+    return proposal && !proposal->deltas.isEmpty();
+}
+
+QString aiHelp(const std::optional<Proposal> &proposal)
+{
+    if (!proposal)
+        return u"Briefings, updates, credits and tuning"_s;
+    return proposal->agent.value_or(u"Your AI agent"_s) + u" suggests some changes"_s;
+}
+
+AITab aiTab(const std::optional<Proposal> &proposal)
+{
+    return proposal ? AITab::Updates : AITab::Briefing;
+}
+
+QString refreshHelp(const std::optional<QDateTime> &lastRefresh, const QLocale &locale)
+{
+    if (!lastRefresh)
+        return QString::fromUtf16(refresh);
+    return u"Last refreshed "_s + locale.toString(lastRefresh->toLocalTime().time(), QLocale::ShortFormat);
+}
+
+QString detailsLabel(bool paneOpen)
+{
+    return paneOpen ? u"Hide details"_s : u"Show details"_s;
+}
+
+QString detailsHelp(bool paneOpen)
+{
+    return paneOpen ? u"Hide the details pane"_s : u"Show the details pane"_s;
+}
+
+} // namespace orvella::ToolbarTexts

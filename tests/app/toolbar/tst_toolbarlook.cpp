@@ -1,0 +1,84 @@
+// The signed-in window with its toolbar and detail column, in both colour
+// sets: the editor, the new-task form, a side pane and Smart Add at work.
+// Set ORVELLA_GALLERY_DIR to keep the pictures.
+
+#include "kit/theme.h"
+#include "testenvironment.h"
+#include "toolbartesting.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(orvella::ColorScheme)
+
+class TestToolbarLook : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare(false)); }
+    void cleanup() { fixture.finishWindow(); }
+
+    void looks_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void looks()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QString suffix = scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s;
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        fixture.service->list().seedDemo();
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openFullWindow();
+        fixture.offerUpdate(3, std::nullopt);
+        // The update opened the AI pane by itself; the editor first.
+        fixture.router->setScreen(std::nullopt);
+
+        store.setSelection(store.visibleItems().first().id());
+        QCOMPARE(fixture.column->kind(), PaneContent::Kind::Item);
+        const QImage editor = window.grab().toImage();
+        QCOMPARE(editor.size(), MainWindow::defaultSize);
+        keepPicture(editor, u"toolbar-editor"_s + suffix);
+
+        window.state().setSmartDraft(SmartDraft {u"Renew passport"_s,
+                                                 u"Before the March trip"_s,
+                                                 u"Ana"_s,
+                                                 QDate(2027, 2, 1),
+                                                 Section::Action,
+                                                 Priority::High,
+                                                 {}});
+        window.state().setSmartNotice(u"Long paste — only the first 1000 characters were read."_s);
+        window.state().setDraftOpen(true);
+        window.state().setSmartBusy(true);
+        QCOMPARE(fixture.column->kind(), PaneContent::Kind::Draft);
+        keepPicture(window.grab().toImage(), u"toolbar-form"_s + suffix);
+        window.state().setSmartBusy(false);
+
+        window.state().setDraftOpen(false);
+        fixture.router->setScreen(PaneScreen::People);
+        QCOMPARE(fixture.column->kind(), PaneContent::Kind::Screen);
+        keepPicture(window.grab().toImage(), u"toolbar-pane"_s + suffix);
+
+        fixture.router->setScreen(std::nullopt);
+        store.setSelection(std::nullopt);
+        QCOMPARE(fixture.column->kind(), PaneContent::Kind::Placeholder);
+        keepPicture(window.grab().toImage(), u"toolbar-placeholder"_s + suffix);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestToolbarLook)
+#include "tst_toolbarlook.moc"
