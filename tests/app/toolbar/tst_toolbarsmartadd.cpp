@@ -54,6 +54,9 @@ private Q_SLOTS:
     void cleanup()
     {
         state.reset();
+        // The closing refresh must reach the service, or its reads would
+        // still be out when the session goes.
+        fixture.service->setDown(false);
         fixture.finishWindow();
     }
 
