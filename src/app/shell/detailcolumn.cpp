@@ -1,5 +1,6 @@
 #include "app/shell/detailcolumn.h"
 
+#include "app/account/sendtaskpopover.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/draftseed.h"
 #include "app/editing/itemdetail.h"
@@ -308,6 +309,9 @@ QWidget *DetailColumn::buildPaneHost(PaneScreen screen)
 QWidget *DetailColumn::buildEditor()
 {
     auto *editor = new ItemDetail(m_context, m_onDelete, ItemEditLimits {200, 200, 3});
+    connect(editor, &ItemDetail::sendRequested, editor, [this, editor](const Item &item) {
+        SendTaskPopover::open(m_context, item, editor->sendAnchor());
+    });
     if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
         editor->setItem(*item);
     return editor;

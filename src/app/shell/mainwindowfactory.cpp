@@ -1,8 +1,12 @@
 #include "app/shell/mainwindowfactory.h"
 
+#include "app/account/tokensetupview.h"
 #include "app/shell/detailcolumn.h"
 #include "app/shell/list/itemlistcolumn.h"
+#include "app/shell/list/quickaddrow.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/quickaddbinding.h"
+#include "app/shell/sidepanes.h"
 #include "app/shell/windowcontext.h"
 
 namespace orvella {
@@ -17,8 +21,11 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     auto *list = new ItemListColumn(window->context(), snapshot);
     QObject::connect(list, &ItemListColumn::deleteRequested, window, deleteWithUndo);
     window->setListColumn(list);
-    // The side panes come in through the column's factories (setPaneFactory).
-    window->setDetailColumn(new DetailColumn(window->context(), window->state(), deleteWithUndo));
+    bindQuickAdd(*list->quickAddRow(), window->state());
+    auto *column = new DetailColumn(window->context(), window->state(), deleteWithUndo);
+    installSidePanes(*column);
+    window->setDetailColumn(column);
+    window->setSignedOutPage(new TokenSetupView(window->context()));
     return window;
 }
 

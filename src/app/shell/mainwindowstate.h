@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/smartinsertrecords.h"
+#include "app/ai/aipanetab.h"
 #include "model/item.h"
 
 #include <QDate>
@@ -12,7 +13,7 @@
 namespace orvella {
 
 // The AI pane's tabs, in the order the pane shows them.
-enum class AITab { Briefing, Updates, Credits, Tune };
+using AITab = AIPaneTab;
 
 // What one main window remembers while it is open and forgets when it
 // closes: whether the detail column is open, the AI pane's tab, the agent

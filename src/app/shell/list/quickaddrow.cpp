@@ -172,8 +172,11 @@ Priority QuickAddRow::nextPriority(Priority priority)
 
 void QuickAddRow::setPriority(Priority priority)
 {
+    const bool changed = priority != m_priority;
     m_priority = priority;
     m_priorityButton->setPriority(priority);
+    if (changed)
+        Q_EMIT priorityChanged(priority);
 }
 
 Section QuickAddRow::section() const

@@ -66,6 +66,7 @@ public:
 
 Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);
+    void priorityChanged(orvella::Priority priority);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

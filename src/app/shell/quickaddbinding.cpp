@@ -1,0 +1,30 @@
+#include "app/shell/quickaddbinding.h"
+
+#include "app/shell/list/quickaddrow.h"
+#include "app/shell/mainwindowstate.h"
+
+#include <QLineEdit>
+
+namespace orvella {
+
+void bindQuickAdd(QuickAddRow &row, MainWindowState &state)
+{
+    state.setNewTitle(row.titleField()->text());
+    state.setNewPriority(row.priority());
+    QObject::connect(row.titleField(), &QLineEdit::textChanged, &state, &MainWindowState::setNewTitle);
+    QObject::connect(&row, &QuickAddRow::priorityChanged, &state, &MainWindowState::setNewPriority);
+    QObject::connect(&row, &QuickAddRow::fullFormRequested, &state, [&state](const QuickAddSeed &seed) {
+        state.setNewTitle(seed.title);
+        state.setNewPriority(seed.priority);
+        state.setPaneOpen(true);
+        state.setDraftOpen(true);
+    });
+    // The row's own edits reach the state at once, so a title that differs
+    // from the row's can only be the form's reset after it added its item.
+    QObject::connect(&state, &MainWindowState::quickAddChanged, &row, [&row, &state] {
+        if (state.newTitle().isEmpty() && !row.titleField()->text().isEmpty())
+            row.formAdded();
+    });
+}
+
+} // namespace orvella

@@ -1,0 +1,89 @@
+#include "app/shell/sidepanes.h"
+
+#include "app/account/connectionswindow.h"
+#include "app/account/peoplepane.h"
+#include "app/account/sharedinboxpane.h"
+#include "app/ai/aipane.h"
+#include "app/ai/creditspanel.h"
+#include "app/ai/historyview.h"
+#include "app/ai/tunepanel.h"
+#include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
+#include "app/shell/detailcolumn.h"
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/windowcontext.h"
+#include "model/briefingdays.h"
+#include "model/focusterms.h"
+#include "store/store.h"
+
+#include <QPointer>
+#include <QTimeZone>
+
+namespace orvella {
+
+namespace {
+
+QWidget *makeAIPane(DetailColumn &column)
+{
+    const WindowContext &ctx = column.context();
+    MainWindowState &state = column.state();
+    // The pane lives inside the column, so the column outlives every call back.
+    auto *pane = new AIPane(
+        ctx, [&column](std::optional<QDateTime> stamp) { column.deferUpdate(std::move(stamp)); },
+        [&column](McpSetupHelp::Destination destination) { column.openFromSetup(destination); },
+        [&column] { column.openPeople(); });
+
+    pane->setInboxPane([&ctx](QWidget *parent) { return new SharedInboxPane(ctx, parent); });
+    pane->setReviewPane([&ctx](const Proposal &proposal, std::function<void()> onLater, QWidget *parent) {
+        return new ReviewPane(
+            ctx, proposal, [onLater = std::move(onLater)](const std::optional<QDateTime> &) { onLater(); },
+            parent);
+    });
+    pane->setCreditsPanel([&ctx](QWidget *parent) { return new CreditsPanel(ctx, parent); });
+    pane->setTunePanel([&ctx](QWidget *parent) { return new TunePanel(ctx, parent); });
+    // The history view shows a past briefing itself, so the panel needs no
+    // page of its own for one.
+    pane->setBriefingHistory(
+        [&ctx](BriefingPanel &panel, QWidget *parent) {
+            const QPointer<BriefingPanel> owner(&panel);
+            auto *history = new BriefingHistoryView(
+                ctx,
+                [owner] {
+                    if (owner)
+                        owner->showLatest();
+                },
+                parent);
+            history->openHistory();
+            return history;
+        },
+        {});
+    Store &store = ctx.store;
+    pane->setFocusTest(
+        [&store](const Item &item) { return FocusMatch::isFocused(item, store.document().focus); });
+    const Clock &clock = ctx.clock;
+    pane->setStampFormat([&clock](const QDateTime &instant) {
+        return BriefingDays::stamp(instant, clock.now(), QTimeZone::systemTimeZone());
+    });
+
+    pane->setTab(state.aiTab());
+    QObject::connect(pane, &AIPane::tabPicked, &state, &MainWindowState::setAiTab);
+    QObject::connect(&state, &MainWindowState::aiTabChanged, pane,
+                     [pane, &state] { pane->setTab(state.aiTab()); });
+    return pane;
+}
+
+} // namespace
+
+void installSidePanes(DetailColumn &column)
+{
+    column.setPaneFactory(PaneScreen::Rules,
+                          [](DetailColumn &host) { return new RulesView(host.context()); });
+    column.setPaneFactory(PaneScreen::People,
+                          [](DetailColumn &host) { return new PeoplePane(host.context()); });
+    column.setPaneFactory(PaneScreen::Connections, [](DetailColumn &host) {
+        return new ConnectionsWindow(host.context(), host.context().router.connectionsAnchor());
+    });
+    column.setPaneFactory(PaneScreen::AI, makeAIPane);
+}
+
+} // namespace orvella

@@ -1,0 +1,196 @@
+// The main window as the program builds it: the real side panes in its
+// detail column, the editor's "Send to…", the quick-add row and the new-task
+// form in step, and the sign-in page while signed out.
+
+#include "../toolbar/toolbartesting.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/peoplepane.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/account/sharedinboxpane.h"
+#include "app/account/tokensetupview.h"
+#include "app/ai/aipane.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
+#include "app/shell/list/itemlistcolumn.h"
+#include "app/shell/list/quickaddrow.h"
+#include "app/shell/listsnapshot.h"
+#include "app/shell/mainwindowfactory.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+class TestWindowPanes : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    MainWindow &build()
+    {
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(MainWindow::defaultSize);
+        built->show();
+        if (!QTest::qWaitForWindowExposed(built))
+            qFatal("the main window did not show");
+        return *built;
+    }
+    DetailColumn &column() { return *built->findChild<DetailColumn *>(); }
+    SendTaskPopover *openPopover() const
+    {
+        if (auto *inside = built->findChild<SendTaskPopover *>())
+            return inside;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *popover = qobject_cast<SendTaskPopover *>(top); popover && popover->isVisible())
+                return popover;
+        }
+        return nullptr;
+    }
+    QuickAddRow &quickAdd() { return *built->findChild<ItemListColumn *>()->quickAddRow(); }
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup()
+    {
+        // The window first: the snapshot it reads goes after it.
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+
+    void sidePanes_data()
+    {
+        QTest::addColumn<PaneScreen>("screen");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("rules") << PaneScreen::Rules
+                               << QString::fromLatin1(RulesView::staticMetaObject.className());
+        QTest::newRow("people") << PaneScreen::People
+                                << QString::fromLatin1(PeoplePane::staticMetaObject.className());
+        QTest::newRow("connections") << PaneScreen::Connections
+                                     << QString::fromLatin1(ConnectionsWindow::staticMetaObject.className());
+        QTest::newRow("AI") << PaneScreen::AI << QString::fromLatin1(AIPane::staticMetaObject.className());
+    }
+
+    void sidePanes()
+    {
+        QFETCH(PaneScreen, screen);
+        QFETCH(QString, pane);
+        fixture.signedInStore();
+        build();
+        fixture.router->setScreen(screen);
+        QVERIFY(built->state().paneOpen());
+        QCOMPARE(column().kind(), PaneContent::Kind::Screen);
+        QVERIFY(column().pane());
+        QCOMPARE(QString::fromLatin1(column().pane()->metaObject()->className()), pane);
+        QVERIFY(!column().pane()->findChild<QWidget *>(u"placeholderPane"_s));
+    }
+
+    // Connections opened from the AI pane's set-up steps scroll to the
+    // prompts, and Back returns to the steps.
+    void connectionsFromTheSetupSteps()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::AI);
+        fixture.router->setAiSetupOpen(true);
+        column().openFromSetup(McpSetupHelp::Destination::Prompts);
+        QCOMPARE(fixture.router->connectionsAnchor(), std::optional(u"prompts"_s));
+        QVERIFY(qobject_cast<ConnectionsWindow *>(column().pane()));
+        column().back();
+        QVERIFY(qobject_cast<AIPane *>(column().pane()));
+    }
+
+    // An agent's update opens the AI pane on its Updates tab, where the
+    // shared inbox and the review of the update sit; the tab the user picks
+    // is the window's to keep.
+    void updatesTabHostsTheInboxAndTheReview()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QCOMPARE(pane->tab(), AIPaneTab::Updates);
+        QTRY_VERIFY(pane->findChild<ReviewPane *>());
+        QCOMPARE(pane->findChild<ReviewPane *>()->proposal().deltas.size(), 2);
+        QVERIFY(pane->findChild<SharedInboxPane *>());
+
+        Q_EMIT pane->tabPicked(AIPaneTab::Tune);
+        QCOMPARE(built->state().aiTab(), AIPaneTab::Tune);
+        QCOMPARE(pane->tab(), AIPaneTab::Tune);
+        built->state().setAiTab(AIPaneTab::Credits);
+        QCOMPARE(pane->tab(), AIPaneTab::Credits);
+    }
+
+    void editorSendsThroughThePopover()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const Item milk = *itemNamed(store, u"Buy milk"_s);
+        store.setSelection(milk.id());
+        QTRY_VERIFY(column().itemDetail());
+        Q_EMIT column().itemDetail()->sendRequested(milk);
+        QTRY_VERIFY(openPopover());
+        SendTaskPopover *popover = openPopover();
+        QVERIFY(popover->isVisible());
+        popover->close();
+    }
+
+    // The blank form starts from the row as typed, whether opened from the
+    // row or the toolbar; the form's add empties the row's title and resets
+    // its priority, and leaves its section alone; a cancel leaves the row be.
+    void quickAddRowAndTheForm()
+    {
+        fixture.signedInStore();
+        build();
+        built->state().setPaneOpen(false);
+        QuickAddRow &row = quickAdd();
+        row.titleField()->setText(u"Call the bank"_s);
+        row.setPriority(Priority::High);
+        row.sectionPicker()->setCurrentIndex(row.sectionPicker()->count() - 1);
+        const Section section = row.section();
+
+        Q_EMIT row.fullFormRequested(QuickAddSeed {row.titleField()->text(), row.priority()});
+        QVERIFY(built->state().paneOpen());
+        QVERIFY(column().draftPane());
+        QCOMPARE(column().draftPane()->values().title, u"Call the bank"_s);
+        QCOMPARE(column().draftPane()->values().priority, Priority::High);
+
+        column().draftPane()->cancel();
+        QVERIFY(!built->state().draftOpen());
+        QCOMPARE(row.titleField()->text(), u"Call the bank"_s);
+
+        // The toolbar's New Task reads the row as it stands now.
+        row.titleField()->setText(u"Call the bank today"_s);
+        built->toolbar()->newTask();
+        QVERIFY(column().draftPane());
+        QCOMPARE(column().draftPane()->values().title, u"Call the bank today"_s);
+        column().draftPane()->add();
+        QTRY_VERIFY(!built->state().draftOpen());
+        QTRY_VERIFY(itemNamed(*fixture.store, u"Call the bank today"_s).has_value());
+        QCOMPARE(row.titleField()->text(), QString());
+        QCOMPARE(row.priority(), Priority::Medium);
+        QCOMPARE(row.section(), section);
+    }
+
+    void signedOutShowsTheSignInPage()
+    {
+        fixture.signedOutStore();
+        build();
+        QVERIFY(qobject_cast<TokenSetupView *>(built->signedOutPage()));
+        QVERIFY(built->signedOutPage()->isVisible());
+    }
+};
+
+ORVELLA_TEST_MAIN(TestWindowPanes)
+#include "tst_windowpanes.moc"
