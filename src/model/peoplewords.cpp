@@ -1,5 +1,7 @@
 #include "model/peoplewords.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella::PeopleWords {
@@ -11,7 +13,9 @@ QString inviteURL(const QString &origin, const QString &code)
         base.chop(1);
     QString link = base.toString();
     link.append(invitePath);
-    link.append(code);
+    // The code is one path segment whatever it holds: a slash, "?" or "#"
+    // from the service must not turn the link into another address.
+    link.append(QString::fromLatin1(QUrl::toPercentEncoding(code)));
     return link;
 }
 

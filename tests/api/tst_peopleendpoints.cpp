@@ -335,8 +335,8 @@ private Q_SLOTS:
         QTest::newRow("empty origin") << QString() << u"AB12"_s << u"/i/AB12"_s;
         QTest::newRow("only slashes") << u"///"_s << u"AB12"_s << u"/i/AB12"_s;
         QTest::newRow("empty code") << u"https://o.example"_s << QString() << u"https://o.example/i/"_s;
-        QTest::newRow("code as it is")
-            << u"https://o.example"_s << u"a b/?"_s << u"https://o.example/i/a b/?"_s;
+        QTest::newRow("code kept to one segment")
+            << u"https://o.example"_s << u"a b/?"_s << u"https://o.example/i/a%20b%2F%3F"_s;
     }
 
     void invitationTexts()

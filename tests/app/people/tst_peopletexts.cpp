@@ -43,7 +43,9 @@ private Q_SLOTS:
         QTest::newRow("empty origin") << QString() << u"C"_s << u"/i/C"_s;
         QTest::newRow("only slashes") << u"//"_s << u"C"_s << u"/i/C"_s;
         QTest::newRow("empty code") << u"https://x.y"_s << QString() << u"https://x.y/i/"_s;
-        QTest::newRow("code as it is") << u"https://x.y"_s << u"a b/%"_s << u"https://x.y/i/a b/%"_s;
+        QTest::newRow("code kept to one segment")
+            << u"https://x.y"_s << u"a b/%?#"_s << u"https://x.y/i/a%20b%2F%25%3F%23"_s;
+        QTest::newRow("safe code untouched") << u"https://x.y"_s << u"Ab-9_x.~"_s << u"https://x.y/i/Ab-9_x.~"_s;
     }
 
     void inviteURL()
