@@ -1,7 +1,9 @@
 // Spoken words turned into a task: Smart Add's draft within the time
 // allowed, or the words themselves.
 
+#include "api/apiclient.h"
 #include "store/spokenadd.h"
+#include "storefixture.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 
@@ -120,6 +122,42 @@ private Q_SLOTS:
 
     // A late answer is given up when the budget ends, and the request has
     // stopped by the time enrich returns.
+    // Over the service: a draft in time is taken; one that comes after the
+    // budget leaves the spoken words as the task.
+    void overTheService_data()
+    {
+        QTest::addColumn<int>("answerAfter");
+        QTest::addColumn<int>("budget");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("in time") << 0 << 2000 << u"Call Ana"_s;
+        QTest::newRow("late") << 800 << 150 << u"Call Ana\nurgent: the flights"_s;
+    }
+
+    void overTheService()
+    {
+        QFETCH(int, answerAfter);
+        QFETCH(int, budget);
+        QFETCH(QString, title);
+        StoreFixture fixture;
+        QVERIFY(fixture.start());
+        if (answerAfter > 0)
+            fixture.service->script(u"POST"_s, u"api/ai/smart-insert"_s,
+                                    StandInScript::delayBy(std::chrono::milliseconds(answerAfter)));
+        APIClient client(fixture.service->baseURL(), fixture.service->token(), fixture.session.get());
+        const SpokenAdd::Call call = [&client](QString text, const SpokenAdd::Cancellation &) {
+            return client.smartInsert(std::move(text));
+        };
+        const QString spoken = u"Call Ana\nurgent: the flights"_s;
+        const auto result = finish(SpokenAdd::enrich(spoken, false, std::chrono::milliseconds(budget), call));
+        QVERIFY(result.value.has_value());
+        const SpokenAdd::Fields fields = SpokenAdd::fields(spoken, *result.value);
+        QCOMPARE(fields.title, title);
+        QCOMPARE(fields.priority, answerAfter > 0 ? Priority::Medium : Priority::High);
+        const QList<RecordedRequest> sent = fixture.service->requestsTo(u"api/ai/smart-insert"_s);
+        QCOMPARE(sent.size(), 1);
+        fixture.stop();
+    }
+
     void lateAnswerGivesTheWords()
     {
         FakeRequest request {5s};
