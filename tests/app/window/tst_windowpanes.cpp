@@ -17,15 +17,20 @@
 #include "app/shell/list/quickaddrow.h"
 #include "app/shell/listsnapshot.h"
 #include "app/shell/mainwindowfactory.h"
+#include "kit/palette.h"
+#include "kit/theme.h"
 #include "testenvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(orvella::ColorScheme)
 
 class TestWindowPanes : public QObject
 {
@@ -72,19 +77,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<PaneScreen>("screen");
         QTest::addColumn<QString>("pane");
-        QTest::newRow("rules") << PaneScreen::Rules
-                               << QString::fromLatin1(RulesView::staticMetaObject.className());
-        QTest::newRow("people") << PaneScreen::People
-                                << QString::fromLatin1(PeoplePane::staticMetaObject.className());
-        QTest::newRow("connections") << PaneScreen::Connections
-                                     << QString::fromLatin1(ConnectionsWindow::staticMetaObject.className());
-        QTest::newRow("AI") << PaneScreen::AI << QString::fromLatin1(AIPane::staticMetaObject.className());
+        QTest::addColumn<ColorScheme>("scheme");
+        const std::pair<const char *, ColorScheme> schemes[] = {{"light", ColorScheme::Light},
+                                                                {"dark", ColorScheme::Dark}};
+        for (const auto &[name, scheme] : schemes) {
+            QTest::addRow("rules, %s", name)
+                << PaneScreen::Rules << QString::fromLatin1(RulesView::staticMetaObject.className())
+                << scheme;
+            QTest::addRow("people, %s", name)
+                << PaneScreen::People << QString::fromLatin1(PeoplePane::staticMetaObject.className())
+                << scheme;
+            QTest::addRow("connections, %s", name)
+                << PaneScreen::Connections
+                << QString::fromLatin1(ConnectionsWindow::staticMetaObject.className()) << scheme;
+            QTest::addRow("AI, %s", name)
+                << PaneScreen::AI << QString::fromLatin1(AIPane::staticMetaObject.className()) << scheme;
+        }
     }
 
     void sidePanes()
     {
         QFETCH(PaneScreen, screen);
         QFETCH(QString, pane);
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.service->list().seedDemo();
         fixture.signedInStore();
         build();
         fixture.router->setScreen(screen);
@@ -93,6 +113,11 @@ private Q_SLOTS:
         QVERIFY(column().pane());
         QCOMPARE(QString::fromLatin1(column().pane()->metaObject()->className()), pane);
         QVERIFY(!column().pane()->findChild<QWidget *>(u"placeholderPane"_s));
+        // The pane draws in the window's scheme.
+        QCOMPARE(paletteOf(*column().pane()).surface, Palette::of(scheme).surface);
+        keepPicture(built->grab().toImage(),
+                    u"window-"_s + pane.section(u"::"_s, -1).toLower() +
+                        (scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s));
     }
 
     // Connections opened from the AI pane's set-up steps scroll to the
