@@ -356,11 +356,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!fixture.store->isLoading());
         fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript::delayBy(400ms));
         fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::delayBy(400ms));
+        const QString ticked = panel->rows()->items().constFirst().id();
+        const bool wasDone = panel->rows()->items().constFirst().isDone();
         QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(0));
         panel.reset();
-        // The store's edit runs to its end without the panel.
+        // The store's edit runs to its end without the panel: sent, answered,
+        // and confirmed by a reload.
         QTRY_COMPARE(toggles(), 1);
+        QTRY_COMPARE(fixture.service->requests().constLast().procedure(), u"load"_s);
         drain();
+        QCOMPARE(fixture.store->item(ticked)->isDone(), !wasDone);
         QVERIFY(!fixture.store->isLoading());
     }
 

@@ -59,7 +59,7 @@ Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *paren
     m_icon->setContextMenu(m_menu.get());
     // Opening the menu is opening the tray: the list is refreshed quietly.
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
-        fillMenu();
+        fillMenu(TrayView::of(m_store, m_clock.now()));
         spawn(&m_store, m_store.refresh(false));
     });
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -117,13 +117,12 @@ void Tray::update()
         m_icon->setIcon(trayIcon(m_symbol));
     }
     // Trays that show the menu without asking first show it current.
-    fillMenu();
+    fillMenu(view);
 }
 
-void Tray::fillMenu()
+void Tray::fillMenu(const TrayView &view)
 {
-    fillTrayMenu(*m_menu, TrayView::of(m_store, m_clock.now()), m_actions,
-                 [this](const Item &item) { toggle(item); });
+    fillTrayMenu(*m_menu, view, m_actions, [this](const Item &item) { toggle(item); });
 }
 
 void Tray::toggle(const Item &item)

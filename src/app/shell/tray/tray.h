@@ -37,7 +37,7 @@ public:
 private:
     void scheduleUpdate();
     void update();
-    void fillMenu();
+    void fillMenu(const TrayView &view);
     void toggle(const Item &item);
 
     Store &m_store;

@@ -40,13 +40,11 @@ QImage traySymbolImage(TraySymbol symbol, int side)
         p.drawLine(QPointF(12, y), QPointF(18.8, y));
     }
     if (symbol == TraySymbol::NotConnected) {
-        // The slash is cut out of the square first, so it reads on both inks.
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.setPen(QPen(Qt::transparent, 4.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 20), QPointF(20, 4));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // Struck through, in a darker grey so the stroke stands off the ink.
+        p.setPen(QPen(fill.darker(160), 4.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 19), QPointF(19, 5));
         p.setPen(pen);
-        p.drawLine(QPointF(4, 20), QPointF(20, 4));
+        p.drawLine(QPointF(5, 19), QPointF(19, 5));
     }
     return image;
 }

@@ -9,7 +9,7 @@ namespace orvella {
 
 // The tray icon: a checklist in white on a filled rounded square, so it
 // reads on light and dark panels alike. Open rings when something is due,
-// ticks when nothing is, and a grey square crossed out when not connected.
+// ticks when nothing is, and a grey square struck through when not connected.
 QImage traySymbolImage(TraySymbol symbol, int side);
 QIcon trayIcon(TraySymbol symbol);
 
