@@ -5,6 +5,7 @@
 #include "app/shell/appidentity.h"
 #include "app/shell/orvellaapp.h"
 #include "platform/clock.h"
+#include "platform/freedesktopnotifier.h"
 #include "platform/linkopener.h"
 #include "platform/portalappearance.h"
 #include "platform/reachabilitymonitor.h"
@@ -93,6 +94,11 @@ int runOrvella(QApplication &app, LaunchRequest request)
         .quit = [] { QCoreApplication::quit(); },
         .canLeaveTaskbar = QGuiApplication::platformName() == u"xcb"_s,
         .timeZone = {},
+        .makeNotifier =
+            [] {
+                return std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus(), u"Orvella"_s,
+                                                             applicationId());
+            },
     });
     root = &orvella;
     QObject::connect(&instance, &SingleInstance::activateRequested, &orvella, &OrvellaApp::activate);

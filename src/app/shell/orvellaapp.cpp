@@ -10,10 +10,12 @@
 #include "app/shell/panerouter.h"
 #include "app/shell/preferences.h"
 #include "app/shell/preferredappearance.h"
+#include "app/shell/trayandreminder.h"
 #include "app/shell/windowpresence.h"
 #include "kit/motiondriver.h"
 #include "kit/themebinder.h"
 #include "platform/connectivitymonitor.h"
+#include "platform/notifier.h"
 #include "platform/spawn.h"
 #include "store/offlinedisk.h"
 #include "store/store.h"
@@ -76,6 +78,18 @@ QCoro::Task<> OrvellaApp::build()
     m_delegate->setOpenMainWindow([this] { openMainWindow(); });
     if (m_services.timeZone)
         m_delegate->setTimeZoneSource(m_services.timeZone);
+    m_trayAndReminder = std::make_unique<TrayAndReminder>(
+        *m_store, *m_prefs, m_services.clock,
+        TrayActions {.openMainWindow = [this] { m_delegate->openMainWindow(); },
+                     .openAI = [this] { m_delegate->openAI(); },
+                     .openRules = [this] { m_delegate->openRules(); },
+                     // Whatever opens the settings when the user asks, set now or later.
+                     .openSettings = [this] { if (m_openSettings) m_openSettings(); },
+                     .quit = m_services.quit},
+        m_services.makeNotifier ? m_services.makeNotifier() : nullptr, QSystemTrayIcon::isSystemTrayAvailable());
+    m_delegate->setNotificationSync(m_trayAndReminder->notificationSync());
+    if (QSystemTrayIcon *icon = m_trayAndReminder->trayIcon())
+        setTrayIcon(icon);
 
     // The autostart entry names this program's path, which may have moved.
     m_prefs->repairLaunchAtLogin();

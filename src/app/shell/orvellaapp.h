@@ -27,6 +27,7 @@ class Preferences;
 class ListSnapshot;
 class Store;
 class ThemeBinder;
+class TrayAndReminder;
 class WindowPresence;
 
 // The composition root: builds the program's objects once, in order, and
@@ -88,6 +89,8 @@ private:
     std::unique_ptr<WindowPresence> m_presence;
     std::unique_ptr<LastWindowGuard> m_lastWindow;
     std::unique_ptr<AppDelegate> m_delegate;
+    // Goes before the delegate and the store it shows.
+    std::unique_ptr<TrayAndReminder> m_trayAndReminder;
     QPointer<QWidget> m_mainWindow;
     QPointer<QSystemTrayIcon> m_trayIcon;
     // Links from later launches that came before the objects existed.

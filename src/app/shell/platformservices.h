@@ -17,6 +17,7 @@ class Clock;
 class ConnectivityMonitor;
 class LinkOpener;
 class LoginItem;
+class Notifier;
 class SecretStore;
 
 // What the program takes from the desktop and the machine. The launcher
@@ -46,6 +47,8 @@ struct PlatformServices
     bool canLeaveTaskbar = false;
     // The device's time-zone name; none for the system's.
     std::function<QString()> timeZone;
+    // The desktop's notifications, for the daily reminder; none for no reminder.
+    std::function<std::unique_ptr<Notifier>()> makeNotifier;
 };
 
 } // namespace orvella

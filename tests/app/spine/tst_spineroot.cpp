@@ -50,6 +50,7 @@ class TestSpineRoot : public QObject
             .quit = [this] { ++quits; },
             .canLeaveTaskbar = true,
             .timeZone = [] { return u"Europe/Paris"_s; },
+            .makeNotifier = {},
         });
         if (startNow)
             started();

@@ -1,0 +1,46 @@
+#include "app/shell/tray/compactrowmodel.h"
+
+#include <algorithm>
+
+namespace orvella {
+
+int CompactRowModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant CompactRowModel::data(const QModelIndex &index, int role) const
+{
+    const Item *row = item(index);
+    if (!row)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return row->title;
+    return {};
+}
+
+const Item *CompactRowModel::item(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this || index.row() < 0 || index.row() >= m_items.size())
+        return nullptr;
+    return &m_items.at(index.row());
+}
+
+void CompactRowModel::setItems(QList<Item> items)
+{
+    const bool sameRows = items.size() == m_items.size() &&
+        std::equal(items.cbegin(), items.cend(), m_items.cbegin(),
+                   [](const Item &a, const Item &b) { return a.id() == b.id(); });
+    if (!sameRows) {
+        beginResetModel();
+        m_items = std::move(items);
+        endResetModel();
+        return;
+    }
+    if (items == m_items)
+        return;
+    m_items = std::move(items);
+    Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+}
+
+} // namespace orvella

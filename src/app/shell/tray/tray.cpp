@@ -1,0 +1,133 @@
+#include "app/shell/tray/tray.h"
+
+#include "app/shell/tray/traymenu.h"
+#include "app/shell/tray/traypanel.h"
+#include "app/shell/tray/traysymbol.h"
+#include "platform/clock.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+// Wayland gives a window no say in where it goes, and a popup needs a window
+// of ours to hang from: there the panel is a small window of its own that
+// goes away when the user turns elsewhere.
+class PanelDismisser : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowDeactivate)
+            static_cast<QWidget *>(watched)->hide();
+        return false;
+    }
+};
+
+} // namespace
+
+Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_clock(clock)
+    , m_actions(std::move(actions))
+    , m_menu(std::make_unique<QMenu>())
+    , m_panel(std::make_unique<TrayPanel>(store, clock, m_actions))
+    , m_icon(new QSystemTrayIcon(this))
+{
+    if (QGuiApplication::platformName() == u"wayland"_s) {
+        m_panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        m_panel->installEventFilter(new PanelDismisser(m_panel.get()));
+    } else {
+        m_panel->setWindowFlags(Qt::Popup);
+    }
+    connect(m_panel.get(), &TrayPanel::commandRan, m_panel.get(), &QWidget::hide);
+
+    m_icon->setToolTip(u"Orvella"_s);
+    m_icon->setContextMenu(m_menu.get());
+    // Opening the menu is opening the tray: the list is refreshed quietly.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        fillMenu(TrayView::of(m_store, m_clock.now()));
+        spawn(&m_store, m_store.refresh(false));
+    });
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        if (m_panel->isVisible())
+            m_panel->hide();
+        else
+            openPanel();
+    });
+    for (const auto signal : {&Store::documentChanged, &Store::hasTokenChanged, &Store::isOfflineChanged,
+                              &Store::isLoadingChanged, &Store::lastRefreshChanged})
+        connect(&m_store, signal, this, &Tray::scheduleUpdate);
+    update();
+}
+
+Tray::~Tray()
+{
+    m_icon->setContextMenu(nullptr);
+}
+
+void Tray::openPanel()
+{
+    m_panel->rebuild();
+    const QPoint cursor = QCursor::pos();
+    const QRect icon = m_icon->geometry();
+    QScreen *screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : cursor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), m_panel->size());
+    m_panel->move(trayPanelPosition(icon, cursor, m_panel->size(), area));
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+}
+
+void Tray::scheduleUpdate()
+{
+    if (std::exchange(m_updateQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updateQueued = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+void Tray::update()
+{
+    const TrayView view = TrayView::of(m_store, m_clock.now());
+    if (view.symbol() != m_symbol || m_icon->icon().isNull()) {
+        m_symbol = view.symbol();
+        m_icon->setIcon(trayIcon(m_symbol));
+    }
+    // Trays that show the menu without asking first show it current.
+    fillMenu(view);
+}
+
+void Tray::fillMenu(const TrayView &view)
+{
+    fillTrayMenu(*m_menu, view, m_actions, [this](const Item &item) { toggle(item); });
+}
+
+void Tray::toggle(const Item &item)
+{
+    spawn(&m_store, m_store.toggle(item));
+}
+
+} // namespace orvella

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/shell/tray/traystate.h"
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+class QMenu;
+
+namespace orvella {
+
+class Clock;
+class Store;
+class TrayPanel;
+
+// The program's icon in the desktop's tray for the whole run: it tells
+// whether anything is due, its menu lists today's items and the commands,
+// and a left click opens the panel near the icon (near the pointer where the
+// tray does not tell where the icon is). Built only where a tray exists.
+class Tray : public QObject
+{
+    Q_OBJECT
+
+public:
+    Tray(Store &store, const Clock &clock, TrayActions actions, QObject *parent = nullptr);
+    ~Tray() override;
+
+    QSystemTrayIcon &icon() const { return *m_icon; }
+    QMenu &menu() const { return *m_menu; }
+    TrayPanel &panel() const { return *m_panel; }
+    TraySymbol symbol() const { return m_symbol; }
+
+    void openPanel();
+
+private:
+    void scheduleUpdate();
+    void update();
+    void fillMenu(const TrayView &view);
+    void toggle(const Item &item);
+
+    Store &m_store;
+    const Clock &m_clock;
+    TrayActions m_actions;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<TrayPanel> m_panel;
+    QSystemTrayIcon *m_icon;
+    TraySymbol m_symbol = TraySymbol::NotConnected;
+    bool m_updateQueued = false;
+};
+
+} // namespace orvella

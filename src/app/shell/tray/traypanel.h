@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/shell/tray/traystate.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedLayout;
+
+namespace orvella {
+
+class AISymbol;
+enum class ButtonLook;
+class Clock;
+class CompactRowDelegate;
+class CompactRowModel;
+class Spinner;
+class Store;
+
+// The panel the tray icon opens: the items due today or earlier, which the
+// user can tick, and the ways into the main window, the briefing, the rules,
+// the settings and out of the program; only "Not connected" and "Set up…"
+// without a token. Every showing refreshes the list quietly.
+class TrayPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int panelWidth = 360;
+    static constexpr int listMaxHeight = 320;
+
+    TrayPanel(Store &store, const Clock &clock, TrayActions actions, QWidget *parent = nullptr);
+
+    // What the panel shows now, read afresh from the store.
+    void rebuild();
+    const TrayView &view() const { return m_view; }
+
+    // The parts, as tests and the tray read them.
+    bool showsSignedIn() const;
+    QListView *list() const { return m_list; }
+    CompactRowModel *rows() const { return m_rows; }
+    QLabel *emptyText() const { return m_empty; }
+    QLabel *countText() const { return m_count; }
+    QWidget *offlineMark() const { return m_offline; }
+    Spinner *spinner() const { return m_spinner; }
+    // The buttons in order, their texts as shown.
+    QList<QPushButton *> buttons() const;
+
+Q_SIGNALS:
+    // A command ran: the tray closes the panel.
+    void commandRan();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *buildSignedIn();
+    QWidget *buildNotConnected();
+    QPushButton *command(const QString &text, ButtonLook look, const std::function<void()> &action,
+                         QWidget *parent);
+    void scheduleRebuild();
+    void applyColours();
+    void fitList();
+
+    Store &m_store;
+    const Clock &m_clock;
+    TrayActions m_actions;
+    TrayView m_view;
+    bool m_rebuildQueued = false;
+
+    QStackedLayout *m_pages = nullptr;
+    QWidget *m_signedInPage = nullptr;
+    QWidget *m_notConnectedPage = nullptr;
+    QList<QLabel *> m_headlines;
+    QList<QLabel *> m_secondary;
+    QLabel *m_offlineText = nullptr;
+    AISymbol *m_offlineSymbol = nullptr;
+    QWidget *m_offline = nullptr;
+    Spinner *m_spinner = nullptr;
+    QLabel *m_count = nullptr;
+    QWidget *m_listBox = nullptr;
+    QListView *m_list = nullptr;
+    CompactRowModel *m_rows = nullptr;
+    CompactRowDelegate *m_delegate = nullptr;
+    QLabel *m_empty = nullptr;
+    QList<QPushButton *> m_signedInButtons;
+    QList<QPushButton *> m_notConnectedButtons;
+};
+
+} // namespace orvella

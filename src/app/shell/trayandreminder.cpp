@@ -1,0 +1,40 @@
+#include "app/shell/trayandreminder.h"
+
+#include "app/shell/dailyreminder.h"
+#include "app/shell/tray/tray.h"
+#include "platform/notifier.h"
+
+namespace orvella {
+
+TrayAndReminder::TrayAndReminder(Store &store, Preferences &prefs, const Clock &clock, TrayActions actions,
+                                 std::unique_ptr<Notifier> notifier, bool withTray)
+    : m_notifier(std::move(notifier))
+{
+    if (m_notifier) {
+        m_reminder = std::make_unique<DailyReminder>(store, prefs, *m_notifier, clock);
+        m_reminder->setOpenMainWindow(actions.openMainWindow);
+    }
+    if (withTray) {
+        m_tray = std::make_unique<Tray>(store, clock, std::move(actions));
+        m_tray->icon().show();
+    }
+}
+
+TrayAndReminder::~TrayAndReminder() = default;
+
+QSystemTrayIcon *TrayAndReminder::trayIcon() const
+{
+    return m_tray ? &m_tray->icon() : nullptr;
+}
+
+std::function<QCoro::Task<>()> TrayAndReminder::notificationSync() const
+{
+    DailyReminder *reminder = m_reminder.get();
+    if (!reminder)
+        return {};
+    return [reminder] {
+        return reminder->sync();
+    };
+}
+
+} // namespace orvella

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/shell/tray/traystate.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace orvella {
+
+class Clock;
+class DailyReminder;
+class Notifier;
+class Preferences;
+class Store;
+class Tray;
+
+// What the program keeps on the desktop outside its windows: the tray icon
+// with its menu and panel, where the desktop has a tray, and the daily
+// reminder, where there is a notifier. Either may be missing.
+class TrayAndReminder
+{
+public:
+    // `actions.openMainWindow` also serves an opened reminder.
+    TrayAndReminder(Store &store, Preferences &prefs, const Clock &clock, TrayActions actions,
+                    std::unique_ptr<Notifier> notifier, bool withTray);
+    ~TrayAndReminder();
+
+    // None without a tray.
+    QSystemTrayIcon *trayIcon() const;
+    Tray *tray() const { return m_tray.get(); }
+    DailyReminder *reminder() const { return m_reminder.get(); }
+    // What the delegate runs to keep the reminder in step; none without a notifier.
+    std::function<QCoro::Task<>()> notificationSync() const;
+
+private:
+    std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<DailyReminder> m_reminder;
+    std::unique_ptr<Tray> m_tray;
+};
+
+} // namespace orvella

@@ -1,0 +1,452 @@
+// The tray's panel and menu over a store loaded from the stand-in service:
+// what they list signed in and signed out, the header's number, spinner and
+// offline mark, ticking, the quiet refresh on opening, the commands, where
+// the panel goes, and how it looks in both colour sets.
+
+#include "app/shell/tray/compactrowdelegate.h"
+#include "app/shell/tray/compactrowmodel.h"
+#include "app/shell/tray/traymenu.h"
+#include "app/shell/tray/traypanel.h"
+#include "app/shell/tray/traysymbol.h"
+#include "kit/theme.h"
+#include "model/wiredate.h"
+#include "platform/spawn.h"
+#include "taskrunner.h"
+#include "testenvironment.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(orvella::ColorScheme)
+
+class TestTrayPanel : public QObject
+{
+    Q_OBJECT
+
+    WindowFixture fixture;
+    std::unique_ptr<TrayPanel> panel;
+    QStringList ran;
+    bool withSettings = true;
+
+    QDate today() const { return WireDate::dayOf(fixture.clock.now()); }
+
+    void seed(const QString &id, const QString &title, std::optional<int> dueOffset, bool done = false,
+              const QString &source = {})
+    {
+        QJsonObject fields {{u"id"_s, id}, {u"title"_s, title}, {u"status"_s, done ? u"done"_s : u"open"_s}};
+        if (dueOffset)
+            fields.insert(u"due"_s, today().addDays(*dueOffset).toString(Qt::ISODate));
+        if (!source.isEmpty())
+            fields.insert(u"source"_s, source);
+        fixture.service->list().seedItem(fields);
+    }
+
+    TrayActions actions()
+    {
+        TrayActions made;
+        made.openMainWindow = [this] {
+            ran.append(u"open"_s);
+        };
+        made.openAI = [this] {
+            ran.append(u"ai"_s);
+        };
+        made.openRules = [this] {
+            ran.append(u"rules"_s);
+        };
+        if (withSettings)
+            made.openSettings = [this] {
+                ran.append(u"settings"_s);
+            };
+        made.quit = [this] {
+            ran.append(u"quit"_s);
+        };
+        return made;
+    }
+
+    // Loads the store (signed in unless told otherwise) and builds the panel.
+    void open(bool signedIn = true)
+    {
+        fixture.makeStore(signedIn ? std::optional(QString()) : std::nullopt);
+        if (signedIn)
+            QVERIFY(finish(fixture.store->refresh()).succeeded());
+        fixture.service->clearRequests();
+        panel = std::make_unique<TrayPanel>(*fixture.store, fixture.clock, actions());
+    }
+
+    void seedMixedDay()
+    {
+        seed(u"a"_s, u"R&D review"_s, 0, false, u"Ana"_s);
+        seed(u"b"_s, u"Call the bank about the overdue card"_s, -1);
+        seed(u"c"_s, u"Water the plants"_s, 0, true);
+        seed(u"d"_s, u"Someday"_s, std::nullopt);
+        seed(u"e"_s, u"Next week"_s, 3);
+    }
+
+    QStringList rowIds() const
+    {
+        QStringList ids;
+        for (const Item &item : panel->rows()->items())
+            ids.append(item.id());
+        return ids;
+    }
+
+    static QStringList texts(const QList<QPushButton *> &buttons)
+    {
+        QStringList all;
+        for (const QPushButton *button : buttons)
+            all.append(button->text());
+        return all;
+    }
+
+    static QStringList texts(const QMenu &menu)
+    {
+        QStringList all;
+        for (const QAction *action : menu.actions())
+            all.append(action->isSeparator() ? u"---"_s : action->text());
+        return all;
+    }
+
+    int toggles() const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : fixture.service->requests())
+            count += request.procedure() == u"setItemStatus"_s || request.procedure() == u"updateItem"_s;
+        return count;
+    }
+
+    // Lets edits still talking to the stand-in end before the store goes.
+    void drain()
+    {
+        for (int round = 0; round < 20; ++round) {
+            const qsizetype seen = fixture.service->requests().size();
+            QTest::qWait(150);
+            if (fixture.service->requests().size() == seen && !fixture.store->isLoading())
+                return;
+        }
+    }
+
+    QPoint checkCentre(int row) const
+    {
+        const QRect rect = panel->list()->visualRect(panel->rows()->index(row));
+        const CompactRowGeometry g =
+            CompactRowGeometry::of(panel->rows()->items().at(row), rect.top(), rect.width());
+        return (g.check.center() + QPointF(rect.left(), 0)).toPoint();
+    }
+
+    void showPanel()
+    {
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(fixture.startWindow());
+        ran.clear();
+        withSettings = true;
+    }
+
+    void cleanup()
+    {
+        if (fixture.store)
+            drain();
+        panel.reset();
+        fixture.stopWindow();
+    }
+
+    void signedInListsWhatIsDueTodayOrEarlier()
+    {
+        seedMixedDay();
+        open();
+        QVERIFY(panel->showsSignedIn());
+        QCOMPARE(panel->view().symbol(), TraySymbol::SomethingDue);
+        QStringList ids = rowIds();
+        ids.sort();
+        // Done ones stay listed; undated and later ones never show.
+        QCOMPARE(ids, (QStringList {u"a"_s, u"b"_s, u"c"_s}));
+        QCOMPARE(panel->countText()->text(), u"2"_s);
+        QVERIFY(!panel->countText()->isHidden());
+        QVERIFY(panel->offlineMark()->isHidden());
+        QVERIFY(panel->emptyText()->isHidden());
+        QCOMPARE(texts(panel->buttons()),
+                 (QStringList {u"Open"_s, u"Briefing"_s, u"Rules"_s, u"Settings…"_s, u"Quit"_s}));
+
+        QMenu menu;
+        fillTrayMenu(menu, panel->view(), actions(), {});
+        const QStringList entries = texts(menu);
+        QCOMPARE(entries.first(), u"Due Now — 2"_s);
+        // An "&" in a title is shown, not taken for a keyboard mnemonic.
+        QVERIFY(entries.contains(u"R&&D review"_s));
+        QCOMPARE(entries.mid(entries.size() - 7),
+                 (QStringList {u"---"_s, u"Open"_s, u"Briefing"_s, u"Rules"_s, u"---"_s, u"Settings…"_s,
+                               u"Quit"_s}));
+        for (const QAction *action : menu.actions()) {
+            if (action->text() == u"Water the plants"_s)
+                QVERIFY(action->isCheckable() && action->isChecked());
+            if (action->text() == u"R&&D review"_s)
+                QVERIFY(action->isCheckable() && !action->isChecked());
+        }
+    }
+
+    void signedOutShowsOnlyTheWayIn()
+    {
+        seedMixedDay();
+        open(false);
+        QVERIFY(!panel->showsSignedIn());
+        QCOMPARE(panel->view().symbol(), TraySymbol::NotConnected);
+        QCOMPARE(texts(panel->buttons()), (QStringList {u"Set up…"_s, u"Quit"_s}));
+        QMenu menu;
+        fillTrayMenu(menu, panel->view(), actions(), {});
+        QCOMPARE(texts(menu), (QStringList {u"Not connected"_s, u"Set up…"_s, u"---"_s, u"Quit"_s}));
+        QVERIFY(!menu.actions().first()->isEnabled());
+
+        // Opening still runs the refresh, which asks nothing without a token.
+        showPanel();
+        QTest::qWait(100);
+        QCOMPARE(fixture.service->requests().size(), 0);
+        panel->buttons().first()->click();
+        QCOMPARE(ran, QStringList {u"open"_s});
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("due");
+        QTest::addColumn<std::optional<int>>("count");
+        QTest::addColumn<TraySymbol>("symbol");
+        QTest::newRow("all done") << false << false << 0 << std::optional<int>() << TraySymbol::NothingDue;
+        QTest::newRow("one overdue") << false << false << 1 << std::optional(1) << TraySymbol::SomethingDue;
+        QTest::newRow("loading hides the number")
+            << true << false << 4 << std::optional<int>() << TraySymbol::SomethingDue;
+        QTest::newRow("offline keeps the number")
+            << false << true << 2 << std::optional(2) << TraySymbol::SomethingDue;
+    }
+
+    void header()
+    {
+        QFETCH(bool, loading);
+        QFETCH(bool, offline);
+        QFETCH(int, due);
+        QFETCH(std::optional<int>, count);
+        QFETCH(TraySymbol, symbol);
+        TrayView view;
+        view.signedIn = true;
+        view.loading = loading;
+        view.offline = offline;
+        view.dueCount = due;
+        QCOMPARE(view.headerCount(), count);
+        QCOMPARE(view.symbol(), symbol);
+        QMenu menu;
+        fillTrayMenu(menu, view, {}, {});
+        QCOMPARE(texts(menu).contains(u"Offline"_s), offline);
+    }
+
+    void allDoneThenReopenedTurnsTheIconBack()
+    {
+        seed(u"c"_s, u"Water the plants"_s, 0, true);
+        open();
+        QCOMPARE(panel->view().symbol(), TraySymbol::NothingDue);
+        QVERIFY(panel->countText()->isHidden());
+        QCOMPARE(rowIds(), QStringList {u"c"_s});
+        showPanel();
+        QTRY_VERIFY(!fixture.store->isLoading());
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(0));
+        QTRY_COMPARE(panel->view().symbol(), TraySymbol::SomethingDue);
+        QCOMPARE(panel->countText()->text(), u"1"_s);
+    }
+
+    void openingRefreshesQuietly()
+    {
+        seedMixedDay();
+        open();
+        showPanel();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/store/version"_s).size(), 1);
+        panel->hide();
+        showPanel();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/store/version"_s).size(), 2);
+        QCOMPARE(fixture.store->flash(), std::nullopt);
+    }
+
+    void tickingFromThePanelCallsTheStoreOnce()
+    {
+        seedMixedDay();
+        open();
+        showPanel();
+        QTRY_VERIFY(!fixture.store->isLoading());
+        fixture.service->clearRequests();
+        const int row = int(panel->rows()->items().indexOf(*fixture.store->item(u"a"_s)));
+        QVERIFY(row >= 0);
+        // The title is no button.
+        const QRect rect = panel->list()->visualRect(panel->rows()->index(row));
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(40, 0));
+        QTest::qWait(50);
+        QCOMPARE(toggles(), 0);
+
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(row));
+        QTRY_COMPARE(toggles(), 1);
+        QTRY_VERIFY(fixture.store->item(u"a"_s)->isDone());
+        drain();
+        QCOMPARE(toggles(), 1);
+        // The row stays, ticked.
+        QVERIFY(rowIds().contains(u"a"_s));
+    }
+
+    void tickingFromTheMenuCallsTheStoreOnce()
+    {
+        seedMixedDay();
+        open();
+        QMenu menu;
+        int calls = 0;
+        fillTrayMenu(menu, panel->view(), actions(), [&](const Item &item) {
+            ++calls;
+            spawn(fixture.store.get(), fixture.store->toggle(item));
+        });
+        QAction *row = nullptr;
+        for (QAction *action : menu.actions()) {
+            if (action->text() == u"R&&D review"_s)
+                row = action;
+        }
+        QVERIFY(row);
+        row->trigger();
+        QCOMPARE(calls, 1);
+        QTRY_COMPARE(toggles(), 1);
+        QTRY_VERIFY(fixture.store->item(u"a"_s)->isDone());
+    }
+
+    void commandsRunTheirActions()
+    {
+        open();
+        for (QPushButton *button : panel->buttons())
+            button->click();
+        QCOMPARE(ran, (QStringList {u"open"_s, u"ai"_s, u"rules"_s, u"settings"_s, u"quit"_s}));
+
+        // Nobody has set up a settings window: the command does nothing.
+        ran.clear();
+        withSettings = false;
+        panel = std::make_unique<TrayPanel>(*fixture.store, fixture.clock, actions());
+        panel->buttons().at(3)->click();
+        QVERIFY(ran.isEmpty());
+        QMenu menu;
+        fillTrayMenu(menu, panel->view(), actions(), {});
+        for (QAction *action : menu.actions()) {
+            if (action->text() == u"Settings…"_s)
+                action->trigger();
+        }
+        QVERIFY(ran.isEmpty());
+    }
+
+    void closedWhileATickIsUnderway()
+    {
+        seedMixedDay();
+        open();
+        showPanel();
+        QTRY_VERIFY(!fixture.store->isLoading());
+        fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript::delayBy(400ms));
+        fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::delayBy(400ms));
+        const QString ticked = panel->rows()->items().constFirst().id();
+        const bool wasDone = panel->rows()->items().constFirst().isDone();
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(0));
+        panel.reset();
+        // The store's edit runs to its end without the panel: sent, answered,
+        // and confirmed by a reload.
+        QTRY_COMPARE(toggles(), 1);
+        QTRY_COMPARE(fixture.service->requests().constLast().procedure(), u"load"_s);
+        drain();
+        QCOMPARE(fixture.store->item(ticked)->isDone(), !wasDone);
+        QVERIFY(!fixture.store->isLoading());
+    }
+
+    void panelPosition_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QPoint>("expected");
+        const QRect none;
+        QTest::newRow("under an icon at the top") << QRect(1000, 0, 24, 24) << QPoint() << QPoint(831, 28);
+        QTest::newRow("over an icon at the bottom")
+            << QRect(1000, 1056, 24, 24) << QPoint() << QPoint(831, 552);
+        QTest::newRow("kept inside at the right edge")
+            << QRect(1900, 0, 20, 24) << QPoint() << QPoint(1560, 28);
+        QTest::newRow("near the pointer without the icon's place")
+            << none << QPoint(500, 10) << QPoint(320, 15);
+        QTest::newRow("pointer at the left edge, bottom") << none << QPoint(2, 1070) << QPoint(0, 566);
+    }
+
+    void panelPosition()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QPoint, cursor);
+        QFETCH(QPoint, expected);
+        QCOMPARE(trayPanelPosition(icon, cursor, QSize(360, 500), QRect(0, 0, 1920, 1080)), expected);
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void looks()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QString suffix = scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s;
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        seedMixedDay();
+        seed(
+            u"f"_s,
+            u"Draft the quarterly report for the regional office, with the figures from every branch and the "
+            u"notes from last week's meeting"_s,
+            0, false, u"Quarterly planning meeting with the whole team"_s);
+        open();
+        QCOMPARE(panel->width(), TrayPanel::panelWidth);
+        const QImage full = panel->grab().toImage();
+        QVERIFY(full.height() > 150);
+        // The list takes its natural height below the limit.
+        QVERIFY(panel->list()->height() < TrayPanel::listMaxHeight);
+        full.save(u"/tmp/tray-panel"_s + suffix + u".png"_s);
+
+        for (int i = 0; i < 20; ++i)
+            seed(u"m%1"_s.arg(i), u"Item number %1"_s.arg(i), -i);
+        fixture.service->list().bump();
+        QVERIFY(finish(fixture.store->refresh()).succeeded());
+        QTRY_COMPARE(panel->rows()->rowCount(), 24);
+        QCOMPARE(panel->list()->height(), TrayPanel::listMaxHeight - 8);
+        panel->grab().save(u"/tmp/tray-panel-long"_s + suffix + u".png"_s);
+
+        StoreTestAccess::setOffline(*fixture.store, true);
+        QTRY_VERIFY(!panel->offlineMark()->isHidden());
+        panel->grab().save(u"/tmp/tray-panel-offline"_s + suffix + u".png"_s);
+
+        drain();
+        panel.reset();
+        fixture.store.reset();
+        open(false);
+        panel->grab().save(u"/tmp/tray-panel-signedout"_s + suffix + u".png"_s);
+
+        for (const TraySymbol symbol :
+             {TraySymbol::SomethingDue, TraySymbol::NothingDue, TraySymbol::NotConnected}) {
+            const QImage image = traySymbolImage(symbol, 64);
+            QVERIFY(!image.isNull());
+            image.save(u"/tmp/tray-icon-%1.png"_s.arg(int(symbol)));
+        }
+    }
+};
+
+ORVELLA_TEST_MAIN(TestTrayPanel)
+#include "tst_traypanel.moc"
