@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "api/keychain.h"
+#include "app/account/settingswindowhost.h"
 #include "app/shell/appdelegate.h"
 #include "app/shell/clientfactory.h"
 #include "app/shell/lastwindowguard.h"
@@ -34,6 +35,7 @@ OrvellaApp::~OrvellaApp()
 {
     // Windows first: they refer to everything below.
     delete m_mainWindow.data();
+    m_settings.reset();
     m_delegate.reset();
 }
 
@@ -76,6 +78,15 @@ QCoro::Task<> OrvellaApp::build()
     m_delegate->setOpenMainWindow([this] { openMainWindow(); });
     if (m_services.timeZone)
         m_delegate->setTimeZoneSource(m_services.timeZone);
+
+    // One settings window; a change of the reminder reschedules it.
+    SettingsWindow::Hooks settingsHooks {[this] { spawn(this, m_delegate->syncNotifications()); },
+                                         m_services.trayAvailable};
+    m_settings = std::make_unique<SettingsWindowHost>(context(), std::move(settingsHooks), [this](QWidget *window) {
+        m_presence->attach(window);
+        m_lastWindow->watch(window);
+    });
+    setOpenSettings([this] { m_settings->open(); });
 
     // The autostart entry names this program's path, which may have moved.
     m_prefs->repairLaunchAtLogin();

@@ -23,6 +23,7 @@ class LastWindowGuard;
 class MotionDriver;
 class PaneRouter;
 class PreferredAppearance;
+class SettingsWindowHost;
 class Preferences;
 class ListSnapshot;
 class Store;
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<WindowPresence> m_presence;
     std::unique_ptr<LastWindowGuard> m_lastWindow;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<SettingsWindowHost> m_settings;
     QPointer<QWidget> m_mainWindow;
     QPointer<QSystemTrayIcon> m_trayIcon;
     // Links from later launches that came before the objects existed.
