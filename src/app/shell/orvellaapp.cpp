@@ -82,10 +82,11 @@ QCoro::Task<> OrvellaApp::build()
     // One settings window; a change of the reminder reschedules it.
     SettingsWindow::Hooks settingsHooks {[this] { spawn(this, m_delegate->syncNotifications()); },
                                          m_services.trayAvailable};
-    m_settings = std::make_unique<SettingsWindowHost>(context(), std::move(settingsHooks), [this](QWidget *window) {
-        m_presence->attach(window);
-        m_lastWindow->watch(window);
-    });
+    m_settings =
+        std::make_unique<SettingsWindowHost>(context(), std::move(settingsHooks), [this](QWidget *window) {
+            m_presence->attach(window);
+            m_lastWindow->watch(window);
+        });
     setOpenSettings([this] { m_settings->open(); });
 
     // The autostart entry names this program's path, which may have moved.
