@@ -10,6 +10,7 @@
 #include "app/account/settingswindowhost.h"
 #include "app/shell/preferences.h"
 #include "kit/theme.h"
+#include "kit/timezonepickerview.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -163,6 +165,19 @@ private Q_SLOTS:
                 QCOMPARE(window->width(), SettingsWindow::windowWidth);
                 QVERIFY(window->grab().save(
                     QDir::temp().filePath(u"settings-"_s + tabName + u"-"_s + name + u".png"_s)));
+                if (tab == SettingsWindow::AI) {
+                    window->ai()->openZoneSheet();
+                    TimeZoneSheet *sheet = window->ai()->zoneSheet();
+                    // A window of its own: the application's palette reaches it, not the test's.
+                    sheet->setPalette(qtPalette(scheme));
+                    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+                    QCOMPARE(sheet->size(), TimeZoneSheet::sheetSize);
+                    QCOMPARE(sheet->picker()->markedRow() >= 0, true);
+                    QVERIFY(
+                        sheet->grab().save(QDir::temp().filePath(u"settings-zones-"_s + name + u".png"_s)));
+                    sheet->doneButton()->click();
+                    QTRY_VERIFY(!window->ai()->zoneSheet());
+                }
             }
             window->close();
             QTRY_VERIFY(!host->window());
