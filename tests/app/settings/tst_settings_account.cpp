@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -20,6 +21,14 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Every request under way has had its answer and its reply is gone: only
+// then may the session go, or the coroutines awaiting them would be left
+// suspended for ever.
+bool requestsSettled(const WindowFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+}
 
 QAbstractButton *dialogButton(QMessageBox &box, QMessageBox::ButtonRole role)
 {
@@ -57,7 +66,7 @@ private Q_SLOTS:
     void cleanup()
     {
         tab.reset();
-        QTest::qWait(20);
+        QVERIFY(requestsSettled(fixture));
         fixture.stopWindow();
     }
 
@@ -189,6 +198,8 @@ private Q_SLOTS:
         QVERIFY(box);
         QVERIFY(box->informativeText().endsWith(u"1 change not yet sent will be lost."_s));
 
+        // The usage refresh of the tab's showing has ended: what comes next is the disconnect's alone.
+        QVERIFY(requestsSettled(fixture));
         fixture.service->clearRequests();
         QSignalSpy disconnected(tab.get(), &AccountSettingsTab::disconnected);
         dialogButton(*box, QMessageBox::DestructiveRole)->click();

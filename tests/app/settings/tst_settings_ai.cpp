@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -26,6 +27,14 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Every request under way has had its answer and its reply is gone: only
+// then may the session go, or the coroutines awaiting them would be left
+// suspended for ever.
+bool requestsSettled(const WindowFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+}
 
 const QString settingsPath = u"api/ai/settings"_s;
 
@@ -108,7 +117,7 @@ private Q_SLOTS:
         tab.reset();
         QVERIFY(waitForSaves());
         saver.reset();
-        QTest::qWait(20);
+        QVERIFY(requestsSettled(fixture));
         fixture.stopWindow();
     }
 
@@ -210,7 +219,7 @@ private Q_SLOTS:
     void disabledUntilTheServiceAnswers()
     {
         seed(QJsonObject {{u"briefing_enabled"_s, true}});
-        fixture.service->script(u"GET"_s, settingsPath, StandInScript::delayBy(300ms));
+        fixture.service->script(u"GET"_s, settingsPath, StandInScript::delayBy(500ms));
         makeTab();
         QSignalSpy ended(tab.get(), &AiSettingsTab::loadEnded);
         tab->show();
@@ -297,7 +306,7 @@ private Q_SLOTS:
         makeTab();
         QVERIFY(showAndLoad());
         // The first save is answered late; sent together, the second would land first and be overwritten.
-        fixture.service->script(u"POST"_s, settingsPath, StandInScript::delayBy(500ms).once());
+        fixture.service->script(u"POST"_s, settingsPath, StandInScript::delayBy(800ms).once());
         for (const int hour : hours)
             chooseHour(hour);
         QVERIFY(saver->isSaving());

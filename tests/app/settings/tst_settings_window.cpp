@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -26,6 +27,18 @@ using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Every request under way has had its answer and its reply is gone: only
+// then may the session go, or the coroutines awaiting them would be left
+// suspended for ever.
+bool requestsSettled(const WindowFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+}
+
+} // namespace
 
 class TestSettingsWindow : public QObject
 {
@@ -55,7 +68,7 @@ private Q_SLOTS:
     void cleanup()
     {
         host.reset();
-        QTest::qWait(20);
+        QVERIFY(requestsSettled(fixture));
         fixture.stopWindow();
     }
 
