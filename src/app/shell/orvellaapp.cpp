@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "api/keychain.h"
+#include "app/account/settingswindowhost.h"
 #include "app/shell/appdelegate.h"
 #include "app/shell/clientfactory.h"
 #include "app/shell/lastwindowguard.h"
@@ -36,6 +37,7 @@ OrvellaApp::~OrvellaApp()
 {
     // Windows first: they refer to everything below.
     delete m_mainWindow.data();
+    m_settings.reset();
     m_delegate.reset();
 }
 
@@ -84,12 +86,27 @@ QCoro::Task<> OrvellaApp::build()
                      .openAI = [this] { m_delegate->openAI(); },
                      .openRules = [this] { m_delegate->openRules(); },
                      // Whatever opens the settings when the user asks, set now or later.
-                     .openSettings = [this] { if (m_openSettings) m_openSettings(); },
+                     .openSettings =
+                         [this] {
+                             if (m_openSettings)
+                                 m_openSettings();
+                         },
                      .quit = m_services.quit},
-        m_services.makeNotifier ? m_services.makeNotifier() : nullptr, QSystemTrayIcon::isSystemTrayAvailable());
+        m_services.makeNotifier ? m_services.makeNotifier() : nullptr,
+        QSystemTrayIcon::isSystemTrayAvailable());
     m_delegate->setNotificationSync(m_trayAndReminder->notificationSync());
     if (QSystemTrayIcon *icon = m_trayAndReminder->trayIcon())
         setTrayIcon(icon);
+
+    // One settings window; a change of the reminder reschedules it.
+    SettingsWindow::Hooks settingsHooks {[this] { spawn(this, m_delegate->syncNotifications()); },
+                                         m_services.trayAvailable};
+    m_settings =
+        std::make_unique<SettingsWindowHost>(context(), std::move(settingsHooks), [this](QWidget *window) {
+            m_presence->attach(window);
+            m_lastWindow->watch(window);
+        });
+    setOpenSettings([this] { m_settings->open(); });
 
     // The autostart entry names this program's path, which may have moved.
     m_prefs->repairLaunchAtLogin();

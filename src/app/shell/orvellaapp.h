@@ -23,6 +23,7 @@ class LastWindowGuard;
 class MotionDriver;
 class PaneRouter;
 class PreferredAppearance;
+class SettingsWindowHost;
 class Preferences;
 class ListSnapshot;
 class Store;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     // Goes before the delegate and the store it shows.
     std::unique_ptr<TrayAndReminder> m_trayAndReminder;
+    std::unique_ptr<SettingsWindowHost> m_settings;
     QPointer<QWidget> m_mainWindow;
     QPointer<QSystemTrayIcon> m_trayIcon;
     // Links from later launches that came before the objects existed.

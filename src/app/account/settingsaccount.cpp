@@ -1,0 +1,202 @@
+#include "app/account/settingsaccount.h"
+
+#include "app/account/connectiontexts.h"
+#include "app/account/settingsform.h"
+#include "app/account/symbolview.h"
+#include "kit/helplabel.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+HelpLabel *secondaryValue(QWidget *parent = nullptr)
+{
+    auto *value = new HelpLabel(QString(), textStyleFont(TextStyle::Body), &Palette::muted, parent);
+    value->setWordWrap(false);
+    return value;
+}
+
+// "Connected" in green, after its check mark.
+QWidget *connectedMark()
+{
+    auto *mark = new QWidget;
+    auto *row = new QHBoxLayout(mark);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new AccountSymbol(u"checkmark.circle.fill"_s, 14, &Palette::done, mark));
+    auto *text = new HelpLabel(u"Connected"_s, textStyleFont(TextStyle::Body), &Palette::done, mark);
+    text->setWordWrap(false);
+    row->addWidget(text);
+    return mark;
+}
+
+} // namespace
+
+AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *connected = new SettingsPage(this);
+    m_connected = connected;
+    SettingsSection *who = connected->addSection();
+    m_who = who;
+    // The account's name and address are the service's text: plain, always.
+    m_name = new HelpLabel(QString(), textStyleFont(TextStyle::Body), &Palette::text);
+    who->addRow(m_name);
+    m_email = new HelpLabel(QString(), textStyleFont(TextStyle::Body), &Palette::muted);
+    who->addRow(m_email);
+    who->addLabelledRow(u"Status"_s, connectedMark());
+    m_lastRefreshed = secondaryValue();
+    who->addLabelledRow(u"Last refreshed"_s, m_lastRefreshed);
+    m_items = secondaryValue();
+    who->addLabelledRow(u"Items"_s, m_items);
+
+    SettingsSection *leave = connected->addSection();
+    m_disconnect = new QPushButton(u"Disconnect…"_s);
+    auto *buttonRow = new QWidget;
+    auto *buttonLine = new QHBoxLayout(buttonRow);
+    buttonLine->setContentsMargins(0, 0, 0, 0);
+    buttonLine->addWidget(m_disconnect);
+    buttonLine->addStretch(1);
+    leave->addRow(buttonRow);
+    leave->addCaption(
+        u"Removes the token from your keyring. Nothing on the server changes — revoke the connection in the Connections window if you want it to stop working everywhere."_s);
+    layout->addWidget(m_connected);
+
+    auto *notConnected = new SettingsPage(this);
+    m_notConnected = notConnected;
+    SettingsSection *none = notConnected->addSection();
+    none->addRow(new HelpLabel(u"Not connected."_s, textStyleFont(TextStyle::Body), &Palette::muted));
+    none->addCaption(u"Sign in with Apple or Google from the app's main window."_s);
+    layout->addWidget(m_notConnected);
+
+    colourDisconnect();
+    showStore();
+    connect(m_disconnect, &QPushButton::clicked, this, &AccountSettingsTab::confirmDisconnect);
+    for (auto changed :
+         {&Store::hasTokenChanged, &Store::usageChanged, &Store::lastRefreshChanged, &Store::documentChanged})
+        connect(&m_store, changed, this, &AccountSettingsTab::showStore);
+    connect(&m_store, &Store::queuedEditsChanged, this, [this] {
+        // The warning counts what is queued now, not what was queued when the dialog opened.
+        if (m_dialog)
+            m_dialog->setInformativeText(disconnectMessage(m_store.queuedEdits()));
+    });
+}
+
+QString AccountSettingsTab::lastRefreshedText(const std::optional<QDateTime> &lastRefresh,
+                                              const QLocale &locale)
+{
+    if (!lastRefresh)
+        return u"Never"_s;
+    return locale.toString(lastRefresh->toLocalTime().time(), QLocale::ShortFormat);
+}
+
+QString AccountSettingsTab::disconnectMessage(qint64 queuedEdits)
+{
+    const QString message = u"Sign in again to reconnect."_s;
+    if (queuedEdits <= 0)
+        return message;
+    return message + u"\n\n"_s + ConnectionTexts::unsentEditsWarning(queuedEdits);
+}
+
+bool AccountSettingsTab::showsConnected() const
+{
+    return !m_connected->isHidden();
+}
+
+bool AccountSettingsTab::showsName() const
+{
+    return m_who->isRowVisible(m_name);
+}
+
+bool AccountSettingsTab::showsEmail() const
+{
+    return m_who->isRowVisible(m_email);
+}
+
+void AccountSettingsTab::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourDisconnect();
+}
+
+void AccountSettingsTab::colourDisconnect()
+{
+    // Destructive, so in the warning colour of the scheme shown.
+    QPalette warning = m_disconnect->palette();
+    warning.setColor(QPalette::ButtonText, paletteOf(*this).overdue);
+    m_disconnect->setPalette(warning);
+}
+
+void AccountSettingsTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The account's name and address may have changed on the service; a
+    // failure keeps what is shown.
+    spawn(this, m_store.refreshUsage());
+}
+
+void AccountSettingsTab::showStore()
+{
+    const bool connected = m_store.hasToken();
+    m_connected->setVisible(connected);
+    m_notConnected->setVisible(!connected);
+    const std::optional<Usage> &usage = m_store.usage();
+    const QString name = usage ? usage->name.value_or(QString()) : QString();
+    const QString email = usage ? usage->email.value_or(QString()) : QString();
+    m_name->setText(name);
+    m_email->setText(email);
+    m_who->setRowVisible(m_name, !name.isEmpty());
+    m_who->setRowVisible(m_email, !email.isEmpty());
+    m_lastRefreshed->setText(lastRefreshedText(m_store.lastRefresh()));
+    m_items->setText(QString::number(m_store.document().items.size()));
+}
+
+void AccountSettingsTab::confirmDisconnect()
+{
+    if (m_dialog)
+        m_dialog->close();
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(u"Disconnect this device?"_s);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(u"Disconnect this device?"_s);
+    box->setInformativeText(disconnectMessage(m_store.queuedEdits()));
+    QPushButton *action = box->addButton(u"Disconnect"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::buttonClicked, this, [this, action](QAbstractButton *clicked) {
+        if (clicked == action)
+            disconnectAccount();
+    });
+    m_dialog = box;
+    box->open();
+}
+
+void AccountSettingsTab::disconnectAccount()
+{
+    // The store's own task: it runs to its end even when the window closes meanwhile.
+    spawn(this, m_store.disconnectAccount(), [this] { Q_EMIT disconnected(); });
+}
+
+} // namespace orvella

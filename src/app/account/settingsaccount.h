@@ -1,0 +1,76 @@
+#pragma once
+
+// The settings window's Account tab: whether this computer is connected, who
+// is signed in, when the list was last refreshed and how many items it
+// holds, and disconnecting this computer after a confirmation. Everything
+// it shows and does goes through the store.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+
+namespace orvella {
+
+class HelpLabel;
+class SettingsSection;
+class Store;
+
+class AccountSettingsTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AccountSettingsTab(Store &store, QWidget *parent = nullptr);
+
+    // The time of day of the last refresh in the locale's short style, or "Never".
+    static QString lastRefreshedText(const std::optional<QDateTime> &lastRefresh,
+                                     const QLocale &locale = QLocale());
+    // The confirmation's message; with edits still queued it says they will be lost.
+    static QString disconnectMessage(qint64 queuedEdits);
+
+    bool showsConnected() const;
+    bool showsName() const;
+    bool showsEmail() const;
+    // The name and e-mail rows; hidden when the service gave none or an empty one.
+    HelpLabel *nameLabel() const { return m_name; }
+    HelpLabel *emailLabel() const { return m_email; }
+    HelpLabel *lastRefreshedValue() const { return m_lastRefreshed; }
+    HelpLabel *itemsValue() const { return m_items; }
+    QPushButton *disconnectButton() const { return m_disconnect; }
+    // The confirmation while it is open.
+    QMessageBox *disconnectDialog() const { return m_dialog; }
+
+    void confirmDisconnect();
+
+Q_SIGNALS:
+    // The disconnect the user confirmed has ended.
+    void disconnected();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void showStore();
+    void disconnectAccount();
+    void colourDisconnect();
+
+    Store &m_store;
+    QWidget *m_connected;
+    QWidget *m_notConnected;
+    SettingsSection *m_who;
+    HelpLabel *m_name;
+    HelpLabel *m_email;
+    HelpLabel *m_lastRefreshed;
+    HelpLabel *m_items;
+    QPushButton *m_disconnect;
+    QPointer<QMessageBox> m_dialog;
+};
+
+} // namespace orvella

@@ -1,0 +1,182 @@
+#include "app/account/settingsai.h"
+
+#include "api/apiclient.h"
+#include "app/account/noticeline.h"
+#include "app/account/settingsform.h"
+#include "app/account/settingszonesheet.h"
+#include "app/shell/clientfactory.h"
+#include "kit/helplabel.h"
+#include "kit/helpstyle.h"
+#include "kit/schedulehourpicker.h"
+#include "platform/spawn.h"
+
+#include <QCheckBox>
+#include <QCoroSignal>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+AiSettingsTab::AiSettingsTab(const ClientFactory &clients, AiSettingsSaver &saver, QWidget *parent)
+    : QWidget(parent)
+    , m_clients(clients)
+    , m_saver(saver)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new SettingsPage(this);
+    layout->addWidget(page);
+
+    SettingsSection *schedule = page->addSection(u"Schedule"_s);
+    m_hourPicker = new ScheduleHourPicker(u"Time"_s);
+    schedule->addRow(m_hourPicker);
+    m_zoneButton = new QPushButton;
+    schedule->addLabelledRow(u"Time zone"_s, m_zoneButton);
+    schedule->addCaption(
+        u"Everything daily arrives at this time, in this zone. The zone is filled in from the first device you sign in on; change it here if you move."_s);
+
+    SettingsSection *arrives = page->addSection(u"What arrives"_s);
+    m_briefing = new QCheckBox(u"Daily briefing"_s);
+    arrives->addRow(m_briefing);
+    m_briefingCaption = arrives->addCaption(briefingCaption(m_hour));
+
+    auto *failure = page->addSection();
+    m_failure =
+        new NoticeLine(u"exclamationmark.triangle"_s, textStyleFont(TextStyle::Caption), &Palette::muted);
+    m_failure->setText(u"Couldn't reach the server. Your schedule is unchanged."_s);
+    failure->addRow(m_failure);
+    m_failureSection = failure;
+    m_failureSection->hide();
+
+    showState();
+
+    connect(m_hourPicker, &ScheduleHourPicker::hourChanged, this, &AiSettingsTab::chooseHour);
+    connect(m_briefing, &QCheckBox::clicked, this, &AiSettingsTab::chooseBriefing);
+    connect(m_zoneButton, &QPushButton::clicked, this, &AiSettingsTab::openZoneSheet);
+    connect(&m_saver, &AiSettingsSaver::saved, this, [this](bool succeeded) { setFailed(!succeeded); });
+}
+
+AiSettingsTab::~AiSettingsTab() = default;
+
+QString AiSettingsTab::zoneTitle(const std::optional<QString> &timezone)
+{
+    if (!timezone)
+        return u"Not set yet"_s;
+    QString title = *timezone;
+    return title.replace(u'_', u' ');
+}
+
+QString AiSettingsTab::briefingCaption(const std::optional<int> &hour)
+{
+    if (!hour)
+        return u"Choose a time above first — with no schedule there is nothing to run it at."_s;
+    return u"A read of your open list once a day, telling you what's critical, who to chase and what to drop. It spends one AI credit, and it is waiting in the AI pane — Ctrl+Shift+A — when you next look."_s;
+}
+
+bool AiSettingsTab::showsFailure() const
+{
+    return !m_failureSection->isHidden();
+}
+
+void AiSettingsTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Until one load has succeeded, every showing asks again.
+    if (!m_loaded && !m_loading)
+        spawn(this, load());
+}
+
+QCoro::Task<> AiSettingsTab::load()
+{
+    const QPointer<AiSettingsTab> self(this);
+    const ClientFactory *clients = &m_clients;
+    m_loading = true;
+    std::optional<AISettings> answer;
+    try {
+        // A change still on its way would make the answer stale.
+        if (m_saver.isSaving())
+            co_await qCoro(&m_saver, &AiSettingsSaver::idle);
+        if (!self)
+            co_return;
+        const std::unique_ptr<APIClient> client = co_await clients->make();
+        answer = co_await client->aiSettings();
+    } catch (...) {
+        // Whatever went wrong, the controls stay disabled and the next showing asks again.
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (answer) {
+        m_on = answer->briefingEnabled;
+        m_hour = answer->scheduleHour ? std::optional(int(*answer->scheduleHour)) : std::nullopt;
+        m_timezone = answer->timezone;
+        m_loaded = true;
+    }
+    setFailed(!answer);
+    showState();
+    Q_EMIT loadEnded();
+}
+
+void AiSettingsTab::showState()
+{
+    {
+        const QSignalBlocker quietHour(m_hourPicker);
+        const QSignalBlocker quietBriefing(m_briefing);
+        m_hourPicker->setHour(m_hour);
+        m_briefing->setChecked(m_on);
+    }
+    m_zoneButton->setText(zoneTitle(m_timezone));
+    m_briefingCaption->setText(briefingCaption(m_hour));
+    m_hourPicker->setEnabled(m_loaded);
+    m_zoneButton->setEnabled(m_loaded);
+    m_briefing->setEnabled(m_loaded && m_hour.has_value());
+}
+
+void AiSettingsTab::setFailed(bool failed)
+{
+    m_failed = failed;
+    m_failureSection->setVisible(failed);
+}
+
+void AiSettingsTab::chooseHour(std::optional<int> hour)
+{
+    if (!m_loaded)
+        return;
+    m_hour = hour;
+    showState();
+    m_saver.saveSchedule(schedule());
+}
+
+void AiSettingsTab::chooseBriefing(bool on)
+{
+    if (!m_loaded)
+        return;
+    m_on = on;
+    showState();
+    m_saver.saveSchedule(schedule());
+}
+
+void AiSettingsTab::openZoneSheet()
+{
+    if (!m_loaded)
+        return;
+    if (m_sheet)
+        m_sheet->close();
+    auto *sheet = new TimeZoneSheet(m_timezone, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &TimeZoneSheet::picked, this, &AiSettingsTab::pickZone);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void AiSettingsTab::pickZone(const QString &identifier)
+{
+    m_timezone = identifier;
+    showState();
+    m_saver.saveTimeZone(identifier);
+}
+
+} // namespace orvella

@@ -1,0 +1,151 @@
+#include "app/account/settingswindow.h"
+
+#include "app/account/accountcard.h"
+#include "app/account/settingsaccount.h"
+#include "app/account/settingsai.h"
+#include "app/account/settingsgeneral.h"
+#include "app/shell/preferences.h"
+#include "app/shell/windowcontext.h"
+#include "kit/icons.h"
+#include "kit/theme.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Hooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_hooks(std::move(hooks))
+    , m_tabGroup(new QButtonGroup(this))
+{
+    setWindowTitle(u"Settings"_s);
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *strip = new QWidget(this);
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(8, 8, 8, 6);
+    stripRow->setSpacing(4);
+    stripRow->addStretch(1);
+    stripRow->addWidget(addTabButton(General, u"General"_s, u"gearshape"_s));
+    stripRow->addWidget(addTabButton(AI, u"AI"_s, u"sparkles"_s));
+    stripRow->addWidget(addTabButton(Account, u"Account"_s, u"person.crop.circle"_s));
+    stripRow->addStretch(1);
+    layout->addWidget(strip);
+    layout->addWidget(new DividerLine(this));
+
+    const bool trayAvailable = m_hooks.trayAvailable && m_hooks.trayAvailable();
+    m_general = new GeneralSettingsTab(ctx.preferences, trayAvailable, this);
+    m_ai = new AiSettingsTab(ctx.clients, saver, this);
+    m_account = new AccountSettingsTab(ctx.store, this);
+    m_pages = {m_general, m_ai, m_account};
+    for (QWidget *page : std::as_const(m_pages)) {
+        layout->addWidget(page);
+        page->hide();
+    }
+    layout->addStretch(1);
+
+    tintTabIcons();
+    connect(m_tabGroup, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
+    showTab(General);
+
+    // Not at opening: only a change schedules the reminder again.
+    auto reschedule = [this] {
+        if (m_hooks.reminderChanged)
+            m_hooks.reminderChanged();
+    };
+    connect(&ctx.preferences, &Preferences::dailyReminderChanged, this, reschedule);
+    connect(&ctx.preferences, &Preferences::reminderHourChanged, this, reschedule);
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+QToolButton *SettingsWindow::addTabButton(Tab tab, const QString &label, const QString &symbol)
+{
+    auto *button = new QToolButton(this);
+    button->setText(label);
+    button->setProperty("symbol", symbol);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(22, 22));
+    button->setMinimumWidth(72);
+    m_tabGroup->addButton(button, tab);
+    m_tabButtons.append(button);
+    return button;
+}
+
+QToolButton *SettingsWindow::tabButton(Tab tab) const
+{
+    return m_tabButtons.value(tab);
+}
+
+void SettingsWindow::showTab(Tab tab)
+{
+    m_current = tab;
+    if (QAbstractButton *button = m_tabGroup->button(tab))
+        button->setChecked(true);
+    for (int index = 0; index < m_pages.size(); ++index)
+        m_pages[index]->setVisible(index == tab);
+    fitToTab();
+}
+
+void SettingsWindow::tintTabIcons()
+{
+    // Our symbols are drawn in one colour: the scheme's text colour, so they read in light and dark.
+    const QColor colour = paletteOf(*this).text;
+    const qreal ratio = devicePixelRatioF();
+    for (QToolButton *button : std::as_const(m_tabButtons)) {
+        const QSize side = button->iconSize();
+        QPixmap pixmap(side * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        Icons::paint(painter, button->property("symbol").toString(), QRectF(QPointF(0, 0), QSizeF(side)),
+                     colour);
+        painter.end();
+        button->setIcon(QIcon(pixmap));
+    }
+}
+
+void SettingsWindow::fitToTab()
+{
+    // The window is as tall as the tab shown needs at the fixed width.
+    if (m_fitting || !layout())
+        return;
+    m_fitting = true;
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(windowWidth)
+                                                     : layout()->totalSizeHint().height();
+    setFixedSize(windowWidth, height);
+    m_fitting = false;
+}
+
+bool SettingsWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A tab's content grew or shrank (a failure line, the signed-out state).
+    if (event->type() == QEvent::LayoutRequest)
+        fitToTab();
+    return handled;
+}
+
+void SettingsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintTabIcons();
+}
+
+} // namespace orvella

@@ -1,0 +1,37 @@
+#include "app/account/settingszonesheet.h"
+
+#include "kit/timezonepickerview.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+TimeZoneSheet::TimeZoneSheet(std::optional<QString> selected, QWidget *parent)
+    : QDialog(parent)
+    , m_picker(new TimeZonePickerView(std::move(selected), this))
+{
+    setWindowTitle(m_picker->windowTitle());
+    setWindowModality(Qt::WindowModal);
+    // The picker's own dialog frame is not wanted inside the sheet.
+    m_picker->setWindowFlags(Qt::Widget);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_done = buttons->addButton(u"Done"_s, QDialogButtonBox::RejectRole);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_picker, 1);
+    column->addWidget(buttons);
+    setFixedSize(sheetSize);
+
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_picker, &TimeZonePickerView::picked, this, [this](const QString &identifier) {
+        Q_EMIT picked(identifier);
+        accept();
+    });
+}
+
+} // namespace orvella

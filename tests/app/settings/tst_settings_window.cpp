@@ -1,0 +1,219 @@
+// The settings window: one window, brought forward when opened again and
+// built afresh after it closed; its three tabs; the reminder rescheduled on
+// each change of the reminder or its hour and never on opening; and each
+// tab drawn in the light and the dark scheme.
+
+#include "app/account/settingsaccount.h"
+#include "app/account/settingsai.h"
+#include "app/account/settingsgeneral.h"
+#include "app/account/settingswindow.h"
+#include "app/account/settingswindowhost.h"
+#include "app/shell/preferences.h"
+#include "kit/theme.h"
+#include "kit/timezonepickerview.h"
+#include "taskrunner.h"
+#include "testenvironment.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every request under way has had its answer and its reply is gone: only
+// then may the session go, or the coroutines awaiting them would be left
+// suspended for ever.
+bool requestsSettled(const WindowFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+}
+
+} // namespace
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+    WindowFixture fixture;
+    int reminderSyncs = 0;
+    std::unique_ptr<SettingsWindowHost> host;
+
+    SettingsWindow::Hooks hooks()
+    {
+        return SettingsWindow::Hooks {[this] { ++reminderSyncs; },
+                                      [] {
+                                          return true;
+                                      }};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(fixture.startWindow());
+        fixture.makeStore();
+        reminderSyncs = 0;
+        host = std::make_unique<SettingsWindowHost>(fixture.appContext(), hooks());
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        QVERIFY(requestsSettled(fixture));
+        fixture.stopWindow();
+    }
+
+    void oneWindowRaisedWhenOpenedAgain()
+    {
+        QList<QWidget *> prepared;
+        host = std::make_unique<SettingsWindowHost>(fixture.appContext(), hooks(),
+                                                    [&](QWidget *window) { prepared.append(window); });
+        host->open();
+        QPointer<SettingsWindow> first = host->window();
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QCOMPARE(prepared, QList<QWidget *> {first.data()});
+        QCOMPARE(first->width(), SettingsWindow::windowWidth);
+        QCOMPARE(first->currentTab(), SettingsWindow::General);
+        QVERIFY(first->general()->isVisible());
+        QVERIFY(!first->ai()->isVisible());
+
+        first->showTab(SettingsWindow::Account);
+        first->showMinimized();
+        host->open();
+        QCOMPARE(host->window(), first.data());
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(first->currentTab(), SettingsWindow::Account);
+        QCOMPARE(prepared.size(), 1);
+
+        // Closed, it is gone; the next opening builds a new one on the first tab.
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(!host->window());
+        host->open();
+        QVERIFY(host->window());
+        QCOMPARE(host->window()->currentTab(), SettingsWindow::General);
+        QCOMPARE(prepared.size(), 2);
+    }
+
+    void tabsInOrder()
+    {
+        host->open();
+        SettingsWindow *window = host->window();
+        QCOMPARE(window->tabButton(SettingsWindow::General)->text(), u"General"_s);
+        QCOMPARE(window->tabButton(SettingsWindow::AI)->text(), u"AI"_s);
+        QCOMPARE(window->tabButton(SettingsWindow::Account)->text(), u"Account"_s);
+        window->tabButton(SettingsWindow::AI)->click();
+        QCOMPARE(window->currentTab(), SettingsWindow::AI);
+        QVERIFY(window->ai()->isVisible());
+        QVERIFY(!window->general()->isVisible());
+        // The window keeps its width and takes the height the tab shown needs.
+        QCOMPARE(window->width(), SettingsWindow::windowWidth);
+        QVERIFY(window->ai()->geometry().bottom() < window->height());
+        QTRY_VERIFY(window->ai()->isLoaded());
+    }
+
+    void reminderRescheduledOnEachChangeOnly()
+    {
+        host->open();
+        SettingsWindow *window = host->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(reminderSyncs, 0);
+
+        window->general()->reminderToggle()->click();
+        QCOMPARE(reminderSyncs, 1);
+        Q_EMIT window->general()->reminderHourPicker()->activated(10);
+        QCOMPARE(reminderSyncs, 2);
+        Q_EMIT window->general()->reminderHourPicker()->activated(11);
+        QCOMPARE(reminderSyncs, 3);
+        // The same hour again is no change.
+        Q_EMIT window->general()->reminderHourPicker()->activated(11);
+        QCOMPARE(reminderSyncs, 3);
+        // Other settings leave the reminder alone.
+        window->general()->showInTaskbarToggle()->click();
+        QCOMPARE(reminderSyncs, 3);
+        window->general()->reminderToggle()->click();
+        QCOMPARE(reminderSyncs, 4);
+
+        // Reopened: opening alone schedules nothing.
+        window->close();
+        QTRY_VERIFY(!host->window());
+        host->open();
+        QCOMPARE(reminderSyncs, 4);
+    }
+
+    void picturesInBothSchemes()
+    {
+        fixture.service->briefings().settings = QJsonObject {
+            {u"schedule_hour"_s, 7}, {u"briefing_enabled"_s, true}, {u"timezone"_s, u"America/New_York"_s}};
+        fixture.service->list().seedItem(QJsonObject {{u"title"_s, u"One"_s}});
+        finish(fixture.store->refresh());
+        finish(fixture.store->refreshUsage());
+        fixture.preferences->setDailyReminder(true);
+
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            const QString name = scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s;
+            host->open();
+            SettingsWindow *window = host->window();
+            window->setPalette(qtPalette(scheme));
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QList<std::pair<SettingsWindow::Tab, QString>> tabs {
+                {SettingsWindow::General, u"general"_s},
+                {SettingsWindow::AI, u"ai"_s},
+                {SettingsWindow::Account, u"account"_s}};
+            for (const auto &[tab, tabName] : tabs) {
+                window->showTab(tab);
+                if (tab == SettingsWindow::AI)
+                    QTRY_VERIFY(window->ai()->isLoaded());
+                QTest::qWait(30);
+                QCOMPARE(window->width(), SettingsWindow::windowWidth);
+                QVERIFY(window->grab().save(
+                    QDir::temp().filePath(u"settings-"_s + tabName + u"-"_s + name + u".png"_s)));
+                if (tab == SettingsWindow::AI) {
+                    window->ai()->openZoneSheet();
+                    TimeZoneSheet *sheet = window->ai()->zoneSheet();
+                    // A window of its own: the application's palette reaches it, not the test's.
+                    sheet->setPalette(qtPalette(scheme));
+                    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+                    QCOMPARE(sheet->size(), TimeZoneSheet::sheetSize);
+                    QCOMPARE(sheet->picker()->markedRow() >= 0, true);
+                    QVERIFY(
+                        sheet->grab().save(QDir::temp().filePath(u"settings-zones-"_s + name + u".png"_s)));
+                    sheet->doneButton()->click();
+                    QTRY_VERIFY(!window->ai()->zoneSheet());
+                }
+            }
+            window->close();
+            QTRY_VERIFY(!host->window());
+        }
+
+        // The failure note and the signed-out account, once.
+        fixture.service->script(u"GET"_s, u"api/ai/settings"_s,
+                                StandInScript::respond(StandInReply::error(500, u"no"_s)));
+        finish(fixture.store->disconnectAccount());
+        host->open();
+        SettingsWindow *window = host->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QSignalSpy loaded(window->ai(), &AiSettingsTab::loadEnded);
+        window->showTab(SettingsWindow::AI);
+        QVERIFY(loaded.wait(5000));
+        QTest::qWait(30);
+        QVERIFY(window->grab().save(QDir::temp().filePath(u"settings-ai-failed.png"_s)));
+        window->showTab(SettingsWindow::Account);
+        QVERIFY(!window->account()->showsConnected());
+        QTest::qWait(30);
+        QVERIFY(window->grab().save(QDir::temp().filePath(u"settings-account-signedout.png"_s)));
+    }
+};
+
+ORVELLA_TEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"
