@@ -44,23 +44,27 @@ int lineHeight(const QFont &font)
     return QFontMetrics(font).height();
 }
 
-int headerHeight()
+} // namespace
+
+CreditLedgerDelegate::Heights CreditLedgerDelegate::Heights::measure()
 {
-    return lineHeight(titleFont()) + 3 + lineHeight(EditingType::caption());
+    return {lineHeight(titleFont()), lineHeight(runFont()), lineHeight(EditingType::caption())};
 }
 
-int contentHeight(const Row &row)
+namespace {
+
+int contentHeight(const Row &row, const CreditLedgerDelegate::Heights &lines)
 {
     switch (row.kind) {
     case Kind::Lot:
-        return headerHeight();
+        return lines.title + 3 + lines.caption;
     case Kind::Loading:
-        return std::max(spinnerSide, lineHeight(EditingType::caption()));
+        return std::max(spinnerSide, lines.caption);
     case Kind::Empty:
     case Kind::Failed:
-        return lineHeight(EditingType::caption());
+        return lines.caption;
     case Kind::Run:
-        return lineHeight(runFont()) + 2 + lineHeight(EditingType::caption());
+        return lines.run + 2 + lines.caption;
     }
     return 0;
 }
@@ -80,9 +84,9 @@ int below(const Row &row)
     return row.kind == Kind::Lot ? spacing + 1 : 0;
 }
 
-int cardPart(const Row &row)
+int cardPart(const Row &row, const CreditLedgerDelegate::Heights &lines)
 {
-    return above(row) + contentHeight(row) + below(row);
+    return above(row) + contentHeight(row, lines) + below(row);
 }
 
 const Row *rowOf(const QModelIndex &index)
@@ -108,6 +112,7 @@ CreditLedgerDelegate::CreditLedgerDelegate(TuneListView &view,
     : QStyledItemDelegate(parent)
     , m_view(&view)
     , m_onHeader(std::move(onHeader))
+    , m_lines(Heights::measure())
 {
 }
 
@@ -117,7 +122,7 @@ QSize CreditLedgerDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     if (!row || !m_view)
         return {};
     const int gap = row->endsCard && !row->lastCard ? cardGap : 0;
-    return {m_view->viewport()->width(), cardPart(*row) + gap};
+    return {m_view->viewport()->width(), cardPart(*row, m_lines) + gap};
 }
 
 void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -127,7 +132,7 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (!row || !m_view)
         return;
     const Palette &colours = paletteOf(*m_view);
-    const QRect slice(option.rect.left(), option.rect.top(), option.rect.width(), cardPart(*row));
+    const QRect slice(option.rect.left(), option.rect.top(), option.rect.width(), cardPart(*row, m_lines));
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -146,7 +151,7 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setClipping(false);
 
     const QRect content(slice.left() + inset, slice.top() + above(*row), slice.width() - 2 * inset,
-                        contentHeight(*row));
+                        contentHeight(*row, m_lines));
     const QStringList texts = index.data(TuneRoles::ShownTexts).toStringList();
     const bool warning = index.data(CreditLedgerModel::WarningRole).toBool();
     const QFont caption = EditingType::caption();
@@ -156,13 +161,13 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         paintTuneGlyph(*painter, row->open ? TuneGlyph::ChevronDown : TuneGlyph::ChevronRight,
                        QRectF(chevron), colours.faint);
         const int right = chevron.left() - spacing;
-        const QRect titleLine(content.left(), content.top(), right - content.left(), lineHeight(titleFont()));
+        const QRect titleLine(content.left(), content.top(), right - content.left(), m_lines.title);
         const int usedWidth = QFontMetrics(caption).horizontalAdvance(texts.value(1)) + 1;
         drawLine(*painter, titleLine, texts.value(1), caption, colours.muted, Qt::AlignRight);
         drawLine(*painter, titleLine.adjusted(0, 0, -usedWidth - spacing, 0), texts.value(0), titleFont(),
                  colours.text);
         const QRect detailLine(content.left(), titleLine.bottom() + 1 + 3, titleLine.width(),
-                               lineHeight(caption));
+                               m_lines.caption);
         drawLine(*painter, detailLine, texts.value(2), caption, warning ? colours.overdue : colours.muted);
         if (row->open)
             painter->fillRect(QRect(content.left(), content.bottom() + 1 + spacing, content.width(), 1),
@@ -185,19 +190,19 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         drawLine(*painter, content, texts.value(0), caption, colours.muted);
         break;
     case Kind::Failed: {
-        const int side = lineHeight(caption);
+        const int side = m_lines.caption;
         paintSymbol(*painter, u"wifi.slash"_s, QRectF(content.left(), content.top(), side, side),
                     colours.muted);
         drawLine(*painter, content.adjusted(side + 5, 0, 0, 0), texts.value(0), caption, colours.muted);
         break;
     }
     case Kind::Run: {
-        const QRect top(content.left(), content.top(), content.width(), lineHeight(runFont()));
+        const QRect top(content.left(), content.top(), content.width(), m_lines.run);
         const int dayWidth = QFontMetrics(caption).horizontalAdvance(texts.value(1)) + 1;
         drawLine(*painter, top, texts.value(1), caption, colours.muted, Qt::AlignRight);
         drawLine(*painter, top.adjusted(0, 0, -dayWidth - spacing, 0), texts.value(0), runFont(),
                  colours.text);
-        const QRect status(content.left(), top.bottom() + 1 + 2, content.width(), lineHeight(caption));
+        const QRect status(content.left(), top.bottom() + 1 + 2, content.width(), m_lines.caption);
         drawLine(*painter, status, texts.value(2), caption, warning ? colours.overdue : colours.muted);
         break;
     }
@@ -213,7 +218,7 @@ bool CreditLedgerDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     const Row *row = rowOf(index);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const bool onHeader = row && row->kind == Kind::Lot && mouse->button() == Qt::LeftButton &&
-        QRect(option.rect.topLeft(), QSize(option.rect.width(), cardPart(*row)))
+        QRect(option.rect.topLeft(), QSize(option.rect.width(), cardPart(*row, m_lines)))
             .contains(mouse->position().toPoint());
     const int pressed = m_pressedRow;
     m_pressedRow = event->type() == QEvent::MouseButtonPress && onHeader ? index.row() : -1;

@@ -18,6 +18,16 @@ class CreditLedgerDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
+    // The heights of the lines rows are made of, measured once for every row.
+    struct Heights
+    {
+        int title;
+        int run;
+        int caption;
+
+        static Heights measure();
+    };
+
     CreditLedgerDelegate(TuneListView &view, std::function<void(const QModelIndex &index)> onHeader,
                          QObject *parent = nullptr);
 
@@ -32,6 +42,7 @@ protected:
 private:
     QPointer<TuneListView> m_view;
     std::function<void(const QModelIndex &index)> m_onHeader;
+    Heights m_lines;
     int m_pressedRow = -1;
 };
 

@@ -25,7 +25,7 @@ QFont dayFont()
     return systemFont(13, QFont::Medium);
 }
 
-int cardHeight()
+int measureCard()
 {
     return padding + QFontMetrics(dayFont()).height() + lineSpacing +
         QFontMetrics(EditingType::caption()).height() + padding;
@@ -43,18 +43,19 @@ HistoryRowDelegate::HistoryRowDelegate(TuneListView &view,
     : QStyledItemDelegate(parent)
     , m_view(&view)
     , m_onClick(std::move(onClick))
+    , m_cardHeight(measureCard())
 {
 }
 
 QRect HistoryRowDelegate::cardRect(const QRect &item, const QModelIndex &) const
 {
-    return QRect(item.left(), item.top(), item.width(), cardHeight());
+    return QRect(item.left(), item.top(), item.width(), m_cardHeight);
 }
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int width = m_view ? m_view->viewport()->width() : 0;
-    return {width, cardHeight() + (isLast(index) ? 0 : gapBelow)};
+    return {width, m_cardHeight + (isLast(index) ? 0 : gapBelow)};
 }
 
 void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -33,6 +33,8 @@ private:
 
     QPointer<TuneListView> m_view;
     std::function<void(const QModelIndex &index)> m_onClick;
+    // Every card is as tall: measured once, not for each of many rows.
+    int m_cardHeight;
     int m_pressedRow = -1;
 };
 

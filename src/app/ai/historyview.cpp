@@ -144,7 +144,13 @@ void BriefingHistoryView::buildHistory(QVBoxLayout *column)
     else if (m_history.isEmpty())
         column->addWidget(new ToneLabel(u"No briefings yet."_s, systemFont(12), &Palette::muted, content));
     if (!m_history.isEmpty()) {
-        m_rows->setHistory(m_history, [this](const QString &localDay) { return dayLabel(localDay); });
+        // One date format for every row: making one reads the locale data.
+        const ShortDateFormat format;
+        const QDateTime now = m_context.clock.now();
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        m_rows->setHistory(m_history, [&](const QString &localDay) {
+            return BriefingDays::day(localDay, now, zone, format);
+        });
         auto *list = new TuneListView(content);
         list->setAccessibleName(u"Past briefings"_s);
         const auto open = [this](const QModelIndex &index) {

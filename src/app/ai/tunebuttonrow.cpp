@@ -21,16 +21,9 @@ constexpr int spacing = 8;
 constexpr int lineSpacing = 2;
 constexpr int buttonSide = 18;
 
-QFont textFont()
+int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
 {
-    return systemFont(13);
-}
-
-int wrappedHeight(const QFont &font, const QString &text, int width)
-{
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text)
-        .height();
+    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text).height();
 }
 
 } // namespace
@@ -51,6 +44,10 @@ TuneButtonRowDelegate::TuneButtonRowDelegate(TuneListView &view, Look look,
     , m_view(&view)
     , m_look(look)
     , m_onButton(std::move(onButton))
+    , m_textFont(systemFont(13))
+    , m_subtitleFont(EditingType::caption())
+    , m_textMetrics(m_textFont)
+    , m_subtitleMetrics(m_subtitleFont)
 {
 }
 
@@ -64,12 +61,11 @@ TuneButtonRowDelegate::Layout TuneButtonRowDelegate::layoutOf(const QModelIndex 
     const int textWidth = std::max(right - buttonSide - spacing - left, 20);
     const int top = item.top() + insetY;
     layout.text = QRect(left, top, textWidth,
-                        wrappedHeight(textFont(), index.data(Qt::DisplayRole).toString(), textWidth));
+                        wrappedHeight(m_textMetrics, index.data(Qt::DisplayRole).toString(), textWidth));
     int bottom = layout.text.bottom() + 1;
     const QString subtitle = index.data(TuneRoles::Subtitle).toString();
     if (!subtitle.isEmpty()) {
-        layout.subtitle =
-            QRect(left, bottom + lineSpacing, textWidth, QFontMetrics(EditingType::caption()).height());
+        layout.subtitle = QRect(left, bottom + lineSpacing, textWidth, m_subtitleMetrics.height());
         bottom = layout.subtitle.bottom() + 1;
     }
     const int contentHeight = std::max(bottom - top, buttonSide);
@@ -105,17 +101,16 @@ void TuneButtonRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     if (index.data(TuneRoles::Dimmed).toBool())
         painter->setOpacity(0.4);
 
-    painter->setFont(textFont());
+    painter->setFont(m_textFont);
     painter->setPen(colours.text);
     painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       index.data(Qt::DisplayRole).toString());
     if (!layout.subtitle.isEmpty()) {
-        const QFont caption = EditingType::caption();
-        painter->setFont(caption);
+        painter->setFont(m_subtitleFont);
         painter->setPen(colours.faint);
         painter->drawText(layout.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(caption).elidedText(index.data(TuneRoles::Subtitle).toString(),
-                                                           Qt::ElideRight, layout.subtitle.width()));
+                          m_subtitleMetrics.elidedText(index.data(TuneRoles::Subtitle).toString(),
+                                                       Qt::ElideRight, layout.subtitle.width()));
     }
 
     QColor glyph = colours.faint;

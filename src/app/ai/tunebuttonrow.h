@@ -2,6 +2,8 @@
 
 #include "app/ai/tuneglyphs.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -50,6 +52,10 @@ private:
     QPointer<TuneListView> m_view;
     Look m_look;
     std::function<void(const QModelIndex &index)> m_onButton;
+    QFont m_textFont;
+    QFont m_subtitleFont;
+    QFontMetrics m_textMetrics;
+    QFontMetrics m_subtitleMetrics;
     int m_pressedRow = -1;
 };
 

@@ -305,7 +305,7 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         settle();
         QVERIFY(!panel->grab().isNull());
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         // The last lot's header is now in sight; nothing is a widget per row.
         const QModelIndex last = rowShowing(ledger(), u"Credit pack"_s);
         const QRect lastRow(

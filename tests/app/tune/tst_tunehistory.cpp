@@ -300,7 +300,7 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         settle();
         QVERIFY(!view->grab().isNull());
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(view->findChildren<QWidget *>().size() < 100);
 
         // The last row is in sight at the bottom, and opens its briefing.

@@ -34,10 +34,13 @@ struct ScreenUnderTest
         return true;
     }
 
-    // For cleanup(): the screen goes before the window it was built on.
+    // For cleanup(): the screen goes before the window it was built on, and
+    // reads it left under way get their answers before the service stops
+    // (one left waiting on a stopped service would never end).
     void stop()
     {
         screen.reset();
+        QTest::qWait(100);
         fixture.stopWindow();
     }
 
