@@ -22,13 +22,15 @@ std::optional<int> digits(QStringView text, qsizetype minLength, qsizetype maxLe
     return value;
 }
 
-QString relative(QDate day, QDate today, const QLocale &locale, const QString &suffix)
+// `dated` writes a day that is neither today nor yesterday.
+template<typename Dated>
+QString relative(QDate day, QDate today, const QString &suffix, const Dated &dated)
 {
     if (day == today)
         return u"Today"_s + suffix;
     if (day == today.addDays(-1))
         return u"Yesterday"_s + suffix;
-    return ShortDateFormat(locale).format(day) + suffix;
+    return dated(day) + suffix;
 }
 
 } // namespace
@@ -51,14 +53,26 @@ QString day(const QString &localDay, const QDateTime &now, const QTimeZone &zone
     const QDate parsed = parseDay(localDay);
     if (!parsed.isValid())
         return localDay;
-    return relative(parsed, now.toTimeZone(zone).date(), locale, QString());
+    return relative(parsed, now.toTimeZone(zone).date(), QString(),
+                    [&](QDate dated) { return ShortDateFormat(locale).format(dated); });
+}
+
+QString day(const QString &localDay, const QDateTime &now, const QTimeZone &zone,
+            const ShortDateFormat &format)
+{
+    const QDate parsed = parseDay(localDay);
+    if (!parsed.isValid())
+        return localDay;
+    return relative(parsed, now.toTimeZone(zone).date(), QString(),
+                    [&](QDate dated) { return format.format(dated); });
 }
 
 QString stamp(const QDateTime &instant, const QDateTime &now, const QTimeZone &zone, const QLocale &locale)
 {
     const QDateTime local = instant.toTimeZone(zone);
     const QString time = locale.toString(local.time(), QLocale::ShortFormat);
-    return relative(local.date(), now.toTimeZone(zone).date(), locale, u" at "_s + time);
+    return relative(local.date(), now.toTimeZone(zone).date(), u" at "_s + time,
+                    [&](QDate dated) { return ShortDateFormat(locale).format(dated); });
 }
 
 } // namespace orvella::BriefingDays

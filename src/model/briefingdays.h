@@ -4,6 +4,8 @@
 // "Yesterday" or the short date of the locale, without a year. The day the
 // service writes is Gregorian, whatever calendar the user reads in.
 
+#include "model/shortdateformat.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -19,6 +21,9 @@ QDate parseDay(QStringView text);
 // not a day.
 QString day(const QString &localDay, const QDateTime &now, const QTimeZone &zone,
             const QLocale &locale = QLocale());
+// The same with a date format already made, for labelling many days.
+QString day(const QString &localDay, const QDateTime &now, const QTimeZone &zone,
+            const ShortDateFormat &format);
 
 // When a briefing was written: "Today at 9:41 AM", "Yesterday at ..." or the
 // short date, " at " and the time.

@@ -10,11 +10,10 @@ namespace orvella {
 
 namespace {
 
-// A base-10 integer of ASCII digits with an optional leading "+"; no spaces.
+// A base-10 integer of ASCII digits alone: no sign, no spaces, no other
+// script's digits (QString::toInt would take some of those).
 std::optional<qint64> integer(QStringView text)
 {
-    if (text.startsWith(u'+'))
-        text = text.mid(1);
     if (text.isEmpty() || text.size() > 18)
         return std::nullopt;
     qint64 value = 0;

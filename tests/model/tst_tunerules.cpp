@@ -81,6 +81,8 @@ private Q_SLOTS:
         QTest::newRow("space before month") << u"2026- 3"_s << u"2026- 3"_s;
         QTest::newRow("space after year") << u"2026 -3"_s << u"2026 -3"_s;
         QTest::newRow("letters") << u"20x6-03"_s << u"20x6-03"_s;
+        QTest::newRow("signed month") << u"2026-+3"_s << u"2026-+3"_s;
+        QTest::newRow("arabic digits") << u"\u0662\u0660\u0662\u0666-03"_s << u"\u0662\u0660\u0662\u0666-03"_s;
         QTest::newRow("huge year") << u"99999999999999999999-03"_s << u"99999999999999999999-03"_s;
         QTest::newRow("empty") << QString() << QString();
     }

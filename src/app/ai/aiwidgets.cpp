@@ -297,16 +297,23 @@ Spinner::Spinner(QWidget *parent)
     });
 }
 
+void paintSpinner(QPainter &painter, const QRectF &box, const Palette &palette, int angle)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = box.adjusted(2, 2, -2, -2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette.border, 2));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(palette.muted, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, -angle * 16, 100 * 16);
+    painter.restore();
+}
+
 void Spinner::paintEvent(QPaintEvent *)
 {
-    const Palette &colours = paletteOf(*this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    painter.setPen(QPen(colours.border, 2));
-    painter.drawEllipse(box);
-    painter.setPen(QPen(colours.muted, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(box, -m_angle * 16, 100 * 16);
+    paintSpinner(painter, QRectF(rect()), paletteOf(*this), m_angle);
 }
 
 void Spinner::showEvent(QShowEvent *event)

@@ -121,6 +121,9 @@ QPushButton *makeButton(const QString &text, ButtonLook look, ButtonSize size, Q
 void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Palette &palette,
                  const QColor &tint);
 
+// The progress mark at `angle` degrees of its turn, for rows that paint one.
+void paintSpinner(QPainter &painter, const QRectF &box, const Palette &palette, int angle);
+
 // A small indeterminate progress mark; it turns only while shown.
 class Spinner : public QWidget
 {

@@ -1,9 +1,12 @@
 #include "app/ai/creditspanel.h"
 
 #include "api/apiclient.h"
+#include "app/ai/aiwidgets.h"
+#include "app/ai/creditledgerdelegate.h"
+#include "app/ai/creditledgermodel.h"
 #include "app/ai/creditstexts.h"
 #include "app/ai/tunebox.h"
-#include "app/ai/tuneglyphs.h"
+#include "app/ai/tunelistview.h"
 #include "app/shell/clientfactory.h"
 #include "kit/helpstyle.h"
 #include "platform/spawn.h"
@@ -27,62 +30,13 @@ QVBoxLayout *columnOf(QWidget *widget, int spacing, const QMargins &margins = {}
     return column;
 }
 
-ToneLabel::Tone toneOf(const CreditsTexts::Line &line)
-{
-    return line.warning ? &Palette::overdue : &Palette::muted;
-}
-
-// The header of a lot card: a plain button over its title and detail lines.
-class LotHeader : public QAbstractButton
-{
-public:
-    LotHeader(const CreditLot &lot, bool open, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        const QString title = CreditsTexts::title(lot);
-        setAccessibleName(title);
-        // A button's children would otherwise take the button-text colour for their own.
-        setBackgroundRole(QPalette::Window);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(3);
-        auto *titleLine = new QHBoxLayout;
-        titleLine->setSpacing(8);
-        const CreditsTexts::Line detail = CreditsTexts::detailLine(lot);
-        QList<QWidget *> labels {
-            new ToneLabel(title, systemFont(13, QFont::Medium), &Palette::text, this),
-            new ToneLabel(CreditsTexts::usedLine(lot), EditingType::caption(), &Palette::muted, this),
-            new ToneLabel(detail.text, EditingType::caption(), toneOf(detail), this),
-        };
-        titleLine->addWidget(labels[0]);
-        titleLine->addStretch(1);
-        titleLine->addWidget(labels[1]);
-        lines->addLayout(titleLine);
-        lines->addWidget(labels[2]);
-        row->addLayout(lines, 1);
-        row->addWidget(new TuneGlyphView(open ? TuneGlyph::ChevronDown : TuneGlyph::ChevronRight, 11,
-                                         &Palette::faint, this),
-                       0, Qt::AlignTop);
-        for (QWidget *label : labels)
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { }
-};
-
 } // namespace
 
 CreditsPanel::CreditsPanel(const WindowContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_scroll(new TuneScrollColumn(14, this))
+    , m_ledger(new CreditLedgerModel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +50,9 @@ QCoro::Task<> CreditsPanel::load()
 {
     const quint64 generation = ++m_loadGeneration;
     m_loading = true;
-    rebuild();
+    // A ledger on screen stays as it is while it is read again.
+    if (!m_snapshot)
+        rebuild();
     const QPointer self(this);
     const ClientFactory &clients = m_context.clients;
     std::optional<CreditsSnapshot> loaded;
@@ -118,7 +74,7 @@ QCoro::Task<> CreditsPanel::load()
 void CreditsPanel::toggle(const CreditLot &lot)
 {
     if (m_expanded.remove(lot.id)) {
-        rebuild();
+        refreshLedger();
         return;
     }
     m_expanded.insert(lot.id);
@@ -126,7 +82,7 @@ void CreditsPanel::toggle(const CreditLot &lot)
         m_runsFailed.remove(lot.id);
         spawn(this, fetchRuns(lot.id));
     }
-    rebuild();
+    refreshLedger();
 }
 
 QCoro::Task<> CreditsPanel::fetchRuns(QString lotId)
@@ -148,7 +104,16 @@ QCoro::Task<> CreditsPanel::fetchRuns(QString lotId)
     } else if (!m_runs.contains(lotId)) {
         m_runsFailed.insert(lotId);
     }
-    rebuild();
+    refreshLedger();
+}
+
+void CreditsPanel::refreshLedger()
+{
+    // Only the ledger's rows change: the column keeps where it was scrolled to.
+    m_ledger->setLedger(m_snapshot ? m_snapshot->lots : QList<CreditLot> {}, m_expanded, m_runs,
+                        m_runsFailed);
+    if (m_ledgerView)
+        m_ledgerView->setTurning(m_ledger->isWaiting());
 }
 
 void CreditsPanel::rebuild()
@@ -171,14 +136,14 @@ QWidget *CreditsPanel::balance(const Credits &credits, QWidget *parent)
     auto *block = new QWidget(parent);
     QVBoxLayout *column = columnOf(block, 8);
     column->addWidget(tuneHeading(u"AVAILABLE"_s, block));
-    auto *box = new TuneBox(10, block);
+    auto *box = new RoundedBox(&Palette::surface, &Palette::border, block);
     QVBoxLayout *rows = columnOf(box, 0);
     std::optional<QString> resets;
     if (credits.includedExpiresAt)
         resets = u"Resets "_s + CreditsTexts::day(*credits.includedExpiresAt);
     rows->addWidget(creditRow(credits.included, u"Included"_s, resets, box));
     if (credits.extra >= 1) {
-        rows->addWidget(tuneDivider(box));
+        rows->addWidget(divider(box));
         rows->addWidget(creditRow(credits.extra, u"Extra"_s, u"Never expire"_s, box));
     }
     column->addWidget(box);
@@ -215,59 +180,24 @@ QWidget *CreditsPanel::lots(const QList<CreditLot> &lotList, QWidget *parent)
     auto *block = new QWidget(parent);
     QVBoxLayout *column = columnOf(block, 8);
     column->addWidget(tuneHeading(u"HISTORY"_s, block));
-    if (lotList.isEmpty())
+    if (lotList.isEmpty()) {
         column->addWidget(new ToneLabel(u"Nothing yet."_s, systemFont(12), &Palette::muted, block));
-    for (const CreditLot &lot : lotList)
-        column->addWidget(lotCard(lot, block));
+        return block;
+    }
+    auto *list = new TuneListView(block);
+    list->setAccessibleName(u"History"_s);
+    const auto onHeader = [this](const QModelIndex &index) {
+        const CreditLedgerModel::Row *row = m_ledger->rowAt(index);
+        if (row && row->kind == CreditLedgerModel::Kind::Lot)
+            toggle(CreditLot(row->lot));
+    };
+    list->setItemDelegate(new CreditLedgerDelegate(*list, onHeader, list));
+    list->setOnTrigger(onHeader);
+    list->setModel(m_ledger);
+    column->addWidget(list);
+    m_ledgerView = list;
+    refreshLedger();
     return block;
-}
-
-QWidget *CreditsPanel::lotCard(const CreditLot &lot, QWidget *parent)
-{
-    auto *card = new TuneBox(10, parent);
-    QVBoxLayout *column = columnOf(card, 8, QMargins(12, 12, 12, 12));
-    const bool open = m_expanded.contains(lot.id);
-    auto *header = new LotHeader(lot, open, card);
-    connect(header, &QAbstractButton::clicked, this, [this, lot] { toggle(lot); });
-    column->addWidget(header);
-    if (open) {
-        column->addWidget(tuneDivider(card));
-        runList(lot, column, card);
-    }
-    return card;
-}
-
-void CreditsPanel::runList(const CreditLot &lot, QVBoxLayout *card, QWidget *parent)
-{
-    if (m_runsFailed.contains(lot.id)) {
-        card->addWidget(tuneSymbolLine(u"wifi.slash"_s, u"Couldn't load. Try again."_s,
-                                       EditingType::caption(), &Palette::muted, parent));
-        return;
-    }
-    const auto stored = m_runs.constFind(lot.id);
-    if (stored == m_runs.cend()) {
-        card->addWidget(tuneLoadingRow(EditingType::caption(), 6, parent));
-        return;
-    }
-    if (stored->isEmpty()) {
-        card->addWidget(
-            new ToneLabel(u"Nothing has used these yet."_s, EditingType::caption(), &Palette::muted, parent));
-        return;
-    }
-    for (const CreditRun &run : *stored) {
-        auto *entry = new QWidget(parent);
-        QVBoxLayout *lines = columnOf(entry, 2);
-        auto *top = new QHBoxLayout;
-        top->addWidget(new ToneLabel(CreditsTexts::runTitle(run.capability), systemFont(12, QFont::Medium),
-                                     &Palette::text, entry));
-        top->addStretch(1);
-        top->addWidget(
-            new ToneLabel(CreditsTexts::day(run.startedAt), EditingType::caption(), &Palette::muted, entry));
-        lines->addLayout(top);
-        const CreditsTexts::Line status = CreditsTexts::runStatus(run);
-        lines->addWidget(new ToneLabel(status.text, EditingType::caption(), toneOf(status), entry));
-        card->addWidget(entry);
-    }
 }
 
 } // namespace orvella

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ class QVBoxLayout;
 
 namespace orvella {
 
+class CreditLedgerModel;
+class TuneListView;
 class TuneScrollColumn;
 
 class CreditsPanel : public QWidget
@@ -43,15 +46,16 @@ public:
 private:
     QCoro::Task<> fetchRuns(QString lotId);
     void rebuild();
+    void refreshLedger();
     QWidget *balance(const Credits &credits, QWidget *parent);
     QWidget *creditRow(qint64 count, const QString &label, const std::optional<QString> &detail,
                        QWidget *parent);
     QWidget *lots(const QList<CreditLot> &lots, QWidget *parent);
-    QWidget *lotCard(const CreditLot &lot, QWidget *parent);
-    void runList(const CreditLot &lot, QVBoxLayout *card, QWidget *parent);
 
     WindowContext m_context;
     TuneScrollColumn *m_scroll;
+    CreditLedgerModel *m_ledger;
+    QPointer<TuneListView> m_ledgerView;
     std::optional<CreditsSnapshot> m_snapshot;
     QHash<QString, QList<CreditRun>> m_runs;
     QSet<QString> m_runsFailed;

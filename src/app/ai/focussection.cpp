@@ -1,7 +1,10 @@
 #include "app/ai/focussection.h"
 
+#include "app/ai/aiwidgets.h"
+#include "app/ai/focustermsmodel.h"
 #include "app/ai/tunebox.h"
-#include "app/ai/tuneglyphs.h"
+#include "app/ai/tunebuttonrow.h"
+#include "app/ai/tunelistview.h"
 #include "kit/helpstyle.h"
 #include "model/focusterms.h"
 #include "platform/spawn.h"
@@ -29,6 +32,7 @@ const QString explanation = QStringLiteral("Your briefing weighs these more heav
 FocusSection::FocusSection(Store &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_rows(new FocusTermsModel(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -41,13 +45,21 @@ FocusSection::FocusSection(Store &store, QWidget *parent)
     header->addWidget(m_counter);
     column->addLayout(header);
 
-    auto *box = new TuneBox(10, this);
+    auto *box = new RoundedBox(&Palette::surface, &Palette::border, this);
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 0, 0, 0);
     boxColumn->setSpacing(0);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(0);
-    boxColumn->addLayout(m_rows);
+    m_list = new TuneListView(box);
+    m_list->setAccessibleName(u"Focus terms"_s);
+    const auto removeRow = [this](const QModelIndex &index) {
+        if (!m_saving && index.isValid())
+            spawn(this, remove(m_rows->termAt(index)));
+    };
+    m_list->setItemDelegate(new TuneButtonRowDelegate(
+        *m_list, {TuneGlyph::XmarkCircle, Qt::AlignVCenter, true}, removeRow, m_list));
+    m_list->setOnTrigger(removeRow);
+    m_list->setModel(m_rows);
+    boxColumn->addWidget(m_list);
     auto *addRow = new QHBoxLayout;
     addRow->setContentsMargins(12, 12, 12, 12);
     addRow->setSpacing(8);
@@ -132,28 +144,7 @@ void FocusSection::setSaving(bool saving)
 
 void FocusSection::rebuildRows()
 {
-    // The rows go after this event: a remove button may be the one that asked.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    for (const QString &term : terms()) {
-        auto *row = new QWidget(this);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 8, 12, 8);
-        line->setSpacing(8);
-        line->addWidget(new ToneLabel(term, systemFont(13), &Palette::text, row), 1);
-        auto *removeButton =
-            new TuneIconButton(TuneGlyph::XmarkCircle, u"Remove"_s, u"Remove “"_s + term + u"”"_s, row);
-        removeButton->setEnabled(!m_saving);
-        connect(removeButton, &QAbstractButton::clicked, this, [this, term] { spawn(this, remove(term)); });
-        line->addWidget(removeButton, 0, Qt::AlignVCenter);
-        m_rows->addWidget(row);
-        m_rows->addWidget(tuneDivider(this));
-    }
+    m_rows->setTerms(terms(), m_saving);
     refreshControls();
 }
 

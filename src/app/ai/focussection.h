@@ -10,12 +10,13 @@
 
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace orvella {
 
+class FocusTermsModel;
 class Store;
 class ToneLabel;
+class TuneListView;
 
 class FocusSection : public QWidget
 {
@@ -36,6 +37,7 @@ public:
     bool duplicate() const;
     QLineEdit *field() const { return m_field; }
     QPushButton *addButton() const { return m_add; }
+    TuneListView *termList() const { return m_list; }
 
 private:
     QStringList terms() const;
@@ -46,7 +48,8 @@ private:
     Store &m_store;
     bool m_saving = false;
     ToneLabel *m_counter;
-    QVBoxLayout *m_rows;
+    FocusTermsModel *m_rows;
+    TuneListView *m_list;
     QLineEdit *m_field;
     QPushButton *m_add;
     ToneLabel *m_duplicate;

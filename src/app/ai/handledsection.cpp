@@ -1,15 +1,16 @@
 #include "app/ai/handledsection.h"
 
 #include "api/apiclient.h"
+#include "app/ai/aiwidgets.h"
+#include "app/ai/handledlistmodel.h"
 #include "app/ai/handledtexts.h"
 #include "app/ai/tunebox.h"
-#include "app/ai/tuneglyphs.h"
+#include "app/ai/tunebuttonrow.h"
+#include "app/ai/tunelistview.h"
 #include "app/shell/clientfactory.h"
 #include "kit/helpstyle.h"
 #include "platform/spawn.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -20,25 +21,47 @@ namespace orvella {
 HandledSection::HandledSection(const ClientFactory &clients, QWidget *parent)
     : QWidget(parent)
     , m_clients(clients)
+    , m_rows(new HandledListModel(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(tuneHeading(u"ALREADY HANDLED"_s, this));
-    m_state = new QVBoxLayout;
-    m_state->setSpacing(0);
-    column->addLayout(m_state);
+
+    // One of these shows at a time.
+    m_failed = new ToneLabel(u"Couldn't load these."_s, systemFont(12), &Palette::muted, this);
+    m_loading = tuneLoadingRow(systemFont(12), 8, this);
+    m_empty = new ToneLabel(u"Nothing yet. Findings you act on in a briefing land here."_s, systemFont(12),
+                            &Palette::faint, this);
+    m_box = new RoundedBox(&Palette::surface, &Palette::border, this);
+    auto *boxColumn = new QVBoxLayout(m_box);
+    boxColumn->setContentsMargins(0, 0, 0, 0);
+    m_list = new TuneListView(m_box);
+    m_list->setAccessibleName(u"Already handled"_s);
+    const auto restoreRow = [this](const QModelIndex &index) {
+        if (const HandledFinding *finding = m_rows->findingAt(index))
+            spawn(this, undo(*finding));
+    };
+    m_list->setItemDelegate(new TuneButtonRowDelegate(
+        *m_list, {TuneGlyph::UturnBackward, Qt::AlignTop, false}, restoreRow, m_list));
+    m_list->setOnTrigger(restoreRow);
+    m_list->setModel(m_rows);
+    boxColumn->addWidget(m_list);
+    for (QWidget *state :
+         {static_cast<QWidget *>(m_failed), m_loading, static_cast<QWidget *>(m_empty), m_box})
+        column->addWidget(state);
+
     column->addWidget(
         tuneParagraph(u"Findings you've acted on. Your briefing leaves these alone for 30 days — "
                       u"remove one to let it come back."_s,
                       systemFont(11), &Palette::faint, this));
-    rebuild();
+    refresh();
 }
 
 QCoro::Task<> HandledSection::loadHandled()
 {
     m_handledFailed = false;
-    rebuild();
+    refresh();
     const QPointer self(this);
     const ClientFactory &clients = m_clients;
     std::optional<QList<HandledFinding>> loaded;
@@ -54,14 +77,14 @@ QCoro::Task<> HandledSection::loadHandled()
         m_handled = std::move(*loaded);
     else
         m_handledFailed = true;
-    rebuild();
+    refresh();
 }
 
 QCoro::Task<> HandledSection::undo(HandledFinding finding)
 {
     const QString id = finding.id();
     m_removing = id;
-    rebuild();
+    refresh();
     const QPointer self(this);
     const ClientFactory &clients = m_clients;
     bool done = false;
@@ -82,62 +105,17 @@ QCoro::Task<> HandledSection::undo(HandledFinding finding)
         m_handledFailed = true;
     }
     m_removing.reset();
-    rebuild();
+    refresh();
 }
 
-void HandledSection::rebuild()
+void HandledSection::refresh()
 {
-    while (QLayoutItem *item = m_state->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater(); // a restore button may be the one that asked
-        }
-        delete item;
-    }
-    if (m_handledFailed) {
-        m_state->addWidget(new ToneLabel(u"Couldn't load these."_s, systemFont(12), &Palette::muted, this));
-    } else if (!m_handled) {
-        m_state->addWidget(tuneLoadingRow(systemFont(12), 8, this));
-    } else if (m_handled->isEmpty()) {
-        m_state->addWidget(new ToneLabel(u"Nothing yet. Findings you act on in a briefing land here."_s,
-                                         systemFont(12), &Palette::faint, this));
-    } else {
-        auto *box = new TuneBox(10, this);
-        auto *rows = new QVBoxLayout(box);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        const QString lastId = m_handled->constLast().id();
-        for (const HandledFinding &finding : std::as_const(*m_handled)) {
-            rows->addWidget(row(finding, box));
-            if (finding.id() != lastId)
-                rows->addWidget(tuneDivider(box));
-        }
-        m_state->addWidget(box);
-    }
-}
-
-QWidget *HandledSection::row(const HandledFinding &finding, QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(8);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    lines->addWidget(tuneParagraph(finding.label, systemFont(13), &Palette::text, line));
-    lines->addWidget(
-        new ToneLabel(HandledTexts::subtitle(finding), EditingType::caption(), &Palette::faint, line));
-    layout->addLayout(lines, 1);
-    auto *restore = new TuneIconButton(TuneGlyph::UturnBackward, u"Let it come back"_s,
-                                       u"Let this finding come back"_s, line);
-    connect(restore, &QAbstractButton::clicked, this, [this, finding] { spawn(this, undo(finding)); });
-    layout->addWidget(restore, 0, Qt::AlignTop);
-    if (m_removing == finding.id()) {
-        auto *dim = new QGraphicsOpacityEffect(line);
-        dim->setOpacity(0.4);
-        line->setGraphicsEffect(dim);
-    }
-    return line;
+    const bool listing = !m_handledFailed && m_handled && !m_handled->isEmpty();
+    m_failed->setVisible(m_handledFailed);
+    m_loading->setVisible(!m_handledFailed && !m_handled);
+    m_empty->setVisible(!m_handledFailed && m_handled && m_handled->isEmpty());
+    m_box->setVisible(listing);
+    m_rows->setFindings(listing ? *m_handled : QList<HandledFinding> {}, m_removing);
 }
 
 } // namespace orvella

@@ -11,11 +11,12 @@
 
 #include <optional>
 
-class QVBoxLayout;
-
 namespace orvella {
 
 class ClientFactory;
+class HandledListModel;
+class ToneLabel;
+class TuneListView;
 
 class HandledSection : public QWidget
 {
@@ -32,13 +33,18 @@ public:
     const std::optional<QList<HandledFinding>> &handled() const { return m_handled; }
     bool handledFailed() const { return m_handledFailed; }
     const std::optional<QString> &removing() const { return m_removing; }
+    TuneListView *findingList() const { return m_list; }
 
 private:
-    void rebuild();
-    QWidget *row(const HandledFinding &finding, QWidget *parent);
+    void refresh();
 
     const ClientFactory &m_clients;
-    QVBoxLayout *m_state;
+    HandledListModel *m_rows;
+    ToneLabel *m_failed;
+    QWidget *m_loading;
+    ToneLabel *m_empty;
+    QWidget *m_box;
+    TuneListView *m_list;
     std::optional<QList<HandledFinding>> m_handled;
     bool m_handledFailed = false;
     std::optional<QString> m_removing;

@@ -1,21 +1,21 @@
 #include "app/ai/historyview.h"
 
 #include "api/apiclient.h"
-#include "app/ai/historytexts.h"
+#include "app/ai/historylistmodel.h"
+#include "app/ai/historyrowdelegate.h"
 #include "app/ai/tunebox.h"
 #include "app/ai/tuneglyphs.h"
+#include "app/ai/tunelistview.h"
 #include "app/shell/clientfactory.h"
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
+#include "model/briefingaction.h"
 #include "model/briefingdays.h"
 #include "platform/clock.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -24,50 +24,6 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 namespace {
-
-// One briefing of the list: its day over its counts, a chevron, on a card.
-class HistoryRow : public QAbstractButton
-{
-public:
-    HistoryRow(const QString &day, const QString &summary, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(day + u", "_s + summary);
-        // A button's children would otherwise take the button-text colour for their own.
-        setBackgroundRole(QPalette::Window);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 10, 10, 10);
-        row->setSpacing(8);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(2);
-        auto *dayLabel = new ToneLabel(day, systemFont(13, QFont::Medium), &Palette::text, this);
-        auto *summaryLabel = new ToneLabel(summary, EditingType::caption(), &Palette::muted, this);
-        lines->addWidget(dayLabel);
-        lines->addWidget(summaryLabel);
-        row->addLayout(lines, 1);
-        row->addWidget(new TuneGlyphView(TuneGlyph::ChevronRight, 11, &Palette::faint, this), 0,
-                       Qt::AlignVCenter);
-        for (QWidget *child : {static_cast<QWidget *>(dayLabel), static_cast<QWidget *>(summaryLabel)})
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Palette &palette = paletteOf(*this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(path, isDown() ? palette.surfaceSunk : palette.surface);
-        painter.setPen(QPen(showsFocusRing(this) ? palette.accent : palette.border, 1));
-        painter.drawPath(path);
-    }
-};
 
 QWidget *backRow(const QString &title, std::function<void()> action, QWidget *trailing, QWidget *parent)
 {
@@ -100,6 +56,7 @@ BriefingHistoryView::BriefingHistoryView(const WindowContext &context, std::func
     , m_context(context)
     , m_onLatest(std::move(onLatest))
     , m_scroll(new TuneScrollColumn(14, this))
+    , m_rows(new HistoryListModel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -186,10 +143,24 @@ void BriefingHistoryView::buildHistory(QVBoxLayout *column)
                                          &Palette::muted, content));
     else if (m_history.isEmpty())
         column->addWidget(new ToneLabel(u"No briefings yet."_s, systemFont(12), &Palette::muted, content));
-    for (const Briefing &briefing : std::as_const(m_history)) {
-        auto *row = new HistoryRow(dayLabel(briefing.localDay), HistoryTexts::summary(briefing), content);
-        connect(row, &QAbstractButton::clicked, this, [this, briefing] { openPast(briefing); });
-        column->addWidget(row);
+    if (!m_history.isEmpty()) {
+        // One date format for every row: making one reads the locale data.
+        const ShortDateFormat format;
+        const QDateTime now = m_context.clock.now();
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        m_rows->setHistory(m_history, [&](const QString &localDay) {
+            return BriefingDays::day(localDay, now, zone, format);
+        });
+        auto *list = new TuneListView(content);
+        list->setAccessibleName(u"Past briefings"_s);
+        const auto open = [this](const QModelIndex &index) {
+            if (const Briefing *briefing = m_rows->briefingAt(index))
+                openPast(Briefing(*briefing));
+        };
+        list->setItemDelegate(new HistoryRowDelegate(*list, open, list));
+        list->setOnTrigger(open);
+        list->setModel(m_rows);
+        column->addWidget(list);
     }
     column->addWidget(
         new ToneLabel(u"The last ten are kept."_s, EditingType::caption(), &Palette::faint, content));
@@ -240,7 +211,7 @@ QWidget *BriefingHistoryView::findingSection(const QString &title, const QList<B
             lines->addWidget(
                 new ToneLabel(u"(this task is gone)"_s, systemFont(13), &Palette::muted, record));
         lines->addWidget(tuneParagraph(finding.why, EditingType::caption(), &Palette::muted, record));
-        lines->addWidget(new ToneLabel(HistoryTexts::recordLine(finding.disposition, item),
+        lines->addWidget(new ToneLabel(BriefingAction::recordLine(finding.disposition, item),
                                        EditingType::caption(), &Palette::faint, record));
         column->addWidget(record);
     }
@@ -256,7 +227,7 @@ QWidget *BriefingHistoryView::observationSection(const QList<BriefingObservation
         QVBoxLayout *lines = nullptr;
         QWidget *record = stack(section, 2, lines);
         lines->addWidget(tuneParagraph(observation.text, systemFont(13), &Palette::text, record));
-        lines->addWidget(new ToneLabel(HistoryTexts::recordLine(observation.disposition, std::nullopt),
+        lines->addWidget(new ToneLabel(BriefingAction::recordLine(observation.disposition, std::nullopt),
                                        EditingType::caption(), &Palette::faint, record));
         column->addWidget(record);
     }

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace orvella {
 
+class HistoryListModel;
 class TuneScrollColumn;
 
 class BriefingHistoryView : public QWidget
@@ -56,6 +57,7 @@ private:
     WindowContext m_context;
     std::function<void()> m_onLatest;
     TuneScrollColumn *m_scroll;
+    HistoryListModel *m_rows;
     Page m_page = Page::History;
     std::optional<Briefing> m_past;
     QList<Briefing> m_history;

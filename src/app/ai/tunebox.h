@@ -1,8 +1,9 @@
 #pragma once
 
 // The pieces the AI pane's history, credits and tune screens are built of:
-// the rounded surface box of their lists, the small upper-case headings, the
-// failure and loading lines, and the scrolling column they all sit in.
+// the small upper-case headings, the failure and loading lines, and the
+// scrolling column they all sit in. Their boxes, spinner and dividers are
+// the pane's own (aiwidgets.h).
 
 #include "app/editing/editingstyle.h"
 
@@ -10,46 +11,9 @@
 #include <QString>
 #include <QWidget>
 
-class QBoxLayout;
-class QLayout;
-class QTimer;
 class QVBoxLayout;
 
 namespace orvella {
-
-// The surface colour in a rounded rectangle with a one-point border inside it.
-class TuneBox : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TuneBox(int radius = 10, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    int m_radius;
-};
-
-// A small spinning ring in the muted colour; it turns only while shown.
-class TuneSpinner : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TuneSpinner(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {14, 14}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer *m_timer;
-    int m_angle = 0;
-};
 
 // A heading: upper case, 11 points semibold, muted.
 ToneLabel *tuneHeading(const QString &title, QWidget *parent = nullptr);
@@ -61,11 +25,6 @@ QWidget *tuneSymbolLine(const QString &symbol, const QString &text, const QFont 
                         QWidget *parent = nullptr);
 // The spinner and "Loading…", `spacing` points apart.
 QWidget *tuneLoadingRow(const QFont &font, int spacing, QWidget *parent = nullptr);
-// A plain horizontal hairline in the border colour.
-QWidget *tuneDivider(QWidget *parent = nullptr);
-
-// Deletes every widget and nested layout of `layout`, leaving it empty.
-void clearTuneLayout(QLayout *layout);
 
 // A vertical scroll view of one top-aligned column, 16 points in from every
 // side and `spacing` points between its blocks, on the window's background.
@@ -84,8 +43,5 @@ private:
     int m_spacing;
     QVBoxLayout *m_column = nullptr;
 };
-
-// Every visible label's text under `root`, top to bottom then left to right.
-QStringList visibleTexts(const QWidget &root);
 
 } // namespace orvella

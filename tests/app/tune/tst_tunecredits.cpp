@@ -1,16 +1,18 @@
 // The credits panel over the stand-in: the balance, the lots and the runs of
 // a lot read on demand, refusals, and closing mid-read; and its wording.
 
+#include "app/ai/creditledgermodel.h"
 #include "app/ai/creditspanel.h"
 #include "app/ai/creditstexts.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "tunetesting.h"
-#include "windowfixture.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QJsonArray>
-#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrlQuery>
 
 using namespace orvella;
@@ -55,17 +57,8 @@ class TestTuneCredits : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(fixture.startWindow());
-        fixture.makeStore();
-    }
-
-    void cleanup()
-    {
-        panel.reset();
-        fixture.stopWindow();
-    }
+    void init() { QVERIFY(tested.start()); }
+    void cleanup() { tested.stop(); }
 
     void lotTitles_data()
     {
@@ -180,13 +173,8 @@ private Q_SLOTS:
                           {u"AVAILABLE"_s, u"Included"_s, u"Extra"_s, u"Unused credits don't carry over."_s,
                            u"HISTORY"_s, u"Credit pack"_s, u"Refund"_s, u"Credits added"_s}));
         // What lapsed is drawn as a warning, what is left in the muted colour.
-        for (QLabel *label : panel->findChildren<QLabel *>()) {
-            const QColor drawn = label->palette().color(label->foregroundRole());
-            if (label->text() == u"3 expired unused")
-                QCOMPARE(drawn, paletteOf(*label).overdue);
-            if (label->text() == u"3 left · never expire")
-                QCOMPARE(drawn, paletteOf(*label).muted);
-        }
+        QVERIFY(rowShowing(ledger(), u"Refund"_s).data(CreditLedgerModel::WarningRole).toBool());
+        QVERIFY(!rowShowing(ledger(), u"Credit pack"_s).data(CreditLedgerModel::WarningRole).toBool());
         QVERIFY(renderBothSchemes(*panel, u"credits-ledger"_s));
     }
 
@@ -216,8 +204,13 @@ private Q_SLOTS:
         fixture.service->script(u"GET"_s, u"api/ai/credits"_s,
                                 StandInScript::delayBy(std::chrono::milliseconds(150)).once());
 
-        panel->toggle(lot);
+        // The lot's header, as the user clicks it.
+        const QModelIndex header = rowShowing(ledger(), u"March 2026"_s);
+        QVERIFY(header.isValid());
+        clickRow(ledger(), ledger().visualRect(header).center());
+        QVERIFY(panel->expanded().contains(lot.id));
         QVERIFY(shown(*panel).contains(u"Loading…"_s));
+        QVERIFY(renderBothSchemes(*panel, u"credits-lot-loading"_s));
         QTRY_VERIFY(panel->runs().contains(lot.id));
         QCOMPARE(fixture.service->requests().size(), 1);
         QCOMPARE(QUrlQuery(fixture.service->requests().first().query).queryItemValue(u"lot"_s), lot.id);
@@ -251,6 +244,7 @@ private Q_SLOTS:
 
         panel->toggle(lot);
         panel->toggle(lot);
+        QVERIFY(!shown(*panel).contains(u"Couldn't load. Try again."_s));
         QTRY_VERIFY(panel->runs().contains(lot.id));
         QCOMPARE(fixture.service->requests().size(), 2);
         QCOMPARE(panel->runs().value(lot.id).size(), 2);
@@ -260,6 +254,73 @@ private Q_SLOTS:
         panel->toggle(other);
         QTRY_VERIFY(panel->runs().contains(other.id));
         QVERIFY(shown(*panel).contains(u"Nothing has used these yet."_s));
+    }
+
+    void reopeningWhileTheFirstReadRunsReadsAgain()
+    {
+        makePanel();
+        QTRY_VERIFY(panel->snapshot().has_value());
+        const CreditLot lot = panel->snapshot()->lots.first();
+        fixture.service->clearRequests();
+        fixture.service->script(u"GET"_s, u"api/ai/credits"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(150)));
+        panel->toggle(lot);
+        panel->toggle(lot);
+        panel->toggle(lot);
+        QTRY_VERIFY(panel->runs().contains(lot.id));
+        QTRY_COMPARE(fixture.service->requests().size(), 2);
+        QCOMPARE(panel->runs().value(lot.id).size(), 2);
+    }
+
+    void aLongLedgerBuildsQuicklyAndScrolls()
+    {
+        QList<QJsonObject> runs;
+        for (int i = 0; i < 500; ++i)
+            runs.append({{u"id"_s, u"run-%1"_s.arg(i)},
+                         {u"capability"_s, u"briefing"_s},
+                         {u"status"_s, u"succeeded"_s},
+                         {u"trigger_kind"_s, u"scheduled"_s},
+                         {u"started_at"_s, u"2026-03-10T07:00:00Z"_s},
+                         {u"lot_id"_s, u"lot-2026-03"_s}});
+        fixture.service->credits().runs = runs;
+        makePanel();
+        QTRY_VERIFY(panel->snapshot().has_value());
+        const CreditLot lot = panel->snapshot()->lots.first();
+        panel->toggle(lot);
+        QTRY_COMPARE(panel->runs().value(lot.id).size(), 500);
+
+        panel->toggle(lot);
+        QApplication::processEvents();
+
+        // Opening it again lays out and draws the 500 runs from what is held.
+        QElapsedTimer clock;
+        clock.start();
+        panel->toggle(lot);
+        QCOMPARE(ledger().model()->rowCount(), 2 + 500);
+        auto *scroll = panel->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        settle();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 500 * 20);
+        bar->setValue(bar->maximum());
+        settle();
+        QVERIFY(!panel->grab().isNull());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // The last lot's header is now in sight; nothing is a widget per row.
+        const QModelIndex last = rowShowing(ledger(), u"Credit pack"_s);
+        const QRect lastRow(
+            ledger().viewport()->mapTo(scroll->viewport(), ledger().visualRect(last).topLeft()),
+            ledger().visualRect(last).size());
+        QVERIFY(scroll->viewport()->rect().contains(lastRow));
+        QVERIFY(panel->findChildren<QWidget *>().size() < 100);
+        QVERIFY(renderBothSchemes(*scroll->viewport(), u"credits-long-end"_s));
+
+        // Opening the last lot changes only the ledger: the column stays where it was.
+        const int before = bar->value();
+        clickRow(ledger(), ledger().visualRect(last).center());
+        QTRY_VERIFY(shown(*panel).contains(u"Nothing has used these yet."_s));
+        QCOMPARE(bar->value(), before);
+        QCOMPARE(ledger().model()->rowCount(), 2 + 500 + 1);
     }
 
     void closingMidReadIsSafe()
@@ -273,15 +334,18 @@ private Q_SLOTS:
     }
 
 private:
-    void makePanel()
+    void makePanel() { tested.make({380, 620}); }
+
+    TuneListView &ledger() const
     {
-        panel = std::make_unique<CreditsPanel>(fixture.context());
-        panel->resize(380, 620);
-        panel->show();
+        auto *list = panel->findChild<TuneListView *>();
+        Q_ASSERT(list);
+        return *list;
     }
 
-    WindowFixture fixture;
-    std::unique_ptr<CreditsPanel> panel;
+    ScreenUnderTest<CreditsPanel> tested;
+    WindowFixture &fixture = tested.fixture;
+    std::unique_ptr<CreditsPanel> &panel = tested.screen;
 };
 
 ORVELLA_TEST_MAIN(TestTuneCredits)

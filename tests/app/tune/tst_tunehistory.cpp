@@ -3,14 +3,17 @@
 
 #include "app/ai/historytexts.h"
 #include "app/ai/historyview.h"
+#include "app/ai/tunelistview.h"
 #include "model/briefingdays.h"
 #include "store/store.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "tunetesting.h"
-#include "windowfixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace orvella;
@@ -56,8 +59,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QVERIFY(fixture.startWindow());
-        fixture.makeStore();
+        QVERIFY(tested.start());
         fixture.service->list().seedItem({{u"id"_s, u"i-1"_s}, {u"title"_s, u"Send the contract"_s}});
         fixture.service->list().seedItem(
             {{u"id"_s, u"i-2"_s}, {u"title"_s, u"Book the room"_s}, {u"status"_s, u"done"_s}});
@@ -65,11 +67,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.store->document().items.size(), 2);
     }
 
-    void cleanup()
-    {
-        view.reset();
-        fixture.stopWindow();
-    }
+    void cleanup() { tested.stop(); }
 
     void summaries_data()
     {
@@ -98,16 +96,6 @@ private Q_SLOTS:
         content.observations.resize(observations);
         QCOMPARE(HistoryTexts::summary(briefingOf(content)), expected);
         QCOMPARE(HistoryTexts::summary(briefingOf(std::nullopt)), u"Couldn't be read"_s);
-    }
-
-    void recordLines()
-    {
-        const std::optional<Item> open = fixture.store->item(u"i-1"_s);
-        const std::optional<Item> done = fixture.store->item(u"i-2"_s);
-        QCOMPARE(HistoryTexts::recordLine(u"chase"_s, open), u"Chased · still open"_s);
-        QCOMPARE(HistoryTexts::recordLine(u"drop"_s, std::nullopt), u"Dropped"_s);
-        QCOMPARE(HistoryTexts::recordLine(std::nullopt, done), u"No action · done since"_s);
-        QCOMPARE(HistoryTexts::recordLine(u"shrug"_s, std::nullopt), u"No action"_s);
     }
 
     void anEmptyHistory()
@@ -177,7 +165,10 @@ private Q_SLOTS:
         QTRY_COMPARE(view->history().size(), 1);
         fixture.service->clearRequests();
 
-        view->openPast(view->history().first());
+        // The row, as the user clicks it.
+        const QModelIndex row = rowShowing(rows(), u"Today"_s);
+        QVERIFY(row.isValid());
+        clickRow(rows(), rows().visualRect(row).center());
         QCOMPARE(view->page(), BriefingHistoryView::Page::Past);
         QCOMPARE(shown(*view).mid(0, 2), (QStringList {u"Past briefings"_s, u"Today"_s}));
         clickLink(u"Past briefings"_s);
@@ -258,6 +249,71 @@ private Q_SLOTS:
         QVERIFY(shown(*view).contains(u"Chased · still open"_s));
     }
 
+    void whileTheHistoryIsReadThePageShowsWhatItHolds()
+    {
+        fixture.service->briefings().seed({{u"id"_s, u"b1"_s}, {u"local_day"_s, u"2026-03-13"_s}},
+                                          u"2026-03-13T07:00:00Z"_s);
+        fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(200)));
+        makeView();
+        // The first visit: nothing held yet, and no progress mark or failure line.
+        view->openHistory();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/ai/briefing"_s).size(), 1);
+        QCOMPARE(shown(*view),
+                 (QStringList {u"Latest briefing"_s, u"PAST BRIEFINGS"_s, u"No briefings yet."_s,
+                               u"The last ten are kept."_s}));
+        QTRY_COMPARE(view->history().size(), 1);
+
+        // A later visit: the rows held stay while they are read again.
+        view->openHistory();
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/ai/briefing"_s).size(), 2);
+        QVERIFY(!view->historyFailed());
+        QCOMPARE(shown(*view),
+                 (QStringList {u"Latest briefing"_s, u"PAST BRIEFINGS"_s, u"Yesterday"_s,
+                               u"0 findings · 0 observations"_s, u"The last ten are kept."_s}));
+        QVERIFY(renderBothSchemes(*view, u"history-one"_s));
+    }
+
+    void aLongHistoryBuildsQuicklyAndScrolls()
+    {
+        const QDate first(2024, 1, 1);
+        for (int i = 0; i < 500; ++i)
+            fixture.service->briefings().seed(
+                {{u"id"_s, u"b%1"_s.arg(i)}, {u"local_day"_s, first.addDays(i).toString(u"yyyy-MM-dd"_s)}},
+                u"2026-02-20T07:00:00Z"_s);
+        makeView();
+        QVERIFY(finish(view->loadHistory()).succeeded());
+        QCOMPARE(view->history().size(), 500);
+
+        // Going back to the list builds the page and its 500 rows anew.
+        view->openPast(view->history().first());
+        QElapsedTimer clock;
+        clock.start();
+        view->backToHistory();
+        QCOMPARE(rows().model()->rowCount(), 500);
+        auto *scroll = view->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QApplication::processEvents();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        settle();
+        QVERIFY(bar->maximum() > 500 * 40);
+        bar->setValue(bar->maximum());
+        settle();
+        QVERIFY(!view->grab().isNull());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(view->findChildren<QWidget *>().size() < 100);
+
+        // The last row is in sight at the bottom, and opens its briefing.
+        const QModelIndex last = rows().model()->index(499, 0);
+        const QRect lastRow(rows().viewport()->mapTo(scroll->viewport(), rows().visualRect(last).topLeft()),
+                            rows().visualRect(last).size());
+        QVERIFY(scroll->viewport()->rect().contains(lastRow));
+        QVERIFY(renderBothSchemes(*view, u"history-long-end"_s));
+        clickRow(rows(), rows().visualRect(last).center());
+        QCOMPARE(view->page(), BriefingHistoryView::Page::Past);
+        QCOMPARE(shown(*view).at(1), dayOf(view->history().at(499)));
+    }
+
     void closingMidReadIsSafe()
     {
         fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
@@ -270,11 +326,13 @@ private Q_SLOTS:
     }
 
 private:
-    void makeView(std::function<void()> onLatest = {})
+    void makeView(std::function<void()> onLatest = {}) { tested.make({380, 560}, std::move(onLatest)); }
+
+    TuneListView &rows() const
     {
-        view = std::make_unique<BriefingHistoryView>(fixture.context(), std::move(onLatest));
-        view->resize(380, 560);
-        view->show();
+        auto *list = view->findChild<TuneListView *>();
+        Q_ASSERT(list);
+        return *list;
     }
 
     QString dayOf(const Briefing &briefing) const
@@ -292,8 +350,9 @@ private:
         QFAIL(qPrintable(u"no link "_s + title));
     }
 
-    WindowFixture fixture;
-    std::unique_ptr<BriefingHistoryView> view;
+    ScreenUnderTest<BriefingHistoryView> tested;
+    WindowFixture &fixture = tested.fixture;
+    std::unique_ptr<BriefingHistoryView> &view = tested.screen;
 };
 
 ORVELLA_TEST_MAIN(TestTuneHistory)

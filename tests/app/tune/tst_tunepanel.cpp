@@ -4,13 +4,13 @@
 #include "app/ai/focussection.h"
 #include "app/ai/handledsection.h"
 #include "app/ai/handledtexts.h"
+#include "app/ai/tunebuttonrow.h"
 #include "app/ai/tunepanel.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "tunetesting.h"
-#include "windowfixture.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -44,17 +44,8 @@ class TestTunePanel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(fixture.startWindow());
-        fixture.makeStore();
-    }
-
-    void cleanup()
-    {
-        panel.reset();
-        fixture.stopWindow();
-    }
+    void init() { QVERIFY(tested.start()); }
+    void cleanup() { tested.stop(); }
 
     void subtitles_data()
     {
@@ -291,7 +282,12 @@ private Q_SLOTS:
         QTRY_COMPARE(handled().handled()->size(), 2);
         fixture.service->clearRequests();
 
-        QVERIFY(finish(handled().undo(handled().handled()->last())).succeeded());
+        // The last row's button, as the user presses it.
+        TuneListView &list = *handled().findingList();
+        const QModelIndex last = rowShowing(list, u"Old idea"_s);
+        QCOMPARE(last.data(Qt::ToolTipRole).toString(), u"Let this finding come back"_s);
+        clickRow(list, buttonOf(list, last).center());
+        QTRY_COMPARE(handled().handled()->size(), 1);
         const QList<RecordedRequest> sent = fixture.service->requestsTo(u"api/ai/dismiss"_s);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().method, u"DELETE"_s);
@@ -352,6 +348,10 @@ private Q_SLOTS:
         spawn(&handled(), handled().undo(rows.at(0)));
         spawn(&handled(), handled().undo(rows.at(1)));
         QCOMPARE(handled().removing(), std::optional(rows.at(1).id()));
+        // Only the second row is drawn faded.
+        const TuneListView &list = *handled().findingList();
+        QVERIFY(!rowShowing(list, u"Waiting on Anna"_s).data(TuneRoles::Dimmed).toBool());
+        QVERIFY(rowShowing(list, u"Old idea"_s).data(TuneRoles::Dimmed).toBool());
         QTRY_VERIFY(handled().handled()->isEmpty());
         QCOMPARE(fixture.service->requestsTo(u"api/ai/dismiss"_s).size(), 2);
     }
@@ -373,12 +373,7 @@ private Q_SLOTS:
     }
 
 private:
-    void makePanel()
-    {
-        panel = std::make_unique<TunePanel>(fixture.context());
-        panel->resize(380, 640);
-        panel->show();
-    }
+    void makePanel() { tested.make({380, 640}); }
 
     HandledSection &handled() { return panel->handled(); }
 
@@ -399,15 +394,20 @@ private:
         QTest::keyClicks(field, text);
     }
 
+    // Clicks the remove button of the term's row.
     void removeTerm(const QString &term)
     {
-        for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-            if (button->isVisibleTo(panel.get()) &&
-                button->toolTip().contains(term.toHtmlEscaped() + u"”"_s)) {
-                button->click();
-                return;
-            }
-        QFAIL(qPrintable(u"no remove button for "_s + term));
+        TuneListView &list = *panel->focus().termList();
+        const QModelIndex row = rowShowing(list, term);
+        QVERIFY2(row.isValid(), qPrintable(u"no row for "_s + term));
+        QCOMPARE(row.data(Qt::ToolTipRole).toString(), u"Remove \u201C"_s + term + u"\u201D"_s);
+        clickRow(list, buttonOf(list, row).center());
+    }
+
+    static QRect buttonOf(const TuneListView &list, const QModelIndex &row)
+    {
+        const auto *rows = qobject_cast<const TuneButtonRowDelegate *>(list.itemDelegate());
+        return rows ? rows->buttonRect(row) : QRect();
     }
 
     QList<RecordedRequest> setFocusCalls() const
@@ -419,8 +419,9 @@ private:
         return calls;
     }
 
-    WindowFixture fixture;
-    std::unique_ptr<TunePanel> panel;
+    ScreenUnderTest<TunePanel> tested;
+    WindowFixture &fixture = tested.fixture;
+    std::unique_ptr<TunePanel> &panel = tested.screen;
 };
 
 ORVELLA_TEST_MAIN(TestTunePanel)

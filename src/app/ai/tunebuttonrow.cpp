@@ -1,0 +1,172 @@
+#include "app/ai/tunebuttonrow.h"
+
+#include "app/ai/tunelistview.h"
+#include "app/editing/editingstyle.h"
+#include "kit/drawing.h"
+#include "kit/helpstyle.h"
+#include "kit/theme.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace orvella {
+
+namespace {
+
+constexpr int insetX = 12;
+constexpr int insetY = 8;
+constexpr int spacing = 8;
+constexpr int lineSpacing = 2;
+constexpr int buttonSide = 18;
+
+int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
+{
+    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+} // namespace
+
+struct TuneButtonRowDelegate::Layout
+{
+    QRect text;
+    QRect subtitle; // empty without a subtitle
+    QRect button;
+    bool divider = false;
+    int height = 0;
+};
+
+TuneButtonRowDelegate::TuneButtonRowDelegate(TuneListView &view, Look look,
+                                             std::function<void(const QModelIndex &index)> onButton,
+                                             QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_view(&view)
+    , m_look(look)
+    , m_onButton(std::move(onButton))
+    , m_textFont(systemFont(13))
+    , m_subtitleFont(EditingType::caption())
+    , m_textMetrics(m_textFont)
+    , m_subtitleMetrics(m_subtitleFont)
+{
+}
+
+TuneButtonRowDelegate::Layout TuneButtonRowDelegate::layoutOf(const QModelIndex &index,
+                                                              const QRect &item) const
+{
+    Layout layout;
+    const int width = m_view ? m_view->viewport()->width() : item.width();
+    const int left = item.left() + insetX;
+    const int right = item.left() + width - insetX;
+    const int textWidth = std::max(right - buttonSide - spacing - left, 20);
+    const int top = item.top() + insetY;
+    layout.text = QRect(left, top, textWidth,
+                        wrappedHeight(m_textMetrics, index.data(Qt::DisplayRole).toString(), textWidth));
+    int bottom = layout.text.bottom() + 1;
+    const QString subtitle = index.data(TuneRoles::Subtitle).toString();
+    if (!subtitle.isEmpty()) {
+        layout.subtitle = QRect(left, bottom + lineSpacing, textWidth, m_subtitleMetrics.height());
+        bottom = layout.subtitle.bottom() + 1;
+    }
+    const int contentHeight = std::max(bottom - top, buttonSide);
+    const bool centred = !m_look.buttonAlignment.testFlag(Qt::AlignTop);
+    // Centred rows centre their text on the button too.
+    const int textShift = centred ? (contentHeight - (bottom - top)) / 2 : 0;
+    layout.text.translate(0, textShift);
+    if (!layout.subtitle.isEmpty())
+        layout.subtitle.translate(0, textShift);
+    const int buttonTop = centred ? top + (contentHeight - buttonSide) / 2 : top;
+    layout.button = QRect(right - buttonSide, buttonTop, buttonSide, buttonSide);
+    layout.divider = m_look.dividerAfterLast || index.row() + 1 < index.model()->rowCount();
+    layout.height = insetY + contentHeight + insetY + (layout.divider ? 1 : 0);
+    return layout;
+}
+
+QSize TuneButtonRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    if (!m_view)
+        return {};
+    return {m_view->viewport()->width(), layoutOf(index, QRect()).height};
+}
+
+void TuneButtonRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    if (!m_view)
+        return;
+    const Palette &colours = paletteOf(*m_view);
+    const Layout layout = layoutOf(index, option.rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (index.data(TuneRoles::Dimmed).toBool())
+        painter->setOpacity(0.4);
+
+    painter->setFont(m_textFont);
+    painter->setPen(colours.text);
+    painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      index.data(Qt::DisplayRole).toString());
+    if (!layout.subtitle.isEmpty()) {
+        painter->setFont(m_subtitleFont);
+        painter->setPen(colours.faint);
+        painter->drawText(layout.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          m_subtitleMetrics.elidedText(index.data(TuneRoles::Subtitle).toString(),
+                                                       Qt::ElideRight, layout.subtitle.width()));
+    }
+
+    QColor glyph = colours.faint;
+    if (!index.data(TuneRoles::ButtonEnabled).toBool())
+        glyph.setAlphaF(0.45f);
+    else if (index.row() == m_pressedRow)
+        glyph = glyph.darker(130);
+    paintTuneGlyph(*painter, m_look.glyph, QRectF(layout.button).adjusted(2, 2, -2, -2), glyph,
+                   colours.surface);
+    if (option.state.testFlag(QStyle::State_HasFocus) && m_view->hasFocus() && showsFocusRing(m_view))
+        paintFocusRing(*painter, QRectF(layout.button).adjusted(0.5, 0.5, -0.5, -0.5), colours.accent);
+
+    painter->setOpacity(1.0);
+    if (layout.divider)
+        painter->fillRect(
+            QRect(option.rect.left(), option.rect.top() + layout.height - 1, option.rect.width(), 1),
+            colours.border);
+    painter->restore();
+}
+
+QRect TuneButtonRowDelegate::buttonRect(const QModelIndex &index) const
+{
+    if (!m_view || !index.isValid())
+        return {};
+    return layoutOf(index, m_view->visualRect(index)).button;
+}
+
+bool TuneButtonRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                        const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool onButton = mouse->button() == Qt::LeftButton &&
+        layoutOf(index, option.rect).button.contains(mouse->position().toPoint()) &&
+        index.data(TuneRoles::ButtonEnabled).toBool();
+    const int pressed = m_pressedRow;
+    m_pressedRow = event->type() == QEvent::MouseButtonPress && onButton ? index.row() : -1;
+    if (m_view)
+        m_view->viewport()->update();
+    if (event->type() == QEvent::MouseButtonRelease && onButton && pressed == index.row() && m_onButton)
+        m_onButton(index);
+    return onButton;
+}
+
+bool TuneButtonRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid() &&
+        layoutOf(index, option.rect).button.contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), plainToolTip(index.data(Qt::ToolTipRole).toString()), view);
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip)
+        QToolTip::hideText();
+    return event->type() == QEvent::ToolTip;
+}
+
+} // namespace orvella

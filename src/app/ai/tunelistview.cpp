@@ -1,0 +1,113 @@
+#include "app/ai/tunelistview.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace orvella {
+
+TuneListView::TuneListView(QWidget *parent)
+    : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setResizeMode(QListView::Adjust);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setFixedHeight(0);
+    m_turner.setInterval(80);
+    connect(&m_turner, &QTimer::timeout, this, [this] {
+        m_turn = (m_turn + 30) % 360;
+        viewport()->update();
+    });
+}
+
+void TuneListView::setOnTrigger(std::function<void(const QModelIndex &index)> onTrigger)
+{
+    m_onTrigger = std::move(onTrigger);
+}
+
+void TuneListView::setTurning(bool turning)
+{
+    if (turning && !m_turner.isActive())
+        m_turner.start();
+    else if (!turning)
+        m_turner.stop();
+}
+
+int TuneListView::rowsHeight() const
+{
+    QAbstractItemModel *rows = model();
+    QAbstractItemDelegate *delegate = itemDelegate();
+    if (!rows || !delegate)
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, viewport()->width(), 0);
+    int height = 0;
+    for (int row = 0, count = rows->rowCount(); row < count; ++row)
+        height += delegate->sizeHint(option, rows->index(row, 0)).height();
+    return height;
+}
+
+QSize TuneListView::sizeHint() const
+{
+    return {200, rowsHeight()};
+}
+
+QRect TuneListView::rowRect(int row) const
+{
+    return model() ? visualRect(model()->index(row, 0)) : QRect();
+}
+
+void TuneListView::fitToRows()
+{
+    m_fittedWidth = viewport()->width();
+    setFixedHeight(rowsHeight());
+    // The rows may have grown or shrunk in place: lay them out again.
+    scheduleDelayedItemsLayout();
+}
+
+void TuneListView::setModel(QAbstractItemModel *rows)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_watching))
+        disconnect(connection);
+    m_watching.clear();
+    QListView::setModel(rows);
+    if (rows)
+        m_watching = {
+            connect(rows, &QAbstractItemModel::modelReset, this, &TuneListView::fitToRows),
+            connect(rows, &QAbstractItemModel::layoutChanged, this, &TuneListView::fitToRows),
+            connect(rows, &QAbstractItemModel::rowsInserted, this, &TuneListView::fitToRows),
+            connect(rows, &QAbstractItemModel::rowsRemoved, this, &TuneListView::fitToRows),
+            connect(rows, &QAbstractItemModel::dataChanged, this, &TuneListView::fitToRows),
+        };
+    fitToRows();
+}
+
+void TuneListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (m_fittedWidth != viewport()->width())
+        fitToRows();
+}
+
+void TuneListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool trigger =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (trigger && m_onTrigger && currentIndex().isValid()) {
+        m_onTrigger(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+} // namespace orvella
