@@ -81,6 +81,9 @@ void ItemListColumn::refresh()
     const auto items = figures.documentRevision == m_shownDocument && figures.today == m_shownToday
         ? ItemListModel::Items::Unchanged
         : ItemListModel::Items::MayHaveChanged;
+    // Rows are drawn for a day: when it turns, every due label may read differently.
+    if (m_shownToday.isValid() && figures.today != m_shownToday)
+        m_list->viewport()->update();
     m_shownDocument = figures.documentRevision;
     m_shownToday = figures.today;
     // The filter bar may have just shown or hidden its summary line: the list
