@@ -54,6 +54,28 @@ qreal pixelSize(const QFont &font)
     return QFontInfo(font).pixelSize();
 }
 
+// The desktop's smallest readable size in pixels, for an application font.
+// The font database works it out afresh on every call, matching the font
+// configuration (slower than laying out a line of text), and fonts are asked
+// of the ramp while painting; so the answer is kept until the application font
+// changes, which is how a change of the desktop's fonts reaches the program.
+qreal smallestReadablePixels(const QFont &base)
+{
+    struct Answer
+    {
+        QString baseKey;
+        qreal pixels = 0;
+    };
+    // Read and written on the GUI thread only, like every font.
+    static Answer answer;
+    const QString key = base.key();
+    if (answer.baseKey != key) {
+        answer.pixels = pixelSize(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+        answer.baseKey = key;
+    }
+    return answer.pixels;
+}
+
 // `font` at the size `points` stand for on the application font's body
 // scale, never below the desktop's small font.
 QFont rampFont(QFont font, qreal points)
@@ -62,8 +84,7 @@ QFont rampFont(QFont font, qreal points)
     const qreal basePixels = std::max<qreal>(1, pixelSize(base));
     // A desktop without a small font of its own reports its default font,
     // which may be larger than its base: then the base is the smallest size.
-    const qreal smallPixels =
-        std::min(basePixels, pixelSize(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)));
+    const qreal smallPixels = std::min(basePixels, smallestReadablePixels(base));
     const qreal factor = std::max(points / bodyPoints, smallPixels / basePixels);
     if (base.pointSizeF() > 0)
         font.setPointSizeF(base.pointSizeF() * factor);

@@ -13,10 +13,14 @@ ListSnapshot::ListSnapshot(Store &store, const Clock &clock, QObject *parent)
     , m_store(store)
     , m_clock(clock)
 {
+    connect(&store, &Store::documentChanged, this, [this] {
+        ++m_documentRevision;
+        invalidate();
+    });
     for (const auto signal :
-         {&Store::documentChanged, &Store::searchChanged, &Store::sortFieldChanged,
-          &Store::sortAscendingChanged, &Store::showAllChanged, &Store::sectionFilterChanged,
-          &Store::channelFilterChanged, &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
+         {&Store::searchChanged, &Store::sortFieldChanged, &Store::sortAscendingChanged,
+          &Store::showAllChanged, &Store::sectionFilterChanged, &Store::channelFilterChanged,
+          &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
         connect(&store, signal, this, &ListSnapshot::invalidate);
 }
 
@@ -26,6 +30,7 @@ const ListFigures &ListSnapshot::figures() const
         const QDateTime now = m_clock.now();
         ListFigures figures;
         figures.today = WireDate::dayOf(now);
+        figures.documentRevision = m_documentRevision;
         figures.visible = m_store.visibleItems(now);
         figures.todayItems = m_store.todayItems(now);
         figures.sectionCounts = m_store.sectionCounts(now);

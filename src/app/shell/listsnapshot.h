@@ -24,6 +24,9 @@ struct ListFigures
 {
     // The day the figures were worked out for, in the device's time zone.
     QDate today;
+    // Moves on with every change of the store's list, so that readers can
+    // tell a new view of the same items from changed items.
+    quint64 documentRevision = 0;
     QList<Item> visible;
     // Items due today or earlier, done ones included.
     QList<Item> todayItems;
@@ -75,6 +78,7 @@ private:
     mutable ListFigures m_figures;
     mutable bool m_stale = true;
     mutable quint64 m_revision = 0;
+    quint64 m_documentRevision = 0;
     quint64 m_announced = 0;
     bool m_announcing = false;
 };

@@ -1,8 +1,8 @@
 // The item list in its column: the controls of a row each make exactly one
 // store call, the flag shows on hover, outside text stays text, the selection
-// and the scroll position survive changes of other rows, the row menu acts on
-// its item, and the column renders in both schemes with a few items and with
-// ten thousand.
+// and the scroll position survive changes of other rows and a row that moves,
+// the row menu acts on its item, and the column renders in both schemes with
+// a few items and with ten thousand.
 
 #include "app/shell/list/emptystateview.h"
 #include "app/shell/list/itemrowdelegate.h"
@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
+
+#include <functional>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -171,6 +173,92 @@ private Q_SLOTS:
         QCOMPARE(fixture.column->model()->row(selected.first().row()).key, u"n30"_s);
         QCOMPARE(fixture.rectOf(u"n30"_s).top(), topBefore);
         QCOMPARE(fixture.column->model()->row(fixture.rowOf(u"n40"_s)).item->title, u"Renamed"_s);
+    }
+
+    // Ticking off a row above the selected one moves it among the done items
+    // at the end: the selection stays on its item, the row at the top of the
+    // list stays where it was, and the view is told of no move or new layout.
+    void selectionAndScrollSurviveATickAbove()
+    {
+        for (int i = 0; i < 60; ++i)
+            seed(u"n%1"_s.arg(i, 2, 10, QChar(u'0')), {{u"title"_s, u"Task %1"_s.arg(i)}});
+        QVERIFY(fixture.open(QSize(560, 420)));
+        fixture.store->setSelection(u"n30"_s);
+        fixture.settle();
+        view()->scrollTo(fixture.column->model()->index(fixture.rowOf(u"n20"_s)),
+                         QAbstractItemView::PositionAtTop);
+        const int topBefore = fixture.rectOf(u"n20"_s).top();
+        const int selectedBefore = fixture.rowOf(u"n30"_s);
+        QVERIFY(fixture.rowOf(u"n25"_s) > fixture.rowOf(u"n20"_s) &&
+                fixture.rowOf(u"n25"_s) < selectedBefore);
+        ItemListModel *model = fixture.column->model();
+        QSignalSpy selectionWrites(fixture.store.get(), &Store::selectionChanged);
+        QSignalSpy moves(model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy removals(model, &QAbstractItemModel::rowsRemoved);
+
+        finish(fixture.store->toggle(*fixture.store->item(u"n25"_s)));
+        fixture.settle();
+
+        QCOMPARE(fixture.store->item(u"n25"_s)->status, ItemStatus::Done);
+        QCOMPARE(fixture.rowOf(u"n25"_s), model->rowCount() - 1);
+        QCOMPARE(fixture.rowOf(u"n30"_s), selectedBefore - 1);
+        QCOMPARE(view()->selectionModel()->selectedIndexes(),
+                 QModelIndexList {model->index(selectedBefore - 1)});
+        QCOMPARE(view()->currentIndex().row(), selectedBefore - 1);
+        QCOMPARE(selectionWrites.size(), 0);
+        QCOMPARE(fixture.rectOf(u"n20"_s).top(), topBefore);
+        QCOMPARE(moves.size() + layouts.size() + removals.size(), 0);
+    }
+
+    // The store's view decides the list's form: grouped under headers by
+    // default (a search of blanks is no search), flat otherwise, with the
+    // stripes dimmed only under a section filter.
+    void viewsAreGroupedOrFlat_data()
+    {
+        QTest::addColumn<std::function<void(Store &)>>("choose");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("default") << std::function<void(Store &)>([](Store &) {}) << true << false;
+        QTest::newRow("search of blanks")
+            << std::function<void(Store &)>([](Store &s) { s.setSearch(u"  \t "_s); }) << true << false;
+        QTest::newRow("search") << std::function<void(Store &)>([](Store &s) { s.setSearch(u"x"_s); })
+                                << false << false;
+        QTest::newRow("today view") << std::function<void(Store &)>([](Store &s) { s.setShowAll(false); })
+                                    << false << false;
+        QTest::newRow("by name") << std::function<void(Store &)>([](Store &s) {
+            s.setSortField(SortField::Title);
+        }) << false << false;
+        QTest::newRow("descending") << std::function<void(Store &)>([](Store &s) {
+            s.setSortAscending(false);
+        }) << false << false;
+        QTest::newRow("priority filter")
+            << std::function<void(Store &)>([](Store &s) { s.setPriorityFilter(Priority::High); }) << false
+            << false;
+        QTest::newRow("section filter")
+            << std::function<void(Store &)>([](Store &s) { s.setSectionFilter(Section::Action); }) << false
+            << true;
+    }
+
+    void viewsAreGroupedOrFlat()
+    {
+        QFETCH(std::function<void(Store &)>, choose);
+        QFETCH(bool, grouped);
+        QFETCH(bool, dimmed);
+        seed(u"late"_s, {{u"title"_s, u"Fix x"_s}, {u"priority"_s, u"high"_s}, {u"due"_s, fixture.day(-1)}});
+        seed(u"later"_s, {{u"title"_s, u"Box x"_s}, {u"priority"_s, u"high"_s}});
+        QVERIFY(fixture.open());
+        choose(*fixture.store);
+        fixture.settle();
+        ItemListModel *model = fixture.column->model();
+        QVERIFY(model->rowCount() > 0);
+        QCOMPARE(model->row(0).isHeader(), grouped);
+        for (const ListRow &row : model->rows()) {
+            if (grouped)
+                continue;
+            QVERIFY(!row.isHeader());
+            QCOMPARE(row.sectionRedundant, dimmed);
+        }
     }
 
     void clickingARowSelectsIt()

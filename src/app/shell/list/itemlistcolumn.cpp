@@ -78,9 +78,20 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
 void ItemListColumn::refresh()
 {
     const ListFigures &figures = m_snapshot.figures();
+    const auto items = figures.documentRevision == m_shownDocument && figures.today == m_shownToday
+        ? ItemListModel::Items::Unchanged
+        : ItemListModel::Items::MayHaveChanged;
+    // Rows are drawn for a day: when it turns, every due label may read differently.
+    if (m_shownToday.isValid() && figures.today != m_shownToday)
+        m_list->viewport()->update();
+    m_shownDocument = figures.documentRevision;
+    m_shownToday = figures.today;
+    // The filter bar may have just shown or hidden its summary line: the list
+    // takes its new height now, so that it is laid out and painted once.
+    layout()->activate();
     m_list->keepingTopRow([&] {
         m_showingSelection = true;
-        m_model->setRows(buildListRows(figures));
+        m_model->setRows(buildListRows(figures), items);
         m_showingSelection = false;
     });
     m_list->emptyState()->setState(emptyListState(figures.filtered, figures.showAll));

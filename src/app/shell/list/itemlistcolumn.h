@@ -60,6 +60,9 @@ private:
     ItemRowDelegate *m_delegate;
     // Set while the view is being made to show the store's selection.
     bool m_showingSelection = false;
+    // What the rows shown were built from.
+    quint64 m_shownDocument = 0;
+    QDate m_shownToday;
 };
 
 } // namespace orvella

@@ -47,6 +47,27 @@ int countRuns(const std::vector<bool> &kept)
     return runs;
 }
 
+// Rows of one key look the same. With the items known to be unchanged, the
+// item is not compared: that is most of the cost of a comparison.
+bool sameRow(const ListRow &a, const ListRow &b, ItemListModel::Items items)
+{
+    if (items == ItemListModel::Items::MayHaveChanged)
+        return a == b;
+    return a.kind == b.kind && a.key == b.key && a.title == b.title && a.lateCount == b.lateCount &&
+        a.sectionRedundant == b.sectionRedundant && a.shaded == b.shaded &&
+        a.item.has_value() == b.item.has_value();
+}
+
+// Every place keeps its kind of row, header or entry, and so its height.
+bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int end)
+{
+    for (int i = first; i < end; ++i) {
+        if (a.at(i).isHeader() != b.at(i).isHeader())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int ItemListModel::rowCount(const QModelIndex &parent) const
@@ -91,7 +112,7 @@ int ItemListModel::rowOf(const QString &key) const
     return -1;
 }
 
-void ItemListModel::setRows(QList<ListRow> rows)
+void ItemListModel::setRows(QList<ListRow> rows, Items items)
 {
     if (m_rows.isEmpty() && rows.isEmpty())
         return;
@@ -144,6 +165,16 @@ void ItemListModel::setRows(QList<ListRow> rows)
     for (std::size_t i = 0; i < newPositions.size(); ++i) {
         if (present[i])
             arriving[std::size_t(newPositions[i])] = false;
+    }
+    // The same rows in another order, each place keeping its height (a row
+    // ticked off moves among the done items of its group): the rows between
+    // the first and the last that moved are told as changed, so the view
+    // repaints them without laying out every row again.
+    if (movers > 0 && oldSize == newSize &&
+        std::all_of(present.begin(), present.end(), [](bool p) { return p; }) &&
+        sameShape(m_rows, rows, head, newSize - tail)) {
+        reorder(std::move(rows), positions, head, newSize - tail, items);
+        return;
     }
     std::vector<bool> settled(arriving.size());
     std::transform(arriving.begin(), arriving.end(), settled.begin(), [](bool a) { return !a; });
@@ -210,24 +241,58 @@ void ItemListModel::setRows(QList<ListRow> rows)
             ++last;
         beginInsertRows({}, first, last);
         m_rows.insert(first, last - first + 1, ListRow {});
-        std::move(rows.begin() + first, rows.begin() + last + 1, m_rows.begin() + first);
+        std::copy(rows.begin() + first, rows.begin() + last + 1, m_rows.begin() + first);
         endInsertRows();
         first = last + 1;
     }
-    for (int first = 0; first < rows.size();) {
-        if (arriving[std::size_t(first)] || m_rows.at(first) == rows.at(first)) {
+    std::vector<bool> changed(std::size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        changed[std::size_t(i)] = !arriving[std::size_t(i)] && !sameRow(m_rows.at(i), rows.at(i), items);
+    takeChangedRows(std::move(rows), changed);
+}
+
+void ItemListModel::reorder(QList<ListRow> rows, const QHash<QString, int> &positions, int first, int end,
+                            Items items)
+{
+    // The rows the view holds on to (selection, current row, hover) follow their keys.
+    const QModelIndexList held = persistentIndexList();
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const QModelIndex &index : held) {
+        const int row = index.row();
+        if (row < first || row >= end)
+            continue;
+        const int moved = positions.value(m_rows.at(row).key, row);
+        if (moved != row) {
+            from.append(index);
+            to.append(createIndex(moved, 0));
+        }
+    }
+    changePersistentIndexList(from, to);
+    std::vector<bool> changed(std::size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        changed[std::size_t(i)] =
+            m_rows.at(i).key != rows.at(i).key || !sameRow(m_rows.at(i), rows.at(i), items);
+    takeChangedRows(std::move(rows), changed);
+}
+
+void ItemListModel::takeChangedRows(QList<ListRow> rows, const std::vector<bool> &changed)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int first = 0; first < int(changed.size());) {
+        if (!changed[std::size_t(first)]) {
             ++first;
             continue;
         }
         int last = first;
-        while (last + 1 < rows.size() && !arriving[std::size_t(last + 1)] &&
-               !(m_rows.at(last + 1) == rows.at(last + 1)))
+        while (last + 1 < int(changed.size()) && changed[std::size_t(last + 1)])
             ++last;
-        for (int i = first; i <= last; ++i)
-            m_rows[i] = std::move(rows[i]);
-        Q_EMIT dataChanged(index(first), index(last));
+        runs.emplace_back(first, last);
         first = last + 1;
     }
+    m_rows = std::move(rows);
+    for (const auto &[first, last] : runs)
+        Q_EMIT dataChanged(index(first), index(last));
 }
 
 void ItemListModel::replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions)

@@ -20,6 +20,12 @@ class ItemListModel : public QAbstractListModel
 public:
     enum Role { KeyRole = Qt::UserRole + 1, HeaderRole };
 
+    // Whether the items of rows that keep their key may differ from the ones
+    // shown: they cannot when the list was worked out again from the same
+    // state of the store (a new search, filter or sort), and then they need
+    // not be compared.
+    enum class Items { MayHaveChanged, Unchanged };
+
     // Beyond this many separate runs of removed or inserted rows, one change of layout is cheaper.
     static constexpr int maxRuns = 64;
 
@@ -34,10 +40,13 @@ public:
     // The row of an item or header; -1 when it is not shown.
     int rowOf(const QString &key) const;
 
-    void setRows(QList<ListRow> rows);
+    void setRows(QList<ListRow> rows, Items items = Items::MayHaveChanged);
 
 private:
     void replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions);
+    void reorder(QList<ListRow> rows, const QHash<QString, int> &positions, int first, int end, Items items);
+    // Tells the view of the runs of rows whose content differs from `rows`, then takes them.
+    void takeChangedRows(QList<ListRow> rows, const std::vector<bool> &changed);
 
     QList<ListRow> m_rows;
 };

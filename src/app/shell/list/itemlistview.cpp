@@ -3,7 +3,10 @@
 #include "app/shell/list/emptystateview.h"
 #include "app/shell/list/itemlistmodel.h"
 
+#include <QAccessible>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace orvella {
 
@@ -61,6 +64,31 @@ void ItemListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     placeEmptyState();
+}
+
+void ItemListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles)
+{
+    // A row keeps its height when its data changes (an entry stays an entry,
+    // a header a header), so the list view's layout of every row again is
+    // skipped: only the changed rows are repainted. And only those on screen:
+    // the item view measures every row of a changed range to find the area to
+    // repaint, and a row ticked off changes every row between its two places.
+    // Assistive technology is told of the whole range.
+    if (QAccessible::isActive() || !topLeft.isValid() || !bottomRight.isValid()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex firstShown = indexAt(QPoint(viewport()->width() / 2, 0));
+    if (!firstShown.isValid())
+        return;
+    QModelIndex lastShown = indexAt(QPoint(viewport()->width() / 2, viewport()->height() - 1));
+    if (!lastShown.isValid())
+        lastShown = model()->index(model()->rowCount() - 1, 0);
+    const int first = std::max(topLeft.row(), firstShown.row());
+    const int last = std::min(bottomRight.row(), lastShown.row());
+    if (first <= last)
+        QAbstractItemView::dataChanged(model()->index(first, 0), model()->index(last, 0), roles);
 }
 
 void ItemListView::placeEmptyState()
