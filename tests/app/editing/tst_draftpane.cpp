@@ -23,23 +23,6 @@ using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString repeated(const QString &unit, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += unit;
-    return text;
-}
-
-ItemLink link(const QString &label, const QString &url)
-{
-    return ItemLink {label, QUrl(url)};
-}
-
-} // namespace
-
 class TestDraftPane : public QObject
 {
     Q_OBJECT
@@ -325,10 +308,7 @@ private:
     template<typename W>
     W *child(const char *name) const
     {
-        W *found = pane->findChild<W *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return namedChild<W>(*pane, name);
     }
 
     WindowFixture fixture;

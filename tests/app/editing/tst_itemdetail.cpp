@@ -30,14 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString repeated(const QString &unit, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += unit;
-    return text;
-}
-
 QJsonObject linkObject(const QString &label, const QString &url)
 {
     return {{u"label"_s, label}, {u"url"_s, url}};
@@ -671,10 +663,7 @@ private:
     template<typename W>
     W *child(const char *name) const
     {
-        W *found = detail->findChild<W *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return namedChild<W>(*detail, name);
     }
 
     PlainTextField *title() const { return child<PlainTextField>("title"); }
