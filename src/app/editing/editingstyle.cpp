@@ -2,12 +2,17 @@
 
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
+#include "kit/limitedtext.h"
 #include "kit/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -194,6 +199,45 @@ void Divider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), paletteOf(*this).border);
+}
+
+QGridLayout *formGrid(QWidget *grid)
+{
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(12);
+    layout->setColumnStretch(1, 1);
+    return layout;
+}
+
+QLineEdit *whoField(const QString &text, int limit, QWidget *parent)
+{
+    auto *who = new QLineEdit(parent);
+    who->setObjectName(QStringLiteral("who"));
+    who->setFont(EditingType::callout());
+    who->setPlaceholderText(QStringLiteral("Nobody in particular"));
+    who->setToolTip(QStringLiteral("Who it involves, or where it came from — a person or an occasion"));
+    who->setText(text);
+    new LimitedText(limit, who);
+    return who;
+}
+
+QPushButton *formButton(const QString &title, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame *ruleLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
 }
 
 } // namespace orvella

@@ -11,6 +11,11 @@
 #include <QLabel>
 #include <QWidget>
 
+class QFrame;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+
 namespace orvella {
 
 // The desktop's counterparts of the platform text styles these forms use.
@@ -113,5 +118,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// The two columns of a form's labelled rows, laid out on `grid`.
+QGridLayout *formGrid(QWidget *grid);
+
+// The "Who" field of both forms, holding `text` and then held to `limit`
+// characters.
+QLineEdit *whoField(const QString &text, int limit, QWidget *parent);
+
+// A footer or button-bar button that leaves Return to the form's own default.
+QPushButton *formButton(const QString &title, const QString &name, QWidget *parent);
+
+// A plain horizontal rule; its owner colours it through the palette's
+// WindowText when the scheme changes.
+QFrame *ruleLine(QWidget *parent);
 
 } // namespace orvella

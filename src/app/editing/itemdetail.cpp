@@ -6,7 +6,6 @@
 #include "app/editing/plaintextfield.h"
 #include "app/editing/segmentedcontrol.h"
 #include "app/shell/windowcontext.h"
-#include "kit/limitedtext.h"
 #include "kit/theme.h"
 #include "model/graphemes.h"
 #include "platform/clock.h"
@@ -134,18 +133,8 @@ QWidget *ItemDetail::buildTitleBlock()
 QWidget *ItemDetail::buildDetails()
 {
     auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(12);
-    layout->setColumnStretch(1, 1);
-
-    m_who = new QLineEdit(grid);
-    m_who->setObjectName(u"who"_s);
-    m_who->setFont(EditingType::callout());
-    m_who->setPlaceholderText(u"Nobody in particular"_s);
-    m_who->setToolTip(u"Who it involves, or where it came from — a person or an occasion"_s);
-    new LimitedText(m_limits.sourceMax, m_who);
+    QGridLayout *layout = formGrid(grid);
+    m_who = whoField(QString(), m_limits.sourceMax, grid);
 
     auto *due = new QWidget(grid);
     auto *dueRow = new QHBoxLayout(due);

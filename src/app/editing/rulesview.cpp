@@ -1,5 +1,6 @@
 #include "app/editing/rulesview.h"
 
+#include "app/editing/editingstyle.h"
 #include "app/editing/editingsymbols.h"
 #include "app/editing/ruledelegate.h"
 #include "app/editing/rulelistmodel.h"
@@ -27,15 +28,6 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    return line;
-}
 
 QToolButton *linkButton(const QString &title, QWidget *parent)
 {
@@ -131,7 +123,7 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addLayout(header);
-    m_column->addWidget(divider(this));
+    m_column->addWidget(ruleLine(this));
     m_column->addWidget(m_composerBox);
     m_column->addWidget(m_body, 1);
 
@@ -167,7 +159,7 @@ void RulesView::setAdding(bool adding)
         inset->setContentsMargins(16, 16, 16, 16);
         inset->addWidget(m_composer);
         m_composerBox->layout()->addWidget(box);
-        m_composerBox->layout()->addWidget(divider(box));
+        m_composerBox->layout()->addWidget(ruleLine(box));
         m_composerBox->show();
         restyle();
         return;
