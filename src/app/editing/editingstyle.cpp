@@ -150,21 +150,6 @@ void TextLinkButton::paintEvent(QPaintEvent *)
     }
 }
 
-SymbolView::SymbolView(const QString &symbol, int side, ToneLabel::Tone tone, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_tone(tone)
-{
-    setFixedSize(side, side);
-}
-
-void SymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Icons::paint(painter, m_symbol, QRectF(rect()), paletteOf(*this).*m_tone);
-}
-
 ButtonBar::ButtonBar(QAbstractButton *leading, QAbstractButton *trailing, QWidget *parent)
     : QWidget(parent)
 {

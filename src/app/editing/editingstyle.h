@@ -5,6 +5,7 @@
 // time it paints or its palette changes, so light and dark follow at once.
 
 #include "kit/palette.h"
+#include "kit/symbolview.h" // the forms' symbols, SymbolView
 
 #include <QAbstractButton>
 #include <QFont>
@@ -74,22 +75,6 @@ private:
     qreal symbolSide() const;
 
     QString m_symbol;
-};
-
-// A symbol of the icon table as a fixed square, in one palette colour.
-class SymbolView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    SymbolView(const QString &symbol, int side, ToneLabel::Tone tone, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    ToneLabel::Tone m_tone;
 };
 
 // The strip pinned under a form for its two buttons: the bar colour with a

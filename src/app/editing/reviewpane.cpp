@@ -1,13 +1,13 @@
 #include "app/editing/reviewpane.h"
 
 #include "app/editing/editingstyle.h"
-#include "app/editing/editingsymbols.h"
 #include "app/editing/reviewheader.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/aiedgeglow.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/theme.h"
 #include "kit/updateshelpview.h"
 #include "model/updateshelp.h"
@@ -262,7 +262,7 @@ void ReviewPane::restyle()
     }
     if (auto *back = findChild<QToolButton *>(u"backToUpdates"_s)) {
         back->setFont(textStyleFont(TextStyle::Caption));
-        back->setIcon(editingSymbol(EditingSymbol::ChevronLeft, int(symbolSide(11)), colours.accent));
+        back->setIcon(Icons::tinted(u"chevron.left", int(symbolSide(11)), colours.accent));
         QPalette palette = back->palette();
         palette.setColor(QPalette::ButtonText, colours.accent);
         if (palette != back->palette())

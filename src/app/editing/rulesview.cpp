@@ -1,12 +1,12 @@
 #include "app/editing/rulesview.h"
 
 #include "app/editing/editingstyle.h"
-#include "app/editing/editingsymbols.h"
 #include "app/editing/ruledelegate.h"
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/rulecomposer.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
@@ -238,7 +238,7 @@ void RulesView::restyle()
     }
     const int side = int(symbolSide(30));
     m_emptySymbol->setPixmap(
-        editingSymbol(EditingSymbol::FilterCircle, side, colours.faint).pixmap(side, side));
+        Icons::tinted(u"line.3.horizontal.decrease.circle", side, colours.faint).pixmap(side, side));
     m_emptyTitle->setFont(systemFont(17, QFont::DemiBold));
     setColour(m_emptyTitle, QPalette::WindowText, colours.text);
     m_emptyText->setFont(systemFont(12));

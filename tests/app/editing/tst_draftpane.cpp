@@ -4,9 +4,9 @@
 
 #include "app/editing/draftpane.h"
 #include "app/editing/plaintextfield.h"
-#include "app/editing/segmentedcontrol.h"
 #include "editingtesting.h"
 #include "kit/duedaterow.h"
+#include "kit/segmentedcontrol.h"
 #include "model/graphemes.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
