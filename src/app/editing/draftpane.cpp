@@ -87,9 +87,7 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     , m_values(std::move(seed))
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
+    QVBoxLayout *column = formColumn(content);
     column->addWidget(buildHeading());
     column->addWidget(new Divider(content));
     column->addWidget(buildDetails());
@@ -105,13 +103,7 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     noteBlock->addWidget(box, 1);
     column->addLayout(noteBlock, 1);
 
-    auto *scroller = new QScrollArea(this);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidget(content);
-    scroller->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    QScrollArea *scroller = formScroller(content, this);
 
     m_cancel = formButton(u"Cancel"_s, u"cancel"_s, this);
     m_add = new QPushButton(u"Add"_s, this);

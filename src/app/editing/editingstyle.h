@@ -16,6 +16,8 @@ class QFrame;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace orvella {
 
@@ -103,6 +105,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// The column of a form's blocks, laid out on `content`.
+QVBoxLayout *formColumn(QWidget *content);
+// Scrolls `content` up and down on the form's own background.
+QScrollArea *formScroller(QWidget *content, QWidget *parent);
 
 // The two columns of a form's labelled rows, laid out on `grid`.
 QGridLayout *formGrid(QWidget *grid);

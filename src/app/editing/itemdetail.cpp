@@ -59,9 +59,7 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     , m_limits(limits)
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
+    QVBoxLayout *column = formColumn(content);
     column->addWidget(buildTitleBlock());
     column->addWidget(new Divider(content));
     column->addWidget(buildDetails());
@@ -72,14 +70,8 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     column->addWidget(buildNoteBlock(), 1);
     column->addWidget(buildFooter());
 
-    auto *scroller = new QScrollArea(this);
+    QScrollArea *scroller = formScroller(content, this);
     scroller->setObjectName(u"detailScroller"_s);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidget(content);
-    scroller->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
 
     m_revert = new QPushButton(u"Revert"_s, this);
     m_revert->setObjectName(u"revert"_s);

@@ -45,9 +45,7 @@ private Q_SLOTS:
         QFETCH(ColorScheme, scheme);
         const ApplicationScheme inScheme(scheme);
         const QString suffix = schemeSuffix(scheme);
-        fixture.appearance.setColorScheme(scheme);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        fixture.service->list().seedDemo();
+        fixture.prepareLook(scheme);
         fixture.service->account().onboarded = false;
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openWindow();

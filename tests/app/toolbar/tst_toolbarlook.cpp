@@ -27,9 +27,7 @@ private Q_SLOTS:
         QFETCH(ColorScheme, scheme);
         const ApplicationScheme inScheme(scheme);
         const QString suffix = schemeSuffix(scheme);
-        fixture.appearance.setColorScheme(scheme);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        fixture.service->list().seedDemo();
+        fixture.prepareLook(scheme);
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openFullWindow();
         fixture.offerUpdate(3, std::nullopt);
