@@ -29,6 +29,7 @@ constexpr SymbolEntry symbolTable[] = {
     {"checkmark", "object-select"},
     {"checkmark.circle", "emblem-ok"},
     {"checkmark.circle.fill", ""},
+    {"chevron.down", "go-down"},
     {"chevron.left", "go-previous"},
     {"chevron.right", "go-next"},
     {"circle", ""},
@@ -53,12 +54,15 @@ constexpr SymbolEntry symbolTable[] = {
     {"person", "avatar-default"},
     {"person.crop.circle", "avatar-default"},
     {"plus.circle", "list-add"},
+    {"questionmark.circle", "help-about"},
     {"sparkles", ""},
     {"square.and.pencil", "document-edit"},
     {"square.grid.2x2", "view-grid"},
     {"star.fill", "starred"},
     {"trash", "user-trash"},
     {"wifi.slash", "network-wireless-offline"},
+    {"xmark", "window-close"},
+    {"xmark.circle", ""},
     {"xmark.circle.fill", "edit-clear"},
 };
 
@@ -77,7 +81,7 @@ QString text(std::string_view view)
 }
 
 // A tinted rendering at device pixels, kept in Qt's pixmap cache.
-QPixmap tinted(const SymbolEntry &entry, QSize pixels, const QColor &colour)
+QPixmap tintedPixmap(const SymbolEntry &entry, QSize pixels, const QColor &colour)
 {
     const QString key = u"orvella-symbol:%1:%2x%3:%4"_s.arg(text(entry.symbol))
                             .arg(pixels.width())
@@ -144,8 +148,22 @@ void Icons::paint(QPainter &painter, QStringView symbol, const QRectF &box, cons
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (box.size() * dpr).toSize().expandedTo(QSize(1, 1));
-    const QPixmap pixmap = tinted(*entry, pixels, colour);
+    const QPixmap pixmap = tintedPixmap(*entry, pixels, colour);
     painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
+}
+
+QIcon Icons::tinted(QStringView symbol, qreal side, const QColor &colour)
+{
+    constexpr qreal scale = 2;
+    QPixmap pixmap(QSizeF(side * scale, side * scale).toSize());
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter, symbol, QRectF(0, 0, side, side), colour);
+    }
+    return QIcon(pixmap);
 }
 
 } // namespace orvella

@@ -29,6 +29,9 @@ public:
     // Draws our drawing of the symbol into `box`, in one colour. Unknown
     // symbols draw nothing.
     static void paint(QPainter &painter, QStringView symbol, const QRectF &box, const QColor &colour);
+    // Our drawing of the symbol as an icon `side` pixels square, in one
+    // colour, sharp at twice that size.
+    static QIcon tinted(QStringView symbol, qreal side, const QColor &colour);
 };
 
 } // namespace orvella

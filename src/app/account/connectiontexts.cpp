@@ -1,8 +1,7 @@
 #include "app/account/connectiontexts.h"
 
+#include "model/abbreviateddate.h"
 #include "model/wiredate.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -12,17 +11,6 @@ namespace {
 
 // Longer service texts (an error page, say) would bury the line they end.
 constexpr qsizetype descriptionLimit = 2048;
-
-// The locale's long date without its weekday and with short month names:
-// "MMMM d, yyyy" becomes "MMM d, yyyy", "d. MMMM yyyy" becomes "d. MMM yyyy".
-QString abbreviatedDatePattern(const QLocale &locale)
-{
-    QString pattern = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(u"d{4}[^dMy]*"_s);
-    pattern.remove(weekday);
-    pattern.replace(u"MMMM"_s, u"MMM"_s);
-    return pattern.trimmed();
-}
 
 } // namespace
 
@@ -44,11 +32,6 @@ QString displayName(const TokenInfo &token)
 QString thisComputerBadge()
 {
     return u"THIS COMPUTER"_s;
-}
-
-QString abbreviatedDate(const QDateTime &instant, const QLocale &locale)
-{
-    return locale.toString(instant.toLocalTime().date(), abbreviatedDatePattern(locale));
 }
 
 QString subtitle(const TokenInfo &token, const QLocale &locale)

@@ -21,9 +21,6 @@ QString displayName(const TokenInfo &token);
 // The badge on the row of the token this computer is signed in with.
 QString thisComputerBadge();
 
-// A day in the locale's abbreviated date style, without a time ("Jan 5,
-// 2026" in US English), on the calendar of the device's time zone.
-QString abbreviatedDate(const QDateTime &instant, const QLocale &locale);
 // "created <date> · last used <date>", "· never used" when it never was; an
 // unreadable creation time leaves the first part empty.
 QString subtitle(const TokenInfo &token, const QLocale &locale = QLocale());

@@ -3,8 +3,8 @@
 #include "app/account/accountcard.h"
 #include "app/account/connectiontexts.h"
 #include "app/account/noticeline.h"
-#include "app/account/symbolview.h"
 #include "kit/helpstyle.h"
+#include "kit/symbolview.h"
 #include "kit/theme.h"
 #include "model/whitespace.h"
 
@@ -30,8 +30,8 @@ MintRow::MintRow(QWidget *parent)
 
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(new AccountSymbol(u"plus.circle"_s, qRound(QFontMetrics(systemFont(13)).height() * 0.9),
-                                      &Palette::faint, m_entry));
+    line->addWidget(new SymbolView(u"plus.circle"_s, qRound(QFontMetrics(systemFont(13)).height() * 0.9),
+                                   &Palette::faint, m_entry));
     m_name = new QLineEdit(m_entry);
     m_name->setPlaceholderText(u"Name a new connection — “My AI”, “iPad”…"_s);
     m_name->setFrame(false);

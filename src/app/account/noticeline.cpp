@@ -1,7 +1,7 @@
 #include "app/account/noticeline.h"
 
-#include "app/account/symbolview.h"
 #include "kit/helplabel.h"
+#include "kit/symbolview.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@ NoticeLine::NoticeLine(const QString &symbol, const QFont &font, QColor Palette:
     : QWidget(parent)
 {
     const QFontMetrics metrics(font);
-    m_symbol = new AccountSymbol(symbol, qRound(metrics.height() * 0.85), colour, this);
+    m_symbol = new SymbolView(symbol, qRound(metrics.height() * 0.85), colour, this);
     m_text = new HelpLabel(QString(), font, colour, this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,7 @@
 namespace orvella {
 
 class HelpLabel;
-class AccountSymbol;
+class SymbolView;
 
 // A symbol and a line of plain text beside it, wrapped over as many lines as
 // it needs: the pane's failure lines and notices.
@@ -22,7 +22,7 @@ public:
     void setText(const QString &text);
 
 private:
-    AccountSymbol *m_symbol;
+    SymbolView *m_symbol;
     HelpLabel *m_text;
 };
 

@@ -1,33 +1,12 @@
 #include "app/account/peopletexts.h"
 
+#include "model/abbreviateddate.h"
 #include "model/peoplewords.h"
 #include "model/whitespace.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace orvella::PeopleTexts {
-
-namespace {
-
-// The locale's long date without its weekday and with short month names:
-// the nearest the locale data come to an abbreviated style.
-QString abbreviatedPattern(const QLocale &locale)
-{
-    QString pattern = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(u"d{4}[^dMy]*"_s);
-    pattern.remove(weekday);
-    pattern.replace(u"MMMM"_s, u"MMM"_s);
-    return pattern.trimmed();
-}
-
-} // namespace
-
-QString abbreviatedDate(const QDateTime &when, const QLocale &locale)
-{
-    return locale.toString(when.toLocalTime().date(), abbreviatedPattern(locale));
-}
 
 QString connectedLine(const Person &person, const QLocale &locale)
 {

@@ -30,10 +30,6 @@ inline constexpr QStringView sendPlaceholder = u"Why, in one line (optional)";
 inline constexpr QStringView sendHint =
     u"It waits on their Updates until they accept. Your copy stays here, in Waiting.";
 
-// A day in the locale's abbreviated style without a time ("Mar 14, 2026" in
-// US English), in the user's time zone.
-QString abbreviatedDate(const QDateTime &when, const QLocale &locale = QLocale());
-
 // "Connected <date> · you invited them" / "· they invited you".
 QString connectedLine(const Person &person, const QLocale &locale = QLocale());
 // "Expires <date>".

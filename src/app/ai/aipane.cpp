@@ -1,11 +1,12 @@
 #include "app/ai/aipane.h"
 
-#include "app/ai/aitabstrip.h"
 #include "app/ai/aiwidgets.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/shell/panerouter.h"
 #include "kit/briefinghelpview.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
+#include "kit/segmentedcontrol.h"
 #include "kit/theme.h"
 #include "store/store.h"
 
@@ -49,7 +50,7 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
     m_subtitle = plainLabel(
         u"A read of your open list once a day \u2014 what's critical, who to chase, what to drop."_s,
         textStyleFont(TextStyle::Caption), colours.muted, this);
-    m_helpButton = new AISymbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
+    m_helpButton = symbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
     connect(m_helpButton, &QAbstractButton::clicked, this, [this] { setHelping(true); });
 
     auto *titles = new QVBoxLayout;
@@ -63,9 +64,10 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
     header->addLayout(titles, 1);
     header->addWidget(m_helpButton, 0, Qt::AlignTop);
 
-    m_tabs = new AITabStrip(tabLabels(), this);
+    m_tabs = new SegmentedControl(tabLabels(), textStyleFont(TextStyle::Subheadline, QFont::Medium),
+                                  SegmentedControl::Look::Tabs, this);
     m_tabs->setAccessibleName(u"Section"_s);
-    connect(m_tabs, &AITabStrip::picked, this, [this](int index) {
+    connect(m_tabs, &SegmentedControl::activated, this, [this](int index) {
         const AIPaneTab picked = WireEnumTraits<AIPaneTab>::cases[index].value;
         setTab(picked);
         Q_EMIT tabPicked(picked);
@@ -95,7 +97,7 @@ void AIPane::setTab(AIPaneTab tab)
     if (tab == m_tab)
         return;
     m_tab = tab;
-    m_tabs->setCurrent(indexOf(tab));
+    m_tabs->setCurrentIndex(indexOf(tab));
     showContent();
 }
 
@@ -304,14 +306,7 @@ namespace {
 void styleBackButton(QPushButton *button, const Palette &colours)
 {
     styleButton(button, ButtonLook::Link, ButtonSize::Small, colours, colours.accent);
-    QPixmap chevron(QSize(24, 24));
-    chevron.setDevicePixelRatio(2);
-    chevron.fill(Qt::transparent);
-    {
-        QPainter painter(&chevron);
-        paintSymbol(painter, u"chevron.left"_s, QRectF(0, 0, 12, 12), colours.accent);
-    }
-    button->setIcon(QIcon(chevron));
+    button->setIcon(Icons::tinted(u"chevron.left", 12, colours.accent));
 }
 
 } // namespace

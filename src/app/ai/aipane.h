@@ -28,8 +28,8 @@ class QVBoxLayout;
 
 namespace orvella {
 
-class AITabStrip;
-class AISymbolButton;
+class SegmentedControl;
+class SymbolButton;
 
 class AIPane : public QWidget
 {
@@ -66,8 +66,8 @@ public:
     BriefingPanel *briefingPanel() const;
     // The part of the Updates tab below the inbox: review, set-up steps or the empty panel.
     QWidget *updatesBody() const { return m_updatesBody; }
-    AISymbolButton *helpButton() const { return m_helpButton; }
-    AITabStrip *tabControl() const { return m_tabs; }
+    SymbolButton *helpButton() const { return m_helpButton; }
+    SegmentedControl *tabControl() const { return m_tabs; }
 
 Q_SIGNALS:
     // The user picked a tab; the host stores it and hands it back with setTab().
@@ -104,8 +104,8 @@ private:
 
     QLabel *m_title;
     QLabel *m_subtitle;
-    AISymbolButton *m_helpButton;
-    AITabStrip *m_tabs;
+    SymbolButton *m_helpButton;
+    SegmentedControl *m_tabs;
     QVBoxLayout *m_contentLayout;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_updatesBody;

@@ -2,11 +2,9 @@
 
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
-#include "kit/icons.h"
 #include "kit/theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -20,74 +18,6 @@ QString cssColour(const QColor &colour)
 {
     return colour.name(QColor::HexArgb);
 }
-
-// A four-pointed star centred on `centre`.
-QPainterPath sparkle(QPointF centre, qreal radius)
-{
-    const qreal waist = radius * 0.28;
-    QPainterPath path;
-    path.moveTo(centre.x(), centre.y() - radius);
-    path.quadTo(centre.x() + waist, centre.y() - waist, centre.x() + radius, centre.y());
-    path.quadTo(centre.x() + waist, centre.y() + waist, centre.x(), centre.y() + radius);
-    path.quadTo(centre.x() - waist, centre.y() + waist, centre.x() - radius, centre.y());
-    path.quadTo(centre.x() - waist, centre.y() - waist, centre.x(), centre.y() - radius);
-    return path;
-}
-
-// The symbols the kit's table lacks, drawn here in the same single colour.
-void paintOwnSymbol(QPainter &painter, QStringView symbol, const QRectF &box, const QColor &colour)
-{
-    const qreal side = qMin(box.width(), box.height());
-    const QRectF square(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPen stroke(colour, qMax<qreal>(1.2, side / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (symbol == u"sparkles") {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        painter.drawPath(sparkle(square.topLeft() + QPointF(side * 0.42, side * 0.58), side * 0.40));
-        painter.drawPath(sparkle(square.topLeft() + QPointF(side * 0.80, side * 0.20), side * 0.18));
-    } else if (symbol == u"questionmark.circle") {
-        painter.setPen(stroke);
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = square.adjusted(side * 0.08, side * 0.08, -side * 0.08, -side * 0.08);
-        painter.drawEllipse(ring);
-        QFont font = painter.font();
-        font.setPixelSize(qMax(6, int(side * 0.6)));
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(colour);
-        painter.drawText(ring, Qt::AlignCenter, u"?"_s);
-    } else if (symbol.startsWith(u"chevron.")) {
-        painter.setPen(stroke);
-        painter.setBrush(Qt::NoBrush);
-        const QRectF inner = square.adjusted(side * 0.28, side * 0.28, -side * 0.28, -side * 0.28);
-        QPolygonF line;
-        if (symbol == u"chevron.left")
-            line << inner.topRight() << QPointF(inner.left() + inner.width() * 0.2, inner.center().y())
-                 << inner.bottomRight();
-        else if (symbol == u"chevron.right")
-            line << inner.topLeft() << QPointF(inner.right() - inner.width() * 0.2, inner.center().y())
-                 << inner.bottomLeft();
-        else
-            line << inner.topLeft() << QPointF(inner.center().x(), inner.bottom() - inner.height() * 0.2)
-                 << inner.topRight();
-        painter.drawPolyline(line);
-    }
-    painter.restore();
-}
-
-} // namespace
-
-void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour)
-{
-    if (Icons::contains(symbol))
-        Icons::paint(painter, symbol, box, colour);
-    else
-        paintOwnSymbol(painter, symbol, box, colour);
-}
-
-namespace {
 
 // The relative luminance of an sRGB colour, as contrast ratios use it.
 double luminance(const QColor &colour)
@@ -152,54 +82,15 @@ void RoundedBox::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, 10, 10);
 }
 
-AISymbol::AISymbol(const QString &symbol, int side, QColor colour, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_side(side)
-    , m_colour(colour)
+SymbolButton *symbolButton(const QString &symbol, const QString &tip, QWidget *parent)
 {
-    setFixedSize(side, side);
-}
-
-void AISymbol::setSymbol(const QString &symbol)
-{
-    m_symbol = symbol;
-    update();
-}
-
-void AISymbol::setColour(const QColor &colour)
-{
-    m_colour = colour;
-    update();
-}
-
-void AISymbol::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSymbol(painter, m_symbol, QRectF(rect()), m_colour);
-}
-
-AISymbolButton::AISymbolButton(const QString &symbol, const QString &tip, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_symbol(symbol)
-{
-    setToolTip(plainToolTip(tip));
-    setAccessibleName(tip);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void AISymbolButton::paintEvent(QPaintEvent *)
-{
-    const Palette &colours = paletteOf(*this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = isDown() ? colours.text : colours.muted;
-    paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(3, 3, -3, -3), colour);
-    if (showsFocusRing(this))
-        paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), colours.accent);
+    auto *button = new SymbolButton(symbol, &Palette::muted, 13, parent);
+    button->setSymbolSide(16, 3);
+    button->setPressedColour(&Palette::text);
+    button->setToolTip(plainToolTip(tip));
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }
 
 ElidedLinkButton::ElidedLinkButton(const QString &text, QWidget *parent)

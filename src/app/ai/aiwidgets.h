@@ -1,11 +1,13 @@
 #pragma once
 
 // The small pieces the AI pane's screens are built from: plain-text labels in
-// a palette colour, rounded boxes, tinted symbols, the three button styles
+// a palette colour, rounded boxes, symbol buttons, the three button styles
 // and a spinner. Colours are read from the palette when a piece is made;
 // the screens rebuild or restyle their pieces when the scheme changes.
 
 #include "kit/palette.h"
+#include "kit/symbolbutton.h"
+#include "kit/symbolview.h" // the pane's symbols, SymbolView
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,15 +17,9 @@
 
 #include <optional>
 
-class QPainter;
-
 namespace orvella {
 
 using PaletteColour = QColor Palette::*;
-
-// A symbol of the kit's table, or one of the few this pane adds (sparkles,
-// questionmark.circle, chevron.left/right/down), in one colour.
-void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour);
 
 // White on a dark fill, near-black on a light one.
 QColor textOn(const QColor &fill);
@@ -48,44 +44,9 @@ private:
     std::optional<PaletteColour> m_outline;
 };
 
-// A named symbol (kit/icons.h) drawn in one colour.
-class AISymbol : public QWidget
-{
-    Q_OBJECT
-
-public:
-    AISymbol(const QString &symbol, int side, QColor colour, QWidget *parent = nullptr);
-
-    const QString &symbol() const { return m_symbol; }
-    void setSymbol(const QString &symbol);
-    void setColour(const QColor &colour);
-    QSize sizeHint() const override { return {m_side, m_side}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    int m_side;
-    QColor m_colour;
-};
-
-// A borderless button that is only a symbol, with its tool tip as its name.
-class AISymbolButton : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    AISymbolButton(const QString &symbol, const QString &tip, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override { return {22, 22}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-};
+// A borderless symbol button in the muted colour, 22 pixels square, its tool
+// tip as its name.
+SymbolButton *symbolButton(const QString &symbol, const QString &tip, QWidget *parent);
 
 // A one-line link that gives up width: its text is cut with "…" to fit.
 class ElidedLinkButton : public QPushButton

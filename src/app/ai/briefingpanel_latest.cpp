@@ -8,6 +8,7 @@
 #include "app/shell/preferences.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/screenhint.h"
 #include "kit/theme.h"
 #include "model/briefinghelp.h"
@@ -30,16 +31,6 @@ namespace orvella {
 namespace {
 
 using Kind = BriefingAction::Kind;
-
-QIcon symbolIcon(const QString &symbol, const QColor &colour)
-{
-    QPixmap pixmap(QSize(28, 28));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintSymbol(painter, symbol, QRectF(0, 0, 14, 14), colour);
-    return QIcon(pixmap);
-}
 
 QHBoxLayout *row(QWidget *widget, int spacing)
 {
@@ -180,15 +171,14 @@ QWidget *BriefingPanel::runRow(const Palette &palette, QWidget *parent)
                                   ButtonLook::Prominent, ButtonSize::Regular, bar);
     styleButton(ask, ButtonLook::Prominent, ButtonSize::Regular, palette, palette.accent);
     ask->setObjectName(u"ask"_s);
-    ask->setIcon(symbolIcon(u"sparkles"_s, textOn(palette.accent)));
+    ask->setIcon(Icons::tinted(u"sparkles", 14, textOn(palette.accent)));
     ask->setEnabled(!running);
     connect(ask, &QPushButton::clicked, this, [this] { spawn(this, run()); });
     parts->addWidget(ask);
     if (running)
         parts->addWidget(new Spinner(bar));
     parts->addStretch(1);
-    auto *refresh =
-        new AISymbolButton(u"arrow.clockwise"_s, u"Check for a briefing that has landed since"_s, bar);
+    auto *refresh = symbolButton(u"arrow.clockwise"_s, u"Check for a briefing that has landed since"_s, bar);
     refresh->setObjectName(u"refresh"_s);
     refresh->setAccessibleName(u"Refresh"_s);
     connect(refresh, &QAbstractButton::clicked, this, &BriefingPanel::startLoad);
@@ -203,7 +193,7 @@ QWidget *BriefingPanel::noticeBanner(const QString &text, const Palette &palette
     QHBoxLayout *parts = row(banner, 8);
     parts->setContentsMargins(12, 10, 12, 10);
     const QColor ink = textOn(palette.accent);
-    parts->addWidget(new AISymbol(u"sparkles"_s, 14, ink, banner), 0, Qt::AlignTop);
+    parts->addWidget(new SymbolView(u"sparkles"_s, 14, ink, banner), 0, Qt::AlignTop);
     QLabel *label = plainLabel(text, systemFont(12, QFont::Medium), ink, banner);
     label->setObjectName(u"noticeText"_s);
     parts->addWidget(label, 1);
@@ -215,7 +205,7 @@ QWidget *BriefingPanel::failureLine(const Palette &palette, QWidget *parent)
     auto *line = new QWidget(parent);
     line->setObjectName(u"loadFailed"_s);
     QHBoxLayout *parts = row(line, 6);
-    parts->addWidget(new AISymbol(u"wifi.slash"_s, 14, palette.muted, line));
+    parts->addWidget(new SymbolView(u"wifi.slash"_s, 14, palette.muted, line));
     parts->addWidget(plainLabel(u"Couldn't load your briefing."_s, systemFont(12), palette.muted, line), 1);
     return line;
 }
@@ -251,7 +241,7 @@ QWidget *BriefingPanel::allClear(const Palette &palette, QWidget *parent)
     auto *lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 24, 0, 24);
     lines->setSpacing(6);
-    lines->addWidget(new AISymbol(u"checkmark.circle"_s, 24, palette.done, block), 0, Qt::AlignHCenter);
+    lines->addWidget(new SymbolView(u"checkmark.circle"_s, 24, palette.done, block), 0, Qt::AlignHCenter);
     QLabel *title = plainLabel(u"All clear"_s, systemFont(15, QFont::DemiBold), palette.text, block);
     title->setAlignment(Qt::AlignHCenter);
     lines->addWidget(title);

@@ -5,6 +5,7 @@
 #include "app/ai/findingcard.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "model/briefinghelp.h"
 #include "store/findingactions.h"
 #include "store/store.h"
@@ -29,16 +30,6 @@ QVBoxLayout *column(QWidget *widget, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-QIcon symbolIcon(const QString &symbol, const QColor &colour)
-{
-    QPixmap pixmap(QSize(28, 28));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintSymbol(painter, symbol, QRectF(0, 0, 14, 14), colour);
-    return QIcon(pixmap);
 }
 
 // The title of a record line: the task's, or a note that it is gone.
@@ -140,7 +131,7 @@ QWidget *observationsBlock(const QList<BriefingObservation> &observations, const
                                              ButtonLook::Link, ButtonSize::Small, card);
             styleButton(toggle, ButtonLook::Link, ButtonSize::Small, palette, palette.accent);
             toggle->setObjectName(u"toggle"_s);
-            toggle->setIcon(symbolIcon(open ? u"chevron.down"_s : u"chevron.right"_s, palette.accent));
+            toggle->setIcon(Icons::tinted(open ? u"chevron.down"_s : u"chevron.right"_s, 14, palette.accent));
             toggle->setProperty("chevron", open ? u"chevron.down"_s : u"chevron.right"_s);
             QObject::connect(toggle, &QPushButton::clicked, card,
                              [toggleTasks = handlers.toggleTasks, slug] { toggleTasks(slug); });

@@ -19,7 +19,7 @@ UpdatesEmptyPanel::UpdatesEmptyPanel(std::function<void()> onSetUp, std::functio
     : QWidget(parent)
 {
     const Palette &colours = paletteOf(*this);
-    m_mark = new AISymbol(u"sparkles"_s, 24, colours.muted, this);
+    m_mark = new SymbolView(u"sparkles"_s, 24, colours.muted, this);
     m_title = plainLabel(UpdatesHelp::emptyTitle, textStyleFont(TextStyle::Headline), colours.text, this);
     m_title->setAlignment(Qt::AlignHCenter);
     m_body = plainLabel(UpdatesHelp::emptyBody, textStyleFont(TextStyle::Subheadline), colours.muted, this);

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace orvella {
 
-class AISymbol;
+class SymbolView;
 
 class UpdatesEmptyPanel : public QWidget
 {
@@ -31,7 +31,7 @@ protected:
 private:
     void applyColours();
 
-    AISymbol *m_mark;
+    SymbolView *m_mark;
     QLabel *m_title;
     QLabel *m_body;
     QPushButton *m_setUp;

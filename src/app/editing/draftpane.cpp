@@ -4,11 +4,10 @@
 #include "app/editing/editingtexts.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
-#include "app/editing/segmentedcontrol.h"
 #include "app/shell/windowcontext.h"
 #include "kit/drawing.h"
 #include "kit/duedaterow.h"
-#include "kit/limitedtext.h"
+#include "kit/segmentedcontrol.h"
 #include "model/whitespace.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -88,9 +87,7 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     , m_values(std::move(seed))
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
+    QVBoxLayout *column = formColumn(content);
     column->addWidget(buildHeading());
     column->addWidget(new Divider(content));
     column->addWidget(buildDetails());
@@ -106,17 +103,9 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     noteBlock->addWidget(box, 1);
     column->addLayout(noteBlock, 1);
 
-    auto *scroller = new QScrollArea(this);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidget(content);
-    scroller->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    QScrollArea *scroller = formScroller(content, this);
 
-    m_cancel = new QPushButton(u"Cancel"_s, this);
-    m_cancel->setObjectName(u"cancel"_s);
-    m_cancel->setAutoDefault(false);
+    m_cancel = formButton(u"Cancel"_s, u"cancel"_s, this);
     m_add = new QPushButton(u"Add"_s, this);
     m_add->setObjectName(u"add"_s);
     m_add->setDefault(true);
@@ -188,19 +177,8 @@ QWidget *DraftPane::buildHeading()
 QWidget *DraftPane::buildDetails()
 {
     auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(12);
-    layout->setColumnStretch(1, 1);
-
-    m_who = new QLineEdit(grid);
-    m_who->setObjectName(u"who"_s);
-    m_who->setFont(EditingType::callout());
-    m_who->setPlaceholderText(u"Nobody in particular"_s);
-    m_who->setToolTip(u"Who it involves, or where it came from — a person or an occasion"_s);
-    m_who->setText(m_values.source);
-    new LimitedText(m_values.sourceMax, m_who);
+    QGridLayout *layout = formGrid(grid);
+    m_who = whoField(m_values.source, m_values.sourceMax, grid);
 
     m_due = new DueDateRow(u"Due Date"_s, m_clock, grid);
     m_due->setObjectName(u"due"_s);

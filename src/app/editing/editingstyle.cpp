@@ -2,12 +2,19 @@
 
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
+#include "kit/limitedtext.h"
 #include "kit/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -145,21 +152,6 @@ void TextLinkButton::paintEvent(QPaintEvent *)
     }
 }
 
-SymbolView::SymbolView(const QString &symbol, int side, ToneLabel::Tone tone, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_tone(tone)
-{
-    setFixedSize(side, side);
-}
-
-void SymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Icons::paint(painter, m_symbol, QRectF(rect()), paletteOf(*this).*m_tone);
-}
-
 ButtonBar::ButtonBar(QAbstractButton *leading, QAbstractButton *trailing, QWidget *parent)
     : QWidget(parent)
 {
@@ -194,6 +186,65 @@ void Divider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), paletteOf(*this).border);
+}
+
+QVBoxLayout *formColumn(QWidget *content)
+{
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    return column;
+}
+
+QScrollArea *formScroller(QWidget *content, QWidget *parent)
+{
+    auto *scroller = new QScrollArea(parent);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    scroller->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroller;
+}
+
+QGridLayout *formGrid(QWidget *grid)
+{
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(12);
+    layout->setColumnStretch(1, 1);
+    return layout;
+}
+
+QLineEdit *whoField(const QString &text, int limit, QWidget *parent)
+{
+    auto *who = new QLineEdit(parent);
+    who->setObjectName(QStringLiteral("who"));
+    who->setFont(EditingType::callout());
+    who->setPlaceholderText(QStringLiteral("Nobody in particular"));
+    who->setToolTip(QStringLiteral("Who it involves, or where it came from — a person or an occasion"));
+    who->setText(text);
+    new LimitedText(limit, who);
+    return who;
+}
+
+QPushButton *formButton(const QString &title, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame *ruleLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
 }
 
 } // namespace orvella

@@ -5,11 +5,19 @@
 // time it paints or its palette changes, so light and dark follow at once.
 
 #include "kit/palette.h"
+#include "kit/symbolview.h" // the forms' symbols, SymbolView
 
 #include <QAbstractButton>
 #include <QFont>
 #include <QLabel>
 #include <QWidget>
+
+class QFrame;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace orvella {
 
@@ -71,22 +79,6 @@ private:
     QString m_symbol;
 };
 
-// A symbol of the icon table as a fixed square, in one palette colour.
-class SymbolView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    SymbolView(const QString &symbol, int side, ToneLabel::Tone tone, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    ToneLabel::Tone m_tone;
-};
-
 // The strip pinned under a form for its two buttons: the bar colour with a
 // hairline on top and 12 points of room on every side.
 class ButtonBar : public QWidget
@@ -113,5 +105,24 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// The column of a form's blocks, laid out on `content`.
+QVBoxLayout *formColumn(QWidget *content);
+// Scrolls `content` up and down on the form's own background.
+QScrollArea *formScroller(QWidget *content, QWidget *parent);
+
+// The two columns of a form's labelled rows, laid out on `grid`.
+QGridLayout *formGrid(QWidget *grid);
+
+// The "Who" field of both forms, holding `text` and then held to `limit`
+// characters.
+QLineEdit *whoField(const QString &text, int limit, QWidget *parent);
+
+// A footer or button-bar button that leaves Return to the form's own default.
+QPushButton *formButton(const QString &title, const QString &name, QWidget *parent);
+
+// A plain horizontal rule; its owner colours it through the palette's
+// WindowText when the scheme changes.
+QFrame *ruleLine(QWidget *parent);
 
 } // namespace orvella

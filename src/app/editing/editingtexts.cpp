@@ -1,26 +1,12 @@
 #include "app/editing/editingtexts.h"
 
-#include <QRegularExpression>
+#include "model/abbreviateddate.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace orvella::EditingTexts {
-
-namespace {
-
-// The locale's long date without its weekday and with short month names:
-// "MMMM d, yyyy" becomes "MMM d, yyyy", "d. MMMM yyyy" becomes "d. MMM yyyy".
-QString abbreviatedDatePattern(const QLocale &locale)
-{
-    QString pattern = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(u"d{4}[^dMy]*"_s);
-    pattern.remove(weekday);
-    pattern.replace(u"MMMM"_s, u"MMM"_s);
-    return pattern.trimmed();
-}
-
-} // namespace
 
 QString limitReached(int limit)
 {

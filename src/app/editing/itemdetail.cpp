@@ -4,9 +4,8 @@
 #include "app/editing/editingtexts.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
-#include "app/editing/segmentedcontrol.h"
 #include "app/shell/windowcontext.h"
-#include "kit/limitedtext.h"
+#include "kit/segmentedcontrol.h"
 #include "kit/theme.h"
 #include "model/graphemes.h"
 #include "platform/clock.h"
@@ -60,9 +59,7 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     , m_limits(limits)
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
+    QVBoxLayout *column = formColumn(content);
     column->addWidget(buildTitleBlock());
     column->addWidget(new Divider(content));
     column->addWidget(buildDetails());
@@ -73,14 +70,8 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     column->addWidget(buildNoteBlock(), 1);
     column->addWidget(buildFooter());
 
-    auto *scroller = new QScrollArea(this);
+    QScrollArea *scroller = formScroller(content, this);
     scroller->setObjectName(u"detailScroller"_s);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidget(content);
-    scroller->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
 
     m_revert = new QPushButton(u"Revert"_s, this);
     m_revert->setObjectName(u"revert"_s);
@@ -134,18 +125,8 @@ QWidget *ItemDetail::buildTitleBlock()
 QWidget *ItemDetail::buildDetails()
 {
     auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(12);
-    layout->setColumnStretch(1, 1);
-
-    m_who = new QLineEdit(grid);
-    m_who->setObjectName(u"who"_s);
-    m_who->setFont(EditingType::callout());
-    m_who->setPlaceholderText(u"Nobody in particular"_s);
-    m_who->setToolTip(u"Who it involves, or where it came from — a person or an occasion"_s);
-    new LimitedText(m_limits.sourceMax, m_who);
+    QGridLayout *layout = formGrid(grid);
+    m_who = whoField(QString(), m_limits.sourceMax, grid);
 
     auto *due = new QWidget(grid);
     auto *dueRow = new QHBoxLayout(due);

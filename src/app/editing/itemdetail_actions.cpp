@@ -48,17 +48,11 @@ QWidget *ItemDetail::buildNoteBlock()
 QWidget *ItemDetail::buildFooter()
 {
     auto *footer = new QWidget;
-    m_toggle = new QPushButton(EditingTexts::toggleTitle(ItemStatus::Open), footer);
-    m_toggle->setObjectName(u"toggleDone"_s);
-    m_toggle->setAutoDefault(false);
+    m_toggle = formButton(EditingTexts::toggleTitle(ItemStatus::Open), u"toggleDone"_s, footer);
     m_sharedStatus = new ToneLabel(QString(), EditingType::small(), &Palette::muted, footer);
     m_sharedStatus->setObjectName(u"sharedStatus"_s);
-    m_send = new QPushButton(u"Send to…"_s, footer);
-    m_send->setObjectName(u"sendTo"_s);
-    m_send->setAutoDefault(false);
-    m_delete = new QPushButton(u"Delete"_s, footer);
-    m_delete->setObjectName(u"delete"_s);
-    m_delete->setAutoDefault(false);
+    m_send = formButton(u"Send to…"_s, u"sendTo"_s, footer);
+    m_delete = formButton(u"Delete"_s, u"delete"_s, footer);
 
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);

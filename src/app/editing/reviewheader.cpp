@@ -1,8 +1,8 @@
 #include "app/editing/reviewheader.h"
 
-#include "app/editing/editingsymbols.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/theme.h"
 
 #include <QBoxLayout>
@@ -140,7 +140,7 @@ void ReviewHeader::restyle()
     setColour(m_agentSummary, colours.muted);
 
     const int side = int(symbolSide(13));
-    m_help->setIcon(editingSymbol(EditingSymbol::QuestionmarkCircle, side, colours.muted));
+    m_help->setIcon(Icons::tinted(u"questionmark.circle", side, colours.muted));
     m_help->setIconSize(QSize(side, side));
 }
 

@@ -1,12 +1,13 @@
 #include "app/editing/reviewpane.h"
 
-#include "app/editing/editingsymbols.h"
+#include "app/editing/editingstyle.h"
 #include "app/editing/reviewheader.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/aiedgeglow.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/theme.h"
 #include "kit/updateshelpview.h"
 #include "model/updateshelp.h"
@@ -27,19 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace orvella {
-
-namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    return line;
-}
-
-} // namespace
 
 ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
                        QWidget *parent)
@@ -93,9 +81,9 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     reviewColumn->setContentsMargins(0, 0, 0, 0);
     reviewColumn->setSpacing(0);
     reviewColumn->addWidget(m_header);
-    reviewColumn->addWidget(divider(review));
+    reviewColumn->addWidget(ruleLine(review));
     reviewColumn->addWidget(m_list, 1);
-    reviewColumn->addWidget(divider(review));
+    reviewColumn->addWidget(ruleLine(review));
     reviewColumn->addLayout(footer);
 
     // The help page: a way back, then the screen's help document.
@@ -274,7 +262,7 @@ void ReviewPane::restyle()
     }
     if (auto *back = findChild<QToolButton *>(u"backToUpdates"_s)) {
         back->setFont(textStyleFont(TextStyle::Caption));
-        back->setIcon(editingSymbol(EditingSymbol::ChevronLeft, int(symbolSide(11)), colours.accent));
+        back->setIcon(Icons::tinted(u"chevron.left", int(symbolSide(11)), colours.accent));
         QPalette palette = back->palette();
         palette.setColor(QPalette::ButtonText, colours.accent);
         if (palette != back->palette())

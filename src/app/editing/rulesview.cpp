@@ -1,11 +1,12 @@
 #include "app/editing/rulesview.h"
 
-#include "app/editing/editingsymbols.h"
+#include "app/editing/editingstyle.h"
 #include "app/editing/ruledelegate.h"
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/rulecomposer.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
@@ -27,15 +28,6 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    return line;
-}
 
 QToolButton *linkButton(const QString &title, QWidget *parent)
 {
@@ -131,7 +123,7 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addLayout(header);
-    m_column->addWidget(divider(this));
+    m_column->addWidget(ruleLine(this));
     m_column->addWidget(m_composerBox);
     m_column->addWidget(m_body, 1);
 
@@ -167,7 +159,7 @@ void RulesView::setAdding(bool adding)
         inset->setContentsMargins(16, 16, 16, 16);
         inset->addWidget(m_composer);
         m_composerBox->layout()->addWidget(box);
-        m_composerBox->layout()->addWidget(divider(box));
+        m_composerBox->layout()->addWidget(ruleLine(box));
         m_composerBox->show();
         restyle();
         return;
@@ -246,7 +238,7 @@ void RulesView::restyle()
     }
     const int side = int(symbolSide(30));
     m_emptySymbol->setPixmap(
-        editingSymbol(EditingSymbol::FilterCircle, side, colours.faint).pixmap(side, side));
+        Icons::tinted(u"line.3.horizontal.decrease.circle", side, colours.faint).pixmap(side, side));
     m_emptyTitle->setFont(systemFont(17, QFont::DemiBold));
     setColour(m_emptyTitle, QPalette::WindowText, colours.text);
     m_emptyText->setFont(systemFont(12));

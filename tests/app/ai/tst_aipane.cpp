@@ -4,12 +4,12 @@
 // tab has changed, and the pane drawn with every section in both schemes.
 
 #include "app/ai/aipane.h"
-#include "app/ai/aitabstrip.h"
 #include "app/ai/findingcard.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/shell/panerouter.h"
 #include "briefingseeds.h"
 #include "kit/helplinkbutton.h"
+#include "kit/segmentedcontrol.h"
 #include "kit/theme.h"
 #include "panelprobe.h"
 #include "store/findingactions.h"
@@ -169,9 +169,9 @@ private Q_SLOTS:
     {
         openPane(AIPaneTab::Briefing);
         QSignalSpy picked(pane.get(), &AIPane::tabPicked);
-        AITabStrip *tabs = pane->tabControl();
-        QCOMPARE(tabs->labels(), (QStringList {u"Briefings"_s, u"Updates"_s, u"Credits"_s, u"Tune"_s}));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(1).center());
+        SegmentedControl *tabs = pane->tabControl();
+        QCOMPARE(tabs->segments(), (QStringList {u"Briefings"_s, u"Updates"_s, u"Credits"_s, u"Tune"_s}));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(1).center().toPoint());
         QCOMPARE(picked.size(), 1);
         QCOMPARE(picked.first().first().value<AIPaneTab>(), AIPaneTab::Updates);
         QCOMPARE(pane->tab(), AIPaneTab::Updates);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         // The host's own change is not reported back.
         pane->setTab(AIPaneTab::Tune);
         QCOMPARE(picked.size(), 1);
-        QCOMPARE(tabs->current(), 3);
+        QCOMPARE(tabs->currentIndex(), 3);
     }
 
     void theDropsUndoStillWorksAfterTheTabChanged()

@@ -2,15 +2,38 @@
 
 // What the tests of the item editor and the new-task form share.
 
-#include "kit/theme.h"
+#include "model/item.h"
+#include "schemeshots.h"
 #include "standinservice.h"
 
-#include <QApplication>
-#include <QImage>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 namespace orvella::testsupport {
+
+inline QString repeated(const QString &unit, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += unit;
+    return text;
+}
+
+inline ItemLink link(const QString &label, const QString &url)
+{
+    return ItemLink {label, QUrl(url)};
+}
+
+// The named child of a form; a test without it cannot go on.
+template<typename W>
+W *namedChild(const QObject &form, const char *name)
+{
+    W *found = form.findChild<W *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
 
 // The calls of one procedure of the store endpoint that reached the stand-in.
 inline QList<RecordedRequest> callsOf(const StandInService &service, const QString &procedure)
@@ -23,26 +46,10 @@ inline QList<RecordedRequest> callsOf(const StandInService &service, const QStri
     return calls;
 }
 
-// Renders `widget` in both schemes to /tmp/edit-<name>-light.png and
-// -dark.png, for the developer to look at, and checks that each came out in
-// its scheme's background.
+// Renders `widget` in both schemes to /tmp/edit-<name>-light.png and -dark.png.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)
 {
-    const QPalette started = QApplication::palette();
-    bool ok = true;
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        QApplication::setPalette(qtPalette(scheme));
-        QApplication::processEvents();
-        const QImage image = widget.grab().toImage();
-        const QString file =
-            QStringLiteral("/tmp/edit-%1-%2.png")
-                .arg(name, scheme == ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        ok = ok && !image.isNull() && image.save(file);
-        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
-        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
-    }
-    QApplication::setPalette(started);
-    return ok;
+    return renderSchemes(widget, QStringLiteral("edit"), name);
 }
 
 } // namespace orvella::testsupport

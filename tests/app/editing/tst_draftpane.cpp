@@ -4,9 +4,9 @@
 
 #include "app/editing/draftpane.h"
 #include "app/editing/plaintextfield.h"
-#include "app/editing/segmentedcontrol.h"
 #include "editingtesting.h"
 #include "kit/duedaterow.h"
+#include "kit/segmentedcontrol.h"
 #include "model/graphemes.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -22,23 +22,6 @@
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString repeated(const QString &unit, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += unit;
-    return text;
-}
-
-ItemLink link(const QString &label, const QString &url)
-{
-    return ItemLink {label, QUrl(url)};
-}
-
-} // namespace
 
 class TestDraftPane : public QObject
 {
@@ -325,10 +308,7 @@ private:
     template<typename W>
     W *child(const char *name) const
     {
-        W *found = pane->findChild<W *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return namedChild<W>(*pane, name);
     }
 
     WindowFixture fixture;

@@ -5,8 +5,8 @@
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
-#include "app/editing/segmentedcontrol.h"
 #include "editingtesting.h"
+#include "kit/segmentedcontrol.h"
 #include "model/graphemes.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -29,14 +29,6 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString repeated(const QString &unit, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += unit;
-    return text;
-}
 
 QJsonObject linkObject(const QString &label, const QString &url)
 {
@@ -671,10 +663,7 @@ private:
     template<typename W>
     W *child(const char *name) const
     {
-        W *found = detail->findChild<W *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return namedChild<W>(*detail, name);
     }
 
     PlainTextField *title() const { return child<PlainTextField>("title"); }

@@ -7,6 +7,7 @@
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemcopies.h"
 #include "builders.h"
+#include "editingtesting.h"
 #include "model/graphemes.h"
 #include "testenvironment.h"
 
@@ -18,11 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ItemLink link(const QString &label, const QString &url)
-{
-    return ItemLink {label, QUrl(url)};
-}
-
 Item richItem()
 {
     Item item = makeItem(u"i-1"_s, u"Call Bo"_s);
@@ -32,14 +28,6 @@ Item richItem()
     item.priority = Priority::High;
     item.links = {link(u"Doc"_s, u"https://a.example/doc"_s), link(u"Sheet"_s, u"https://a.example/s"_s)};
     return item;
-}
-
-QString repeated(const QString &unit, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += unit;
-    return text;
 }
 
 } // namespace

@@ -22,6 +22,15 @@ struct MainWindowFixture : WindowFixture
     // The stand-in with "Buy milk" (i-1), "Call Ana" (i-2) and "Book flights"
     // (i-3); the account is already welcomed and motion is off, unless the
     // test says otherwise before opening the window.
+    // Where a look test starts: the window's appearance in `scheme`, the
+    // clock at now, the demo list.
+    void prepareLook(ColorScheme scheme)
+    {
+        appearance.setColorScheme(scheme);
+        clock.set(QDateTime::currentDateTimeUtc());
+        service->list().seedDemo();
+    }
+
     bool prepare(bool seedThree = true)
     {
         if (!startWindow())

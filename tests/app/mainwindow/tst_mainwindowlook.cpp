@@ -17,27 +17,16 @@
 #include "kit/theme.h"
 #include "kit/welcomeview.h"
 #include "mainwindowtesting.h"
+#include "schemeshots.h"
 #include "store/undocenter.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QScopeGuard>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(orvella::ColorScheme)
-
-namespace {
-
-QString suffix(ColorScheme scheme)
-{
-    return scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s;
-}
-
-} // namespace
 
 class TestMainWindowLook : public QObject
 {
@@ -49,22 +38,14 @@ private Q_SLOTS:
     void init() { QVERIFY(fixture.prepare(false)); }
     void cleanup() { fixture.finishWindow(); }
 
-    void looks_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::Light;
-        QTest::newRow("dark") << ColorScheme::Dark;
-    }
+    void looks_data() { addSchemeRows(); }
 
     void looks()
     {
         QFETCH(ColorScheme, scheme);
-        const QPalette started = QApplication::palette();
-        QApplication::setPalette(qtPalette(scheme));
-        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
-        fixture.appearance.setColorScheme(scheme);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        fixture.service->list().seedDemo();
+        const ApplicationScheme inScheme(scheme);
+        const QString suffix = schemeSuffix(scheme);
+        fixture.prepareLook(scheme);
         fixture.service->account().onboarded = false;
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openWindow();
@@ -73,14 +54,14 @@ private Q_SLOTS:
         // The welcome sheet first, as a new account sees it.
         WelcomeSheet *sheet = window.welcomeSheet();
         QTRY_VERIFY(sheet->isVisible());
-        keepPicture(sheet->grab().toImage(), u"mainwindow-welcome"_s + suffix(scheme));
+        keepPicture(sheet->grab().toImage(), u"mainwindow-welcome"_s + suffix);
         sheet->view()->button()->click();
         QVERIFY(!sheet->isVisible());
 
         // The window's background is the scheme's own.
         const Palette &palette = Palette::of(scheme);
         const QImage open = window.grab().toImage();
-        keepPicture(open, u"mainwindow-open"_s + suffix(scheme));
+        keepPicture(open, u"mainwindow-open"_s + suffix);
         QCOMPARE(open.pixelColor(20, open.height() - 20).rgb(), palette.bg.rgb());
         SplitView &split = *window.split();
         const int seamLine = split.seam()->x() + SplitView::seamOpenWidth / 2;
@@ -88,7 +69,7 @@ private Q_SLOTS:
 
         window.state().setPaneOpen(false);
         const QImage closed = window.grab().toImage();
-        keepPicture(closed, u"mainwindow-closed"_s + suffix(scheme));
+        keepPicture(closed, u"mainwindow-closed"_s + suffix);
         QCOMPARE(closed.pixelColor(split.seam()->x(), 300).rgb(), palette.bg.rgb());
         window.state().setPaneOpen(true);
 
@@ -99,7 +80,7 @@ private Q_SLOTS:
         window.undo().show(u"i-1"_s, u"Send the quarterly numbers to Dana"_s);
         WindowOverlays &overlays = *window.overlays();
         const QImage floating = window.grab().toImage();
-        keepPicture(floating, u"mainwindow-overlays"_s + suffix(scheme));
+        keepPicture(floating, u"mainwindow-overlays"_s + suffix);
 
         QWidget *area = window.connectedPage();
         const QRect offline = overlays.offlineHolder()->geometry();
@@ -131,7 +112,7 @@ private Q_SLOTS:
             QTRY_COMPARE(window.dialogs()->currentKind(), std::optional(kind));
             AlertDialog &dialog = *window.dialogs()->current();
             QTRY_VERIFY(dialog.isVisible());
-            keepPicture(dialog.grab().toImage(), u"mainwindow-"_s + name + suffix(scheme));
+            keepPicture(dialog.grab().toImage(), u"mainwindow-"_s + name + suffix);
             StoreTestAccess::setOffline(store, false);
             dialog.buttons()->buttons().constLast()->click();
         }

@@ -3,11 +3,9 @@
 // What the tests of the people screens share.
 
 #include "app/account/peoplerowlist.h"
-#include "kit/theme.h"
+#include "schemeshots.h"
 #include "standinservice.h"
 
-#include <QApplication>
-#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -46,26 +44,10 @@ inline void clickAction(PeopleRowList *list, int row, int action)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
 }
 
-// Renders `widget` in both schemes to /tmp/people-<name>-light.png and
-// -dark.png, for the developer to look at, and checks that each came out in
-// its scheme's background.
+// Renders `widget` in both schemes to /tmp/people-<name>-light.png and -dark.png.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)
 {
-    const QPalette started = QApplication::palette();
-    bool ok = true;
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        QApplication::setPalette(qtPalette(scheme));
-        QApplication::processEvents();
-        const QImage image = widget.grab().toImage();
-        const QString file =
-            QStringLiteral("/tmp/people-%1-%2.png")
-                .arg(name, scheme == ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        ok = ok && !image.isNull() && image.save(file);
-        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
-        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
-    }
-    QApplication::setPalette(started);
-    return ok;
+    return renderSchemes(widget, QStringLiteral("people"), name);
 }
 
 } // namespace orvella::testsupport

@@ -3,13 +3,11 @@
 // What the sign-in tests share: a signed-out window fixture, and the
 // browser's part of a web sign-in played against the stand-in.
 
-#include "kit/theme.h"
+#include "schemeshots.h"
 #include "taskrunner.h"
 #include "windowfixture.h"
 
-#include <QApplication>
 #include <QCoroNetworkReply>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QWidget>
@@ -54,25 +52,10 @@ inline bool settleSignIn(WindowFixture &fixture)
     return true;
 }
 
-// Renders `widget` in both schemes to /tmp/signin-<name>-light.png and
-// -dark.png, and checks that each came out on its scheme's background.
+// Renders `widget` in both schemes to /tmp/signin-<name>-light.png and -dark.png.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)
 {
-    const QPalette started = QApplication::palette();
-    bool ok = true;
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        QApplication::setPalette(qtPalette(scheme));
-        QApplication::processEvents();
-        const QImage image = widget.grab().toImage();
-        const QString file =
-            QStringLiteral("/tmp/signin-%1-%2.png")
-                .arg(name, scheme == ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        ok = ok && !image.isNull() && image.save(file);
-        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
-        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
-    }
-    QApplication::setPalette(started);
-    return ok;
+    return renderSchemes(widget, QStringLiteral("signin"), name);
 }
 
 } // namespace orvella::testsupport

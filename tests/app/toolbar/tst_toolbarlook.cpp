@@ -2,18 +2,13 @@
 // sets: the editor, the new-task form, a side pane and Smart Add at work.
 // Set ORVELLA_GALLERY_DIR to keep the pictures.
 
-#include "kit/theme.h"
+#include "schemeshots.h"
 #include "testenvironment.h"
 #include "toolbartesting.h"
-
-#include <QApplication>
-#include <QScopeGuard>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(orvella::ColorScheme)
 
 class TestToolbarLook : public QObject
 {
@@ -25,23 +20,14 @@ private Q_SLOTS:
     void init() { QVERIFY(fixture.prepare(false)); }
     void cleanup() { fixture.finishWindow(); }
 
-    void looks_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::Light;
-        QTest::newRow("dark") << ColorScheme::Dark;
-    }
+    void looks_data() { addSchemeRows(); }
 
     void looks()
     {
         QFETCH(ColorScheme, scheme);
-        const QString suffix = scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s;
-        const QPalette started = QApplication::palette();
-        QApplication::setPalette(qtPalette(scheme));
-        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
-        fixture.appearance.setColorScheme(scheme);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        fixture.service->list().seedDemo();
+        const ApplicationScheme inScheme(scheme);
+        const QString suffix = schemeSuffix(scheme);
+        fixture.prepareLook(scheme);
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openFullWindow();
         fixture.offerUpdate(3, std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "app/ai/tunelistview.h"
 #include "kit/theme.h"
+#include "schemeshots.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -132,21 +133,7 @@ inline void clickRow(QAbstractItemView &list, QPoint at)
 // its scheme's background.
 inline bool renderBothSchemes(QWidget &widget, const QString &name)
 {
-    const QPalette started = QApplication::palette();
-    bool ok = true;
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        QApplication::setPalette(qtPalette(scheme));
-        QApplication::processEvents();
-        const QImage image = widget.grab().toImage();
-        const QString file =
-            QStringLiteral("/tmp/tune-%1-%2.png")
-                .arg(name, scheme == ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        ok = ok && !image.isNull() && image.save(file);
-        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
-        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
-    }
-    QApplication::setPalette(started);
-    return ok;
+    return renderSchemes(widget, QStringLiteral("tune"), name);
 }
 
 } // namespace orvella::testsupport

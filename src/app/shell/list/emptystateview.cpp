@@ -1,9 +1,9 @@
 #include "app/shell/list/emptystateview.h"
 
-#include "app/shell/list/symbolbutton.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/palette.h"
+#include "kit/symbolbutton.h"
 #include "kit/theme.h"
 
 #include <QEvent>

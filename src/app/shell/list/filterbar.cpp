@@ -2,12 +2,12 @@
 
 #include "app/shell/list/elidedlabel.h"
 #include "app/shell/list/filtersummary.h"
-#include "app/shell/list/symbolbutton.h"
 #include "app/shell/listsnapshot.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/labels.h"
 #include "kit/sectionchip.h"
+#include "kit/symbolbutton.h"
 #include "kit/theme.h"
 #include "store/store.h"
 

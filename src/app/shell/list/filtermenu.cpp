@@ -1,9 +1,9 @@
 #include "app/shell/list/filtermenu.h"
 
-#include "app/shell/list/symbolbutton.h"
 #include "kit/icons.h"
 #include "kit/labels.h"
 #include "kit/palette.h"
+#include "kit/symbolbutton.h"
 #include "store/store.h"
 
 #include <QActionGroup>

@@ -1,6 +1,5 @@
 #include "app/shell/list/quickaddrow.h"
 
-#include "app/shell/list/symbolbutton.h"
 #include "kit/drawing.h"
 #include "kit/duedaterow.h"
 #include "kit/helpstyle.h"
@@ -8,6 +7,7 @@
 #include "kit/labels.h"
 #include "kit/limitedtext.h"
 #include "kit/prioritystars.h"
+#include "kit/symbolbutton.h"
 #include "kit/theme.h"
 #include "model/fieldlimits.h"
 #include "model/graphemes.h"

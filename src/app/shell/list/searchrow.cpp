@@ -1,10 +1,10 @@
 #include "app/shell/list/searchrow.h"
 
 #include "app/shell/list/filtermenu.h"
-#include "app/shell/list/symbolbutton.h"
 #include "kit/drawing.h"
 #include "kit/motiondriver.h"
 #include "kit/palette.h"
+#include "kit/symbolbutton.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"

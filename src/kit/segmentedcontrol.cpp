@@ -1,4 +1,4 @@
-#include "app/editing/segmentedcontrol.h"
+#include "kit/segmentedcontrol.h"
 
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
@@ -21,13 +21,23 @@ constexpr qreal radius = 6;
 } // namespace
 
 SegmentedControl::SegmentedControl(const QStringList &segments, const QFont &font, QWidget *parent)
+    : SegmentedControl(segments, font, Look::Segments, parent)
+{
+}
+
+SegmentedControl::SegmentedControl(const QStringList &segments, const QFont &font, Look look, QWidget *parent)
     : QWidget(parent)
     , m_segments(segments)
+    , m_look(look)
 {
     setFont(font);
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
+    if (m_look == Look::Segments) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_Hover);
+    } else {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 }
 
 void SegmentedControl::setCurrentIndex(int index)
@@ -50,6 +60,12 @@ qreal SegmentedControl::segmentWidth() const
 
 QSize SegmentedControl::sizeHint() const
 {
+    if (m_look == Look::Tabs) {
+        int widest = 0;
+        for (const QString &segment : m_segments)
+            widest = qMax(widest, fontMetrics().horizontalAdvance(segment));
+        return {int(m_segments.size()) * (widest + 24) + 4, fontMetrics().height() + 12};
+    }
     const QFontMetricsF metrics(font());
     return {int(std::ceil(segmentWidth() * m_segments.size())) + 2,
             int(std::ceil(metrics.height() + 2 * verticalPadding)) + 2};
@@ -57,12 +73,22 @@ QSize SegmentedControl::sizeHint() const
 
 QSize SegmentedControl::minimumSizeHint() const
 {
+    if (m_look == Look::Tabs)
+        return {int(m_segments.size()) * 40, sizeHint().height()};
     return sizeHint();
 }
 
 QRectF SegmentedControl::segmentRect(int index) const
 {
-    const qreal width = (rect().width() - 2.0) / std::max<qsizetype>(1, m_segments.size());
+    const qsizetype count = std::max<qsizetype>(1, m_segments.size());
+    if (m_look == Look::Tabs) {
+        // Whole pixels, the remainder spread over the segments.
+        const int inner = width() - 4;
+        const int left = 2 + int(inner * index / count);
+        const int right = 2 + int(inner * (index + 1) / count);
+        return QRect(left, 2, right - left, height() - 4);
+    }
+    const qreal width = (rect().width() - 2.0) / count;
     return {1 + index * width, 1, width, rect().height() - 2.0};
 }
 
@@ -70,6 +96,14 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_look == Look::Tabs)
+        paintTabs(painter);
+    else
+        paintSegments(painter);
+}
+
+void SegmentedControl::paintSegments(QPainter &painter)
+{
     const Palette &colours = paletteOf(*this);
     const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colours.border, 1));
@@ -97,13 +131,36 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     }
 }
 
+void SegmentedControl::paintTabs(QPainter &painter)
+{
+    const Palette &colours = paletteOf(*this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.surfaceSunk);
+    painter.drawRoundedRect(QRectF(rect()), 7, 7);
+    const QRectF chosen = segmentRect(m_current).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(colours.surface);
+    painter.setPen(QPen(hasFocus() && showsFocusRing(this) ? colours.accent : colours.border, 1));
+    painter.drawRoundedRect(chosen, 6, 6);
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const QRect box = segmentRect(i).toRect();
+        painter.setPen(i == m_current ? colours.text : colours.muted);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(m_segments.at(i), Qt::ElideRight, box.width() - 6));
+    }
+}
+
 void SegmentedControl::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     for (int i = 0; i < m_segments.size(); ++i) {
-        if (segmentRect(i).contains(event->position()))
+        // Tabs meet on whole pixels; a click on a seam goes to the segment it starts.
+        const bool hit = m_look == Look::Tabs ? segmentRect(i).toRect().contains(event->position().toPoint())
+                                              : segmentRect(i).contains(event->position());
+        if (hit) {
             choose(i);
+            return;
+        }
     }
 }
 
@@ -111,10 +168,10 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
-        choose(std::max(0, m_current - 1));
+        choose(m_current - 1);
         break;
     case Qt::Key_Right:
-        choose(std::min(int(m_segments.size()) - 1, m_current + 1));
+        choose(m_current + 1);
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,12 +14,24 @@ class SegmentedControl : public QWidget
     Q_OBJECT
 
 public:
+    enum class Look {
+        // Equal segments as wide as the widest title, hairlines between
+        // them; the control keeps its size. The form's choices.
+        Segments,
+        // Segments sharing whatever width the control is given, titles cut
+        // to fit; focus outlines the chosen one. A pane's tabs.
+        Tabs,
+    };
+
     SegmentedControl(const QStringList &segments, const QFont &font, QWidget *parent = nullptr);
+    SegmentedControl(const QStringList &segments, const QFont &font, Look look, QWidget *parent = nullptr);
 
     const QStringList &segments() const { return m_segments; }
     int currentIndex() const { return m_current; }
     // Shows a choice without announcing it.
     void setCurrentIndex(int index);
+    // Where a segment sits, for hit testing and tests.
+    QRectF segmentRect(int index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,10 +47,12 @@ protected:
 
 private:
     void choose(int index);
-    QRectF segmentRect(int index) const;
     qreal segmentWidth() const;
+    void paintSegments(QPainter &painter);
+    void paintTabs(QPainter &painter);
 
     QStringList m_segments;
+    Look m_look;
     int m_current = 0;
 };
 

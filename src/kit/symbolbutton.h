@@ -7,7 +7,7 @@ namespace orvella {
 
 struct Palette;
 
-// A borderless button that shows one symbol in a colour of the current set,
+// A borderless button that is only a symbol, in a colour of the current set,
 // optionally turned about its centre. Also serves as a plain decoration when
 // it takes no clicks.
 class SymbolButton : public QAbstractButton
@@ -15,13 +15,18 @@ class SymbolButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    // `size` is the text size (on the 13-point scale) the symbol sits beside.
+    // `size` is the text size (on the 13-point scale) the symbol sits beside;
+    // the button leaves 2 pixels of room around it.
     SymbolButton(QString symbol, QColor Palette::*colour, qreal size, QWidget *parent = nullptr);
 
     QString symbol() const { return m_symbol; }
     void setSymbol(QString symbol);
     QColor Palette::*colour() const { return m_colour; }
     void setColour(QColor Palette::*colour);
+    // The colour while pressed; unset, the colour darkened.
+    void setPressedColour(QColor Palette::*colour);
+    // The symbol `side` pixels square with `room` pixels around it.
+    void setSymbolSide(qreal side, int room);
     // Degrees, clockwise.
     qreal rotation() const { return m_rotation; }
     void setRotation(qreal degrees);
@@ -36,7 +41,9 @@ protected:
 private:
     QString m_symbol;
     QColor Palette::*m_colour;
-    qreal m_size;
+    QColor Palette::*m_pressedColour = nullptr;
+    qreal m_side;
+    int m_room = 2;
     qreal m_rotation = 0;
 };
 

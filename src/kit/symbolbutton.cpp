@@ -1,4 +1,4 @@
-#include "app/shell/list/symbolbutton.h"
+#include "kit/symbolbutton.h"
 
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
@@ -13,7 +13,7 @@ SymbolButton::SymbolButton(QString symbol, QColor Palette::*colour, qreal size, 
     : QAbstractButton(parent)
     , m_symbol(std::move(symbol))
     , m_colour(colour)
-    , m_size(size)
+    , m_side(symbolSide(size))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
@@ -36,6 +36,20 @@ void SymbolButton::setColour(QColor Palette::*colour)
     update();
 }
 
+void SymbolButton::setPressedColour(QColor Palette::*colour)
+{
+    m_pressedColour = colour;
+    update();
+}
+
+void SymbolButton::setSymbolSide(qreal side, int room)
+{
+    m_side = side;
+    m_room = room;
+    updateGeometry();
+    update();
+}
+
 void SymbolButton::setRotation(qreal degrees)
 {
     if (qFuzzyCompare(degrees + 1, m_rotation + 1))
@@ -52,7 +66,7 @@ void SymbolButton::makeDecoration()
 
 QSize SymbolButton::sizeHint() const
 {
-    const int side = int(symbolSide(m_size)) + 4;
+    const int side = int(m_side) + 2 * m_room;
     return {side, side};
 }
 
@@ -64,15 +78,17 @@ void SymbolButton::paintEvent(QPaintEvent *)
     const Palette &palette = paletteOf(*this);
     QColor colour = palette.*m_colour;
     if (isDown())
-        colour = colour.darker(130);
-    const qreal side = symbolSide(m_size);
+        colour = m_pressedColour ? palette.*m_pressedColour : colour.darker(130);
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
     painter.rotate(m_rotation);
-    Icons::paint(painter, m_symbol, QRectF(-side / 2, -side / 2, side, side), colour);
+    Icons::paint(painter, m_symbol, QRectF(-m_side / 2, -m_side / 2, m_side, m_side), colour);
     painter.resetTransform();
+    // The ring lies 2 pixels out from the symbol.
+    const int ringInset = std::max(0, m_room - 2);
     if (showsFocusRing(this))
-        paintFocusRing(painter, QRectF(rect()), palette.accent);
+        paintFocusRing(painter, QRectF(rect()).adjusted(ringInset, ringInset, -ringInset, -ringInset),
+                       palette.accent);
 }
 
 } // namespace orvella

@@ -1,0 +1,69 @@
+#pragma once
+
+// Pictures of a screen in both colour sets, for the developer to look at,
+// and the table rows and palette switch that look tests share.
+
+#include "kit/palette.h"
+#include "kit/theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMetaType>
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+
+Q_DECLARE_METATYPE(orvella::ColorScheme)
+
+namespace orvella::testsupport {
+
+inline QString schemeSuffix(ColorScheme scheme)
+{
+    return scheme == ColorScheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+}
+
+// A `scheme` column with a "light" and a "dark" row.
+inline void addSchemeRows()
+{
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::newRow("light") << ColorScheme::Light;
+    QTest::newRow("dark") << ColorScheme::Dark;
+}
+
+// The application in `scheme`'s colours while this lives, then as it was.
+class ApplicationScheme
+{
+public:
+    explicit ApplicationScheme(ColorScheme scheme)
+        : m_started(QApplication::palette())
+    {
+        QApplication::setPalette(qtPalette(scheme));
+    }
+    ~ApplicationScheme() { QApplication::setPalette(m_started); }
+    ApplicationScheme(const ApplicationScheme &) = delete;
+    ApplicationScheme &operator=(const ApplicationScheme &) = delete;
+
+private:
+    QPalette m_started;
+};
+
+// Renders `widget` in both schemes to /tmp/<area>-<name>-light.png and
+// -dark.png, and checks that each came out on its scheme's background.
+inline bool renderSchemes(QWidget &widget, const QString &area, const QString &name)
+{
+    const QPalette started = QApplication::palette();
+    bool ok = true;
+    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+        QApplication::setPalette(qtPalette(scheme));
+        QApplication::processEvents();
+        const QImage image = widget.grab().toImage();
+        const QString file = QStringLiteral("/tmp/%1-%2%3.png").arg(area, name, schemeSuffix(scheme));
+        ok = ok && !image.isNull() && image.save(file);
+        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
+        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
+    }
+    QApplication::setPalette(started);
+    return ok;
+}
+
+} // namespace orvella::testsupport
