@@ -2,9 +2,9 @@
 
 #include "app/account/connectiontexts.h"
 #include "app/account/settingsform.h"
-#include "app/account/symbolview.h"
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"
+#include "kit/symbolview.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -35,7 +35,7 @@ QWidget *connectedMark()
     auto *row = new QHBoxLayout(mark);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new AccountSymbol(u"checkmark.circle.fill"_s, 14, &Palette::done, mark));
+    row->addWidget(new SymbolView(u"checkmark.circle.fill"_s, 14, &Palette::done, mark));
     auto *text = new HelpLabel(u"Connected"_s, textStyleFont(TextStyle::Body), &Palette::done, mark);
     text->setWordWrap(false);
     row->addWidget(text);

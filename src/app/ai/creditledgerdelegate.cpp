@@ -7,6 +7,7 @@
 #include "app/editing/editingstyle.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/icons.h"
 #include "kit/theme.h"
 
 #include <QMouseEvent>
@@ -191,8 +192,8 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     case Kind::Failed: {
         const int side = m_lines.caption;
-        paintSymbol(*painter, u"wifi.slash"_s, QRectF(content.left(), content.top(), side, side),
-                    colours.muted);
+        Icons::paint(*painter, u"wifi.slash"_s, QRectF(content.left(), content.top(), side, side),
+                     colours.muted);
         drawLine(*painter, content.adjusted(side + 5, 0, 0, 0), texts.value(0), caption, colours.muted);
         break;
     }

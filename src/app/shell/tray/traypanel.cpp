@@ -5,6 +5,7 @@
 #include "app/shell/tray/compactrowmodel.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/symbolview.h"
 #include "kit/theme.h"
 #include "platform/clock.h"
 #include "platform/spawn.h"
@@ -80,7 +81,7 @@ QWidget *TrayPanel::buildSignedIn()
     offlineRow->setContentsMargins(0, 0, 0, 0);
     offlineRow->setSpacing(4);
     const QFont caption = textStyleFont(TextStyle::Caption);
-    m_offlineSymbol = new AISymbol(u"wifi.slash"_s, int(symbolSide(10)), {}, m_offline);
+    m_offlineSymbol = new SymbolView(u"wifi.slash"_s, int(symbolSide(10)), &Palette::muted, m_offline);
     m_offlineText = plainLabel(u"Offline"_s, caption, {}, m_offline);
     m_offlineText->setWordWrap(false);
     offlineRow->addWidget(m_offlineSymbol);

@@ -11,7 +11,7 @@ class QStackedLayout;
 
 namespace orvella {
 
-class AISymbol;
+class SymbolView;
 enum class ButtonLook;
 class Clock;
 class CompactRowDelegate;
@@ -77,7 +77,7 @@ private:
     QList<QLabel *> m_headlines;
     QList<QLabel *> m_secondary;
     QLabel *m_offlineText = nullptr;
-    AISymbol *m_offlineSymbol = nullptr;
+    SymbolView *m_offlineSymbol = nullptr;
     QWidget *m_offline = nullptr;
     Spinner *m_spinner = nullptr;
     QLabel *m_count = nullptr;
