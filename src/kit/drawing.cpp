@@ -3,10 +3,13 @@
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
 
+#include <QAbstractItemView>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -60,6 +63,17 @@ QString plainToolTip(const QString &text)
     if (text.isEmpty())
         return {};
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text)
+{
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event.ignore();
+        return true;
+    }
+    QToolTip::showText(event.globalPos(), plainToolTip(text), view.viewport(), row);
+    return true;
 }
 
 PillRow::PillRow(qreal spacing)

@@ -15,6 +15,9 @@
 
 class QPainter;
 
+class QAbstractItemView;
+class QHelpEvent;
+
 namespace orvella {
 
 // The side of a symbol shown beside text of the given size on the type
@@ -35,6 +38,11 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, const QColor &colour)
 
 // A tool tip that shows `text` exactly, never as markup.
 QString plainToolTip(const QString &text);
+
+// Answers a list row's tool-tip event: `text` as a plain tool tip over the
+// row, or, when there is none, no tool tip at all. The event is handled
+// either way.
+bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text);
 
 // A horizontal row, vertically centred: symbols, texts and small count
 // badges with a fixed spacing. Only texts marked elidable give up width.

@@ -154,13 +154,7 @@ bool ItemRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (!row || !view || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = toolTipAt(*view, *row, QRectF(option.rect), event->pos());
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    QToolTip::showText(event->globalPos(), plainToolTip(text), view->viewport(), option.rect);
-    return true;
+    return showRowToolTip(*event, *view, option.rect, text);
 }
 
 bool ItemRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,

@@ -181,13 +181,7 @@ bool CompactRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         text = item->title;
     else if (!g.source.isEmpty() && g.source.contains(at))
         text = *item->source;
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    QToolTip::showText(event->globalPos(), plainToolTip(text), view->viewport(), option.rect);
-    return true;
+    return showRowToolTip(*event, *view, option.rect, text);
 }
 
 bool CompactRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
