@@ -24,6 +24,12 @@ struct OfflineSnapshot
     QList<PendingOp> queue;
     // Server failures per queued edit; absent when there are none.
     std::optional<QHash<PendingOp, qint64>> strikes;
+    // Queued adds sent without an answer, by local id, each with the moment it
+    // went out: the service may hold the item already. Absent when there are none.
+    std::optional<QHash<QString, QDateTime>> inFlight;
+    // The service's version after this device's last replayed edit, while the
+    // baseline is older: the versions in between are the user's own edits.
+    std::optional<qint64> replayedVersion;
 
     friend bool operator==(const OfflineSnapshot &, const OfflineSnapshot &) = default;
 

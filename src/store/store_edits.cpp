@@ -97,11 +97,12 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     }
 
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
+    const QDateTime sentAt = m_clock.now();
     QString serverID;
     std::optional<Failure> failure;
     try {
         if (added)
-            serverID = co_await send(*added);
+            serverID = (co_await send(*added)).id;
         else
             co_await execute(op);
     } catch (const std::exception &error) {
@@ -114,6 +115,10 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     if (failure) {
         if (failure->unreachable) {
             setOffline(true);
+            // A connection lost after the request went out may have left the
+            // item made: the replay looks for it before sending it again.
+            if (added)
+                m_inFlight.insert(added->localID, sentAt);
             enqueue(op);
             co_return true;
         }
