@@ -174,15 +174,15 @@ QByteArray OfflineSnapshot::encode() const
         out.beginArray();
         for (auto it = inFlight->cbegin(); it != inFlight->cend(); ++it) {
             out.element();
-            out.string(it.key());
+            writePendingOp(out, it.key());
             out.element();
             out.json(secondsSinceReference(it.value()));
         }
         out.endArray();
     }
-    if (replayedVersion) {
-        out.key(wirejson::keyView("replayedVersion"));
-        out.integer(*replayedVersion);
+    if (appliedVersion) {
+        out.key(wirejson::keyView("appliedVersion"));
+        out.integer(*appliedVersion);
     }
     out.endObject();
     return out.take();
@@ -225,20 +225,17 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     const QJsonValue inFlight = object.value(u"inFlight"_s);
     if (!inFlight.isUndefined() && !inFlight.isNull()) {
         if (!inFlight.isArray() || inFlight.toArray().size() % 2 != 0)
-            refuse(u".inFlight: expected pairs of a local id and a time"_s);
+            refuse(u".inFlight: expected pairs of an edit and a time"_s);
         const QJsonArray pairs = inFlight.toArray();
-        QHash<QString, QDateTime> sent;
-        for (qsizetype i = 0; i < pairs.size(); i += 2) {
-            if (!pairs.at(i).isString())
-                refuse(u".inFlight: expected a local id"_s);
-            sent.insert(pairs.at(i).toString(), instantOf(pairs.at(i + 1), u".inFlight"_s));
-        }
+        QHash<PendingOp, QDateTime> sent;
+        for (qsizetype i = 0; i < pairs.size(); i += 2)
+            sent.insert(decodePendingOp(pairs.at(i)), instantOf(pairs.at(i + 1), u".inFlight"_s));
         snapshot.inFlight = sent;
     }
 
-    const QJsonValue replayedVersion = object.value(u"replayedVersion"_s);
-    if (!replayedVersion.isUndefined() && !replayedVersion.isNull())
-        snapshot.replayedVersion = WireCodec<qint64>::decode(replayedVersion);
+    const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
+    if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
+        snapshot.appliedVersion = WireCodec<qint64>::decode(appliedVersion);
     return snapshot;
 }
 

@@ -9,8 +9,6 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -82,8 +80,8 @@ void Store::restoreSnapshot()
     m_lastSyncedAt = snapshot.syncedAt;
     setQueue(snapshot.queue);
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
-    m_inFlight = snapshot.inFlight.value_or(QHash<QString, QDateTime> {});
-    m_replayedVersion = snapshot.replayedVersion;
+    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    m_appliedVersion = snapshot.appliedVersion;
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
 }
@@ -117,7 +115,7 @@ void Store::adopt(const APIClient::LoadResult &result)
     // decoded baseline already.
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
-    m_replayedVersion.reset();
+    m_appliedVersion.reset();
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
@@ -130,12 +128,6 @@ void Store::persist()
     if (!m_syncedWire)
         return;
     m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
-    m_inFlight.removeIf([this](const auto &entry) {
-        return std::none_of(m_queue.cbegin(), m_queue.cend(), [&](const PendingOp &op) {
-            const auto *added = std::get_if<PendingOp::Add>(&op.value);
-            return added && added->localID == entry.key();
-        });
-    });
     OfflineSnapshot snapshot;
     snapshot.wireDocument = *m_syncedWire;
     snapshot.syncedVersion = m_syncedVersion;
@@ -145,7 +137,7 @@ void Store::persist()
         snapshot.strikes = m_strikes;
     if (!m_inFlight.isEmpty())
         snapshot.inFlight = m_inFlight;
-    snapshot.replayedVersion = m_replayedVersion;
+    snapshot.appliedVersion = m_appliedVersion;
     m_disk.save(snapshot);
 }
 

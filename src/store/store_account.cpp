@@ -91,7 +91,7 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
     m_strikes.clear();
     m_inFlight.clear();
-    m_replayedVersion.reset();
+    m_appliedVersion.reset();
     m_setAsideNotice.reset();
     m_disk.clear();
 }

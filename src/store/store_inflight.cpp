@@ -1,7 +1,8 @@
-// Queued adds that went out without an answer coming back: the process was
-// killed after the service applied one, or the connection dropped. The add
-// carries nothing the service could match, so sending it again would make a
-// second item; the list is read first and the item it made is taken instead.
+// Edits that went out without an answer coming back: the process was killed
+// after the service applied one, or the connection dropped. An add carries
+// nothing the service could match, so sending it again would make a second
+// item; any edit moved the service's version, which a restart would take for
+// a change made elsewhere. The list is read first and what they did is taken.
 
 #include "store/store.h"
 
@@ -31,6 +32,33 @@ bool madeFrom(const Item &item, const PendingOp::Add &add)
         item.links == itemLinks(add.links) && item.channel == Channel::Self;
 }
 
+const Item *itemWithId(const Document &document, const QString &id)
+{
+    const auto found = std::find_if(document.items.cbegin(), document.items.cend(),
+                                    [&](const Item &item) { return item.id() == id; });
+    return found == document.items.cend() ? nullptr : &*found;
+}
+
+// Whether the service's copy shows what the edit asked for.
+bool isApplied(const PendingOp &op, const Document &loaded)
+{
+    const Item *item = itemWithId(loaded, op.itemId());
+    if (std::holds_alternative<PendingOp::Delete>(op.value))
+        return !item; // a deleted item is not in the loaded list
+    if (!item)
+        return false;
+    if (const auto *done = std::get_if<PendingOp::SetDone>(&op.value))
+        return item->isDone() == done->done;
+    if (const auto *flagged = std::get_if<PendingOp::SetFlagged>(&op.value))
+        return item->flagged == flagged->flagged;
+    if (const auto *updated = std::get_if<PendingOp::Update>(&op.value))
+        return item->title == updated->title && nonEmpty(item->note) == nonEmpty(updated->note) &&
+            nonEmpty(item->source) == nonEmpty(updated->source) &&
+            item->due == LocalDay::date(updated->dueDay) && item->priority == updated->priority &&
+            item->links == itemLinks(updated->links);
+    return false;
+}
+
 } // namespace
 
 std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
@@ -45,7 +73,7 @@ std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateT
     return found->id();
 }
 
-QCoro::Task<> Store::settleInFlightAdds()
+QCoro::Task<> Store::settleInFlightEdits()
 {
     const Session session(this);
     const APIClient::LoadResult loaded = co_await client().loadForSync();
@@ -59,29 +87,40 @@ QCoro::Task<> Store::settleInFlightAdds()
             taken.insert(item.id());
     }
 
-    bool adopted = false;
-    // Oldest first, so two equal adds take the service's items in the order they were made.
-    const QList<PendingOp> queued = m_queue;
-    for (const PendingOp &op : queued) {
-        const auto *added = std::get_if<PendingOp::Add>(&op.value);
-        if (!added)
-            continue;
-        const auto sent = m_inFlight.constFind(added->localID);
-        if (sent == m_inFlight.cend())
-            continue;
-        const std::optional<QString> serverID = itemMadeBy(*added, sent.value(), loaded.document, taken);
-        m_inFlight.remove(added->localID);
-        if (!serverID)
-            continue; // it never arrived: the replay sends it
-        taken.insert(*serverID);
-        QList<PendingOp> rest = m_queue;
-        rest.removeOne(op);
-        setQueue(remap(rest, added->localID, *serverID));
-        adopted = true;
+    // Queued edits oldest first, so two equal adds take the service's items
+    // in the order they were made; then edits that were sent beside the queue.
+    QList<PendingOp> marked;
+    for (const PendingOp &op : std::as_const(m_queue)) {
+        if (m_inFlight.contains(op) && !marked.contains(op))
+            marked.append(op);
     }
-    // The copy just loaded holds the adopted items and moved past the version
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        if (!marked.contains(it.key()))
+            marked.append(it.key());
+    }
+
+    bool applied = false;
+    for (const PendingOp &op : std::as_const(marked)) {
+        const QDateTime sentAt = m_inFlight.take(op);
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
+            const std::optional<QString> serverID = itemMadeBy(*added, sentAt, loaded.document, taken);
+            if (!serverID)
+                continue; // it never arrived: the replay sends it
+            taken.insert(*serverID);
+            QList<PendingOp> rest = m_queue;
+            rest.removeOne(op);
+            setQueue(remap(rest, added->localID, *serverID));
+            applied = true;
+        } else if (isApplied(op, loaded.document)) {
+            QList<PendingOp> rest = m_queue;
+            rest.removeOne(op);
+            setQueue(std::move(rest));
+            applied = true;
+        }
+    }
+    // The copy just loaded holds what they did and moved past the version
     // they were sent against: it becomes the baseline the rest replays onto.
-    if (adopted)
+    if (applied)
         rebase(loaded);
     else
         persist();
@@ -92,7 +131,7 @@ void Store::rebase(const APIClient::LoadResult &result)
     m_syncedWire = result.wire;
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
-    m_replayedVersion.reset();
+    m_appliedVersion.reset();
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     if (auto rebuilt = rebuiltFromBaseline())
         assign(m_document, std::move(*rebuilt), &Store::documentChanged);

@@ -49,7 +49,7 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
                 co_return;
             }
             // After a replay the baseline is older than the service's copy.
-            if (version == m_syncedVersion && !m_replayedVersion) {
+            if (version == m_syncedVersion && !m_appliedVersion) {
                 setOffline(false);
                 markConfirmedNow();
                 co_await refreshProposal();

@@ -55,10 +55,10 @@ QCoro::Task<> Store::runSync()
     const quint64 answers = m_conflictAnswers;
     std::optional<Failure> failure;
     try {
-        // An add that may have reached the service moved its version: what it
-        // made is found first, so the user's own add raises no conflict.
+        // An edit that may have reached the service moved its version: what
+        // it did is found first, so the user's own edit raises no conflict.
         if (!m_inFlight.isEmpty()) {
-            co_await settleInFlightAdds();
+            co_await settleInFlightEdits();
             if (!session.current())
                 co_return;
         }
@@ -68,7 +68,7 @@ QCoro::Task<> Store::runSync()
         const bool sameVersion = version == expectedVersion();
         const bool wasOffline = m_isOffline;
         // Edits replayed onto an older baseline leave it behind the service's copy.
-        if (sameVersion && m_queue.isEmpty() && !m_replayedVersion) {
+        if (sameVersion && m_queue.isEmpty() && !m_appliedVersion) {
             if (wasOffline)
                 announce(u"Back online"_s);
             setOffline(false);
@@ -116,25 +116,24 @@ QCoro::Task<> Store::replayQueue()
     while (!m_queue.isEmpty()) {
         const PendingOp op = m_queue.first();
         const auto *added = std::get_if<PendingOp::Add>(&op.value);
-        if (added && m_inFlight.contains(added->localID)) {
+        if (m_inFlight.contains(op)) {
             // Sent before without an answer: it is sent again only when the
-            // service turns out not to hold it.
-            co_await settleInFlightAdds();
+            // service turns out not to have applied it.
+            co_await settleInFlightEdits();
             if (!session.current())
                 co_return;
             continue;
         }
         try {
+            // Marked on disk before it goes, so that after a crash before the
+            // answer is recorded, a restart looks for what it did first.
+            markInFlight(op);
             if (added) {
-                // Marked on disk before it goes, so a crash before the answer
-                // is recorded does not send it a second time.
-                m_inFlight.insert(added->localID, m_clock.now());
-                persist();
                 const APIClient::AddedItem made = co_await send(*added);
                 if (!session.current())
                     co_return;
-                m_inFlight.remove(added->localID);
-                noteReplayedVersion(made.version);
+                m_inFlight.remove(op);
+                noteAppliedVersion(made.version);
                 drop(op);
                 setQueue(remap(m_queue, added->localID, made.id));
                 // The shown item takes the id too: should the reload after the
@@ -144,7 +143,8 @@ QCoro::Task<> Store::replayQueue()
                 const std::optional<qint64> version = co_await execute(op);
                 if (!session.current())
                     co_return;
-                noteReplayedVersion(version);
+                m_inFlight.remove(op);
+                noteAppliedVersion(version);
                 drop(op);
             }
             // The shorter queue is saved with the version its last edit left.
@@ -153,10 +153,10 @@ QCoro::Task<> Store::replayQueue()
             if (!session.current())
                 co_return;
             const Failure failure = Failure::of(error);
-            // Refused outright, the add did not make an item; a failure that
-            // may come after the service applied it keeps the mark.
-            if (added && isRefused(failure) && !isTransient(failure))
-                m_inFlight.remove(added->localID);
+            // An answer came back: the service says what became of the edit.
+            // Only one lost on the way keeps its mark.
+            if (failure.status)
+                m_inFlight.remove(op);
             if (failure.isRefusal(402)) {
                 setLimitMessage(limitText(failure.body));
                 drop(op);
@@ -172,6 +172,7 @@ QCoro::Task<> Store::replayQueue()
                 }
                 m_setAsideNotice = setAsideMessage(op);
                 announce(*m_setAsideNotice);
+                m_inFlight.remove(op);
                 drop(op);
                 persist();
             } else if (isRefused(failure)) {
@@ -206,12 +207,18 @@ QCoro::Task<APIClient::AddedItem> Store::send(const PendingOp::Add &op)
                             itemLinks(op.links));
 }
 
-void Store::noteReplayedVersion(const std::optional<qint64> &version)
+void Store::markInFlight(const PendingOp &op)
+{
+    m_inFlight.insert(op, m_clock.now());
+    persist();
+}
+
+void Store::noteAppliedVersion(const std::optional<qint64> &version)
 {
     // A reply without a version leaves the last one known: the next sync then
-    // asks, as it did before the replay.
+    // asks the user, as it did before.
     if (version)
-        m_replayedVersion = *version;
+        m_appliedVersion = *version;
 }
 
 void Store::drop(const PendingOp &op)

@@ -2,6 +2,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella::proof {
@@ -46,6 +48,11 @@ void CrashLedger::readRun(const QByteArray &output)
             ++m_counts.unreadable;
         } else if (what == u"conflict") {
             ++m_counts.conflicts;
+            QStringList before;
+            for (qsizetype j = std::max<qsizetype>(0, i - 4); j < i; ++j)
+                before << QString::fromUtf8(lines.at(j));
+            m_counts.faults
+                << u"conflict in run %1 after: %2"_s.arg(m_counts.runs).arg(before.join(u" | "_s));
         } else if (what == u"setaside" && words.size() == 2) {
             m_setAsideTitles.insert(words.at(1));
             ++m_counts.setAside;

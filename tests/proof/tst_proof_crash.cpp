@@ -8,6 +8,7 @@
 // crash-test` runs 200), ORVELLA_CRASH_SEED the random seed.
 
 #include "crashledger.h"
+#include "faultinjector.h"
 #include "standinservice.h"
 #include "testenvironment.h"
 
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 
@@ -34,76 +34,6 @@ int environmentNumber(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// Now and then, one request of the store endpoint meets a fault, or the
-// service goes down for a moment. Faults that make the service apply an edit
-// the client never hears about are limited to adds: for those the store keeps
-// a mark and looks for the item before it sends the add again.
-class FaultInjector : public QObject
-{
-public:
-    FaultInjector(StandInService &service, quint32 seed)
-        : m_service(service)
-        , m_random(seed)
-    {
-        m_timer.setInterval(120);
-        connect(&m_timer, &QTimer::timeout, this, [this] { inject(); });
-    }
-
-    void start() { m_timer.start(); }
-    void stop()
-    {
-        m_timer.stop();
-        m_service.clearScripts();
-        m_service.setDown(false);
-    }
-
-private:
-    void inject()
-    {
-        if (m_service.isDown()) {
-            m_service.setDown(false);
-            return;
-        }
-        const QStringList procedures {u"addItem"_s, u"updateItem"_s, u"setItemStatus"_s, u"softDelete"_s,
-                                      u"load"_s};
-        const QString procedure = procedures.at(qsizetype(m_random.bounded(quint32(procedures.size()))));
-        switch (m_random.bounded(12)) {
-        case 0:
-            m_service.setDown(true);
-            return;
-        case 1:
-            m_service.scriptProcedure(procedure, StandInScript::respond(StandInReply::text(503, "busy")).once());
-            return;
-        case 2: {
-            const int status = m_random.bounded(2) == 0 ? 408 : 429;
-            m_service.scriptProcedure(procedure, StandInScript::respond(StandInReply::text(status, "later")).once());
-            return;
-        }
-        case 3:
-            m_service.scriptProcedure(procedure, StandInScript::drop().once());
-            return;
-        case 4:
-            m_service.scriptProcedure(procedure, StandInScript::stall().once());
-            return;
-        case 5:
-            m_service.scriptProcedure(procedure, StandInScript::delayBy(300ms).once());
-            return;
-        case 6: {
-            StandInScript appliedThenCut;
-            appliedThenCut.action = StandInScript::Action::CutShort;
-            m_service.scriptProcedure(u"addItem"_s, std::move(appliedThenCut).once());
-            return;
-        }
-        default:
-            return; // most of the time the service behaves
-        }
-    }
-
-    StandInService &m_service;
-    QRandomGenerator m_random;
-    QTimer m_timer;
-};
-
 } // namespace
 
 class TestProofCrash : public QObject
@@ -119,10 +49,10 @@ class TestProofCrash : public QObject
         // Its errors reach the log of this test.
         driver->setReadChannel(QProcess::StandardOutput);
         driver->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        QStringList arguments {u"--url"_s,    service.baseURL().toString(),
-                               u"--token"_s,  service.token(),
-                               u"--folder"_s, folder,
-                               u"--seed"_s,   QString::number(seed),
+        QStringList arguments {u"--url"_s,        service.baseURL().toString(),
+                               u"--token"_s,      service.token(),
+                               u"--folder"_s,     folder,
+                               u"--seed"_s,       QString::number(seed),
                                u"--timeout-ms"_s, u"1500"_s};
         if (settle)
             arguments << u"--settle"_s;
@@ -137,7 +67,8 @@ private Q_SLOTS:
     {
         QVERIFY2(!m_driver.isEmpty(), "ORVELLA_CRASHDRIVER names the driver program");
         const int trials = environmentNumber("ORVELLA_CRASH_TRIALS", 10);
-        const auto seed = quint32(environmentNumber("ORVELLA_CRASH_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        const auto seed = quint32(
+            environmentNumber("ORVELLA_CRASH_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         qInfo("crash test: %d trials, seed %u", trials, seed);
         QRandomGenerator random(seed);
 
@@ -147,14 +78,15 @@ private Q_SLOTS:
             service.list().seedItem({{u"title"_s, u"seed-"_s + QString::number(i)}});
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        FaultInjector faults(service, seed);
+        FaultInjector faults(service, seed, FaultInjector::Faults::KeepTheToken);
         faults.start();
 
         CrashLedger ledger;
         QElapsedTimer clock;
         clock.start();
         for (int trial = 0; trial < trials; ++trial) {
-            QProcess *driver = startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trial), false);
+            QProcess *driver =
+                startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trial), false);
             QVERIFY(driver->waitForStarted(10000));
             // Waiting runs the event loop, so the stand-in keeps answering.
             QTest::qWait(int(200 + random.bounded(1300)));
@@ -166,7 +98,8 @@ private Q_SLOTS:
         }
 
         faults.stop();
-        QProcess *settling = startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trials), true);
+        QProcess *settling =
+            startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trials), true);
         QVERIFY(QTest::qWaitFor([&] { return settling->state() == QProcess::NotRunning; }, 60000));
         QCOMPARE(settling->exitStatus(), QProcess::NormalExit);
         const QByteArray last = settling->readAllStandardOutput();

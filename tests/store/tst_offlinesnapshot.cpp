@@ -115,16 +115,19 @@ private Q_SLOTS:
     void replayStateRoundTrip()
     {
         OfflineSnapshot snapshot = snapshotWith({bareAdd()});
-        snapshot.inFlight = QHash<QString, QDateTime> {{u"local-1"_s, syncedAt.addSecs(90)}};
-        snapshot.replayedVersion = 15;
+        snapshot.inFlight = QHash<PendingOp, QDateTime> {{bareAdd(), syncedAt.addSecs(90)}};
+        snapshot.appliedVersion = 15;
         const QJsonObject file = json(snapshot.encode());
-        QCOMPARE(file.value(u"inFlight"_s).toArray(), (QJsonArray {u"local-1"_s, 795193290.5}));
-        QCOMPARE(file.value(u"replayedVersion"_s).toInteger(), 15);
+        const QJsonArray marks = file.value(u"inFlight"_s).toArray();
+        QCOMPARE(marks.size(), 2);
+        QCOMPARE(marks.at(0), file.value(u"queue"_s).toArray().at(0));
+        QCOMPARE(marks.at(1).toDouble(), 795193290.5);
+        QCOMPARE(file.value(u"appliedVersion"_s).toInteger(), 15);
         QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
 
         const OfflineSnapshot without = OfflineSnapshot::decode(snapshotWith({bareAdd()}).encode());
         QCOMPARE(without.inFlight, std::nullopt);
-        QCOMPARE(without.replayedVersion, std::nullopt);
+        QCOMPARE(without.appliedVersion, std::nullopt);
     }
 
     // Qt's reader drops a raw U+FEFF that opens a string; a queued edit must
@@ -173,12 +176,12 @@ private Q_SLOTS:
         QTest::newRow("odd strikes") << u"strikes"_s
                                      << QJsonValue(QJsonArray {
                                             QJsonObject {{u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}}});
-        QTest::newRow("odd in-flight marks") << u"inFlight"_s << QJsonValue(QJsonArray {u"local-1"_s});
-        QTest::newRow("in-flight mark without an id")
-            << u"inFlight"_s << QJsonValue(QJsonArray {1, 795193290.5});
-        QTest::newRow("in-flight time as text")
-            << u"inFlight"_s << QJsonValue(QJsonArray {u"local-1"_s, u"now"_s});
-        QTest::newRow("replayed version as text") << u"replayedVersion"_s << QJsonValue(u"15"_s);
+        const QJsonObject deleteEdit {{u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}};
+        QTest::newRow("odd in-flight marks") << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit});
+        QTest::newRow("in-flight mark without an edit")
+            << u"inFlight"_s << QJsonValue(QJsonArray {u"local-1"_s, 795193290.5});
+        QTest::newRow("in-flight time as text") << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit, u"now"_s});
+        QTest::newRow("replayed version as text") << u"appliedVersion"_s << QJsonValue(u"15"_s);
         QTest::newRow("not base64") << u"wireDocument"_s << QJsonValue(u"***"_s);
         // Standard base64 with its padding, nothing less.
         QTest::newRow("base64 of one letter") << u"wireDocument"_s << QJsonValue(u"e"_s);

@@ -91,7 +91,8 @@ private Q_SLOTS:
         finish(store.sync());
         QVERIFY(store.isOffline());
         const auto saved = m_fixture.disk().load();
-        QVERIFY(saved->inFlight && saved->inFlight->contains(localID));
+        QVERIFY(saved->inFlight && saved->inFlight->size() == 1);
+        QCOMPARE(saved->inFlight->keys().first().itemId(), localID);
         const int sentBefore = callsOf(service(), u"addItem"_s);
 
         Store &again = restart();
@@ -130,8 +131,8 @@ private Q_SLOTS:
             finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID));
         m_fixture.clock.advance(30);
         OfflineSnapshot saved = *m_fixture.disk().load();
-        saved.inFlight = QHash<QString, QDateTime> {{localIDs[0], m_fixture.clock.now()},
-                                                    {localIDs[1], m_fixture.clock.now()}};
+        saved.inFlight = QHash<PendingOp, QDateTime> {{saved.queue.at(0), m_fixture.clock.now()},
+                                                      {saved.queue.at(1), m_fixture.clock.now()}};
         m_fixture.disk().save(saved);
         for (int made = 0; made < madeBefore; ++made) {
             service().list().seedItem({{u"title"_s, u"Water plants"_s}, {u"section"_s, u"action"_s}});
@@ -149,6 +150,113 @@ private Q_SLOTS:
         for (const Item &item : again.document().items)
             shown += item.title == u"Water plants"_s && !LocalID::isLocal(item.id()) ? 1 : 0;
         QCOMPARE(shown, 3);
+    }
+
+    // Killed while an edit other than an add was out, one still queued or one
+    // the queue has dropped since (the user kept the online version). The
+    // restart finds whether the service applied it before it compares versions.
+    void aRestartFindsWhatAnEditOutDid_data()
+    {
+        QTest::addColumn<PendingOp>("out");
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("procedure");
+        const PendingOp tick {PendingOp::SetDone {u"i-1"_s, true}};
+        const PendingOp removal {PendingOp::Delete {u"i-1"_s}};
+        QTest::newRow("queued tick, applied") << tick << true << true << u"setItemStatus"_s;
+        QTest::newRow("queued tick, not applied") << tick << true << false << u"setItemStatus"_s;
+        QTest::newRow("queued delete, applied") << removal << true << true << u"softDelete"_s;
+        QTest::newRow("tick no longer queued, applied") << tick << false << true << u"setItemStatus"_s;
+        QTest::newRow("tick no longer queued, not applied") << tick << false << false << u"setItemStatus"_s;
+    }
+
+    void aRestartFindsWhatAnEditOutDid()
+    {
+        QFETCH(PendingOp, out);
+        QFETCH(bool, queued);
+        QFETCH(bool, applied);
+        QFETCH(QString, procedure);
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        if (queued)
+            StoreTestAccess::setQueue(store, {out});
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+        OfflineSnapshot saved = *m_fixture.disk().load();
+        saved.inFlight = QHash<PendingOp, QDateTime> {{out, m_fixture.clock.now()}};
+        m_fixture.disk().save(saved);
+        if (applied) {
+            QJsonObject &item = *service().list().findItem(u"i-1"_s);
+            if (std::holds_alternative<PendingOp::Delete>(out.value))
+                item.insert(u"deleted_at"_s, service().list().now());
+            else
+                item.insert(u"status"_s, u"done"_s);
+            service().list().bump();
+        }
+
+        Store &again = restart();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), procedure), queued && !applied ? 1 : 0);
+        QCOMPARE(callsOf(service(), u"updateItem"_s), 1);
+        QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
+        if (queued || applied) {
+            const auto shown = shownItem(again, u"i-1"_s);
+            QVERIFY(std::holds_alternative<PendingOp::Delete>(out.value) ? !shown
+                                                                         : shown->status == ItemStatus::Done);
+        }
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
+    // An edit the service applied whose reload failed moved the version by
+    // the user's own hand: an edit queued after it raises no conflict.
+    void anAppliedEditWhoseReloadFailedRaisesNoConflict()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(500, "later")).once());
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        QCOMPARE(store.lastError(), std::optional(u"Server error 500: later"_s));
+        goOffline(store);
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+
+        Store &again = restart();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
+        QCOMPARE(shownItem(again, u"i-1"_s)->status, ItemStatus::Done);
+        QVERIFY(shownItem(again, u"i-2"_s)->flagged);
+    }
+
+    // After a replay stopped by a failure the store may be online with edits
+    // still queued: a new edit goes behind them, so an older edit replayed
+    // later cannot overwrite it.
+    void anEditMadeWhileEditsWaitGoesBehindThem()
+    {
+        Store &first = syncedStore(m_fixture);
+        goOffline(first);
+        const Item item = *shownItem(first, u"i-1"_s);
+        finish(first.update(item, item.title, u"older"_s, {}, {}, item.priority, {}));
+        // A restart starts online; its first sync fails at the queued edit.
+        Store &store = restart();
+        service().scriptProcedure(u"updateItem"_s,
+                                  StandInScript::respond(StandInReply::text(503, "busy")).once());
+        finish(store.sync());
+        QVERIFY(!store.isOffline());
+        QCOMPARE(store.queuedEdits(), 1);
+        service().clearRequests();
+
+        QVERIFY(finish(store.update(*shownItem(store, u"i-1"_s), item.title, u"newer"_s, {}, {},
+                                    item.priority, {}))
+                    .value.value_or(false));
+        // The store syncs on its own; this waits for that sync to end.
+        finish(store.sync());
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"note"_s), u"newer"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->note, std::optional(u"newer"_s));
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
     }
 
     // The replay saves the shorter queue with the version each edit left, so
@@ -181,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(service().list().version(), before + replayedBeforeTheStop);
         const OfflineSnapshot saved = *m_fixture.disk().load();
         QCOMPARE(saved.queue.size(), 3 - replayedBeforeTheStop);
-        QCOMPARE(saved.replayedVersion, std::optional(before + replayedBeforeTheStop));
+        QCOMPARE(saved.appliedVersion, std::optional(before + replayedBeforeTheStop));
         if (changedElsewhere) {
             service().list().seedItem({{u"title"_s, u"From the phone"_s}});
             service().list().bump();
@@ -203,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(shownItem(again, u"i-1"_s)->status, ItemStatus::Done);
         QVERIFY(shownItem(again, u"i-2"_s)->flagged);
         QVERIFY(!shownItem(again, u"i-3"_s));
-        QCOMPARE(m_fixture.disk().load()->replayedVersion, std::nullopt);
+        QCOMPARE(m_fixture.disk().load()->appliedVersion, std::nullopt);
         // A refresh now finds nothing to do.
         service().clearRequests();
         finish(again.refresh());

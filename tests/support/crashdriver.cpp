@@ -80,8 +80,8 @@ QCoro::Task<> oneEdit(Run &run)
     if (kind < 2) {
         const QString title = u"add-"_s + run.prefix + u'-' + number;
         say(u"try "_s + number + u' ' + title + u" added 1"_s);
-        const bool stands = co_await store.add(title, std::nullopt, std::nullopt, Section::Action, std::nullopt,
-                                               Priority::Medium, {}, LocalID::make());
+        const bool stands = co_await store.add(title, std::nullopt, std::nullopt, Section::Action,
+                                               std::nullopt, Priority::Medium, {}, LocalID::make());
         if (stands)
             say(u"ack "_s + number);
         co_return;
@@ -104,8 +104,8 @@ QCoro::Task<> oneEdit(Run &run)
     } else if (kind < 9) {
         const QString note = u"n"_s + run.prefix + u'-' + number;
         say(u"try "_s + number + u' ' + item.title + u" note "_s + note);
-        const bool stands = co_await store.update(item, item.title, note, item.source, item.due, item.priority,
-                                                  item.links);
+        const bool stands =
+            co_await store.update(item, item.title, note, item.source, item.due, item.priority, item.links);
         if (stands)
             say(u"ack "_s + number);
     } else {
