@@ -116,6 +116,8 @@ void Store::adopt(const APIClient::LoadResult &result)
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
     m_appliedVersion.reset();
+    // The fresh copy holds whatever an edit no longer queued did.
+    m_inFlight.removeIf([this](const auto &mark) { return !m_queue.contains(mark.key()); });
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);

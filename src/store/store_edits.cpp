@@ -107,6 +107,9 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     }
 
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
+    // Should the program be killed before the answer, the next start looks
+    // for what the edit did before it compares the service's version.
+    markInFlight(op);
     QString serverID;
     std::optional<qint64> version;
     std::optional<Failure> failure;
@@ -124,13 +127,16 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // Signed out meanwhile: the edit belonged to a list no longer shown.
     if (!session.current())
         co_return false;
+    // An answer tells what became of the edit; one lost on the way does not.
+    if (!failure || !failure->unreachable)
+        m_inFlight.remove(op);
 
     if (failure) {
         if (failure->unreachable) {
             setOffline(true);
             // A connection lost after the request went out may have left the
-            // change made: the replay looks for what it did before sending it again.
-            m_inFlight.insert(op, m_clock.now());
+            // change made: it keeps its mark, and the replay looks for what it
+            // did before sending it again.
             enqueue(op);
             co_return true;
         }
