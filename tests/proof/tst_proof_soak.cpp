@@ -118,7 +118,9 @@ class TestProofSoak : public QObject
         if (!field)
             return;
         field->setFocus();
-        QTest::keyClicks(field, text);
+        // As an input method commits it: QTest types ASCII only.
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, text, Qt::NoModifier);
         if (m_random.bounded(2) == 0)
             QTest::keyClick(field, Qt::Key_Return);
     }
