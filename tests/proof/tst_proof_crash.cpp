@@ -95,6 +95,9 @@ private Q_SLOTS:
             QVERIFY(driver->waitForFinished(10000));
             ledger.readRun(driver->readAllStandardOutput());
             delete driver;
+            // A request the stand-in holds back (a delay) is applied late; a
+            // restart comes long after it in real life, so let it land first.
+            QTest::qWait(400);
         }
 
         faults.stop();
