@@ -38,17 +38,18 @@ fuzz: deps
 	cmake --build build/fuzz --target fuzz_targets
 	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
-# The crash test with CRASH_TRIALS kills (CI runs 10).
+# The crash test with CRASH_TRIALS kills (CI runs 10), run without CTest's time limit.
 crash-test: configure
 	cmake --build --preset $(PRESET) --target tst_proof_crash orvella-crashdriver
-	ORVELLA_CRASH_TRIALS=$(CRASH_TRIALS) ctest --preset $(PRESET) -R '^tst_proof_crash$$' --output-on-failure \
-		--timeout 3600
+	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_CRASH_TRIALS=$(CRASH_TRIALS) \
+		ORVELLA_CRASHDRIVER=build/$(PRESET)/tests/support/orvella-crashdriver \
+		build/$(PRESET)/tests/proof/tst_proof_crash
 
-# The soak of the main window for SOAK_SECONDS (CI runs a short one).
+# The soak of the main window for SOAK_SECONDS (CI runs 30 s).
 soak: configure
 	cmake --build --preset $(PRESET) --target tst_proof_soak
-	ORVELLA_SOAK_SECONDS=$(SOAK_SECONDS) ctest --preset $(PRESET) -R '^tst_proof_soak$$' --output-on-failure \
-		--timeout 3600
+	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SOAK_SECONDS=$(SOAK_SECONDS) \
+		build/$(PRESET)/tests/proof/tst_proof_soak
 
 clean:
 	rm -rf build

@@ -163,7 +163,8 @@ int main(int argc, char **argv)
 
     bool within = true;
     if (parser.isSet(maxStartup) && startupRatio > parser.value(maxStartup).toDouble()) {
-        std::fprintf(stderr, "start-up ratio %.2f is above %s\n", startupRatio, qPrintable(parser.value(maxStartup)));
+        std::fprintf(stderr, "start-up ratio %.2f is above %s\n", startupRatio,
+                     qPrintable(parser.value(maxStartup)));
         within = false;
     }
     if (parser.isSet(maxRss) && rssRatio > parser.value(maxRss).toDouble()) {
