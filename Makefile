@@ -3,7 +3,10 @@
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean bench run
+.PHONY: test build configure deps clean bench run fuzz crash-test soak
+FUZZ_SECONDS ?= 600
+CRASH_TRIALS ?= 200
+SOAK_SECONDS ?= 600
 
 test: build
 	ctest --preset $(PRESET)
@@ -23,8 +26,30 @@ run: configure
 
 bench: deps
 	cmake --preset bench
-	cmake --build --preset bench --target orvella_bench
+	cmake --build --preset bench --target orvella_bench bench_startup
 	build/bench/bench/orvella_bench
+	build/bench/tests/proof/bench_startup --runs 5
+
+# libFuzzer programs of the readers of outside bytes, built with clang in
+# build/fuzz; each runs FUZZ_SECONDS (CTest only replays their corpora).
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DORVELLA_FUZZ=ON -DORVELLA_WERROR=OFF
+	cmake --build build/fuzz --target fuzz_targets
+	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+# The crash test with CRASH_TRIALS kills (CI runs 10), run without CTest's time limit.
+crash-test: configure
+	cmake --build --preset $(PRESET) --target tst_proof_crash orvella-crashdriver
+	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_CRASH_TRIALS=$(CRASH_TRIALS) \
+		ORVELLA_CRASHDRIVER=build/$(PRESET)/tests/support/orvella-crashdriver \
+		build/$(PRESET)/tests/proof/tst_proof_crash
+
+# The soak of the main window for SOAK_SECONDS (CI runs 30 s).
+soak: configure
+	cmake --build --preset $(PRESET) --target tst_proof_soak
+	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SOAK_SECONDS=$(SOAK_SECONDS) \
+		build/$(PRESET)/tests/proof/tst_proof_soak
 
 clean:
 	rm -rf build

@@ -214,5 +214,7 @@ int main(int argc, char **argv)
     printFigure("rebuild_10k_ms", reporter.median("rebuild/10000"));
     printFigure("search_keystroke_10k_ms", reporter.median("list/search_keystroke/10000"));
     printFigure("toggle_repaint_10k_ms", reporter.median("list/toggle_repaint/10000"));
+    printFigure("snapshot_rebuild_10k_ms", reporter.median("rebuild/from_snapshot_bytes/10000"));
+    printFigure("sort_by_title_10k_ms", reporter.median("queries/by_name/10000"));
     return 0;
 }

@@ -71,16 +71,27 @@ public:
     // Store endpoint calls.
     QCoro::Task<Document> load();
     QCoro::Task<LoadResult> loadForSync();
-    QCoro::Task<> setDone(QString id, bool done);
-    QCoro::Task<> setFlagged(QString id, bool flagged);
-    // Returns the id the service gave the new item. Empty texts are not sent.
+    // The item edits answer the service's version after the change, when the
+    // reply names one: a queue replayed after a crash compares against it.
+    QCoro::Task<std::optional<qint64>> setDone(QString id, bool done);
+    QCoro::Task<std::optional<qint64>> setFlagged(QString id, bool flagged);
+    struct AddedItem
+    {
+        QString id;
+        std::optional<qint64> version;
+    };
+    // The id the service gave the new item, and its version after it. Empty texts are not sent.
+    QCoro::Task<AddedItem> addItem(QString title, std::optional<QString> note, Section section,
+                                   std::optional<QDate> due, std::optional<QString> source, Priority priority,
+                                   QList<ItemLink> links);
+    // addItem's id alone.
     QCoro::Task<QString> add(QString title, std::optional<QString> note, Section section,
                              std::optional<QDate> due, std::optional<QString> source, Priority priority,
                              QList<ItemLink> links);
     // Sends every editable field; an absent or empty note, source or due day clears it.
-    QCoro::Task<> update(QString id, QString title, std::optional<QString> note,
-                         std::optional<QString> source, std::optional<QDate> due, Priority priority,
-                         QList<ItemLink> links);
+    QCoro::Task<std::optional<qint64>> update(QString id, QString title, std::optional<QString> note,
+                                              std::optional<QString> source, std::optional<QDate> due,
+                                              Priority priority, QList<ItemLink> links);
     QCoro::Task<WireRule> createRule(RuleAction action, RuleField field, RuleOp op, QString value,
                                      std::optional<Section> target, QString reason);
     QCoro::Task<> updateSettings(bool hideDone);
@@ -89,7 +100,8 @@ public:
     QCoro::Task<qint64> version();
     QCoro::Task<> setRulePaused(QString id, bool paused);
     QCoro::Task<> deleteRule(QString id);
-    QCoro::Task<> deleteItem(QString id);
+    // The version is read only from a reply that is an envelope naming one.
+    QCoro::Task<std::optional<qint64>> deleteItem(QString id);
     QCoro::Task<> restore(QString id);
     QCoro::Task<QStringList> setFocus(QStringList terms);
     QCoro::Task<> resolveProposal(QString createdAt, QList<int> accepted, QList<int> rejected,

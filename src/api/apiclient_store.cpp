@@ -147,10 +147,16 @@ QCoro::Task<> APIClient::deleteRule(QString id)
     co_await sendIgnoringResult(u"deleteRule"_s, args);
 }
 
-QCoro::Task<> APIClient::deleteItem(QString id)
+QCoro::Task<std::optional<qint64>> APIClient::deleteItem(QString id)
 {
     const QJsonArray args {u"item"_s, id};
-    co_await sendIgnoringResult(u"softDelete"_s, args);
+    const QByteArray body = co_await sendIgnoringResult(u"softDelete"_s, args);
+    // The delete stands whatever the body says; only its version is of use.
+    try {
+        co_return readEnvelope(body).version;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
 }
 
 QCoro::Task<> APIClient::restore(QString id)
@@ -198,23 +204,35 @@ QCoro::Task<APIClient::LoadResult> APIClient::loadForSync()
     co_return LoadResult {Document::fromWire(wire), encodeRecordBytes(wire), envelope.version.value_or(0)};
 }
 
-QCoro::Task<> APIClient::setDone(QString id, bool done)
+QCoro::Task<std::optional<qint64>> APIClient::setDone(QString id, bool done)
 {
     const QJsonArray args {id, done};
     const Envelope envelope = co_await sendForEnvelope(u"setItemStatus"_s, args);
     readResult<WireItem>(envelope.result);
+    co_return envelope.version;
 }
 
-QCoro::Task<> APIClient::setFlagged(QString id, bool flagged)
+QCoro::Task<std::optional<qint64>> APIClient::setFlagged(QString id, bool flagged)
 {
     const QJsonArray args {id, QJsonObject {{u"flagged"_s, flagged}}};
     const Envelope envelope = co_await sendForEnvelope(u"updateItem"_s, args);
     readResult<WireItem>(envelope.result);
+    co_return envelope.version;
 }
 
 QCoro::Task<QString> APIClient::add(QString title, std::optional<QString> note, Section section,
                                     std::optional<QDate> due, std::optional<QString> source,
                                     Priority priority, QList<ItemLink> links)
+{
+    const AddedItem added = co_await addItem(std::move(title), std::move(note), section, due,
+                                             std::move(source), priority, std::move(links));
+    co_return added.id;
+}
+
+QCoro::Task<APIClient::AddedItem> APIClient::addItem(QString title, std::optional<QString> note,
+                                                     Section section, std::optional<QDate> due,
+                                                     std::optional<QString> source, Priority priority,
+                                                     QList<ItemLink> links)
 {
     QJsonObject item {{u"title"_s, title},
                       {u"section"_s, rawValue(section)},
@@ -230,12 +248,12 @@ QCoro::Task<QString> APIClient::add(QString title, std::optional<QString> note, 
         item.insert(u"links"_s, linkObjects(links));
     const QJsonArray args {item};
     const Envelope envelope = co_await sendForEnvelope(u"addItem"_s, args);
-    co_return readResult<WireItem>(envelope.result).id;
+    co_return AddedItem {readResult<WireItem>(envelope.result).id, envelope.version};
 }
 
-QCoro::Task<> APIClient::update(QString id, QString title, std::optional<QString> note,
-                                std::optional<QString> source, std::optional<QDate> due, Priority priority,
-                                QList<ItemLink> links)
+QCoro::Task<std::optional<qint64>> APIClient::update(QString id, QString title, std::optional<QString> note,
+                                                     std::optional<QString> source, std::optional<QDate> due,
+                                                     Priority priority, QList<ItemLink> links)
 {
     const QJsonObject fields {
         {u"title"_s, title},
@@ -247,6 +265,7 @@ QCoro::Task<> APIClient::update(QString id, QString title, std::optional<QString
     const QJsonArray args {id, fields};
     const Envelope envelope = co_await sendForEnvelope(u"updateItem"_s, args);
     readResult<WireItem>(envelope.result);
+    co_return envelope.version;
 }
 
 QCoro::Task<WireRule> APIClient::createRule(RuleAction action, RuleField field, RuleOp op, QString value,

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -66,6 +67,19 @@ std::optional<OfflineSnapshot> OfflineDisk::load() const
 void OfflineDisk::clear() const
 {
     QFile::remove(m_filePath);
+}
+
+void OfflineDisk::removeStaleTemporaries() const
+{
+    // QSaveFile writes beside the file, under its name and six random characters.
+    const QFileInfo target(m_filePath);
+    const QDir folder = target.absoluteDir();
+    const QRegularExpression temporary(u"^"_s + QRegularExpression::escape(target.fileName()) +
+                                       u"\\.[A-Za-z0-9]{6}$"_s);
+    for (const QString &name : folder.entryList({target.fileName() + u".*"_s}, QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 void OfflineDisk::setAside() const

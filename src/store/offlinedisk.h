@@ -30,6 +30,9 @@ public:
     // suffix ".unreadable" (replacing an older one), so that the next write
     // does not destroy the edits it may hold.
     void setAside() const;
+    // Deletes the temporary files of writes a crash cut short. Only one
+    // program writes the folder, so at start none of them is still being written.
+    void removeStaleTemporaries() const;
 
 private:
     QString m_filePath;

@@ -88,6 +88,21 @@ std::optional<QDateTime> instantAfterReference(double seconds)
     return instant;
 }
 
+double secondsSinceReference(const QDateTime &instant)
+{
+    return double(referenceDate().msecsTo(instant)) / 1000.0;
+}
+
+QDateTime instantOf(const QJsonValue &seconds, const QString &where)
+{
+    if (!seconds.isDouble())
+        refuse(where + u": expected a number of seconds"_s);
+    const std::optional<QDateTime> instant = instantAfterReference(seconds.toDouble());
+    if (!instant)
+        refuse(where + u": out of range"_s);
+    return *instant;
+}
+
 // Tries one case key; counts it when present.
 template<typename Case>
 void readCase(const QJsonObject &object, int &found, std::optional<PendingOp> &op)
@@ -135,7 +150,7 @@ QByteArray OfflineSnapshot::encode() const
     out.key(wirejson::keyView("syncedVersion"));
     out.integer(syncedVersion);
     out.key(wirejson::keyView("syncedAt"));
-    out.json(double(referenceDate().msecsTo(syncedAt)) / 1000.0);
+    out.json(secondsSinceReference(syncedAt));
     out.key(wirejson::keyView("queue"));
     out.beginArray();
     for (const PendingOp &op : queue) {
@@ -153,6 +168,21 @@ QByteArray OfflineSnapshot::encode() const
             out.integer(it.value());
         }
         out.endArray();
+    }
+    if (inFlight) {
+        out.key(wirejson::keyView("inFlight"));
+        out.beginArray();
+        for (auto it = inFlight->cbegin(); it != inFlight->cend(); ++it) {
+            out.element();
+            writePendingOp(out, it.key());
+            out.element();
+            out.json(secondsSinceReference(it.value()));
+        }
+        out.endArray();
+    }
+    if (appliedVersion) {
+        out.key(wirejson::keyView("appliedVersion"));
+        out.integer(*appliedVersion);
     }
     out.endObject();
     return out.take();
@@ -173,13 +203,7 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     snapshot.wireDocument = *decoded;
     snapshot.syncedVersion = wirejson::required<qint64>(object, "syncedVersion");
 
-    const QJsonValue syncedAt = object.value(u"syncedAt"_s);
-    if (!syncedAt.isDouble())
-        refuse(u".syncedAt: expected a number of seconds"_s);
-    const std::optional<QDateTime> instant = instantAfterReference(syncedAt.toDouble());
-    if (!instant)
-        refuse(u".syncedAt: out of range"_s);
-    snapshot.syncedAt = *instant;
+    snapshot.syncedAt = instantOf(object.value(u"syncedAt"_s), u".syncedAt"_s);
 
     const QJsonValue queue = object.value(u"queue"_s);
     if (!queue.isArray())
@@ -197,6 +221,21 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
             counts.insert(decodePendingOp(pairs.at(i)), WireCodec<qint64>::decode(pairs.at(i + 1)));
         snapshot.strikes = counts;
     }
+
+    const QJsonValue inFlight = object.value(u"inFlight"_s);
+    if (!inFlight.isUndefined() && !inFlight.isNull()) {
+        if (!inFlight.isArray() || inFlight.toArray().size() % 2 != 0)
+            refuse(u".inFlight: expected pairs of an edit and a time"_s);
+        const QJsonArray pairs = inFlight.toArray();
+        QHash<PendingOp, QDateTime> sent;
+        for (qsizetype i = 0; i < pairs.size(); i += 2)
+            sent.insert(decodePendingOp(pairs.at(i)), instantOf(pairs.at(i + 1), u".inFlight"_s));
+        snapshot.inFlight = sent;
+    }
+
+    const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
+    if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
+        snapshot.appliedVersion = WireCodec<qint64>::decode(appliedVersion);
     return snapshot;
 }
 

@@ -24,6 +24,12 @@ struct OfflineSnapshot
     QList<PendingOp> queue;
     // Server failures per queued edit; absent when there are none.
     std::optional<QHash<PendingOp, qint64>> strikes;
+    // Edits sent without an answer, each with the moment it went out: the
+    // service may have applied them already. Absent when there are none.
+    std::optional<QHash<PendingOp, QDateTime>> inFlight;
+    // The service's version after the last edit of this device it applied,
+    // while the baseline is older: the versions in between are the user's own.
+    std::optional<qint64> appliedVersion;
 
     friend bool operator==(const OfflineSnapshot &, const OfflineSnapshot &) = default;
 

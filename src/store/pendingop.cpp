@@ -19,6 +19,10 @@ struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before
+// 17, which builds the fuzz targets).
+template<typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 Item *firstItem(Document &document, const QString &id)
 {

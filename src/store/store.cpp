@@ -63,6 +63,8 @@ Store::~Store() = default;
 
 void Store::restoreSnapshot()
 {
+    // A write cut short by a crash leaves its temporary file behind.
+    m_disk.removeStaleTemporaries();
     if (!QFileInfo::exists(m_disk.filePath()))
         return;
     const std::optional<OfflineSnapshot> read = usableSnapshot(m_disk.read());
@@ -78,6 +80,8 @@ void Store::restoreSnapshot()
     m_lastSyncedAt = snapshot.syncedAt;
     setQueue(snapshot.queue);
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
+    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    m_appliedVersion = snapshot.appliedVersion;
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
 }
@@ -111,6 +115,9 @@ void Store::adopt(const APIClient::LoadResult &result)
     // decoded baseline already.
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
+    m_appliedVersion.reset();
+    // The fresh copy holds whatever an edit no longer queued did.
+    m_inFlight.removeIf([this](const auto &mark) { return !m_queue.contains(mark.key()); });
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
@@ -130,6 +137,9 @@ void Store::persist()
     snapshot.queue = m_queue;
     if (!m_strikes.isEmpty())
         snapshot.strikes = m_strikes;
+    if (!m_inFlight.isEmpty())
+        snapshot.inFlight = m_inFlight;
+    snapshot.appliedVersion = m_appliedVersion;
     m_disk.save(snapshot);
 }
 

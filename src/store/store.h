@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -352,8 +353,26 @@ private:
     // Sends the queue head first until it is empty; throws what stopped it.
     QCoro::Task<> replayQueue();
     // The client call of one queued edit other than an add.
-    QCoro::Task<> execute(PendingOp op);
-    QCoro::Task<QString> send(const PendingOp::Add &op);
+    // Answers the service's version after it, when the reply names one.
+    QCoro::Task<std::optional<qint64>> execute(PendingOp op);
+    // Keeps the version an applied edit left; a replay saves it with the shorter queue.
+    void noteAppliedVersion(const std::optional<qint64> &version);
+    QCoro::Task<APIClient::AddedItem> send(const PendingOp::Add &op);
+    // Edits sent without an answer: loads the list and looks for what each
+    // did. One the service applied leaves the queue (an add takes the item it
+    // made) and the copy becomes the baseline; one it did not apply loses its
+    // mark, and a queued one is sent again. Throws what the load threw.
+    QCoro::Task<> settleInFlightEdits();
+    // The service's item that a queued add sent at `sentAt` made, among those
+    // of `loaded` no other add has claimed and this device did not know before.
+    std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
+                                      const Document &loaded, const QSet<QString> &taken) const;
+    // Marks an edit as sent, on disk, before it goes.
+    void markInFlight(const PendingOp &op);
+    // Replaces the baseline with a copy just loaded and shows it with the queue applied.
+    void rebase(const APIClient::LoadResult &result);
+    // The version the service is expected to report when nothing changed elsewhere.
+    qint64 expectedVersion() const { return m_appliedVersion.value_or(m_syncedVersion); }
     // Removes the queue's head when it is this edit.
     void drop(const PendingOp &op);
     QString setAsideMessage(const PendingOp &op) const;
@@ -429,6 +448,10 @@ private:
     qint64 m_syncedVersion = 0;
     QList<PendingOp> m_queue;
     QHash<PendingOp, qint64> m_strikes;
+    // Edits sent without an answer yet, with the moment each went out.
+    QHash<PendingOp, QDateTime> m_inFlight;
+    // The service's version after the last edit it applied while the baseline is older.
+    std::optional<qint64> m_appliedVersion;
     std::optional<QString> m_setAsideNotice;
     SingleFlight m_runner;
     std::optional<QDateTime> m_latestBriefingAt;

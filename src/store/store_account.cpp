@@ -90,6 +90,8 @@ QCoro::Task<> Store::disconnectAccount()
     stopWatchingForBriefing();
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
     m_strikes.clear();
+    m_inFlight.clear();
+    m_appliedVersion.reset();
     m_setAsideNotice.reset();
     m_disk.clear();
 }

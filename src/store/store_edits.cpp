@@ -3,6 +3,7 @@
 // be reached, or undone when it refuses.
 
 #include "model/wiredate.h"
+#include "platform/spawn.h"
 #include "store/failure.h"
 #include "store/store.h"
 
@@ -95,25 +96,47 @@ QCoro::Task<bool> Store::perform(PendingOp op)
         enqueue(op);
         co_return true;
     }
+    // Edits still queued (after a failed replay, or waiting for the user's
+    // answer to a conflict) reach the service first: one sent past them would
+    // be overwritten when they replay.
+    if (!m_queue.isEmpty()) {
+        enqueue(op);
+        if (!m_pendingConflict)
+            spawn(this, sync());
+        co_return true;
+    }
 
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
+    // Should the program be killed before the answer, the next start looks
+    // for what the edit did before it compares the service's version.
+    markInFlight(op);
     QString serverID;
+    std::optional<qint64> version;
     std::optional<Failure> failure;
     try {
-        if (added)
-            serverID = co_await send(*added);
-        else
-            co_await execute(op);
+        if (added) {
+            const APIClient::AddedItem made = co_await send(*added);
+            serverID = made.id;
+            version = made.version;
+        } else {
+            version = co_await execute(op);
+        }
     } catch (const std::exception &error) {
         failure = Failure::of(error);
     }
     // Signed out meanwhile: the edit belonged to a list no longer shown.
     if (!session.current())
         co_return false;
+    // An answer tells what became of the edit; one lost on the way does not.
+    if (!failure || !failure->unreachable)
+        m_inFlight.remove(op);
 
     if (failure) {
         if (failure->unreachable) {
             setOffline(true);
+            // A connection lost after the request went out may have left the
+            // change made: it keeps its mark, and the replay looks for what it
+            // did before sending it again.
             enqueue(op);
             co_return true;
         }
@@ -131,7 +154,9 @@ QCoro::Task<bool> Store::perform(PendingOp op)
 
     // The service has the change: nothing is undone and nothing is queued.
     // Should the reload fail, neither the shown item nor an edit queued
-    // meanwhile keeps the local id.
+    // meanwhile keeps the local id, and the version this edit left is known:
+    // an edit queued later then raises no conflict with this one.
+    noteAppliedVersion(version);
     if (added)
         adoptServerID(serverID, added->localID);
     try {

@@ -48,7 +48,8 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
                 co_await runSync();
                 co_return;
             }
-            if (version == m_syncedVersion) {
+            // After a replay the baseline is older than the service's copy.
+            if (version == m_syncedVersion && !m_appliedVersion) {
                 setOffline(false);
                 markConfirmedNow();
                 co_await refreshProposal();

@@ -55,12 +55,20 @@ QCoro::Task<> Store::runSync()
     const quint64 answers = m_conflictAnswers;
     std::optional<Failure> failure;
     try {
+        // An edit that may have reached the service moved its version: what
+        // it did is found first, so the user's own edit raises no conflict.
+        if (!m_inFlight.isEmpty()) {
+            co_await settleInFlightEdits();
+            if (!session.current())
+                co_return;
+        }
         const qint64 version = co_await client().version();
         if (!session.current())
             co_return;
-        const bool sameVersion = version == m_syncedVersion;
+        const bool sameVersion = version == expectedVersion();
         const bool wasOffline = m_isOffline;
-        if (sameVersion && m_queue.isEmpty()) {
+        // Edits replayed onto an older baseline leave it behind the service's copy.
+        if (sameVersion && m_queue.isEmpty() && !m_appliedVersion) {
             if (wasOffline)
                 announce(u"Back online"_s);
             setOffline(false);
@@ -107,27 +115,48 @@ QCoro::Task<> Store::replayQueue()
     // The queue is read afresh each turn: edits queued meanwhile go too.
     while (!m_queue.isEmpty()) {
         const PendingOp op = m_queue.first();
+        const auto *added = std::get_if<PendingOp::Add>(&op.value);
+        if (m_inFlight.contains(op)) {
+            // Sent before without an answer: it is sent again only when the
+            // service turns out not to have applied it.
+            co_await settleInFlightEdits();
+            if (!session.current())
+                co_return;
+            continue;
+        }
         try {
-            if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
-                const QString serverID = co_await send(*added);
+            // Marked on disk before it goes, so that after a crash before the
+            // answer is recorded, a restart looks for what it did first.
+            markInFlight(op);
+            if (added) {
+                const APIClient::AddedItem made = co_await send(*added);
                 if (!session.current())
                     co_return;
+                m_inFlight.remove(op);
+                noteAppliedVersion(made.version);
                 drop(op);
-                setQueue(remap(m_queue, added->localID, serverID));
+                setQueue(remap(m_queue, added->localID, made.id));
                 // The shown item takes the id too: should the reload after the
                 // replay fail, a later edit of it must not name the local id.
-                renameItem(added->localID, serverID);
+                renameItem(added->localID, made.id);
             } else {
-                co_await execute(op);
+                const std::optional<qint64> version = co_await execute(op);
                 if (!session.current())
                     co_return;
+                m_inFlight.remove(op);
+                noteAppliedVersion(version);
                 drop(op);
             }
+            // The shorter queue is saved with the version its last edit left.
             persist();
         } catch (const std::exception &error) {
             if (!session.current())
                 co_return;
             const Failure failure = Failure::of(error);
+            // An answer came back: the service says what became of the edit.
+            // Only one lost on the way keeps its mark.
+            if (failure.status)
+                m_inFlight.remove(op);
             if (failure.isRefusal(402)) {
                 setLimitMessage(limitText(failure.body));
                 drop(op);
@@ -143,6 +172,7 @@ QCoro::Task<> Store::replayQueue()
                 }
                 m_setAsideNotice = setAsideMessage(op);
                 announce(*m_setAsideNotice);
+                m_inFlight.remove(op);
                 drop(op);
                 persist();
             } else if (isRefused(failure)) {
@@ -155,25 +185,40 @@ QCoro::Task<> Store::replayQueue()
     }
 }
 
-QCoro::Task<> Store::execute(PendingOp op)
+QCoro::Task<std::optional<qint64>> Store::execute(PendingOp op)
 {
     if (const auto *done = std::get_if<PendingOp::SetDone>(&op.value))
-        co_await client().setDone(done->id, done->done);
-    else if (const auto *flagged = std::get_if<PendingOp::SetFlagged>(&op.value))
-        co_await client().setFlagged(flagged->id, flagged->flagged);
-    else if (const auto *deleted = std::get_if<PendingOp::Delete>(&op.value))
-        co_await client().deleteItem(deleted->id);
-    else if (const auto *updated = std::get_if<PendingOp::Update>(&op.value))
-        co_await client().update(updated->id, updated->title, updated->note, updated->source,
-                                 LocalDay::date(updated->dueDay), updated->priority,
-                                 itemLinks(updated->links));
+        co_return co_await client().setDone(done->id, done->done);
+    if (const auto *flagged = std::get_if<PendingOp::SetFlagged>(&op.value))
+        co_return co_await client().setFlagged(flagged->id, flagged->flagged);
+    if (const auto *deleted = std::get_if<PendingOp::Delete>(&op.value))
+        co_return co_await client().deleteItem(deleted->id);
+    if (const auto *updated = std::get_if<PendingOp::Update>(&op.value))
+        co_return co_await client().update(updated->id, updated->title, updated->note, updated->source,
+                                           LocalDay::date(updated->dueDay), updated->priority,
+                                           itemLinks(updated->links));
     // An add is sent by its callers, who need the id it returns.
+    co_return std::nullopt;
 }
 
-QCoro::Task<QString> Store::send(const PendingOp::Add &op)
+QCoro::Task<APIClient::AddedItem> Store::send(const PendingOp::Add &op)
 {
-    return client().add(op.title, op.note, op.section, LocalDay::date(op.dueDay), op.source, op.priority,
-                        itemLinks(op.links));
+    return client().addItem(op.title, op.note, op.section, LocalDay::date(op.dueDay), op.source, op.priority,
+                            itemLinks(op.links));
+}
+
+void Store::markInFlight(const PendingOp &op)
+{
+    m_inFlight.insert(op, m_clock.now());
+    persist();
+}
+
+void Store::noteAppliedVersion(const std::optional<qint64> &version)
+{
+    // A reply without a version leaves the last one known: the next sync then
+    // asks the user, as it did before.
+    if (version)
+        m_appliedVersion = *version;
 }
 
 void Store::drop(const PendingOp &op)

@@ -19,8 +19,13 @@ const QDateTime syncedAt(QDate(2026, 3, 14), QTime(15, 0, 0, 500), Qt::UTC);
 
 OfflineSnapshot snapshotWith(QList<PendingOp> queue, std::optional<QHash<PendingOp, qint64>> strikes = {})
 {
-    return OfflineSnapshot {WireDocumentBuilder().items(2).bytes(), 12, syncedAt, std::move(queue),
-                            std::move(strikes)};
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = WireDocumentBuilder().items(2).bytes();
+    snapshot.syncedVersion = 12;
+    snapshot.syncedAt = syncedAt;
+    snapshot.queue = std::move(queue);
+    snapshot.strikes = std::move(strikes);
+    return snapshot;
 }
 
 PendingOp bareAdd()
@@ -105,6 +110,26 @@ private Q_SLOTS:
         QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
     }
 
+    // The marks of adds sent without an answer and the version the replay
+    // reached survive a restart; a file without them reads as having none.
+    void replayStateRoundTrip()
+    {
+        OfflineSnapshot snapshot = snapshotWith({bareAdd()});
+        snapshot.inFlight = QHash<PendingOp, QDateTime> {{bareAdd(), syncedAt.addSecs(90)}};
+        snapshot.appliedVersion = 15;
+        const QJsonObject file = json(snapshot.encode());
+        const QJsonArray marks = file.value(u"inFlight"_s).toArray();
+        QCOMPARE(marks.size(), 2);
+        QCOMPARE(marks.at(0), file.value(u"queue"_s).toArray().at(0));
+        QCOMPARE(marks.at(1).toDouble(), 795193290.5);
+        QCOMPARE(file.value(u"appliedVersion"_s).toInteger(), 15);
+        QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
+
+        const OfflineSnapshot without = OfflineSnapshot::decode(snapshotWith({bareAdd()}).encode());
+        QCOMPARE(without.inFlight, std::nullopt);
+        QCOMPARE(without.appliedVersion, std::nullopt);
+    }
+
     // Qt's reader drops a raw U+FEFF that opens a string; a queued edit must
     // still read back exactly as it was queued.
     void byteOrderMarkReadsBack()
@@ -151,6 +176,12 @@ private Q_SLOTS:
         QTest::newRow("odd strikes") << u"strikes"_s
                                      << QJsonValue(QJsonArray {
                                             QJsonObject {{u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}}});
+        const QJsonObject deleteEdit {{u"delete"_s, QJsonObject {{u"id"_s, u"a"_s}}}};
+        QTest::newRow("odd in-flight marks") << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit});
+        QTest::newRow("in-flight mark without an edit")
+            << u"inFlight"_s << QJsonValue(QJsonArray {u"local-1"_s, 795193290.5});
+        QTest::newRow("in-flight time as text") << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit, u"now"_s});
+        QTest::newRow("replayed version as text") << u"appliedVersion"_s << QJsonValue(u"15"_s);
         QTest::newRow("not base64") << u"wireDocument"_s << QJsonValue(u"***"_s);
         // Standard base64 with its padding, nothing less.
         QTest::newRow("base64 of one letter") << u"wireDocument"_s << QJsonValue(u"e"_s);

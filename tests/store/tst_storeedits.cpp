@@ -141,7 +141,8 @@ private Q_SLOTS:
         StoreTestAccess::setOffline(store, false);
         service().setDown(true);
         finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
-        QVERIFY(store.isOffline());
+        // It waits behind the queued edit, and the sync it starts finds the service gone.
+        QTRY_VERIFY(store.isOffline());
         QCOMPARE(savedQueue(m_fixture),
                  (QList<PendingOp> {{PendingOp::SetDone {u"i-1"_s, true}},
                                     {PendingOp::SetFlagged {u"i-2"_s, true}}}));
@@ -263,9 +264,9 @@ private Q_SLOTS:
         finish(store.toggle(*shownItemTitled(store, u"Buy bread"_s)));
         QCOMPARE(StoreTestAccess::queue(store), (QList<PendingOp> {{PendingOp::SetDone {serverID, true}}}));
 
+        // Only the user's own add moved the service's version: no conflict.
         finish(store.sync());
-        QVERIFY(store.pendingConflict()); // the add moved the service's version past the copy held
-        finish(store.resolveConflictKeepingMine());
+        QCOMPARE(store.pendingConflict(), std::nullopt);
         QCOMPARE(service().list().item(serverID)->value(u"status"_s), u"done"_s);
         QCOMPARE(store.queuedEdits(), 0);
     }

@@ -57,8 +57,12 @@ class TestStoreState : public QObject
     QString asidePath() const { return m_fixture.disk().filePath() + u".unreadable"_s; }
     OfflineSnapshot withBaseline(QByteArray baseline, QList<PendingOp> queue = {})
     {
-        return OfflineSnapshot {
-            std::move(baseline), 7, m_fixture.clock.now().addDays(-1), std::move(queue), {}};
+        OfflineSnapshot snapshot;
+        snapshot.wireDocument = std::move(baseline);
+        snapshot.syncedVersion = 7;
+        snapshot.syncedAt = m_fixture.clock.now().addDays(-1);
+        snapshot.queue = std::move(queue);
+        return snapshot;
     }
 
 private Q_SLOTS:

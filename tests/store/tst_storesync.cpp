@@ -325,12 +325,12 @@ private Q_SLOTS:
 
         finish(store.toggle(*shownItem(store, serverID)));
         QCOMPARE(StoreTestAccess::queue(store), QList<PendingOp> {setDone(serverID)});
-        // The add moved the service's version past the copy held: both changed.
+        // Only the replayed add moved the service's version: no conflict.
         finish(store.sync());
-        QVERIFY(store.pendingConflict());
-        finish(store.resolveConflictKeepingMine());
         QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(store.queuedEdits(), 0);
         QCOMPARE(service().list().item(serverID)->value(u"status"_s), u"done"_s);
+        QCOMPARE(shownItem(store, serverID)->status, ItemStatus::Done);
     }
 
     void conflictAnswers_data()

@@ -3,6 +3,7 @@
 #include "api/apiclient.h"
 #include "api/keychain.h"
 #include "app/shell/appidentity.h"
+#include "app/shell/firstpaintreport.h"
 #include "app/shell/orvellaapp.h"
 #include "platform/clock.h"
 #include "platform/freedesktopnotifier.h"
@@ -39,6 +40,7 @@ QString executablePath()
 
 int runOrvella(QApplication &app, LaunchRequest request)
 {
+    FirstPaintReport::installIfAsked(app);
     QCoreApplication::setOrganizationName(u"Orvella"_s);
     QCoreApplication::setApplicationName(u"Orvella"_s);
     QGuiApplication::setApplicationDisplayName(u"Orvella"_s);

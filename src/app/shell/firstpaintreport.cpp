@@ -1,0 +1,38 @@
+#include "app/shell/firstpaintreport.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace orvella {
+
+FirstPaintReport::FirstPaintReport(QObject *parent)
+    : QObject(parent)
+{
+    m_sinceStart.start();
+}
+
+void FirstPaintReport::installIfAsked(QApplication &app)
+{
+    if (qEnvironmentVariableIsEmpty("ORVELLA_REPORT_FIRST_PAINT"))
+        return;
+    app.installEventFilter(new FirstPaintReport(&app));
+}
+
+bool FirstPaintReport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        return false;
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (window->objectName() != QStringLiteral("main"))
+        return false;
+    std::printf("first_paint_ms: %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
+    std::fflush(stdout);
+    qApp->removeEventFilter(this);
+    deleteLater();
+    return false;
+}
+
+} // namespace orvella

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class QApplication;
+
+namespace orvella {
+
+// For the start-up benchmark: with ORVELLA_REPORT_FIRST_PAINT set in the
+// environment, prints "first_paint_ms: <ms>" on standard output once, when a
+// widget of the main window first paints, counted from the moment it was
+// installed (right after the application object is made). Otherwise nothing.
+class FirstPaintReport : public QObject
+{
+public:
+    static void installIfAsked(QApplication &app);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit FirstPaintReport(QObject *parent);
+
+    QElapsedTimer m_sinceStart;
+};
+
+} // namespace orvella

@@ -1,0 +1,141 @@
+// Edits that went out without an answer coming back: the process was killed
+// after the service applied one, or the connection dropped. An add carries
+// nothing the service could match, so sending it again would make a second
+// item; any edit moved the service's version, which a restart would take for
+// a change made elsewhere. The list is read first and what they did is taken.
+
+#include "store/store.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace orvella {
+
+namespace {
+
+// The service stamps a new item with its own clock, which may run a little
+// behind this computer's, and may round its stamp down to the second.
+constexpr std::chrono::minutes clockAllowance {2};
+
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
+{
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+bool madeFrom(const Item &item, const PendingOp::Add &add)
+{
+    return item.title == add.title && nonEmpty(item.note) == nonEmpty(add.note) &&
+        nonEmpty(item.source) == nonEmpty(add.source) && item.section == add.section &&
+        item.due == LocalDay::date(add.dueDay) && item.priority == add.priority &&
+        item.links == itemLinks(add.links) && item.channel == Channel::Self;
+}
+
+const Item *itemWithId(const Document &document, const QString &id)
+{
+    const auto found = std::find_if(document.items.cbegin(), document.items.cend(),
+                                    [&](const Item &item) { return item.id() == id; });
+    return found == document.items.cend() ? nullptr : &*found;
+}
+
+// Whether the service's copy shows what the edit asked for.
+bool isApplied(const PendingOp &op, const Document &loaded)
+{
+    const Item *item = itemWithId(loaded, op.itemId());
+    if (std::holds_alternative<PendingOp::Delete>(op.value))
+        return !item; // a deleted item is not in the loaded list
+    if (!item)
+        return false;
+    if (const auto *done = std::get_if<PendingOp::SetDone>(&op.value))
+        return item->isDone() == done->done;
+    if (const auto *flagged = std::get_if<PendingOp::SetFlagged>(&op.value))
+        return item->flagged == flagged->flagged;
+    if (const auto *updated = std::get_if<PendingOp::Update>(&op.value))
+        return item->title == updated->title && nonEmpty(item->note) == nonEmpty(updated->note) &&
+            nonEmpty(item->source) == nonEmpty(updated->source) &&
+            item->due == LocalDay::date(updated->dueDay) && item->priority == updated->priority &&
+            item->links == itemLinks(updated->links);
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
+                                         const Document &loaded, const QSet<QString> &taken) const
+{
+    const QDateTime earliest = sentAt.addSecs(-std::chrono::seconds(clockAllowance).count());
+    const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(), [&](const Item &item) {
+        return !taken.contains(item.id()) && item.createdAt() >= earliest && madeFrom(item, add);
+    });
+    if (found == loaded.items.cend())
+        return std::nullopt;
+    return found->id();
+}
+
+QCoro::Task<> Store::settleInFlightEdits()
+{
+    const Session session(this);
+    const APIClient::LoadResult loaded = co_await client().loadForSync();
+    if (!session.current())
+        co_return;
+
+    // Items the baseline holds existed before any of these adds went out.
+    QSet<QString> taken;
+    if (rebuiltFromBaseline() && m_decodedBaseline) {
+        for (const Item &item : m_decodedBaseline->document.items)
+            taken.insert(item.id());
+    }
+
+    // Queued edits oldest first, so two equal adds take the service's items
+    // in the order they were made; then edits that were sent beside the queue.
+    QList<PendingOp> marked;
+    for (const PendingOp &op : std::as_const(m_queue)) {
+        if (m_inFlight.contains(op) && !marked.contains(op))
+            marked.append(op);
+    }
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        if (!marked.contains(it.key()))
+            marked.append(it.key());
+    }
+
+    bool applied = false;
+    for (const PendingOp &op : std::as_const(marked)) {
+        const QDateTime sentAt = m_inFlight.take(op);
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
+            const std::optional<QString> serverID = itemMadeBy(*added, sentAt, loaded.document, taken);
+            if (!serverID)
+                continue; // it never arrived: the replay sends it
+            taken.insert(*serverID);
+            QList<PendingOp> rest = m_queue;
+            rest.removeOne(op);
+            setQueue(remap(rest, added->localID, *serverID));
+            applied = true;
+        } else if (isApplied(op, loaded.document)) {
+            QList<PendingOp> rest = m_queue;
+            rest.removeOne(op);
+            setQueue(std::move(rest));
+            applied = true;
+        }
+    }
+    // The copy just loaded holds what they did and moved past the version
+    // they were sent against: it becomes the baseline the rest replays onto.
+    if (applied)
+        rebase(loaded);
+    else
+        persist();
+}
+
+void Store::rebase(const APIClient::LoadResult &result)
+{
+    m_syncedWire = result.wire;
+    m_decodedBaseline = DecodedBaseline {result.wire, result.document};
+    m_syncedVersion = result.version;
+    m_appliedVersion.reset();
+    assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
+    if (auto rebuilt = rebuiltFromBaseline())
+        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
+    persist();
+}
+
+} // namespace orvella

@@ -1,0 +1,139 @@
+// The crash test: the driver makes random edits through the real store while
+// the stand-in fails, stalls and goes down; it is killed with SIGKILL at a
+// random moment and started again on the same folder, over and over. At the
+// end it syncs with a healthy service, and every edit it acknowledged must be
+// on the service, once.
+//
+// ORVELLA_CRASH_TRIALS sets the number of kills (10 by default; `make
+// crash-test` runs 200), ORVELLA_CRASH_SEED the random seed.
+
+#include "crashledger.h"
+#include "faultinjector.h"
+#include "standinservice.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace orvella;
+using namespace orvella::proof;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+class TestProofCrash : public QObject
+{
+    Q_OBJECT
+
+    QString m_driver = qEnvironmentVariable("ORVELLA_CRASHDRIVER");
+
+    QProcess *startDriver(StandInService &service, const QString &folder, quint64 seed, bool settle)
+    {
+        auto *driver = new QProcess(this);
+        driver->setProcessChannelMode(QProcess::SeparateChannels);
+        // Its errors reach the log of this test.
+        driver->setReadChannel(QProcess::StandardOutput);
+        driver->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        QStringList arguments {u"--url"_s,        service.baseURL().toString(),
+                               u"--token"_s,      service.token(),
+                               u"--folder"_s,     folder,
+                               u"--seed"_s,       QString::number(seed),
+                               u"--timeout-ms"_s, u"1500"_s};
+        if (settle)
+            arguments << u"--settle"_s;
+        connect(driver, &QProcess::readyReadStandardError, driver,
+                [driver] { qWarning().noquote() << driver->readAllStandardError(); });
+        driver->start(m_driver, arguments);
+        return driver;
+    }
+
+private Q_SLOTS:
+    void acknowledgedEditsSurviveKills()
+    {
+        QVERIFY2(!m_driver.isEmpty(), "ORVELLA_CRASHDRIVER names the driver program");
+        const int trials = environmentNumber("ORVELLA_CRASH_TRIALS", 10);
+        const auto seed = quint32(
+            environmentNumber("ORVELLA_CRASH_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        qInfo("crash test: %d trials, seed %u", trials, seed);
+        QRandomGenerator random(seed);
+
+        StandInService service;
+        QVERIFY(service.listen());
+        for (int i = 0; i < 8; ++i)
+            service.list().seedItem({{u"title"_s, u"seed-"_s + QString::number(i)}});
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        FaultInjector faults(service, seed, FaultInjector::Faults::KeepTheToken);
+        faults.start();
+
+        CrashLedger ledger;
+        QElapsedTimer clock;
+        clock.start();
+        for (int trial = 0; trial < trials; ++trial) {
+            QProcess *driver =
+                startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trial), false);
+            QVERIFY(driver->waitForStarted(10000));
+            // Waiting runs the event loop, so the stand-in keeps answering.
+            QTest::qWait(int(200 + random.bounded(1300)));
+            QCOMPARE(driver->state(), QProcess::Running);
+            driver->kill();
+            QVERIFY(driver->waitForFinished(10000));
+            ledger.readRun(driver->readAllStandardOutput());
+            delete driver;
+            // A request the stand-in holds back (a delay) is applied late; a
+            // restart comes long after it in real life, so let it land first.
+            QTest::qWait(400);
+        }
+
+        faults.stop();
+        QProcess *settling =
+            startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trials), true);
+        QVERIFY(QTest::qWaitFor([&] { return settling->state() == QProcess::NotRunning; }, 60000));
+        QCOMPARE(settling->exitStatus(), QProcess::NormalExit);
+        const QByteArray last = settling->readAllStandardOutput();
+        ledger.readRun(last);
+        QVERIFY2(last.contains("settled 0\n"), last.constData());
+
+        const CrashFigures figures = ledger.check(service.list().items());
+        qInfo("crash_trials: %d", trials);
+        qInfo("crash_seconds: %.1f", double(clock.elapsed()) / 1000.0);
+        qInfo("crash_edits_tried: %d", figures.tried);
+        qInfo("crash_edits_acknowledged: %d", figures.acknowledged);
+        qInfo("crash_acknowledged_lost: %d", figures.lost);
+        qInfo("crash_unreadable_snapshots: %d", figures.unreadable);
+        qInfo("crash_items_made_twice: %d", figures.madeTwice);
+        qInfo("crash_conflicts_of_own_edits: %d", figures.conflicts);
+        qInfo("crash_set_aside: %d", figures.setAside);
+        for (const QString &fault : figures.faults)
+            qWarning().noquote() << fault;
+
+        // Without acknowledged edits the check would prove nothing.
+        QVERIFY(figures.acknowledged >= trials);
+        QCOMPARE(figures.lost, 0);
+        QCOMPARE(figures.unreadable, 0);
+        QCOMPARE(figures.madeTwice, 0);
+        // The goal is none. A few restarts (about 1 in 40) still meet a
+        // conflict made of the user's own edits, against 1 in 4 before the
+        // replay kept its versions: this fails on a return to that.
+        QVERIFY2(figures.conflicts <= std::max(2, trials / 10), "conflicts of the user's own edits");
+    }
+};
+
+ORVELLA_TEST_MAIN(TestProofCrash)
+#include "tst_proof_crash.moc"

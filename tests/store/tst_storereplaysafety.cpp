@@ -1,0 +1,342 @@
+// A store stopped at the worst moment of a replay, and started again on the
+// same folder: no add reaches the service twice, and the user's own replayed
+// edits never come back as a conflict.
+
+#include "synctesting.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <chrono>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Applies the call, then closes the connection before the answer is out.
+StandInScript appliedThenCut()
+{
+    StandInScript script;
+    script.action = StandInScript::Action::CutShort;
+    return script;
+}
+
+int itemsTitled(StandInService &service, const QString &title)
+{
+    const QList<QJsonObject> &items = service.list().items();
+    return int(std::count_if(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
+        return item.value(u"title"_s) == title && !item.contains(u"deleted_at"_s);
+    }));
+}
+
+int callsOf(const StandInService &service, const QString &procedure)
+{
+    return int(calls(service).count(procedure));
+}
+
+} // namespace
+
+class TestStoreReplaySafety : public QObject
+{
+    Q_OBJECT
+
+    StoreFixture m_fixture;
+
+    StandInService &service() { return *m_fixture.service; }
+
+    // The same folder, a new process: what a restart after a kill finds.
+    Store &restart(std::chrono::milliseconds timeout = HttpTransport::defaultTimeout)
+    {
+        m_fixture.store.reset();
+        service().clearScripts();
+        service().clearRequests();
+        return m_fixture.makeStore(QString(), timeout);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_fixture.start());
+        seedThreeItems(service().list());
+    }
+    void cleanup() { m_fixture.stop(); }
+
+    // A queued add goes out and its answer never comes back; the next sync
+    // finds the item if the service made it, and sends the add only if not.
+    void anAddWhoseAnswerIsLostIsMadeOnce_data()
+    {
+        QTest::addColumn<StandInScript>("script");
+        QTest::addColumn<int>("adds");
+        QTest::newRow("made, then the connection closed") << appliedThenCut().once() << 1;
+        QTest::newRow("dropped before it was made") << StandInScript::drop().once() << 2;
+    }
+
+    void anAddWhoseAnswerIsLostIsMadeOnce()
+    {
+        QFETCH(StandInScript, script);
+        QFETCH(int, adds);
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        const QString localID = LocalID::make();
+        finish(store.add(u"Renew passport"_s, u"photo booth first"_s, {}, Section::Action, QDate(2026, 5, 2),
+                         Priority::High, {}, localID));
+        finish(store.toggle(*shownItem(store, localID)));
+        service().scriptProcedure(u"addItem"_s, std::move(script));
+
+        finish(store.sync());
+        QVERIFY(store.isOffline());
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved->inFlight && saved->inFlight->size() == 1);
+        QCOMPARE(saved->inFlight->keys().first().itemId(), localID);
+        const int sentBefore = callsOf(service(), u"addItem"_s);
+
+        Store &again = restart();
+        finish(again.sync());
+        QCOMPARE(sentBefore + callsOf(service(), u"addItem"_s), adds);
+        QCOMPARE(itemsTitled(service(), u"Renew passport"_s), 1);
+        QCOMPARE(again.pendingConflict(), std::nullopt);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+        // The queued tick followed the add to the service's item.
+        const auto shown = shownItemTitled(again, u"Renew passport"_s);
+        QVERIFY(shown && !LocalID::isLocal(shown->id()));
+        QCOMPARE(service().list().item(shown->id())->value(u"status"_s), u"done"_s);
+        QCOMPARE(shown->status, ItemStatus::Done);
+    }
+
+    // Killed after the service made some of the queued adds, before any
+    // answer was saved. An item of the same text the list held before, and
+    // one made for an earlier equal add, are never taken for another add.
+    void aRestartTakesTheItemsTheServiceMade_data()
+    {
+        QTest::addColumn<int>("madeBefore");
+        QTest::newRow("none made") << 0;
+        QTest::newRow("first made") << 1;
+        QTest::newRow("both made") << 2;
+    }
+
+    void aRestartTakesTheItemsTheServiceMade()
+    {
+        QFETCH(int, madeBefore);
+        service().list().seedItem({{u"title"_s, u"Water plants"_s}, {u"section"_s, u"action"_s}});
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        const QStringList localIDs {LocalID::make(), LocalID::make()};
+        for (const QString &localID : localIDs)
+            finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID));
+        m_fixture.clock.advance(30);
+        OfflineSnapshot saved = *m_fixture.disk().load();
+        saved.inFlight = QHash<PendingOp, QDateTime> {{saved.queue.at(0), m_fixture.clock.now()},
+                                                      {saved.queue.at(1), m_fixture.clock.now()}};
+        m_fixture.disk().save(saved);
+        for (int made = 0; made < madeBefore; ++made) {
+            service().list().seedItem({{u"title"_s, u"Water plants"_s}, {u"section"_s, u"action"_s}});
+            service().list().bump();
+        }
+
+        Store &again = restart();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(callsOf(service(), u"addItem"_s), 2 - madeBefore);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 3);
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        int shown = 0;
+        for (const Item &item : again.document().items)
+            shown += item.title == u"Water plants"_s && !LocalID::isLocal(item.id()) ? 1 : 0;
+        QCOMPARE(shown, 3);
+    }
+
+    // Killed while an edit other than an add was out, one still queued or one
+    // the queue has dropped since (the user kept the online version). The
+    // restart finds whether the service applied it before it compares versions.
+    void aRestartFindsWhatAnEditOutDid_data()
+    {
+        QTest::addColumn<PendingOp>("out");
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("procedure");
+        const PendingOp tick {PendingOp::SetDone {u"i-1"_s, true}};
+        const PendingOp removal {PendingOp::Delete {u"i-1"_s}};
+        QTest::newRow("queued tick, applied") << tick << true << true << u"setItemStatus"_s;
+        QTest::newRow("queued tick, not applied") << tick << true << false << u"setItemStatus"_s;
+        QTest::newRow("queued delete, applied") << removal << true << true << u"softDelete"_s;
+        QTest::newRow("tick no longer queued, applied") << tick << false << true << u"setItemStatus"_s;
+        QTest::newRow("tick no longer queued, not applied") << tick << false << false << u"setItemStatus"_s;
+    }
+
+    void aRestartFindsWhatAnEditOutDid()
+    {
+        QFETCH(PendingOp, out);
+        QFETCH(bool, queued);
+        QFETCH(bool, applied);
+        QFETCH(QString, procedure);
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        if (queued)
+            StoreTestAccess::setQueue(store, {out});
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+        OfflineSnapshot saved = *m_fixture.disk().load();
+        saved.inFlight = QHash<PendingOp, QDateTime> {{out, m_fixture.clock.now()}};
+        m_fixture.disk().save(saved);
+        if (applied) {
+            QJsonObject &item = *service().list().findItem(u"i-1"_s);
+            if (std::holds_alternative<PendingOp::Delete>(out.value))
+                item.insert(u"deleted_at"_s, service().list().now());
+            else
+                item.insert(u"status"_s, u"done"_s);
+            service().list().bump();
+        }
+
+        Store &again = restart();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), procedure), queued && !applied ? 1 : 0);
+        QCOMPARE(callsOf(service(), u"updateItem"_s), 1);
+        QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
+        if (queued || applied) {
+            const auto shown = shownItem(again, u"i-1"_s);
+            QVERIFY(std::holds_alternative<PendingOp::Delete>(out.value) ? !shown
+                                                                         : shown->status == ItemStatus::Done);
+        }
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
+    // An edit the service applied whose reload failed moved the version by
+    // the user's own hand: an edit queued after it raises no conflict.
+    void anAppliedEditWhoseReloadFailedRaisesNoConflict()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(500, "later")).once());
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        QCOMPARE(store.lastError(), std::optional(u"Server error 500: later"_s));
+        goOffline(store);
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+
+        Store &again = restart();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
+        QCOMPARE(shownItem(again, u"i-1"_s)->status, ItemStatus::Done);
+        QVERIFY(shownItem(again, u"i-2"_s)->flagged);
+    }
+
+    // After a replay stopped by a failure the store may be online with edits
+    // still queued: a new edit goes behind them, so an older edit replayed
+    // later cannot overwrite it.
+    void anEditMadeWhileEditsWaitGoesBehindThem()
+    {
+        Store &first = syncedStore(m_fixture);
+        goOffline(first);
+        const Item item = *shownItem(first, u"i-1"_s);
+        finish(first.update(item, item.title, u"older"_s, {}, {}, item.priority, {}));
+        // A restart starts online; its first sync fails at the queued edit.
+        Store &store = restart();
+        service().scriptProcedure(u"updateItem"_s,
+                                  StandInScript::respond(StandInReply::text(503, "busy")).once());
+        finish(store.sync());
+        QVERIFY(!store.isOffline());
+        QCOMPARE(store.queuedEdits(), 1);
+        service().clearRequests();
+
+        QVERIFY(finish(store.update(*shownItem(store, u"i-1"_s), item.title, u"newer"_s, {}, {},
+                                    item.priority, {}))
+                    .value.value_or(false));
+        // The store syncs on its own; this waits for that sync to end.
+        finish(store.sync());
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"note"_s), u"newer"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->note, std::optional(u"newer"_s));
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+    }
+
+    // The replay saves the shorter queue with the version each edit left, so
+    // a restart sees the service moved only by the user's own edits; a change
+    // made elsewhere still asks the user.
+    void aStopDuringReplayRaisesNoConflict_data()
+    {
+        QTest::addColumn<QString>("stalled");
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::addColumn<int>("replayedBeforeTheStop");
+        QTest::newRow("stopped after the first edit") << u"softDelete"_s << false << 1;
+        QTest::newRow("stopped before the reload") << u"load"_s << false << 3;
+        QTest::newRow("stopped, and changed elsewhere") << u"softDelete"_s << true << 1;
+    }
+
+    void aStopDuringReplayRaisesNoConflict()
+    {
+        QFETCH(QString, stalled);
+        QFETCH(bool, changedElsewhere);
+        QFETCH(int, replayedBeforeTheStop);
+        Store &store = syncedStore(m_fixture, 500ms);
+        const qint64 before = service().list().version();
+        goOffline(store);
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        finish(store.deleteItem(*shownItem(store, u"i-3"_s)));
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+        service().scriptProcedure(stalled, StandInScript::stall());
+
+        finish(store.sync());
+        QCOMPARE(service().list().version(), before + replayedBeforeTheStop);
+        const OfflineSnapshot saved = *m_fixture.disk().load();
+        QCOMPARE(saved.queue.size(), 3 - replayedBeforeTheStop);
+        QCOMPARE(saved.appliedVersion, std::optional(before + replayedBeforeTheStop));
+        if (changedElsewhere) {
+            service().list().seedItem({{u"title"_s, u"From the phone"_s}});
+            service().list().bump();
+        }
+
+        Store &again = restart();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        if (changedElsewhere) {
+            QCOMPARE(conflicts.count(), 1);
+            QCOMPARE(again.pendingConflict()->queuedEdits, 2);
+            return;
+        }
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QVERIFY(calls(service()).contains(u"load"_s));
+        QCOMPARE(service().list().version(), before + 3);
+        // The list shown is the service's, with every edit in it.
+        QCOMPARE(shownItem(again, u"i-1"_s)->status, ItemStatus::Done);
+        QVERIFY(shownItem(again, u"i-2"_s)->flagged);
+        QVERIFY(!shownItem(again, u"i-3"_s));
+        QCOMPARE(m_fixture.disk().load()->appliedVersion, std::nullopt);
+        // A refresh now finds nothing to do.
+        service().clearRequests();
+        finish(again.refresh());
+        QVERIFY(!calls(service()).contains(u"load"_s));
+    }
+
+    // A write cut short leaves QSaveFile's temporary file: it goes at start,
+    // and nothing else in the folder does.
+    void staleTemporaryFilesGoAtStart()
+    {
+        syncedStore(m_fixture);
+        const QDir folder(m_fixture.folder->path());
+        const QString snapshot = u"offline-snapshot.json"_s;
+        for (const QString &name : {snapshot + u".Ab3xY9"_s, snapshot + u".unreadable"_s, u"notes.txt"_s}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"partial");
+        }
+
+        Store &again = restart();
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
+                 (QStringList {u"notes.txt"_s, snapshot, snapshot + u".unreadable"_s}));
+        QCOMPARE(again.document().items.size(), 3);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestStoreReplaySafety)
+#include "tst_storereplaysafety.moc"

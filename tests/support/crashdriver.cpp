@@ -1,0 +1,187 @@
+// A headless user of the real Store: it opens the offline snapshot in a data
+// folder, makes random edits against a service and prints one line per edit
+// as soon as the call returns, so that a harness which kills it at any moment
+// knows which edits the program had acknowledged.
+//
+//     orvella-crashdriver --url http://127.0.0.1:N --token T --folder DIR [--seed S] [--settle]
+//
+// Lines on standard output, each flushed at once:
+//     unreadable                      the snapshot found at start did not read
+//     try <n> <title> <field> <value> an edit is about to be made
+//     ack <n>                         the program said that edit stands
+//     conflict <queued edits>         the store asked the user to choose
+//     setaside <title>                a queued edit was given up after its strikes
+//     settled <queued edits>          (--settle) the queue has gone to the service
+// Titles hold no spaces; the fields are done, flagged, note, deleted and added.
+
+#include "api/apiclient.h"
+#include "api/keychain.h"
+#include "fakesecretstore.h"
+#include "platform/clock.h"
+#include "platform/spawn.h"
+#include "store/store.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace orvella;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(line.toUtf8().append('\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+struct Run
+{
+    Store &store;
+    QRandomGenerator random;
+    QString prefix;
+    int edits = 0;
+};
+
+std::optional<Item> shown(const Store &store, const QString &title)
+{
+    for (const Item &item : store.document().items) {
+        if (item.title == title)
+            return item;
+    }
+    return std::nullopt;
+}
+
+// The user answers every conflict by keeping their edits, so none is lost to it.
+QCoro::Task<> answerConflict(Store &store)
+{
+    if (!store.pendingConflict())
+        co_return;
+    say(u"conflict "_s + QString::number(store.pendingConflict()->queuedEdits));
+    co_await store.resolveConflictKeepingMine();
+}
+
+QCoro::Task<> oneEdit(Run &run)
+{
+    Store &store = run.store;
+    const QList<Item> items = store.document().items;
+    const int n = run.edits++;
+    const QString number = QString::number(n);
+    const int kind = items.isEmpty() ? 0 : int(run.random.bounded(10));
+    if (kind < 2) {
+        const QString title = u"add-"_s + run.prefix + u'-' + number;
+        say(u"try "_s + number + u' ' + title + u" added 1"_s);
+        const bool stands = co_await store.add(title, std::nullopt, std::nullopt, Section::Action,
+                                               std::nullopt, Priority::Medium, {}, LocalID::make());
+        if (stands)
+            say(u"ack "_s + number);
+        co_return;
+    }
+    const Item item = items.at(qsizetype(run.random.bounded(quint32(items.size()))));
+    if (kind < 5) {
+        const bool done = !item.isDone();
+        say(u"try "_s + number + u' ' + item.title + u" done "_s + (done ? u'1' : u'0'));
+        co_await store.toggle(item);
+        const auto after = shown(store, item.title);
+        if (after && after->isDone() == done)
+            say(u"ack "_s + number);
+    } else if (kind < 7) {
+        const bool flagged = !item.flagged;
+        say(u"try "_s + number + u' ' + item.title + u" flagged "_s + (flagged ? u'1' : u'0'));
+        co_await store.setFlagged(item, flagged);
+        const auto after = shown(store, item.title);
+        if (after && after->flagged == flagged)
+            say(u"ack "_s + number);
+    } else if (kind < 9) {
+        const QString note = u"n"_s + run.prefix + u'-' + number;
+        say(u"try "_s + number + u' ' + item.title + u" note "_s + note);
+        const bool stands =
+            co_await store.update(item, item.title, note, item.source, item.due, item.priority, item.links);
+        if (stands)
+            say(u"ack "_s + number);
+    } else {
+        say(u"try "_s + number + u' ' + item.title + u" deleted 1"_s);
+        if (co_await store.deleteItem(item))
+            say(u"ack "_s + number);
+    }
+}
+
+QCoro::Task<> drive(Run &run, bool settle)
+{
+    Store &store = run.store;
+    co_await store.refresh();
+    co_await answerConflict(store);
+    if (settle) {
+        for (int round = 0; round < 50; ++round) {
+            if (store.queuedEdits() == 0 && !store.pendingConflict() && !store.isOffline() &&
+                store.lastSyncedAt())
+                break;
+            co_await QCoro::sleepFor(100ms);
+            co_await store.sync();
+            co_await answerConflict(store);
+        }
+        say(u"settled "_s + QString::number(store.queuedEdits()));
+        co_return;
+    }
+    // Runs until it is killed.
+    for (;;) {
+        co_await oneEdit(run);
+        if (run.random.bounded(5) == 0)
+            co_await store.sync();
+        co_await answerConflict(store);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption url(u"url"_s, u"The service's base URL."_s, u"url"_s);
+    const QCommandLineOption token(u"token"_s, u"The access token."_s, u"token"_s);
+    const QCommandLineOption folder(u"folder"_s, u"The data folder of the snapshot."_s, u"path"_s);
+    const QCommandLineOption seed(u"seed"_s, u"Seed of the random edits."_s, u"n"_s, u"1"_s);
+    const QCommandLineOption timeout(u"timeout-ms"_s, u"The client's time-out."_s, u"ms"_s, u"800"_s);
+    const QCommandLineOption settle(u"settle"_s, u"Sync until nothing is queued, then exit."_s);
+    parser.addOptions({url, token, folder, seed, timeout, settle});
+    parser.process(app);
+    if (!parser.isSet(url) || !parser.isSet(token) || !parser.isSet(folder)) {
+        QTextStream(stderr) << "orvella-crashdriver: --url, --token and --folder are needed\n";
+        return 2;
+    }
+
+    const OfflineDisk disk(parser.value(folder));
+    if (QFileInfo::exists(disk.filePath()) && !disk.load())
+        say(u"unreadable"_s);
+
+    testsupport::FakeSecretStore secrets;
+    Keychain keychain(secrets);
+    SystemClock clock;
+    QNetworkAccessManager session;
+    auto client = std::make_unique<APIClient>(QUrl(parser.value(url)), parser.value(token), &session,
+                                              std::chrono::milliseconds(parser.value(timeout).toInt()));
+    Store store(std::move(client), keychain, disk, clock);
+    QObject::connect(&store, &Store::flashChanged, &store, [&store] {
+        const QString text = store.flash().value_or(QString());
+        const qsizetype open = text.indexOf(u"“"_s);
+        const qsizetype close = text.indexOf(u"”"_s);
+        if (text.contains(u"set aside"_s) && open >= 0 && close > open)
+            say(u"setaside "_s + text.mid(open + 1, close - open - 1));
+    });
+
+    const quint64 seedValue = parser.value(seed).toULongLong();
+    Run run {store, QRandomGenerator(quint32(seedValue)), QString::number(seedValue)};
+    const bool settling = parser.isSet(settle);
+    spawn(&store, drive(run, settling), [&app] { app.quit(); });
+    return app.exec();
+}
