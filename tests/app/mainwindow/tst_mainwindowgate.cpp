@@ -160,7 +160,9 @@ private Q_SLOTS:
             fixture.service->script(u"GET"_s, onboarded, StandInScript::drop());
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openWindow(MainWindow::defaultSize, reachable);
-        QTRY_COMPARE(requestsTo(*fixture.service, u"GET"_s, onboarded), 1);
+        // A GET dropped on a reused connection may be sent once more by Qt's
+        // network layer itself; what matters is that none was answered.
+        QTRY_VERIFY(requestsTo(*fixture.service, u"GET"_s, onboarded) >= 1);
         QTest::qWait(100);
         QCOMPARE(store.needsWelcome(), reachable ? std::optional(false) : std::nullopt);
         QVERIFY(!window.welcomeSheet()->isVisible());
