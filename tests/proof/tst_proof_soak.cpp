@@ -236,6 +236,9 @@ private Q_SLOTS:
         qInfo("soak: %d s, seed %u", seconds, seed);
         m_random.seed(seed);
 
+        // A briefing watch the driver starts checks often, so it can be let
+        // run out before the session ends.
+        m_fixture.timings.briefingCheck = std::chrono::milliseconds(100);
         Store &store = m_fixture.makeStore(QString(), std::chrono::milliseconds(1500));
         finish(store.refresh());
         m_snapshot = std::make_unique<ListSnapshot>(store, m_fixture.clock);
@@ -270,6 +273,10 @@ private Q_SLOTS:
                 finish(store.sync(), std::chrono::seconds(30));
         }
         finish(store.refresh(), std::chrono::seconds(30));
+        // A watch still between its checks ends at its next one, its last
+        // read bounded by the client's time-out.
+        store.stopWatchingForBriefing();
+        QTest::qWait(2000);
         qInfo("soak_actions: %d", m_actions);
         qInfo("soak_windows_opened: %d", m_reopened);
         qInfo("soak_service_requests: %lld", qlonglong(m_fixture.service->requests().size()));
