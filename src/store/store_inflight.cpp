@@ -4,6 +4,7 @@
 // item; any edit moved the service's version, which a restart would take for
 // a change made elsewhere. The list is read first and what they did is taken.
 
+#include "model/wirecompat.h"
 #include "store/store.h"
 
 #include <algorithm>
@@ -39,14 +40,37 @@ const Item *itemWithId(const Document &document, const QString &id)
     return found == document.items.cend() ? nullptr : &*found;
 }
 
+// The items the service keeps as deleted, as they would read restored. The
+// service still applies an edit to one, and moves its version: an edit sent
+// before its item's delete was loaded here is looked for among them.
+QHash<QString, Item> deletedItems(const QByteArray &wire)
+{
+    QHash<QString, Item> deleted;
+    const std::optional<WireDocument> read = WireCompat::decodeDocument(wire);
+    if (!read)
+        return deleted;
+    for (WireItem item : read->items) {
+        if (!item.deleted_at)
+            continue;
+        item.deleted_at.reset();
+        if (std::optional<Item> restored = Item::fromWire(item))
+            deleted.insert(restored->id(), std::move(*restored));
+    }
+    return deleted;
+}
+
 // Whether the service's copy shows what the edit asked for.
-bool isApplied(const PendingOp &op, const Document &loaded)
+bool isApplied(const PendingOp &op, const Document &loaded, const QHash<QString, Item> &deleted)
 {
     const Item *item = itemWithId(loaded, op.itemId());
     if (std::holds_alternative<PendingOp::Delete>(op.value))
         return !item; // a deleted item is not in the loaded list
-    if (!item)
-        return false;
+    if (!item) {
+        const auto found = deleted.constFind(op.itemId());
+        if (found == deleted.cend())
+            return false;
+        item = &*found;
+    }
     if (const auto *done = std::get_if<PendingOp::SetDone>(&op.value))
         return item->isDone() == done->done;
     if (const auto *flagged = std::get_if<PendingOp::SetFlagged>(&op.value))
@@ -99,6 +123,7 @@ QCoro::Task<> Store::settleInFlightEdits()
             marked.append(it.key());
     }
 
+    const QHash<QString, Item> deleted = deletedItems(loaded.wire);
     bool applied = false;
     for (const PendingOp &op : std::as_const(marked)) {
         const QDateTime sentAt = m_inFlight.take(op);
@@ -111,7 +136,7 @@ QCoro::Task<> Store::settleInFlightEdits()
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
             applied = true;
-        } else if (isApplied(op, loaded.document)) {
+        } else if (isApplied(op, loaded.document, deleted)) {
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(std::move(rest));

@@ -161,13 +161,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("queued");
         QTest::addColumn<bool>("applied");
         QTest::addColumn<QString>("procedure");
+        // Deleted on the service by an earlier replayed edit the baseline does
+        // not hold yet, so the user could still tick it.
+        QTest::addColumn<bool>("deletedThere");
         const PendingOp tick {PendingOp::SetDone {u"i-1"_s, true}};
         const PendingOp removal {PendingOp::Delete {u"i-1"_s}};
-        QTest::newRow("queued tick, applied") << tick << true << true << u"setItemStatus"_s;
-        QTest::newRow("queued tick, not applied") << tick << true << false << u"setItemStatus"_s;
-        QTest::newRow("queued delete, applied") << removal << true << true << u"softDelete"_s;
-        QTest::newRow("tick no longer queued, applied") << tick << false << true << u"setItemStatus"_s;
-        QTest::newRow("tick no longer queued, not applied") << tick << false << false << u"setItemStatus"_s;
+        QTest::newRow("queued tick, applied") << tick << true << true << u"setItemStatus"_s << false;
+        QTest::newRow("queued tick, not applied") << tick << true << false << u"setItemStatus"_s << false;
+        QTest::newRow("queued delete, applied") << removal << true << true << u"softDelete"_s << false;
+        QTest::newRow("tick no longer queued, applied")
+            << tick << false << true << u"setItemStatus"_s << false;
+        QTest::newRow("tick no longer queued, not applied")
+            << tick << false << false << u"setItemStatus"_s << false;
+        QTest::newRow("queued tick of a deleted item, applied")
+            << tick << true << true << u"setItemStatus"_s << true;
+        QTest::newRow("queued tick of a deleted item, not applied")
+            << tick << true << false << u"setItemStatus"_s << true;
     }
 
     void aRestartFindsWhatAnEditOutDid()
@@ -176,6 +185,7 @@ private Q_SLOTS:
         QFETCH(bool, queued);
         QFETCH(bool, applied);
         QFETCH(QString, procedure);
+        QFETCH(bool, deletedThere);
         Store &store = syncedStore(m_fixture);
         goOffline(store);
         if (queued)
@@ -184,6 +194,12 @@ private Q_SLOTS:
         OfflineSnapshot saved = *m_fixture.disk().load();
         saved.inFlight = QHash<PendingOp, QDateTime> {{out, m_fixture.clock.now()}};
         m_fixture.disk().save(saved);
+        if (deletedThere) {
+            service().list().findItem(u"i-1"_s)->insert(u"deleted_at"_s, service().list().now());
+            service().list().bump();
+            saved.appliedVersion = service().list().version();
+            m_fixture.disk().save(saved);
+        }
         if (applied) {
             QJsonObject &item = *service().list().findItem(u"i-1"_s);
             if (std::holds_alternative<PendingOp::Delete>(out.value))
@@ -201,7 +217,10 @@ private Q_SLOTS:
         QCOMPARE(callsOf(service(), procedure), queued && !applied ? 1 : 0);
         QCOMPARE(callsOf(service(), u"updateItem"_s), 1);
         QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
-        if (queued || applied) {
+        if (deletedThere) {
+            QVERIFY(!shownItem(again, u"i-1"_s));
+            QCOMPARE(service().list().item(u"i-1"_s)->value(u"status"_s).toString(), u"done"_s);
+        } else if (queued || applied) {
             const auto shown = shownItem(again, u"i-1"_s);
             QVERIFY(std::holds_alternative<PendingOp::Delete>(out.value) ? !shown
                                                                          : shown->status == ItemStatus::Done);
