@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 #include <QWidget>
 
@@ -41,6 +43,11 @@ struct ScreenUnderTest
     void stop()
     {
         screen.reset();
+        // Every reply is released once its read has ended, so none left
+        // under the session means no read still waits on the service.
+        QNetworkAccessManager &session = *fixture.session;
+        if (!QTest::qWaitFor([&session] { return session.findChildren<QNetworkReply *>().isEmpty(); }, 10000))
+            qWarning("a read to the stand-in was still out when the test ended");
         QTest::qWait(100);
         fixture.stopWindow();
     }
