@@ -2,10 +2,6 @@
 
 #include "store/searchquery.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
-#include <QLocale>
-
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -79,13 +75,13 @@ struct SortEntry
     qint64 createdMs;
     // An absent completion time is the distant past.
     qint64 completedMs;
-    // Position of the item's collation key, when the order needs one.
-    qsizetype key;
+    // The place of the item's name among the names, when the order needs one.
+    int nameRank;
     int rank;
     bool done;
 };
 
-SortEntry sortEntry(const Item &item, qsizetype key)
+SortEntry sortEntry(const Item &item)
 {
     return SortEntry {
         .item = &item,
@@ -93,7 +89,7 @@ SortEntry sortEntry(const Item &item, qsizetype key)
         .createdMs = item.createdAt().toMSecsSinceEpoch(),
         .completedMs =
             item.completedAt ? item.completedAt->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
-        .key = key,
+        .nameRank = 0,
         .rank = item.priorityRank(),
         .done = item.isDone(),
     };
@@ -113,8 +109,7 @@ bool sectionBefore(const SortEntry &a, const SortEntry &b)
 }
 
 // The flat order by one sort field, ascending.
-bool fieldBefore(SortField field, const std::vector<QCollatorSortKey> &keys, const SortEntry &a,
-                 const SortEntry &b)
+bool fieldBefore(SortField field, const SortEntry &a, const SortEntry &b)
 {
     switch (field) {
     case SortField::Due:
@@ -127,21 +122,11 @@ bool fieldBefore(SortField field, const std::vector<QCollatorSortKey> &keys, con
         return a.due < b.due;
     case SortField::Title:
     case SortField::Who:
-        return keys[a.key].compare(keys[b.key]) < 0;
+        return a.nameRank < b.nameRank;
     case SortField::Added:
         return a.createdMs < b.createdMs;
     }
     return false;
-}
-
-// The ordering of names a file browser uses: case-insensitive, runs of digits by
-// their value, in the current locale.
-QCollator nameCollator()
-{
-    QCollator collator {QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
 }
 
 } // namespace
@@ -186,27 +171,36 @@ int dueCount(const QList<Item> &items, QDate today)
 
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today)
 {
+    NameSortKeys names;
+    return visibleItems(document, view, today, names);
+}
+
+QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
+{
     const bool grouped = isGrouped(view);
     const bool byName = !grouped && (view.sortField == SortField::Title || view.sortField == SortField::Who);
 
     std::vector<SortEntry> entries;
     entries.reserve(size_t(document.items.size()));
-    std::vector<QCollatorSortKey> keys;
-    std::optional<QCollator> collator;
+    std::vector<const NameSortKeys::Entry *> nameEntries;
     if (byName) {
-        collator = nameCollator();
-        keys.reserve(size_t(document.items.size()));
+        names.beginPass(document.items.size());
+        nameEntries.reserve(size_t(document.items.size()));
     }
+    const QString noName;
     forEachCandidate(document, view, today, true, [&](const Item &item) {
-        qsizetype key = -1;
         if (byName) {
-            key = qsizetype(keys.size());
             const QString &name =
-                view.sortField == SortField::Title ? item.title : item.source.value_or(QString());
-            keys.push_back(collator->sortKey(name));
+                view.sortField == SortField::Title ? item.title : (item.source ? *item.source : noName);
+            nameEntries.push_back(&names.entry(name));
         }
-        entries.push_back(sortEntry(item, key));
+        entries.push_back(sortEntry(item));
     });
+    if (byName) {
+        names.settle();
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i].nameRank = nameEntries[i]->rank;
+    }
 
     // A stable sort keeps items that compare equal in list order, in both
     // directions; open items come first whatever the order.
@@ -222,12 +216,12 @@ QList<Item> visibleItems(const Document &document, const ListView &view, QDate t
     } else if (view.sortAscending) {
         std::stable_sort(entries.begin(), entries.end(),
                          openFirst([&](const SortEntry &a, const SortEntry &b) {
-                             return fieldBefore(view.sortField, keys, a, b);
+                             return fieldBefore(view.sortField, a, b);
                          }));
     } else {
         std::stable_sort(entries.begin(), entries.end(),
                          openFirst([&](const SortEntry &a, const SortEntry &b) {
-                             return fieldBefore(view.sortField, keys, b, a);
+                             return fieldBefore(view.sortField, b, a);
                          }));
     }
 

@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/item.h"
 #include "model/wireenums.h"
+#include "store/namesortkeys.h"
 #include "store/sortfield.h"
 
 #include <QDate>
@@ -54,6 +55,8 @@ int dueCount(const QList<Item> &items, QDate today);
 
 // The main list: filtered, then stably sorted with open items before done ones.
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today);
+// The same, with the names' collation keys kept in `names` from one call to the next.
+QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names);
 // Open items per section under every filter but the section filter; a section
 // without any has no entry.
 QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today);

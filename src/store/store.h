@@ -479,6 +479,8 @@ private:
         Document document;
     };
     mutable std::optional<DecodedBaseline> m_decodedBaseline;
+    // Kept from one sort by name to the next.
+    mutable NameSortKeys m_nameKeys;
 };
 
 } // namespace orvella

@@ -54,7 +54,7 @@ QList<Item> Store::visibleItems() const
 
 QList<Item> Store::visibleItems(const QDateTime &now) const
 {
-    return ListQueries::visibleItems(m_document, listView(), WireDate::dayOf(now));
+    return ListQueries::visibleItems(m_document, listView(), WireDate::dayOf(now), m_nameKeys);
 }
 
 QHash<Section, int> Store::sectionCounts() const

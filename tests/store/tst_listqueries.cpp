@@ -189,6 +189,30 @@ private Q_SLOTS:
         QCOMPARE(ids(ListQueries::visibleItems(sixItems(), view, march(14))), expected);
     }
 
+    // The store keeps the names' keys and places from one sort to the next: a
+    // renamed item, a new one and the other name field must not be sorted by
+    // what was kept for the old list.
+    void keptNameKeysFollowTheList()
+    {
+        NameSortKeys names;
+        const ListView byTitle {.channel = Channel::Self, .sortField = SortField::Title};
+        Document document = sixItems();
+        QCOMPARE(ids(ListQueries::visibleItems(document, byTitle, march(14), names)),
+                 u"b d e c a f"_s.split(u' '));
+
+        document.items[1].title = u"zebra"_s;
+        document.items.append(build({.id = u"g"_s, .title = u"item 3"_s, .source = u"Anna"_s}));
+        const QStringList expected = u"d e c g a b f"_s.split(u' ');
+        QCOMPARE(ids(ListQueries::visibleItems(document, byTitle, march(14), names)), expected);
+        QCOMPARE(ids(ListQueries::visibleItems(document, byTitle, march(14))), expected);
+
+        const ListView byWho {.channel = Channel::Self, .sortField = SortField::Who, .sortAscending = false};
+        QCOMPARE(ids(ListQueries::visibleItems(document, byWho, march(14), names)),
+                 ids(ListQueries::visibleItems(document, byWho, march(14))));
+        QCOMPARE(ids(ListQueries::visibleItems(document, byWho, march(14), names)),
+                 u"a e c g d b f"_s.split(u' '));
+    }
+
     void groupedOrder()
     {
         const Document document = documentOf({
