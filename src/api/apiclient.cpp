@@ -51,12 +51,7 @@ QUrl APIClient::endpointURL(const QUrl &baseURL, const QString &path)
 
 QByteArray APIClient::bodyOfSuccess(const HttpResponse &response)
 {
-    if (response.status == 401)
-        throw APIError::unauthorised();
-    if (response.status >= 200 && response.status <= 299)
-        return response.body;
-    // A body that is not UTF-8 says nothing readable: leave it out.
-    throw APIError::server(response.status, endpoint::replyText(response.body));
+    return successBody(response.status, response.body);
 }
 
 QCoro::Task<HttpResponse> APIClient::exchange(HttpRequest request, Signing signing)

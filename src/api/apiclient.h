@@ -6,6 +6,7 @@
 #include "api/creditrecords.h"
 #include "api/httptransport.h"
 #include "api/peoplerecords.h"
+#include "api/replyenvelope.h"
 #include "api/sharerecords.h"
 #include "api/smartinsertrecords.h"
 #include "api/tokenrecords.h"
@@ -107,12 +108,7 @@ public:
     QCoro::Task<> resolveProposal(QString createdAt, QList<int> accepted, QList<int> rejected,
                                   QMap<QString, QString> titleEdits);
 
-    // The store endpoint's reply: {"result": ..., "version": ...}.
-    struct Envelope
-    {
-        QJsonValue result;
-        std::optional<qint64> version;
-    };
+    using Envelope = ReplyEnvelope;
 
     // Reads an envelope whose "result" must be present and not null, and
     // whose "version", when present and not null, must be a whole number.

@@ -23,34 +23,6 @@ QByteArray callBody(const QString &method, const QJsonArray &args)
     return wirejson::write(call);
 }
 
-// Reading failures of a reply all surface as the same error, told from the
-// place where reading stopped.
-template<typename Read>
-auto readReply(const QString &where, Read read)
-{
-    try {
-        return read();
-    } catch (const DecodingError &error) {
-        throw APIError::decoding(where.isEmpty() ? error.description() : error.within(where).description());
-    }
-}
-
-QJsonObject replyObject(const QByteArray &body)
-{
-    const QJsonValue reply = readReply(QString(), [&] { return wirejson::parse(body); });
-    if (!reply.isObject())
-        throw APIError::decoding(u"the reply is not a JSON object"_s);
-    return reply.toObject();
-}
-
-std::optional<qint64> optionalVersion(const QJsonObject &reply)
-{
-    const QJsonValue version = reply.value(u"version"_s);
-    if (version.isUndefined() || version.isNull())
-        return std::nullopt;
-    return readReply(u"version"_s, [&] { return WireCodec<qint64>::decode(version); });
-}
-
 QStringList decodeTextList(const QJsonValue &value)
 {
     return WireCodec<QStringList>::decode(value);
@@ -86,23 +58,11 @@ QJsonArray linkObjects(const QList<ItemLink> &links)
     return array;
 }
 
-template<typename R>
-R readResult(const QJsonValue &result)
-{
-    return readReply(u"result"_s, [&] { return WireCodec<R>::decode(result); });
-}
-
 } // namespace
 
 APIClient::Envelope APIClient::readEnvelope(const QByteArray &body)
 {
-    const QJsonObject reply = replyObject(body);
-    const QJsonValue result = reply.value(u"result"_s);
-    if (result.isUndefined())
-        throw APIError::decoding(u"the reply has no \"result\""_s);
-    if (result.isNull())
-        throw APIError::decoding(u"\"result\" is null"_s);
-    return Envelope {result, optionalVersion(reply)};
+    return readReplyEnvelope(body);
 }
 
 QCoro::Task<QByteArray> APIClient::post(QString method, QJsonArray args)
@@ -125,11 +85,7 @@ QCoro::Task<APIClient::Envelope> APIClient::sendForEnvelope(QString method, QJso
 QCoro::Task<qint64> APIClient::version()
 {
     const QByteArray body = co_await sendAuthorised(QByteArray("GET"), versionPath, std::nullopt);
-    const QJsonObject reply = replyObject(body);
-    const QJsonValue version = reply.value(u"version"_s);
-    if (version.isUndefined() || version.isNull())
-        throw APIError::decoding(u"the reply has no \"version\""_s);
-    co_return readReply(u"version"_s, [&] { return WireCodec<qint64>::decode(version); });
+    co_return readVersionReply(body);
 }
 
 QCoro::Task<> APIClient::setRulePaused(QString id, bool paused)
@@ -200,7 +156,7 @@ QCoro::Task<APIClient::LoadResult> APIClient::loadForSync()
 {
     const QJsonArray args {false};
     const Envelope envelope = co_await sendForEnvelope(u"load"_s, args);
-    const WireDocument wire = readResult<WireDocument>(envelope.result);
+    const WireDocument wire = readEnvelopeResult<WireDocument>(envelope.result);
     co_return LoadResult {Document::fromWire(wire), encodeRecordBytes(wire), envelope.version.value_or(0)};
 }
 
@@ -208,7 +164,7 @@ QCoro::Task<std::optional<qint64>> APIClient::setDone(QString id, bool done)
 {
     const QJsonArray args {id, done};
     const Envelope envelope = co_await sendForEnvelope(u"setItemStatus"_s, args);
-    readResult<WireItem>(envelope.result);
+    readEnvelopeResult<WireItem>(envelope.result);
     co_return envelope.version;
 }
 
@@ -216,7 +172,7 @@ QCoro::Task<std::optional<qint64>> APIClient::setFlagged(QString id, bool flagge
 {
     const QJsonArray args {id, QJsonObject {{u"flagged"_s, flagged}}};
     const Envelope envelope = co_await sendForEnvelope(u"updateItem"_s, args);
-    readResult<WireItem>(envelope.result);
+    readEnvelopeResult<WireItem>(envelope.result);
     co_return envelope.version;
 }
 
@@ -248,7 +204,7 @@ QCoro::Task<APIClient::AddedItem> APIClient::addItem(QString title, std::optiona
         item.insert(u"links"_s, linkObjects(links));
     const QJsonArray args {item};
     const Envelope envelope = co_await sendForEnvelope(u"addItem"_s, args);
-    co_return AddedItem {readResult<WireItem>(envelope.result).id, envelope.version};
+    co_return AddedItem {readEnvelopeResult<WireItem>(envelope.result).id, envelope.version};
 }
 
 QCoro::Task<std::optional<qint64>> APIClient::update(QString id, QString title, std::optional<QString> note,
@@ -264,7 +220,7 @@ QCoro::Task<std::optional<qint64>> APIClient::update(QString id, QString title, 
         {u"links"_s, linkObjects(links)}};
     const QJsonArray args {id, fields};
     const Envelope envelope = co_await sendForEnvelope(u"updateItem"_s, args);
-    readResult<WireItem>(envelope.result);
+    readEnvelopeResult<WireItem>(envelope.result);
     co_return envelope.version;
 }
 
@@ -287,14 +243,14 @@ QCoro::Task<WireRule> APIClient::createRule(RuleAction action, RuleField field, 
                             {u"origin"_s, origin}};
     const QJsonArray args {rule};
     const Envelope envelope = co_await sendForEnvelope(u"addRule"_s, args);
-    co_return readResult<WireRule>(envelope.result);
+    co_return readEnvelopeResult<WireRule>(envelope.result);
 }
 
 QCoro::Task<> APIClient::updateSettings(bool hideDone)
 {
     const QJsonArray args {QJsonObject {{u"hide_done"_s, hideDone}}};
     const Envelope envelope = co_await sendForEnvelope(u"updateSettings"_s, args);
-    readResult<WireSettings>(envelope.result);
+    readEnvelopeResult<WireSettings>(envelope.result);
 }
 
 QCoro::Task<std::optional<Proposal>> APIClient::loadProposal()

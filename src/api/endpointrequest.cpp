@@ -28,9 +28,4 @@ QUrl withQueryItem(QUrl url, const QString &name, const QString &value)
     return url;
 }
 
-QString replyText(const QByteArray &body)
-{
-    return body.isValidUtf8() ? QString::fromUtf8(body) : QString();
-}
-
 } // namespace orvella::endpoint

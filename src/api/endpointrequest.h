@@ -27,9 +27,6 @@ HttpRequest jsonRequest(const QUrl &baseURL, QByteArray method, const QString &p
 // full, "+" and "&" included, so that the service reads back what was meant.
 QUrl withQueryItem(QUrl url, const QString &name, const QString &value);
 
-// The body of an error reply as text: UTF-8, or empty when it is not.
-QString replyText(const QByteArray &body);
-
 // Reads a reply body as record R; failures are the reader's own DecodingError,
 // naming the record and the key that failed.
 template<typename R>

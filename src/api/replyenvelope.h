@@ -1,0 +1,52 @@
+#pragma once
+
+// How a reply is read before its record: the HTTP status that decides between
+// a body and an error, and the store endpoint's {"result", "version"}
+// envelope. Kept apart from the client's coroutines so that the fuzz targets,
+// which cannot compile those, read replies exactly as the client does.
+
+#include "api/apierror.h"
+#include "model/decodingerror.h"
+#include "model/wirejson.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+// The body of an error reply as text: UTF-8, or empty when it is not.
+QString replyText(const QByteArray &body);
+
+// The body of a 2xx reply; otherwise the error the status stands for.
+QByteArray successBody(int status, const QByteArray &body);
+
+// The store endpoint's reply: {"result": ..., "version": ...}.
+struct ReplyEnvelope
+{
+    QJsonValue result;
+    std::optional<qint64> version;
+};
+
+// Reads an envelope whose "result" must be present and not null, and whose
+// "version", when present and not null, must be a whole number. Every failure
+// is APIError::decoding.
+ReplyEnvelope readReplyEnvelope(const QByteArray &body);
+
+// The version endpoint's reply: {"version": n}, the version required.
+qint64 readVersionReply(const QByteArray &body);
+
+// A store reply's "result" as record R; a failure names the place in it.
+template<typename R>
+R readEnvelopeResult(const QJsonValue &result)
+{
+    try {
+        return WireCodec<R>::decode(result);
+    } catch (const DecodingError &error) {
+        throw APIError::decoding(error.within(QStringLiteral("result")).description());
+    }
+}
+
+} // namespace orvella
