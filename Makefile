@@ -45,7 +45,7 @@ crash-test: configure
 		ORVELLA_CRASHDRIVER=build/$(PRESET)/tests/support/orvella-crashdriver \
 		build/$(PRESET)/tests/proof/tst_proof_crash
 
-# The soak of the main window for SOAK_SECONDS (CI runs 30 s).
+# The soak of the main window for SOAK_SECONDS (CI runs 60 s).
 soak: configure
 	cmake --build --preset $(PRESET) --target tst_proof_soak
 	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SOAK_SECONDS=$(SOAK_SECONDS) \

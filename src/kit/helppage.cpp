@@ -1,5 +1,7 @@
 #include "kit/helppage.h"
 
+#include "kit/divider.h"
+
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
 
@@ -31,19 +33,6 @@ protected:
 
 } // namespace
 
-HelpDivider::HelpDivider(QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void HelpDivider::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), paletteOf(*this).border);
-}
-
 HelpPage::HelpPage(QWidget *parent)
     : QScrollArea(parent)
     , m_canvas(new PageCanvas)
@@ -70,7 +59,7 @@ void HelpPage::addBlock(QWidget *block, const QString &anchor)
 
 void HelpPage::addDivider()
 {
-    addBlock(new HelpDivider);
+    addBlock(new Divider);
 }
 
 QList<QWidget *> HelpPage::blocks() const

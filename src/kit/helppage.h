@@ -12,17 +12,6 @@
 namespace orvella {
 
 // The plain line between parts of a document.
-class HelpDivider : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit HelpDivider(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 class HelpPage : public QScrollArea
 {
     Q_OBJECT

@@ -55,6 +55,7 @@ constexpr SymbolEntry symbolTable[] = {
     {"person.crop.circle", "avatar-default"},
     {"plus.circle", "list-add"},
     {"questionmark.circle", "help-about"},
+    {"sidebar.right", "view-right-new"},
     {"sparkles", ""},
     {"square.and.pencil", "document-edit"},
     {"square.grid.2x2", "view-grid"},

@@ -1,3 +1,4 @@
+#include "kit/divider.h"
 #include "kit/briefinghelpview.h"
 #include "kit/helpactionrow.h"
 #include "kit/helpcard.h"
@@ -31,7 +32,7 @@ QString shape(const HelpPage &page)
             text += u'N';
         else if (qobject_cast<HelpCard *>(block))
             text += u'C';
-        else if (qobject_cast<HelpDivider *>(block))
+        else if (qobject_cast<Divider *>(block))
             text += u'D';
         else
             text += u'?';
@@ -306,9 +307,9 @@ private Q_SLOTS:
         // lead, five steps, divider, heading, three tries, divider, trouble
         QCOMPARE(blocks.size(), 13);
         QCOMPARE(qobject_cast<QLabel *>(blocks.at(0))->text(), McpSetupHelp::lead());
-        QVERIFY(qobject_cast<HelpDivider *>(blocks.at(6)));
+        QVERIFY(qobject_cast<Divider *>(blocks.at(6)));
         QCOMPARE(qobject_cast<QLabel *>(blocks.at(7))->text(), u"Try it"_s);
-        QVERIFY(qobject_cast<HelpDivider *>(blocks.at(11)));
+        QVERIFY(qobject_cast<Divider *>(blocks.at(11)));
         QCOMPARE(blocks.at(12)->findChild<HelpNoteView *>()->title(), McpSetupHelp::trouble().title);
         QVERIFY(blocks.at(12)->findChild<HelpNoteView *>()->text().contains(
             u" at https://claude.ai in a browser"_s));

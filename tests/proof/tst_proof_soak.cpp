@@ -5,7 +5,7 @@
 // at the end, with the service healthy again, the store must bring its copy
 // and the service's back together with nothing left queued.
 //
-// ORVELLA_SOAK_SECONDS sets how long it runs (30 by default; `make soak`
+// ORVELLA_SOAK_SECONDS sets how long it runs (60 by default; `make soak`
 // runs 600), ORVELLA_SOAK_SEED the random seed.
 
 #include "app/shell/listsnapshot.h"
@@ -230,7 +230,7 @@ private Q_SLOTS:
 
     void randomUseAgainstAFaultyService()
     {
-        const int seconds = environmentNumber("ORVELLA_SOAK_SECONDS", 30);
+        const int seconds = environmentNumber("ORVELLA_SOAK_SECONDS", 60);
         const auto seed = quint32(
             environmentNumber("ORVELLA_SOAK_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         qInfo("soak: %d s, seed %u", seconds, seed);

@@ -9,6 +9,7 @@
 #include "app/editing/editingstyle.h"
 #include "app/shell/clientfactory.h"
 #include "app/shell/windowcontext.h"
+#include "kit/divider.h"
 #include "kit/helpstyle.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"

@@ -3,6 +3,7 @@
 #include "app/account/showcasesamples.h"
 #include "app/editing/editingstyle.h"
 #include "kit/channelpill.h"
+#include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/prioritystars.h"

@@ -4,6 +4,7 @@
 #include "app/ai/updatesemptypanel.h"
 #include "app/shell/panerouter.h"
 #include "kit/briefinghelpview.h"
+#include "kit/divider.h"
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
 #include "kit/segmentedcontrol.h"
@@ -81,7 +82,7 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
     column->setSpacing(0);
     column->addLayout(header);
     column->addLayout(tabRow);
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(this));
     m_contentLayout = new QVBoxLayout;
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);

@@ -219,29 +219,6 @@ void Spinner::hideEvent(QHideEvent *event)
     m_turn.stop();
 }
 
-namespace {
 
-class Divider : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), paletteOf(*this).border);
-    }
-};
-
-} // namespace
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new Divider(parent);
-    line->setFixedHeight(1);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return line;
-}
 
 } // namespace orvella

@@ -105,7 +105,4 @@ private:
     int m_angle = 0;
 };
 
-// A thin line in the border colour.
-QWidget *divider(QWidget *parent = nullptr);
-
 } // namespace orvella

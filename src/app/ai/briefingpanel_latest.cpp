@@ -6,6 +6,7 @@
 #include "app/ai/briefingrules.h"
 #include "app/ai/briefingsections.h"
 #include "app/shell/preferences.h"
+#include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
@@ -260,7 +261,7 @@ QWidget *BriefingPanel::footer(const Palette &palette, QWidget *parent)
     auto *lines = new QVBoxLayout(end);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
-    lines->addWidget(divider(end));
+    lines->addWidget(new Divider(end));
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     if (m_briefing->itemsSent) {

@@ -8,6 +8,7 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tunelistview.h"
 #include "app/shell/clientfactory.h"
+#include "kit/divider.h"
 #include "kit/helpstyle.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -143,7 +144,7 @@ QWidget *CreditsPanel::balance(const Credits &credits, QWidget *parent)
         resets = u"Resets "_s + CreditsTexts::day(*credits.includedExpiresAt);
     rows->addWidget(creditRow(credits.included, u"Included"_s, resets, box));
     if (credits.extra >= 1) {
-        rows->addWidget(divider(box));
+        rows->addWidget(new Divider(box));
         rows->addWidget(creditRow(credits.extra, u"Extra"_s, u"Never expire"_s, box));
     }
     column->addWidget(box);

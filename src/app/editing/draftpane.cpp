@@ -5,6 +5,7 @@
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
 #include "app/shell/windowcontext.h"
+#include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/duedaterow.h"
 #include "kit/segmentedcontrol.h"

@@ -170,24 +170,6 @@ void ButtonBar::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, 0, width(), 1), colours.border);
 }
 
-Divider::Divider(QWidget *parent)
-    : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(1);
-}
-
-QSize Divider::sizeHint() const
-{
-    return {1, 1};
-}
-
-void Divider::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), paletteOf(*this).border);
-}
-
 QVBoxLayout *formColumn(QWidget *content)
 {
     auto *column = new QVBoxLayout(content);

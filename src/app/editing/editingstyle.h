@@ -92,20 +92,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A thin line between the blocks of a form.
-class Divider : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit Divider(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // The column of a form's blocks, laid out on `content`.
 QVBoxLayout *formColumn(QWidget *content);
 // Scrolls `content` up and down on the form's own background.

@@ -5,6 +5,7 @@
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "app/shell/windowcontext.h"
+#include "kit/divider.h"
 #include "kit/segmentedcontrol.h"
 #include "kit/theme.h"
 #include "model/graphemes.h"

@@ -7,9 +7,11 @@
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/windowcontext.h"
 #include "app/shell/windowtexts.h"
+#include "kit/divider.h"
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
 #include "kit/palette.h"
+#include "kit/symbolview.h"
 #include "kit/theme.h"
 #include "store/store.h"
 
@@ -36,54 +38,6 @@ size_t slot(PaneScreen screen)
     return size_t(screen);
 }
 
-// A one-pixel rule in the scheme's border colour.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteOf(*this).border); }
-};
-
-// A symbol drawn in the muted colour of the current scheme.
-class SymbolView : public QWidget
-{
-public:
-    SymbolView(QString symbol, int size, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = paletteOf(*this).faint;
-        if (Icons::contains(m_symbol)) {
-            Icons::paint(painter, m_symbol, rect(), colour);
-            return;
-        }
-        // A column beside a column, where the symbol set has no drawing of it.
-        QPen pen(colour, 2);
-        painter.setPen(pen);
-        const QRectF box = QRectF(rect()).adjusted(3, 7, -3, -7);
-        painter.drawRoundedRect(box, 4, 4);
-        painter.drawLine(QPointF(box.right() - box.width() / 3, box.top()),
-                         QPointF(box.right() - box.width() / 3, box.bottom()));
-    }
-
-private:
-    QString m_symbol;
-};
-
 QWidget *emptyState(const QString &symbol, const QString &title, const QString &description)
 {
     auto *view = new QWidget;
@@ -91,7 +45,7 @@ QWidget *emptyState(const QString &symbol, const QString &title, const QString &
     auto *layout = new QVBoxLayout(view);
     layout->setSpacing(8);
     layout->addStretch();
-    auto *icon = new SymbolView(symbol, 40, view);
+    auto *icon = new SymbolView(symbol, 40, &Palette::faint, view);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto *heading = new QLabel(title, view);
     heading->setObjectName(u"emptyTitle"_s);

@@ -38,19 +38,6 @@ bool paintOwnSymbol(QPainter &painter, QStringView symbol, const QColor &colour)
     if (symbol == u"plus") {
         painter.drawLine(QPointF(8, 3), QPointF(8, 13));
         painter.drawLine(QPointF(3, 8), QPointF(13, 8));
-    } else if (symbol == u"gearshape") {
-        painter.drawEllipse(QPointF(8, 8), 2.5, 2.5);
-        painter.drawEllipse(QPointF(8, 8), 5, 5);
-        for (int i = 0; i < 8; ++i) {
-            painter.save();
-            painter.translate(8, 8);
-            painter.rotate(i * 45);
-            painter.drawLine(QPointF(0, -5), QPointF(0, -7));
-            painter.restore();
-        }
-    } else if (symbol == u"sidebar.trailing") {
-        painter.drawRoundedRect(QRectF(2, 3, 12, 10), 2, 2);
-        painter.drawLine(QPointF(10, 3), QPointF(10, 13));
     } else if (symbol == u"person.2") {
         painter.drawEllipse(QPointF(6, 5.5), 2.2, 2.2);
         painter.drawArc(QRectF(2, 9, 8, 8), 0, 180 * 16);
@@ -300,7 +287,7 @@ void MainToolbar::applyIcons()
     m_people->setIcon(toolbarIcon(u"person.2", normal, scale));
     m_refresh->setIcon(toolbarIcon(u"arrow.clockwise", normal, scale));
     m_settings->setIcon(toolbarIcon(u"gearshape", normal, scale));
-    m_details->setIcon(toolbarIcon(u"sidebar.trailing", normal, scale));
+    m_details->setIcon(toolbarIcon(u"sidebar.right", normal, scale));
 }
 
 } // namespace orvella

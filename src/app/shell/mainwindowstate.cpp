@@ -10,7 +10,7 @@ void MainWindowState::setPaneOpen(bool open)
     Q_EMIT paneOpenChanged(open);
 }
 
-void MainWindowState::setAiTab(AITab tab)
+void MainWindowState::setAiTab(AIPaneTab tab)
 {
     if (tab == m_aiTab)
         return;

@@ -12,9 +12,6 @@
 
 namespace orvella {
 
-// The AI pane's tabs, in the order the pane shows them.
-using AITab = AIPaneTab;
-
 // What one main window remembers while it is open and forgets when it
 // closes: whether the detail column is open, the AI pane's tab, the agent
 // update the user has put off, the limit alert's text, the quick-add row's
@@ -30,7 +27,7 @@ public:
     using QObject::QObject;
 
     bool paneOpen() const { return m_paneOpen; }
-    AITab aiTab() const { return m_aiTab; }
+    AIPaneTab aiTab() const { return m_aiTab; }
     // The creation time of the agent update the user put off or finished
     // reviewing; that update no longer opens the AI pane by itself.
     const std::optional<QDateTime> &deferredStamp() const { return m_deferredStamp; }
@@ -55,7 +52,7 @@ public:
     const std::optional<QDate> &newDue() const { return m_newDue; }
 
     void setPaneOpen(bool open);
-    void setAiTab(AITab tab);
+    void setAiTab(AIPaneTab tab);
     void setDeferredStamp(std::optional<QDateTime> stamp);
     void setLimitReason(std::optional<QString> reason);
     void setDraftOpen(bool open);
@@ -90,7 +87,7 @@ private:
     }
 
     bool m_paneOpen = true;
-    AITab m_aiTab = AITab::Briefing;
+    AIPaneTab m_aiTab = AIPaneTab::Briefing;
     std::optional<QDateTime> m_deferredStamp;
     std::optional<QString> m_limitReason;
     bool m_draftOpen = false;

@@ -23,9 +23,9 @@ QString aiHelp(const std::optional<Proposal> &proposal)
     return proposal->agent.value_or(u"Your AI agent"_s) + u" suggests some changes"_s;
 }
 
-AITab aiTab(const std::optional<Proposal> &proposal)
+AIPaneTab aiTab(const std::optional<Proposal> &proposal)
 {
-    return proposal ? AITab::Updates : AITab::Briefing;
+    return proposal ? AIPaneTab::Updates : AIPaneTab::Briefing;
 }
 
 QString refreshHelp(const std::optional<QDateTime> &lastRefresh, const QLocale &locale)

@@ -38,7 +38,7 @@ bool aiLabelTinted(const std::optional<Proposal> &proposal);
 // Names the agent while an update is pending (whatever its number of lines).
 QString aiHelp(const std::optional<Proposal> &proposal);
 // The tab the AI button opens: the updates while one is pending.
-AITab aiTab(const std::optional<Proposal> &proposal);
+AIPaneTab aiTab(const std::optional<Proposal> &proposal);
 
 // "Last refreshed" and the time of day in the locale's short form; "Refresh" before any.
 QString refreshHelp(const std::optional<QDateTime> &lastRefresh, const QLocale &locale = QLocale());

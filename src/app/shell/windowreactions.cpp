@@ -63,7 +63,7 @@ void WindowReactions::followProposal()
     m_proposalStamp = stamp;
     if (!stamp || stamp == m_state.deferredStamp())
         return;
-    m_state.setAiTab(AITab::Updates);
+    m_state.setAiTab(AIPaneTab::Updates);
     m_router.setScreen(PaneScreen::AI);
     m_state.setPaneOpen(true);
 }

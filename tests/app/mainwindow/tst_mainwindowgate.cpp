@@ -83,7 +83,7 @@ private Q_SLOTS:
         Store &store = fixture.signedOutStore();
         MainWindow &window = fixture.openWindow();
         window.state().setPaneOpen(false);
-        window.state().setAiTab(AITab::Tune);
+        window.state().setAiTab(AIPaneTab::Tune);
 
         QVERIFY(*finish(store.connectWithToken(wellFormedToken)).value);
         QCOMPARE(currentPage(window), window.connectedPage());
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(!window.dialogs());
         QCOMPARE(window.windowTitle(), u"Orvella"_s);
         QVERIFY(!window.state().paneOpen());
-        QCOMPARE(window.state().aiTab(), AITab::Tune);
+        QCOMPARE(window.state().aiTab(), AIPaneTab::Tune);
     }
 
     void theTitleCountsWhatIsDue()

@@ -119,17 +119,17 @@ private Q_SLOTS:
         MainWindow &window = fixture.openWindow();
         MainWindowState &state = window.state();
         // Already there when the window first shows: it opens at once.
-        QCOMPARE(state.aiTab(), AITab::Updates);
+        QCOMPARE(state.aiTab(), AIPaneTab::Updates);
         QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
         QVERIFY(state.paneOpen());
 
         const auto reset = [&] {
-            state.setAiTab(AITab::Briefing);
+            state.setAiTab(AIPaneTab::Briefing);
             fixture.router->setScreen(std::nullopt);
             state.setPaneOpen(false);
         };
         const auto untouched = [&] {
-            return state.aiTab() == AITab::Briefing && !fixture.router->screen() && !state.paneOpen();
+            return state.aiTab() == AIPaneTab::Briefing && !fixture.router->screen() && !state.paneOpen();
         };
 
         reset();
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(untouched());
 
         offerUpdate(store, u"2026-03-14T12:00:00Z"_s);
-        QCOMPARE(state.aiTab(), AITab::Updates);
+        QCOMPARE(state.aiTab(), AIPaneTab::Updates);
         QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
         QVERIFY(state.paneOpen());
     }

@@ -18,7 +18,7 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(orvella::AITab)
+Q_DECLARE_METATYPE(orvella::AIPaneTab)
 
 class TestToolbarButtons : public QObject
 {
@@ -37,14 +37,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("tinted");
         QTest::addColumn<QString>("help");
-        QTest::addColumn<AITab>("tab");
+        QTest::addColumn<AIPaneTab>("tab");
         QTest::newRow("nothing pending") << -1 << std::optional<QString>() << u"AI Assistant"_s << false
-                                         << u"Briefings, updates, credits and tuning"_s << AITab::Briefing;
+                                         << u"Briefings, updates, credits and tuning"_s << AIPaneTab::Briefing;
         QTest::newRow("pending without lines")
             << 0 << std::optional(u"Helper <b>bot</b>"_s) << u"AI Assistant"_s << false
-            << u"Helper <b>bot</b> suggests some changes"_s << AITab::Updates;
+            << u"Helper <b>bot</b> suggests some changes"_s << AIPaneTab::Updates;
         QTest::newRow("three lines, no agent") << 3 << std::optional<QString>() << u"3 suggested"_s << true
-                                               << u"Your AI agent suggests some changes"_s << AITab::Updates;
+                                               << u"Your AI agent suggests some changes"_s << AIPaneTab::Updates;
     }
 
     // The label counts lines; the help text and the tab need only a pending update.
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(bool, tinted);
         QFETCH(QString, help);
-        QFETCH(AITab, tab);
+        QFETCH(AIPaneTab, tab);
         fixture.signedInStore();
         MainWindow &window = fixture.openFullWindow();
         if (lines >= 0)
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(ai->palette().color(QPalette::ButtonText) == paletteOf(*toolbar).ai, tinted);
 
         // Every press selects the tab again, also from another tab, and shows the column.
-        window.state().setAiTab(AITab::Credits);
+        window.state().setAiTab(AIPaneTab::Credits);
         window.state().setPaneOpen(false);
         ai->click();
         QCOMPARE(window.state().aiTab(), tab);

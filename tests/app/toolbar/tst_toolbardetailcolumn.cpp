@@ -111,7 +111,7 @@ private Q_SLOTS:
             ++built;
             return new QLabel(u"AI pane"_s);
         });
-        window.state().setAiTab(AITab::Credits);
+        window.state().setAiTab(AIPaneTab::Credits);
         fixture.router->setScreen(PaneScreen::AI);
         QCOMPARE(built, 1);
         window.toolbar()->newTask();
@@ -120,7 +120,7 @@ private Q_SLOTS:
         column.draftPane()->cancel();
         QCOMPARE(column.kind(), PaneContent::Kind::Screen);
         QCOMPARE(built, 2); // built anew
-        QCOMPARE(window.state().aiTab(), AITab::Credits);
+        QCOMPARE(window.state().aiTab(), AIPaneTab::Credits);
     }
 
     void back_data()

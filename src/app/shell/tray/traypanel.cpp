@@ -3,6 +3,7 @@
 #include "app/ai/aiwidgets.h"
 #include "app/shell/tray/compactrowdelegate.h"
 #include "app/shell/tray/compactrowmodel.h"
+#include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/symbolview.h"
@@ -95,7 +96,7 @@ QWidget *TrayPanel::buildSignedIn()
     m_secondary.append(m_count);
     headerRow->addWidget(m_count);
     column->addWidget(header);
-    column->addWidget(divider(page));
+    column->addWidget(new Divider(page));
 
     m_rows = new CompactRowModel(this);
     m_delegate = new CompactRowDelegate(this);
@@ -128,7 +129,7 @@ QWidget *TrayPanel::buildSignedIn()
     m_empty->setContentsMargins(14, 12, 14, 12);
     m_secondary.append(m_empty);
     column->addWidget(m_empty);
-    column->addWidget(divider(page));
+    column->addWidget(new Divider(page));
 
     auto *footer = new QWidget(page);
     auto *footerRow = new QHBoxLayout(footer);
