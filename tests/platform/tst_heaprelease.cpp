@@ -14,7 +14,7 @@ using namespace orvella;
 
 namespace {
 
-std::optional<qint64> residentBytes()
+[[maybe_unused]] std::optional<qint64> residentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
