@@ -224,6 +224,8 @@ private Q_SLOTS:
         build();
         QVERIFY(!built->findChild<TokenSetupView *>());
         QVERIFY(built->connectedPage()->isVisible());
+        // The welcome check the window starts is answered before signing out.
+        QTRY_VERIFY(store.needsWelcome().has_value());
 
         finish(store.disconnectAccount());
         QVERIFY(qobject_cast<TokenSetupView *>(built->signedOutPage()));
