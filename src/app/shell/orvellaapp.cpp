@@ -116,7 +116,8 @@ QCoro::Task<> OrvellaApp::build()
     // Every launch opens the main window.
     openMainWindow();
     // Reading the snapshot freed several times the list's size, which the
-    // C library would otherwise keep for the rest of the run.
+    // C library would otherwise keep for the rest of the run. Once the event
+    // loop is free, so after the window's first paint.
     QTimer::singleShot(0, this, [] { releaseFreedHeap(); });
     const QList<QUrl> pending = std::exchange(m_pendingUrls, {});
     for (const QUrl &url : pending)
