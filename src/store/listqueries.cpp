@@ -175,7 +175,11 @@ QList<Item> visibleItems(const Document &document, const ListView &view, QDate t
     return visibleItems(document, view, today, names);
 }
 
-QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
+namespace {
+
+// The main list's items in their order, as places in the document's list.
+std::vector<SortEntry> orderedEntries(const Document &document, const ListView &view, QDate today,
+                                      NameSortKeys &names)
 {
     const bool grouped = isGrouped(view);
     const bool byName = !grouped && (view.sortField == SortField::Title || view.sortField == SortField::Who);
@@ -225,10 +229,28 @@ QList<Item> visibleItems(const Document &document, const ListView &view, QDate t
                          }));
     }
 
+    return entries;
+}
+
+} // namespace
+
+QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
+{
+    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
     QList<Item> result;
     result.reserve(qsizetype(entries.size()));
     for (const SortEntry &entry : entries)
         result.append(*entry.item);
+    return result;
+}
+
+QStringList visibleIds(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
+{
+    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
+    QStringList result;
+    result.reserve(qsizetype(entries.size()));
+    for (const SortEntry &entry : entries)
+        result.append(entry.item->id());
     return result;
 }
 

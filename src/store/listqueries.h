@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -57,6 +58,8 @@ int dueCount(const QList<Item> &items, QDate today);
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today);
 // The same, with the names' collation keys kept in `names` from one call to the next.
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names);
+// The ids of the same items in the same order, without copying the items.
+QStringList visibleIds(const Document &document, const ListView &view, QDate today, NameSortKeys &names);
 // Open items per section under every filter but the section filter; a section
 // without any has no entry.
 QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today);

@@ -187,6 +187,9 @@ private Q_SLOTS:
         const ListView view {.channel = Channel::Self, .sortField = field, .sortAscending = ascending};
         QVERIFY(!ListQueries::isGrouped(view));
         QCOMPARE(ids(ListQueries::visibleItems(sixItems(), view, march(14))), expected);
+        // The ids alone come in the same order, by the same sort.
+        NameSortKeys names;
+        QCOMPARE(ListQueries::visibleIds(sixItems(), view, march(14), names), expected);
     }
 
     // The store keeps the names' keys and places from one sort to the next: a
@@ -231,11 +234,13 @@ private Q_SLOTS:
         });
         const ListView view;
         QVERIFY(ListQueries::isGrouped(view));
-        QCOMPARE(
-            ids(ListQueries::visibleItems(document, view, march(14))),
-            (QStringList {u"due9-low"_s, u"due10-high"_s, u"due10-medium-3rd"_s, u"due10-medium-3rd-too"_s,
-                          u"due10-medium-2nd"_s, u"due10-medium-1st"_s, u"undated-high"_s, u"undated-low"_s,
-                          u"done-8th"_s, u"done-5th"_s, u"done-unknown"_s, u"done-unknown-too"_s}));
+        const QStringList expected {
+            u"due9-low"_s,         u"due10-high"_s,       u"due10-medium-3rd"_s, u"due10-medium-3rd-too"_s,
+            u"due10-medium-2nd"_s, u"due10-medium-1st"_s, u"undated-high"_s,     u"undated-low"_s,
+            u"done-8th"_s,         u"done-5th"_s,         u"done-unknown"_s,     u"done-unknown-too"_s};
+        QCOMPARE(ids(ListQueries::visibleItems(document, view, march(14))), expected);
+        NameSortKeys names;
+        QCOMPARE(ListQueries::visibleIds(document, view, march(14), names), expected);
     }
 
     void pipeline_data()
@@ -283,6 +288,8 @@ private Q_SLOTS:
         // Sorted by when it was added, so that the list order shows.
         view.sortField = SortField::Added;
         QCOMPARE(ids(ListQueries::visibleItems(document, view, march(10))), expected);
+        NameSortKeys names;
+        QCOMPARE(ListQueries::visibleIds(document, view, march(10), names), expected);
     }
 
     void search_data()
@@ -327,6 +334,8 @@ private Q_SLOTS:
         const ListView view {.search = search, .sortField = SortField::Added};
         QCOMPARE(ListQueries::isFiltered(view), filtered);
         QCOMPARE(ids(ListQueries::visibleItems(document, view, march(10))), expected);
+        NameSortKeys names;
+        QCOMPARE(ListQueries::visibleIds(document, view, march(10), names), expected);
     }
 
     void sectionCounts_data()

@@ -32,7 +32,6 @@ const ListFigures &ListSnapshot::figures() const
         figures.today = WireDate::dayOf(now);
         figures.documentRevision = m_documentRevision;
         figures.visible = m_store.visibleItems(now);
-        figures.todayItems = m_store.todayItems(now);
         figures.sectionCounts = m_store.sectionCounts(now);
         figures.dueCount = m_store.dueCount(now);
         figures.overdueCount = m_store.overdueCount(now);

@@ -28,8 +28,6 @@ struct ListFigures
     // tell a new view of the same items from changed items.
     quint64 documentRevision = 0;
     QList<Item> visible;
-    // Items due today or earlier, done ones included.
-    QList<Item> todayItems;
     QHash<Section, int> sectionCounts;
     int dueCount = 0;
     int overdueCount = 0;

@@ -164,12 +164,26 @@ void MainWindow::setCommands(AppCommands commands)
 
 void MainWindow::setSignedOutPage(QWidget *page)
 {
+    m_buildSignedOut = {};
     const bool current = m_pages->currentWidget() == m_signedOut;
     delete m_signedOut;
     m_signedOut = page;
     m_pages->addWidget(page);
     if (current)
         m_pages->setCurrentWidget(page);
+}
+
+void MainWindow::setSignedOutPageBuilder(std::function<QWidget *()> build)
+{
+    m_buildSignedOut = std::move(build);
+    if (m_pages->currentWidget() == m_signedOut)
+        buildSignedOutPage();
+}
+
+void MainWindow::buildSignedOutPage()
+{
+    if (const auto build = std::exchange(m_buildSignedOut, {}))
+        setSignedOutPage(build());
 }
 
 void MainWindow::setListColumn(QWidget *column)
@@ -205,8 +219,10 @@ void MainWindow::followToken()
         m_reactions = new WindowReactions(store, m_app.router, *m_state, this);
         m_dialogs = new WindowDialogs(store, *m_state, this);
         spawn(this, store.refreshWelcome());
-    } else if (m_signedOut) {
-        m_pages->setCurrentWidget(m_signedOut);
+    } else {
+        buildSignedOutPage();
+        if (m_signedOut)
+            m_pages->setCurrentWidget(m_signedOut);
     }
     updateTitle();
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 class QStackedWidget;
 
@@ -60,6 +61,9 @@ public:
     void setCommands(AppCommands commands);
 
     void setSignedOutPage(QWidget *page);
+    // The same page built only when it first has to show: most launches are
+    // signed in and never need it.
+    void setSignedOutPageBuilder(std::function<QWidget *()> build);
     void setListColumn(QWidget *column);
     void setDetailColumn(QWidget *column);
 
@@ -80,6 +84,7 @@ protected:
 
 private:
     void followToken();
+    void buildSignedOutPage();
     void updateTitle();
     void followWelcome();
 
@@ -90,6 +95,7 @@ private:
     QStackedWidget *m_pages;
     QWidget *m_connected;
     QPointer<QWidget> m_signedOut;
+    std::function<QWidget *()> m_buildSignedOut;
     SplitView *m_split;
     WindowOverlays *m_overlays;
     WindowUndo *m_undoActions;

@@ -25,7 +25,7 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     auto *column = new DetailColumn(window->context(), window->state(), deleteWithUndo);
     installSidePanes(*column);
     window->setDetailColumn(column);
-    window->setSignedOutPage(new TokenSetupView(window->context()));
+    window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     return window;
 }
 

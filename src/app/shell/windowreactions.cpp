@@ -36,9 +36,7 @@ void WindowReactions::scheduleSelectionCheck()
 
 void WindowReactions::checkSelection()
 {
-    QStringList ids;
-    for (const Item &item : m_store.visibleItems())
-        ids.append(item.id());
+    QStringList ids = m_store.visibleIds();
     if (m_visibleIds == ids)
         return;
     m_visibleIds = ids;

@@ -215,6 +215,24 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<TokenSetupView *>(built->signedOutPage()));
         QVERIFY(built->signedOutPage()->isVisible());
     }
+
+    // A signed-in launch has no use for the sign-in page until the account
+    // is disconnected; then it shows as it would have from the start.
+    void theSignInPageIsBuiltWhenFirstNeeded()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        QVERIFY(!built->findChild<TokenSetupView *>());
+        QVERIFY(built->connectedPage()->isVisible());
+        // The welcome check the window starts is answered before signing out.
+        QTRY_VERIFY(store.needsWelcome().has_value());
+
+        finish(store.disconnectAccount());
+        QVERIFY(qobject_cast<TokenSetupView *>(built->signedOutPage()));
+        QVERIFY(built->signedOutPage()->isVisible());
+        QCOMPARE(built->findChildren<TokenSetupView *>().size(), 1);
+        QVERIFY(!built->connectedPage()->isVisible());
+    }
 };
 
 ORVELLA_TEST_MAIN(TestWindowPanes)
