@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLatin1StringView>
 
@@ -39,7 +40,9 @@ bool endsPlainRun(std::uint64_t word)
 {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const auto hasZeroByte = [](std::uint64_t v) {
+        return (v - ones) & ~v & highs;
+    };
     return ((hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\')) | (word & highs))) != 0;
 }
 
@@ -498,21 +501,17 @@ void JsonReader::skipValue()
 QJsonValue JsonReader::readValue()
 {
     switch (peek()) {
-    case Kind::Object: {
-        QJsonObject object;
-        RawString key;
-        for (bool more = beginObject(key); more; more = nextMember(key)) {
-            const QString name = text(key);
-            // A repeated key keeps its last value, as in Qt's document.
-            object.insert(name, readValue());
-        }
-        return object;
-    }
+    case Kind::Object:
     case Kind::Array: {
-        QJsonArray array;
-        for (bool more = beginArray(); more; more = nextElement())
-            array.append(readValue());
-        return array;
+        // Qt's document keeps some texts as they stood in the bytes (a key
+        // opened by U+FEFF, for one, is found only under that mark but listed
+        // without it), so a container is handed to Qt's parser, once the
+        // reader has checked it.
+        const char *start = m_cursor;
+        skipValue();
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(start, m_cursor - start));
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     }
     case Kind::String:
         return readString();

@@ -61,5 +61,4 @@ concept WireRecord = requires
     std::tuple_size<std::remove_cvref_t<decltype(R::fields)>>::value;
 };
 
-
 } // namespace orvella

@@ -199,7 +199,7 @@ R readRecord(JsonReader &in, Defaults defaults = {})
     const auto check = [&](const auto &f) {
         const FieldState state = states[index];
         if (state == FieldState::Failed)
-            throw (*failures)[index]->within(dotted(f.key));
+            throw(*failures)[index]->within(dotted(f.key));
         if (!isOptional(f)) {
             if (state == FieldState::Null)
                 throw nullValueError().within(dotted(f.key));
