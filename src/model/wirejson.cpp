@@ -58,7 +58,8 @@ DecodingError typeMismatch(const char *expected, const QString &found)
 
 DecodingError notJson(qsizetype offset, const QString &why)
 {
-    return DecodingError(DecodingError::Kind::DataCorrupted, u"not valid JSON at offset %1: %2"_s.arg(offset).arg(why));
+    return DecodingError(DecodingError::Kind::DataCorrupted,
+                         u"not valid JSON at offset %1: %2"_s.arg(offset).arg(why));
 }
 
 } // namespace
@@ -126,7 +127,8 @@ namespace {
 
 DecodingError notAnInteger(double found)
 {
-    return DecodingError(DecodingError::Kind::DataCorrupted, u"expected a 64-bit integer, found %1"_s.arg(found));
+    return DecodingError(DecodingError::Kind::DataCorrupted,
+                         u"expected a 64-bit integer, found %1"_s.arg(found));
 }
 
 } // namespace
