@@ -199,9 +199,90 @@ QCoro::Task<Document> APIClient::load()
 QCoro::Task<APIClient::LoadResult> APIClient::loadForSync()
 {
     const QJsonArray args {false};
-    const Envelope envelope = co_await sendForEnvelope(u"load"_s, args);
-    const WireDocument wire = readResult<WireDocument>(envelope.result);
-    co_return LoadResult {Document::fromWire(wire), encodeRecordBytes(wire), envelope.version.value_or(0)};
+    const QByteArray body = co_await post(u"load"_s, args);
+    co_return readLoad(body);
+}
+
+namespace {
+
+// The envelope of the list as read, faults kept until the whole reply has
+// been read, to be told in the order readEnvelope() and readResult() tell them.
+struct LoadReply
+{
+    enum class Result { Missing, Null, Read, Failed };
+    bool isObject = false;
+    Result result = Result::Missing;
+    std::optional<WireDocument> document;
+    std::optional<DecodingError> documentFault;
+    std::optional<qint64> version;
+    std::optional<DecodingError> versionFault;
+};
+
+LoadReply readLoadReply(JsonReader &in)
+{
+    LoadReply reply;
+    if (in.peek() != JsonReader::Kind::Object) {
+        in.skipValue();
+        return reply;
+    }
+    reply.isObject = true;
+    JsonReader::RawString key;
+    // A repeated key counts with its last value.
+    for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
+        if (key.equals("result")) {
+            reply.document.reset();
+            reply.documentFault.reset();
+            if (in.peek() == JsonReader::Kind::Null) {
+                in.readNull();
+                reply.result = LoadReply::Result::Null;
+                continue;
+            }
+            try {
+                reply.document = wirejson::readValue<WireDocument>(in);
+                reply.result = LoadReply::Result::Read;
+            } catch (const DecodingError &fault) {
+                reply.documentFault = fault;
+                reply.result = LoadReply::Result::Failed;
+            }
+        } else if (key.equals("version")) {
+            reply.version.reset();
+            reply.versionFault.reset();
+            if (in.peek() == JsonReader::Kind::Null) {
+                in.readNull();
+                continue;
+            }
+            try {
+                reply.version = wirejson::readValue<qint64>(in);
+            } catch (const DecodingError &fault) {
+                reply.versionFault = fault;
+            }
+        } else {
+            in.skipValue();
+        }
+    }
+    return reply;
+}
+
+} // namespace
+
+APIClient::LoadResult APIClient::readLoad(const QByteArray &body)
+{
+    // The list is read straight from the bytes, as readEnvelope() and
+    // readResult() would read it through Qt's document: it is the largest
+    // reply there is, and it comes with every sync.
+    const LoadReply reply = readReply(QString(), [&] { return wirejson::readDocument(body, readLoadReply); });
+    if (!reply.isObject)
+        throw APIError::decoding(u"the reply is not a JSON object"_s);
+    if (reply.result == LoadReply::Result::Missing)
+        throw APIError::decoding(u"the reply has no \"result\""_s);
+    if (reply.result == LoadReply::Result::Null)
+        throw APIError::decoding(u"\"result\" is null"_s);
+    if (reply.versionFault)
+        throw APIError::decoding(reply.versionFault->within(u"version"_s).description());
+    if (reply.documentFault)
+        throw APIError::decoding(reply.documentFault->within(u"result"_s).description());
+    const WireDocument &wire = *reply.document;
+    return LoadResult {Document::fromWire(wire), encodeRecordBytes(wire), reply.version.value_or(0)};
 }
 
 QCoro::Task<std::optional<qint64>> APIClient::setDone(QString id, bool done)

@@ -105,11 +105,16 @@ void throwNullValue()
     throw nullValueError();
 }
 
+void throwTypeMismatch(const char *expected, JsonReader::Kind found)
+{
+    throw typeMismatch(expected, typeName(found));
+}
+
 void refuseValue(JsonReader &in, const char *expected)
 {
     const JsonReader::Kind found = in.peek();
     in.skipValue();
-    throw typeMismatch(expected, typeName(found));
+    throwTypeMismatch(expected, found);
 }
 
 void throwNotJson(QByteArrayView bytes)

@@ -30,6 +30,7 @@ namespace orvella::wirejson {
 
 // Reads past the value at the reader, then fails: it is not of the type expected.
 [[noreturn]] void refuseValue(JsonReader &in, const char *expected);
+[[noreturn]] void throwTypeMismatch(const char *expected, JsonReader::Kind found);
 DecodingError missingKeyError();
 DecodingError nullValueError();
 // The error of text the reader refused, in the words of Qt's parser.
