@@ -51,6 +51,14 @@ public:
         StoreTestAccess::setQueue(*store, edits);
     }
 
+    // A second store started on the first one's data folder, as the program
+    // starts on the snapshot of the last run.
+    std::unique_ptr<Store> startAgain()
+    {
+        auto client = std::make_unique<APIClient>(QUrl(u"http://127.0.0.1:9"_s), u"token"_s, &m_session);
+        return std::make_unique<Store>(std::move(client), m_keychain, OfflineDisk(m_folder.path()), m_clock);
+    }
+
     std::unique_ptr<Store> store;
 
 private:
@@ -146,6 +154,13 @@ void registerAll(const Lists &lists, std::vector<std::unique_ptr<BenchStore>> &s
     add(u"rebuild/10000"_s, [store](benchmark::State &state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(StoreTestAccess::rebuiltFromBaseline(*store));
+    });
+    // The whole of a store's start on its snapshot file: reading the file, the
+    // snapshot and its baseline, and the list rebuilt with the queue applied.
+    add(u"rebuild/store_start/10000"_s, [bench = stores.back().get(), store](benchmark::State &state) {
+        StoreTestAccess::persist(*store);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(bench->startAgain());
     });
     // The same from the saved bytes alone, as when the store starts from its snapshot.
     add(u"rebuild/from_snapshot_bytes/10000"_s, [&lists](benchmark::State &state) {

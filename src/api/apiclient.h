@@ -113,6 +113,9 @@ public:
     // Reads an envelope whose "result" must be present and not null, and
     // whose "version", when present and not null, must be a whole number.
     static Envelope readEnvelope(const QByteArray &body);
+    // The reply of "load" read as readEnvelope() and the document's reading
+    // would read it, straight from the bytes.
+    static LoadResult readLoad(const QByteArray &body);
 
     // Maps an HTTP answer: the body of a 2xx reply, otherwise the error.
     static QByteArray bodyOfSuccess(const HttpResponse &response);

@@ -60,6 +60,13 @@ QJsonArray linkObjects(const QList<ItemLink> &links)
 
 } // namespace
 
+APIClient::LoadResult APIClient::readLoad(const QByteArray &body)
+{
+    const LoadEnvelope reply = readLoadEnvelope(body);
+    return LoadResult {Document::fromWire(reply.document), encodeRecordBytes(reply.document),
+                       reply.version.value_or(0)};
+}
+
 APIClient::Envelope APIClient::readEnvelope(const QByteArray &body)
 {
     return readReplyEnvelope(body);
@@ -155,9 +162,8 @@ QCoro::Task<Document> APIClient::load()
 QCoro::Task<APIClient::LoadResult> APIClient::loadForSync()
 {
     const QJsonArray args {false};
-    const Envelope envelope = co_await sendForEnvelope(u"load"_s, args);
-    const WireDocument wire = readEnvelopeResult<WireDocument>(envelope.result);
-    co_return LoadResult {Document::fromWire(wire), encodeRecordBytes(wire), envelope.version.value_or(0)};
+    const QByteArray body = co_await post(u"load"_s, args);
+    co_return readLoad(body);
 }
 
 QCoro::Task<std::optional<qint64>> APIClient::setDone(QString id, bool done)

@@ -1,5 +1,7 @@
 #include "api/replyenvelope.h"
 
+#include "model/jsonreader.h"
+
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,65 @@ std::optional<qint64> optionalVersion(const QJsonObject &reply)
     return readReply(u"version"_s, [&] { return WireCodec<qint64>::decode(version); });
 }
 
+// The envelope of the list as read, faults kept until the whole reply has
+// been read, to be told in the order readReplyEnvelope() and
+// readEnvelopeResult() tell them.
+struct LoadReply
+{
+    enum class Result { Missing, Null, Read, Failed };
+    bool isObject = false;
+    Result result = Result::Missing;
+    std::optional<WireDocument> document;
+    std::optional<DecodingError> documentFault;
+    std::optional<qint64> version;
+    std::optional<DecodingError> versionFault;
+};
+
+LoadReply readLoadReply(JsonReader &in)
+{
+    LoadReply reply;
+    if (in.peek() != JsonReader::Kind::Object) {
+        in.skipValue();
+        return reply;
+    }
+    reply.isObject = true;
+    JsonReader::RawString key;
+    // A repeated key counts with its last value.
+    for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
+        if (key.equals("result")) {
+            reply.document.reset();
+            reply.documentFault.reset();
+            if (in.peek() == JsonReader::Kind::Null) {
+                in.readNull();
+                reply.result = LoadReply::Result::Null;
+                continue;
+            }
+            try {
+                reply.document = wirejson::readValue<WireDocument>(in);
+                reply.result = LoadReply::Result::Read;
+            } catch (const DecodingError &fault) {
+                reply.documentFault = fault;
+                reply.result = LoadReply::Result::Failed;
+            }
+        } else if (key.equals("version")) {
+            reply.version.reset();
+            reply.versionFault.reset();
+            if (in.peek() == JsonReader::Kind::Null) {
+                in.readNull();
+                continue;
+            }
+            try {
+                reply.version = wirejson::readValue<qint64>(in);
+            } catch (const DecodingError &fault) {
+                reply.versionFault = fault;
+            }
+        } else {
+            in.skipValue();
+        }
+    }
+    return reply;
+}
+
 } // namespace
 
 QString replyText(const QByteArray &body)
@@ -70,6 +131,22 @@ qint64 readVersionReply(const QByteArray &body)
     if (!version)
         throw APIError::decoding(u"the reply has no \"version\""_s);
     return *version;
+}
+
+LoadEnvelope readLoadEnvelope(const QByteArray &body)
+{
+    LoadReply reply = readReply(QString(), [&] { return wirejson::readDocument(body, readLoadReply); });
+    if (!reply.isObject)
+        throw APIError::decoding(u"the reply is not a JSON object"_s);
+    if (reply.result == LoadReply::Result::Missing)
+        throw APIError::decoding(u"the reply has no \"result\""_s);
+    if (reply.result == LoadReply::Result::Null)
+        throw APIError::decoding(u"\"result\" is null"_s);
+    if (reply.versionFault)
+        throw APIError::decoding(reply.versionFault->within(u"version"_s).description());
+    if (reply.documentFault)
+        throw APIError::decoding(reply.documentFault->within(u"result"_s).description());
+    return LoadEnvelope {std::move(*reply.document), reply.version};
 }
 
 } // namespace orvella

@@ -7,6 +7,7 @@
 
 #include "api/apierror.h"
 #include "model/decodingerror.h"
+#include "model/wiredocument.h"
 #include "model/wirejson.h"
 
 #include <QByteArray>
@@ -34,6 +35,17 @@ struct ReplyEnvelope
 // "version", when present and not null, must be a whole number. Every failure
 // is APIError::decoding.
 ReplyEnvelope readReplyEnvelope(const QByteArray &body);
+
+// The list's load reply: its document and version, read straight from the
+// bytes (it is the largest reply there is, and it comes with every sync) with
+// the same rules and errors as readReplyEnvelope() and readEnvelopeResult().
+struct LoadEnvelope
+{
+    WireDocument document;
+    std::optional<qint64> version;
+};
+
+LoadEnvelope readLoadEnvelope(const QByteArray &body);
 
 // The version endpoint's reply: {"version": n}, the version required.
 qint64 readVersionReply(const QByteArray &body);

@@ -1,34 +1,25 @@
 #include "model/wirecompat.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-
-using namespace Qt::StringLiterals;
-
 namespace orvella::WireCompat {
 
 std::optional<WireDocument> decodeDocument(const QByteArray &bytes)
 {
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !json.isObject())
-        return std::nullopt;
-
-    QJsonObject object = json.object();
+    // Only a key that is missing is filled in: a null one still fails, as it
+    // would in the strict reading.
+    const auto olderCopy = [](std::string_view key, WireDocument &document) {
+        if (key == "settings") {
+            document.settings = WireSettings {.hide_done = false};
+            return true;
+        }
+        if (key == "focus") {
+            document.focus = {};
+            return true;
+        }
+        return false;
+    };
     try {
-        return decodeRecord<WireDocument>(object);
-    } catch (const DecodingError &) {
-        // Fall through to the reading that fills in what older copies lack.
-    }
-
-    if (!object.contains(u"settings"_s))
-        object.insert(u"settings"_s, QJsonObject {{u"hide_done"_s, false}});
-    if (!object.contains(u"focus"_s))
-        object.insert(u"focus"_s, QJsonArray());
-    try {
-        return decodeRecord<WireDocument>(object);
+        return wirejson::readDocument(
+            bytes, [&](JsonReader &in) { return wirejson::readRecord<WireDocument>(in, olderCopy); });
     } catch (const DecodingError &) {
         return std::nullopt;
     }

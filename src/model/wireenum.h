@@ -84,17 +84,28 @@ QString wireEnumName()
 }
 
 template<WireEnum E>
+DecodingError wireEnumNotText()
+{
+    return DecodingError(DecodingError::Kind::TypeMismatch,
+                         QStringLiteral("expected a string for %1").arg(wireEnumName<E>()));
+}
+
+template<WireEnum E>
+DecodingError wireEnumUnknown(const QString &text)
+{
+    return DecodingError(DecodingError::Kind::DataCorrupted,
+                         QStringLiteral("cannot read %1 from \"%2\"").arg(wireEnumName<E>(), text));
+}
+
+template<WireEnum E>
 E decodeWireEnum(const QJsonValue &json)
 {
-    if (!json.isString()) {
-        throw DecodingError(DecodingError::Kind::TypeMismatch,
-                            QStringLiteral("expected a string for %1").arg(wireEnumName<E>()));
-    }
+    if (!json.isString())
+        throw wireEnumNotText<E>();
     const QString text = json.toString();
     if (const auto value = fromRawValue<E>(text))
         return *value;
-    throw DecodingError(DecodingError::Kind::DataCorrupted,
-                        QStringLiteral("cannot read %1 from \"%2\"").arg(wireEnumName<E>(), text));
+    throw wireEnumUnknown<E>(text);
 }
 
 template<WireEnum E>

@@ -20,9 +20,12 @@
 // braces, never default-initialised.
 
 #include "model/decodingerror.h"
+#include "model/jsonreader.h"
 #include "model/jsonwriter.h"
 #include "model/valuehash.h"
 #include "model/wireenum.h"
+#include "model/wirefield.h"
+#include "model/wirejsonread.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -37,55 +40,6 @@
 #include <tuple>
 
 namespace orvella {
-
-// How one value type travels: decode(const QJsonValue &) and encode(const T &).
-template<typename T>
-struct WireCodec;
-
-// The type a member holds once present: T for both T and std::optional<T>.
-template<typename T>
-struct WireValue
-{
-    using type = T;
-};
-
-template<typename T>
-struct WireValue<std::optional<T>>
-{
-    using type = T;
-};
-
-// One key of a record's table. Codec reads (and writes) the present value; a
-// field names a codec of its own only where the usual reading of its type does
-// not apply, such as a timestamp with a reading rule of its own endpoint.
-template<typename R, typename T, typename Codec = WireCodec<typename WireValue<T>::type>>
-struct WireField
-{
-    std::string_view key;
-    T R::*member;
-};
-
-template<typename R, typename T>
-constexpr WireField<R, T> field(std::string_view key, T R::*member)
-{
-    return {key, member};
-}
-
-// field<SomeCodec>("key", &Record::member)
-template<typename Codec, typename R, typename T>
-constexpr WireField<R, T, Codec> field(std::string_view key, T R::*member)
-{
-    return {key, member};
-}
-
-template<typename R>
-concept WireRecord = requires
-{
-    {
-        R::wireName
-        } -> std::convertible_to<std::string_view>;
-    std::tuple_size<std::remove_cvref_t<decltype(R::fields)>>::value;
-};
 
 namespace wirejson {
 
@@ -110,8 +64,10 @@ inline QString latin1(std::string_view text)
 } // namespace wirejson
 
 // How one value type travels: decode(const QJsonValue &) and encode(const T &);
-// optionally write(JsonWriter &, const T &), the same JSON written straight to
-// bytes (a type without it is written through encode).
+// optionally read(JsonReader &), the same reading straight from the bytes (a
+// type without it reads its value through decode), and write(JsonWriter &,
+// const T &), the same JSON written straight to bytes (a type without it is
+// written through encode).
 template<typename T>
 struct WireCodec;
 
@@ -143,6 +99,12 @@ struct WireCodec<QString>
             wirejson::throwTypeMismatch("a string", json);
         return json.toString();
     }
+    static QString read(JsonReader &in)
+    {
+        if (in.peek() != JsonReader::Kind::String)
+            wirejson::refuseValue(in, "a string");
+        return in.readString();
+    }
     static QJsonValue encode(const QString &value) { return value; }
     static void write(JsonWriter &out, const QString &value) { out.string(value); }
 };
@@ -156,6 +118,13 @@ struct WireCodec<bool>
             wirejson::throwTypeMismatch("a boolean", json);
         return json.toBool();
     }
+    static bool read(JsonReader &in)
+    {
+        const JsonReader::Kind kind = in.peek();
+        if (kind != JsonReader::Kind::True && kind != JsonReader::Kind::False)
+            wirejson::refuseValue(in, "a boolean");
+        return in.readBoolean();
+    }
     static QJsonValue encode(bool value) { return value; }
     static void write(JsonWriter &out, bool value) { out.boolean(value); }
 };
@@ -165,6 +134,7 @@ template<>
 struct WireCodec<qint64>
 {
     static qint64 decode(const QJsonValue &json);
+    static qint64 read(JsonReader &in);
     static QJsonValue encode(qint64 value) { return value; }
     static void write(JsonWriter &out, qint64 value) { out.integer(value); }
 };
@@ -173,6 +143,24 @@ template<WireEnum E>
 struct WireCodec<E>
 {
     static E decode(const QJsonValue &json) { return decodeWireEnum<E>(json); }
+    static E read(JsonReader &in)
+    {
+        if (in.peek() != JsonReader::Kind::String) {
+            in.skipValue();
+            throw wireEnumNotText<E>();
+        }
+        const JsonReader::RawString raw = in.readRawString();
+        if (!raw.escaped) {
+            for (const auto &c : WireEnumTraits<E>::cases) {
+                if (raw.bytes == QByteArrayView(c.text.data(), qsizetype(c.text.size())))
+                    return c.value;
+            }
+        }
+        const QString text = JsonReader::text(raw);
+        if (const auto value = fromRawValue<E>(text))
+            return *value;
+        throw wireEnumUnknown<E>(text);
+    }
     static QJsonValue encode(E value) { return encodeWireEnum(value); }
     static void write(JsonWriter &out, E value) { out.string(wirejson::keyView(wireText(value))); }
 };
@@ -192,6 +180,24 @@ struct WireCodec<QList<T>>
                 values.append(WireCodec<T>::decode(array.at(i)));
             } catch (const DecodingError &error) {
                 throw error.within(u'[' + QString::number(i) + u']');
+            }
+        }
+        return values;
+    }
+    static QList<T> read(JsonReader &in)
+    {
+        if (in.peek() != JsonReader::Kind::Array)
+            wirejson::refuseValue(in, "an array");
+        QList<T> values;
+        qsizetype index = 0;
+        for (bool more = in.beginArray(); more; more = in.nextElement(), ++index) {
+            try {
+                values.append(wirejson::readValue<T>(in));
+            } catch (const DecodingError &error) {
+                // The first fault is the one told; the rest need only be JSON.
+                while (in.nextElement())
+                    in.skipValue();
+                throw error.within(u'[' + QString::number(index) + u']');
             }
         }
         return values;
@@ -307,6 +313,8 @@ struct WireCodec<R>
         return record;
     }
 
+    static R read(JsonReader &in) { return wirejson::readRecord<R>(in); }
+
     static QJsonValue encode(const R &record) { return encodeObject(record); }
 
     static QJsonObject encodeObject(const R &record)
@@ -336,11 +344,12 @@ R decodeRecord(const QJsonValue &json)
     }
 }
 
+// The same from JSON bytes, read straight from them.
 template<typename R>
 R decodeRecordBytes(const QByteArray &bytes)
 {
     try {
-        return WireCodec<R>::decode(wirejson::parse(bytes));
+        return wirejson::readDocument(bytes, [](JsonReader &in) { return wirejson::readValue<R>(in); });
     } catch (const DecodingError &error) {
         throw error.within(wirejson::latin1(R::wireName));
     }

@@ -2,11 +2,13 @@
 
 #include "model/wirejson.h"
 
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -50,23 +52,92 @@ void writePendingOp(JsonWriter &out, const PendingOp &op)
 
 // Standard base64 with its padding, as it is written; Qt's decoder would also
 // take text without padding, or a lone letter, and read something from it.
-std::optional<QByteArray> strictBase64(const QString &text)
+std::optional<QByteArray> strictBase64(QByteArrayView text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;
-    const auto isDigit = [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-            c == u'+' || c == u'/';
+    const auto isDigit = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+            c == '/';
     };
     qsizetype padding = 0;
-    while (padding < 2 && padding < text.size() && text.at(text.size() - 1 - padding) == u'=')
+    while (padding < 2 && padding < text.size() && text.at(text.size() - 1 - padding) == '=')
         ++padding;
     if (!std::all_of(text.cbegin(), text.cend() - padding, isDigit))
         return std::nullopt;
-    const auto decoded =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), text.size()),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
+    return *decoded;
+}
+
+// The same of a string as JSON holds it: its bytes, when it has no escape.
+std::optional<QByteArray> strictBase64(const JsonReader::RawString &text)
+{
+    if (!text.escaped)
+        return strictBase64(text.bytes);
+    const QString decoded = JsonReader::text(text);
+    if (std::any_of(decoded.cbegin(), decoded.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
+        return std::nullopt;
+    return strictBase64(decoded.toLatin1());
+}
+
+// The keys of the file; any other is passed over.
+constexpr std::array<std::string_view, 6> otherKeys {"syncedVersion", "syncedAt", "queue",
+                                                     "strikes",       "inFlight", "appliedVersion"};
+
+// The file's top level as read: the baseline's string left in place in the
+// bytes (it is megabytes of base64), the other keys as values.
+struct TopLevel
+{
+    std::optional<JsonReader::Kind> wireDocumentKind;
+    JsonReader::RawString wireDocument;
+    QJsonObject others;
+};
+
+TopLevel readTopLevel(JsonReader &in)
+{
+    if (in.peek() != JsonReader::Kind::Object)
+        wirejson::refuseValue(in, "an object");
+    TopLevel top;
+    JsonReader::RawString key;
+    for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
+        if (key.equals("wireDocument")) {
+            // A repeated key counts with its last value.
+            top.wireDocumentKind = in.peek();
+            if (*top.wireDocumentKind == JsonReader::Kind::String)
+                top.wireDocument = in.readRawString();
+            else
+                in.skipValue();
+            continue;
+        }
+        const auto known = std::find_if(otherKeys.cbegin(), otherKeys.cend(), [&](std::string_view name) {
+            return key.equals(QByteArrayView(name.data(), qsizetype(name.size())));
+        });
+        if (known == otherKeys.cend())
+            in.skipValue();
+        else
+            top.others.insert(wirejson::keyView(*known), in.readValue());
+    }
+    return top;
+}
+
+QByteArray baselineOf(const TopLevel &top)
+{
+    try {
+        if (!top.wireDocumentKind)
+            wirejson::throwMissingKey();
+        if (*top.wireDocumentKind == JsonReader::Kind::Null)
+            wirejson::throwNullValue();
+        if (*top.wireDocumentKind != JsonReader::Kind::String)
+            wirejson::throwTypeMismatch("a string", *top.wireDocumentKind);
+    } catch (const DecodingError &error) {
+        throw error.within(u".wireDocument"_s);
+    }
+    const std::optional<QByteArray> decoded = strictBase64(top.wireDocument);
+    if (!decoded)
+        refuse(u".wireDocument: not base64"_s);
     return *decoded;
 }
 
@@ -190,17 +261,11 @@ QByteArray OfflineSnapshot::encode() const
 
 OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
 {
-    const QJsonValue json = wirejson::parse(bytes);
-    if (!json.isObject())
-        wirejson::throwTypeMismatch("an object", json);
-    const QJsonObject object = json.toObject();
+    const TopLevel top = wirejson::readDocument(bytes, readTopLevel);
+    const QJsonObject &object = top.others;
 
     OfflineSnapshot snapshot;
-    const QString base64 = wirejson::required<QString>(object, "wireDocument");
-    const std::optional<QByteArray> decoded = strictBase64(base64);
-    if (!decoded)
-        refuse(u".wireDocument: not base64"_s);
-    snapshot.wireDocument = *decoded;
+    snapshot.wireDocument = baselineOf(top);
     snapshot.syncedVersion = wirejson::required<qint64>(object, "syncedVersion");
 
     snapshot.syncedAt = instantOf(object.value(u"syncedAt"_s), u".syncedAt"_s);

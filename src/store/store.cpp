@@ -15,18 +15,26 @@ namespace orvella {
 
 namespace {
 
-// The snapshot the bytes hold, when they read and so does its baseline: a
-// baseline that does not read even leniently makes the whole snapshot
-// useless, as its queue names items of a list we cannot show.
-std::optional<OfflineSnapshot> usableSnapshot(const std::optional<QByteArray> &bytes)
+struct UsableSnapshot
+{
+    OfflineSnapshot snapshot;
+    WireDocument baseline;
+};
+
+// The snapshot the bytes hold and its baseline, when both read: a baseline
+// that does not read even leniently makes the whole snapshot useless, as its
+// queue names items of a list we cannot show. The baseline read here is the
+// one the list is rebuilt from: it is megabytes of text.
+std::optional<UsableSnapshot> usableSnapshot(const std::optional<QByteArray> &bytes)
 {
     if (!bytes)
         return std::nullopt;
     try {
         OfflineSnapshot snapshot = OfflineSnapshot::decode(*bytes);
-        if (!WireCompat::decodeDocument(snapshot.wireDocument))
+        std::optional<WireDocument> baseline = WireCompat::decodeDocument(snapshot.wireDocument);
+        if (!baseline)
             return std::nullopt;
-        return snapshot;
+        return UsableSnapshot {std::move(snapshot), std::move(*baseline)};
     } catch (const DecodingError &) {
         return std::nullopt;
     }
@@ -67,15 +75,16 @@ void Store::restoreSnapshot()
     m_disk.removeStaleTemporaries();
     if (!QFileInfo::exists(m_disk.filePath()))
         return;
-    const std::optional<OfflineSnapshot> read = usableSnapshot(m_disk.read());
+    const std::optional<UsableSnapshot> read = usableSnapshot(m_disk.read());
     if (!read) {
         // The store starts empty, but edits kept under another format or
         // before some damage are not destroyed by its first write.
         m_disk.setAside();
         return;
     }
-    const OfflineSnapshot &snapshot = *read;
+    const OfflineSnapshot &snapshot = read->snapshot;
     m_syncedWire = snapshot.wireDocument;
+    m_decodedBaseline = DecodedBaseline {snapshot.wireDocument, Document::fromWire(read->baseline)};
     m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;
     setQueue(snapshot.queue);

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <variant>
+
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
@@ -116,6 +118,65 @@ private Q_SLOTS:
             QCOMPARE(failure->kind(), APIError::Kind::Decoding);
             QVERIFY2(failure->errorDescription().startsWith(error), qPrintable(failure->errorDescription()));
         }
+    }
+
+    // The reply of "load" read straight from its bytes gives what reading the
+    // envelope and then the document through Qt's document gave: the same
+    // list and version, or the same error.
+    void loadReplyReadsAsThroughQtsDocument_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray document = R"({"schema_version":1,"items":[],"rejections":[],"rules":[],)"
+                                    R"("suppressions":[],"focus":["x"],"settings":{"hide_done":true}})";
+        const QByteArray broken = R"({"schema_version":1,"items":[5]})";
+        QTest::newRow("plain") << ("{\"result\":" + document + ",\"version\":9}");
+        QTest::newRow("version first") << ("{\"version\":9,\"result\":" + document + "}");
+        QTest::newRow("no version") << ("{\"result\":" + document + "}");
+        QTest::newRow("null version") << ("{\"result\":" + document + ",\"version\":null}");
+        QTest::newRow("version a fraction") << ("{\"result\":" + document + ",\"version\":1.5}");
+        QTest::newRow("version a string") << ("{\"result\":" + document + ",\"version\":\"9\"}");
+        QTest::newRow("faulty version and document") << ("{\"result\":" + broken + ",\"version\":[]}");
+        QTest::newRow("faulty document") << ("{\"result\":" + broken + ",\"version\":2}");
+        QTest::newRow("no result") << QByteArray(R"({"version":2,"other":{"a":[1]}})");
+        QTest::newRow("null result") << QByteArray(R"({"result":null,"version":2})");
+        QTest::newRow("result then null") << ("{\"result\":" + document + ",\"result\":null}");
+        QTest::newRow("null then result") << ("{\"result\":null,\"result\":" + document + "}");
+        QTest::newRow("faulty then good") << ("{\"result\":" + broken + ",\"result\":" + document + "}");
+        QTest::newRow("escaped key") << ("{\"\\u0072esult\":" + document + "}");
+        QTest::newRow("a list") << ("[" + document + "]");
+        QTest::newRow("not JSON") << QByteArray("<html>");
+        QTest::newRow("fault and then garbage") << ("{\"result\":" + broken + "} x");
+        QTest::newRow("cut short") << ("{\"result\":" + document);
+    }
+
+    void loadReplyReadsAsThroughQtsDocument()
+    {
+        QFETCH(QByteArray, body);
+        using Outcome = std::variant<std::pair<Document, qint64>, QString>;
+        const auto outcomeOf = [](const auto &read) -> Outcome {
+            try {
+                return read();
+            } catch (const APIError &error) {
+                return error.errorDescription();
+            }
+        };
+        const Outcome direct = outcomeOf([&] {
+            const APIClient::LoadResult result = APIClient::readLoad(body);
+            return std::pair {result.document, result.version};
+        });
+        const Outcome throughTree = outcomeOf([&] {
+            const APIClient::Envelope envelope = APIClient::readEnvelope(body);
+            try {
+                const WireDocument wire = WireCodec<WireDocument>::decode(envelope.result);
+                return std::pair {Document::fromWire(wire), envelope.version.value_or(0)};
+            } catch (const DecodingError &error) {
+                throw APIError::decoding(error.within(u"result"_s).description());
+            }
+        });
+        if (const auto *error = std::get_if<QString>(&throughTree))
+            QCOMPARE(std::get_if<QString>(&direct) ? *std::get_if<QString>(&direct) : u"(read)"_s, *error);
+        else
+            QVERIFY2(direct == throughTree, "the list or its version differ");
     }
 
     void addingAnItem_data()

@@ -61,16 +61,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readingEndsInAPIError([&] { (void)readVersionReply(body); },
                           "a version reply that does not read is a decoding error with a text");
 
+    // The list's reply is read straight from the bytes; it must agree with
+    // the envelope read through Qt's document, in what it reads and in how it
+    // fails.
+    std::optional<LoadEnvelope> load;
+    QString loadFault;
+    try {
+        load = readLoadEnvelope(body);
+    } catch (const APIError &error) {
+        loadFault = error.errorDescription();
+    }
+
     std::optional<ReplyEnvelope> envelope;
     try {
         envelope = readReplyEnvelope(body);
     } catch (const APIError &error) {
         if (error.kind() != APIError::Kind::Decoding || error.errorDescription().isEmpty())
             fuzz::broken("an envelope that does not read is a decoding error with a text");
+        if (load || loadFault != error.errorDescription())
+            fuzz::broken("the list's reply fails as its envelope fails");
         return 0;
     }
     if (envelope->result.isUndefined() || envelope->result.isNull())
         fuzz::broken("an envelope that reads has a result");
-    readResultAs<WireDocument, WireItem, WireRule, WireSettings, QStringList>(envelope->result);
+    try {
+        const WireDocument document = readEnvelopeResult<WireDocument>(envelope->result);
+        if (!load || !(load->document == document) || load->version != envelope->version)
+            fuzz::broken("the list's reply reads as its envelope and result read");
+    } catch (const APIError &error) {
+        if (load || loadFault != error.errorDescription())
+            fuzz::broken("the list's reply fails as its result fails");
+    }
+    readResultAs<WireItem, WireRule, WireSettings, QStringList>(envelope->result);
     return 0;
 }

@@ -1,13 +1,20 @@
 #include "builders.h"
+#include "snapshotcases.h"
 #include "store/offlinedisk.h"
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <variant>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -50,6 +57,133 @@ QByteArray bytes(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// ---- The reading through Qt's document, kept as the reference ----
+
+std::optional<QByteArray> treeBase64(const QString &text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const auto isDigit = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+            c == u'+' || c == u'/';
+    };
+    qsizetype padding = 0;
+    while (padding < 2 && padding < text.size() && text.at(text.size() - 1 - padding) == u'=')
+        ++padding;
+    if (!std::all_of(text.cbegin(), text.cend() - padding, isDigit))
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw DecodingError(DecodingError::Kind::DataCorrupted, why);
+}
+
+QDateTime treeInstant(const QJsonValue &seconds, const QString &where)
+{
+    if (!seconds.isDouble())
+        refuse(where + u": expected a number of seconds"_s);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const double milliseconds = std::round(seconds.toDouble() * 1000.0);
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(milliseconds) || milliseconds >= limit || milliseconds < -limit)
+        refuse(where + u": out of range"_s);
+    qint64 sinceEpoch = 0;
+    if (__builtin_add_overflow(reference.toMSecsSinceEpoch(), qint64(milliseconds), &sinceEpoch))
+        refuse(where + u": out of range"_s);
+    const QDateTime instant = reference.addMSecs(qint64(milliseconds));
+    if (!instant.isValid() || instant.toMSecsSinceEpoch() != sinceEpoch)
+        refuse(where + u": out of range"_s);
+    return instant;
+}
+
+OfflineSnapshot treeDecode(const QByteArray &bytes)
+{
+    const QJsonValue json = wirejson::parse(bytes);
+    if (!json.isObject())
+        wirejson::throwTypeMismatch("an object", json);
+    const QJsonObject object = json.toObject();
+
+    OfflineSnapshot snapshot;
+    const QString base64 = wirejson::required<QString>(object, "wireDocument");
+    const std::optional<QByteArray> decoded = treeBase64(base64);
+    if (!decoded)
+        refuse(u".wireDocument: not base64"_s);
+    snapshot.wireDocument = *decoded;
+    snapshot.syncedVersion = wirejson::required<qint64>(object, "syncedVersion");
+    snapshot.syncedAt = treeInstant(object.value(u"syncedAt"_s), u".syncedAt"_s);
+    const QJsonValue queue = object.value(u"queue"_s);
+    if (!queue.isArray())
+        refuse(u".queue: expected an array"_s);
+    for (const QJsonValue &op : queue.toArray())
+        snapshot.queue.append(decodePendingOp(op));
+    const QJsonValue strikes = object.value(u"strikes"_s);
+    if (!strikes.isUndefined() && !strikes.isNull()) {
+        if (!strikes.isArray() || strikes.toArray().size() % 2 != 0)
+            refuse(u".strikes: expected pairs of an edit and its count"_s);
+        const QJsonArray pairs = strikes.toArray();
+        QHash<PendingOp, qint64> counts;
+        for (qsizetype i = 0; i < pairs.size(); i += 2)
+            counts.insert(decodePendingOp(pairs.at(i)), WireCodec<qint64>::decode(pairs.at(i + 1)));
+        snapshot.strikes = counts;
+    }
+    const QJsonValue inFlight = object.value(u"inFlight"_s);
+    if (!inFlight.isUndefined() && !inFlight.isNull()) {
+        if (!inFlight.isArray() || inFlight.toArray().size() % 2 != 0)
+            refuse(u".inFlight: expected pairs of an edit and a time"_s);
+        const QJsonArray pairs = inFlight.toArray();
+        QHash<PendingOp, QDateTime> sent;
+        for (qsizetype i = 0; i < pairs.size(); i += 2)
+            sent.insert(decodePendingOp(pairs.at(i)), treeInstant(pairs.at(i + 1), u".inFlight"_s));
+        snapshot.inFlight = sent;
+    }
+    const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
+    if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
+        snapshot.appliedVersion = WireCodec<qint64>::decode(appliedVersion);
+    return snapshot;
+}
+
+using Outcome = std::variant<OfflineSnapshot, std::pair<DecodingError::Kind, QString>>;
+
+Outcome outcomeOf(const std::function<OfflineSnapshot()> &decode)
+{
+    try {
+        return decode();
+    } catch (const DecodingError &error) {
+        return std::pair {error.kind(), error.description()};
+    }
+}
+
+// Empty when the file's reader and the reading through Qt's document agree.
+QString difference(const QByteArray &bytes)
+{
+    const Outcome expected = outcomeOf([&] { return treeDecode(bytes); });
+    const Outcome actual = outcomeOf([&] { return OfflineSnapshot::decode(bytes); });
+    if (expected == actual)
+        return {};
+    const auto describe = [](const Outcome &outcome) {
+        if (const auto *failure = std::get_if<1>(&outcome))
+            return u"error %1: %2"_s.arg(int(failure->first)).arg(failure->second);
+        return u"a snapshot"_s;
+    };
+    return u"tree: %1, reader: %2"_s.arg(describe(expected), describe(actual));
+}
+
+QStringList snapshotCorpus()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(ORVELLA_FUZZ_CORPUS "/snapshot"), QDir::Files);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 class TestOfflineSnapshot : public QObject
@@ -57,6 +191,53 @@ class TestOfflineSnapshot : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The file's reader, straight from the bytes, against the reading through
+    // Qt's document: the same snapshot, or the same error.
+    void readsAsThroughQtsDocument_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const auto &[name, bytes] : snapshotcases::cases())
+            QTest::newRow(qPrintable(name)) << bytes;
+        QTest::newRow("written by this client")
+            << snapshotWith({bareAdd()}, QHash<PendingOp, qint64> {{bareAdd(), 2}}).encode();
+    }
+
+    void readsAsThroughQtsDocument()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString found = difference(bytes);
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
+    void readsAsThroughQtsDocumentOverMutatedCorpus()
+    {
+        static constexpr char interesting[] = {'"', '\\', '{', '}', '[',  ']',   ',',
+                                               ':', '0',  '=', 'A', '\0', '\x80'};
+        const QStringList files = snapshotCorpus();
+        QVERIFY2(!files.isEmpty(), "the snapshot corpus is missing");
+        QRandomGenerator random(20261215);
+        int differences = 0;
+        for (const QString &path : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray original = file.readAll();
+            QVERIFY2(difference(original).isEmpty(), qPrintable(path));
+            for (int round = 0; round < 200 && !original.isEmpty(); ++round) {
+                QByteArray bytes = original;
+                const qsizetype at = random.bounded(qint64(bytes.size()));
+                const char byte = interesting[random.bounded(int(sizeof interesting))];
+                if (round % 2 == 0)
+                    bytes[at] = byte;
+                else
+                    bytes.insert(at, byte);
+                const QString found = difference(bytes);
+                if (!found.isEmpty() && ++differences <= 5)
+                    qWarning().noquote() << path << bytes.toPercentEncoding() << found;
+            }
+        }
+        QCOMPARE(differences, 0);
+    }
+
     void fileFormat()
     {
         const PendingOp done {PendingOp::SetDone {u"i-0"_s, true}};
@@ -180,7 +361,8 @@ private Q_SLOTS:
         QTest::newRow("odd in-flight marks") << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit});
         QTest::newRow("in-flight mark without an edit")
             << u"inFlight"_s << QJsonValue(QJsonArray {u"local-1"_s, 795193290.5});
-        QTest::newRow("in-flight time as text") << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit, u"now"_s});
+        QTest::newRow("in-flight time as text")
+            << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit, u"now"_s});
         QTest::newRow("replayed version as text") << u"appliedVersion"_s << QJsonValue(u"15"_s);
         QTest::newRow("not base64") << u"wireDocument"_s << QJsonValue(u"***"_s);
         // Standard base64 with its padding, nothing less.

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QJsonValue>
+#include <QString>
+
+#include <exception>
+
+namespace orvella {
+
+// JSON text read value by value, straight from its bytes, by the caller that
+// knows what it expects: no QJsonDocument tree is built. The saved copy of a
+// list of thousands of items is read at every start, and building Qt's tree
+// and then looking up every key in it cost twice the reading alone.
+//
+// It takes exactly the text QJsonDocument::fromJson takes, with the same
+// values, leniencies included: an unknown escape stands for the byte after the
+// backslash, control characters may stand unescaped in strings, a UTF-8 byte
+// order mark may open the text, and the document must be an object or an
+// array. Anything else throws SyntaxError at once; which fault it was is left
+// to Qt's parser (see wirejson::readDocument).
+//
+// The caller keeps to the grammar: at a value it calls one of the read, skip
+// or begin functions; after beginObject()/nextMember() answered true, the key
+// is read and the reader stands at that member's value.
+class JsonReader
+{
+public:
+    struct SyntaxError : std::exception
+    {
+        const char *what() const noexcept override { return "not valid JSON"; }
+    };
+
+    enum class Kind { Object, Array, String, Number, True, False, Null };
+
+    // The text of a string as it stands between its quotes; `escaped` when it
+    // holds a backslash, `ascii` when it holds no byte above 0x7F.
+    struct RawString
+    {
+        QByteArrayView bytes;
+        bool escaped = false;
+        bool ascii = true;
+
+        // True when the string's text is exactly `text` (plain ASCII).
+        bool equals(QByteArrayView text) const;
+    };
+
+    // A number as Qt's parser keeps it: a 64-bit integer when it is one
+    // exactly, otherwise a double.
+    struct Number
+    {
+        bool isInteger = false;
+        qint64 integer = 0;
+        double real = 0;
+
+        double toDouble() const { return isInteger ? double(integer) : real; }
+    };
+
+    explicit JsonReader(QByteArrayView bytes);
+
+    // Past a byte-order mark and whitespace to the document's value, which
+    // must open an object or an array.
+    void beginDocument();
+    // Only whitespace may follow the document's value.
+    void endDocument();
+
+    // What the value at the reader is, from its first byte; a byte that opens
+    // no value reads as a number, whose reading then fails.
+    Kind peek() const;
+
+    // Opens the object at the reader: true when it has a member, whose key is
+    // then in `key` and whose value is at the reader.
+    bool beginObject(RawString &key);
+    // After a member's value: true and the next key, or false past the object's end.
+    bool nextMember(RawString &key);
+    // Opens the array at the reader: true when an element is at the reader.
+    bool beginArray();
+    // After an element: true when the next one is at the reader, false past the array's end.
+    bool nextElement();
+
+    RawString readRawString();
+    QString readString() { return text(readRawString()); }
+    Number readNumber();
+    bool readBoolean();
+    void readNull();
+    // Reads past the value at the reader, checking it as it goes.
+    void skipValue();
+    // The value at the reader as Qt's document would hold it.
+    QJsonValue readValue();
+
+    // The text a raw string stands for.
+    static QString text(const RawString &raw);
+
+private:
+    [[noreturn]] static void fail();
+    bool eatSpace();
+    char nextToken();
+    void enter();
+    void readMember(RawString &key);
+    void scanEscape();
+    void scanUtf8();
+
+    const char *m_begin;
+    const char *m_cursor;
+    const char *m_end;
+    int m_depth = 0;
+};
+
+} // namespace orvella

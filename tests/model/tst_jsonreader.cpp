@@ -1,0 +1,329 @@
+// The reader that decodes records straight from JSON bytes must take and
+// refuse exactly what Qt's parser followed by the tree decode takes and
+// refuses, with the same values and the same errors. Both ways are run here
+// on the same bytes: tricky texts, every record of the fuzz corpora, and
+// those corpora mutated byte by byte.
+
+#include "jsonreadercases.h"
+#include "model/jsonreader.h"
+#include "model/wirecompat.h"
+#include "model/wiredelta.h"
+#include "model/wiredocument.h"
+#include "model/wireproposal.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+#include <variant>
+
+using namespace orvella;
+using orvella::jsonreadercases::document;
+using orvella::jsonreadercases::item;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- The way through Qt's document, kept as the reference ----
+
+std::optional<QJsonValue> qtValue(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+template<typename R>
+R treeDecode(const QByteArray &bytes)
+{
+    try {
+        return WireCodec<R>::decode(wirejson::parse(bytes));
+    } catch (const DecodingError &error) {
+        throw error.within(wirejson::latin1(R::wireName));
+    }
+}
+
+std::optional<WireDocument> treeCompat(const QByteArray &bytes)
+{
+    const std::optional<QJsonValue> json = qtValue(bytes);
+    if (!json || !json->isObject())
+        return std::nullopt;
+    QJsonObject object = json->toObject();
+    try {
+        return decodeRecord<WireDocument>(object);
+    } catch (const DecodingError &) {
+    }
+    if (!object.contains(u"settings"_s))
+        object.insert(u"settings"_s, QJsonObject {{u"hide_done"_s, false}});
+    if (!object.contains(u"focus"_s))
+        object.insert(u"focus"_s, QJsonArray());
+    try {
+        return decodeRecord<WireDocument>(object);
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
+// ---- The reader ----
+
+// A tree built through the reader's own calls, value by value.
+QJsonValue treeOf(JsonReader &in)
+{
+    switch (in.peek()) {
+    case JsonReader::Kind::Object: {
+        QJsonObject object;
+        JsonReader::RawString key;
+        for (bool more = in.beginObject(key); more; more = in.nextMember(key))
+            object.insert(JsonReader::text(key), treeOf(in));
+        return object;
+    }
+    case JsonReader::Kind::Array: {
+        QJsonArray array;
+        for (bool more = in.beginArray(); more; more = in.nextElement())
+            array.append(treeOf(in));
+        return array;
+    }
+    case JsonReader::Kind::String:
+        return in.readString();
+    case JsonReader::Kind::Number: {
+        const JsonReader::Number number = in.readNumber();
+        return number.isInteger ? QJsonValue(number.integer) : QJsonValue(number.real);
+    }
+    case JsonReader::Kind::True:
+    case JsonReader::Kind::False:
+        return in.readBoolean();
+    case JsonReader::Kind::Null:
+        in.readNull();
+        return QJsonValue(QJsonValue::Null);
+    }
+    return {};
+}
+
+std::optional<QJsonValue> readerValue(const QByteArray &bytes)
+{
+    JsonReader in(bytes);
+    try {
+        in.beginDocument();
+        QJsonValue value = treeOf(in);
+        in.endDocument();
+        return value;
+    } catch (const JsonReader::SyntaxError &) {
+        return std::nullopt;
+    }
+}
+
+// What a decode gave: the record, or its error's kind and words.
+template<typename R>
+using Outcome = std::variant<R, std::pair<DecodingError::Kind, QString>>;
+
+template<typename R>
+Outcome<R> outcomeOf(const std::function<R()> &decode)
+{
+    try {
+        return decode();
+    } catch (const DecodingError &error) {
+        return std::pair {error.kind(), error.description()};
+    }
+}
+
+template<typename R>
+QString describe(const Outcome<R> &outcome)
+{
+    if (const auto *failure = std::get_if<1>(&outcome))
+        return u"error %1: %2"_s.arg(int(failure->first)).arg(failure->second);
+    return u"a record"_s;
+}
+
+QString describe(const std::optional<QJsonValue> &value)
+{
+    if (!value)
+        return u"refused"_s;
+    const QJsonDocument document =
+        value->isObject() ? QJsonDocument(value->toObject()) : QJsonDocument(value->toArray());
+    return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+}
+
+// The reader's verdict on the text as plain JSON equals Qt's; empty when so.
+QString compareJson(const QByteArray &bytes)
+{
+    // Compared as the texts Qt writes of them: QJsonValue's == also compares
+    // how each string is kept (a leading U+FEFF kept in the UTF-8 bytes but
+    // dropped on reading), which no reader of the values can see.
+    const QString expected = describe(qtValue(bytes));
+    const QString actual = describe(readerValue(bytes));
+    if (expected == actual)
+        return {};
+    return u"Qt: %1\nreader: %2"_s.arg(expected, actual);
+}
+
+template<typename R>
+QString compareRecord(const QByteArray &bytes)
+{
+    const Outcome<R> expected = outcomeOf<R>([&] { return treeDecode<R>(bytes); });
+    const Outcome<R> actual = outcomeOf<R>([&] { return decodeRecordBytes<R>(bytes); });
+    if (expected == actual)
+        return {};
+    return u"%1: tree %2, reader %3"_s.arg(wirejson::latin1(R::wireName), describe(expected),
+                                           describe(actual));
+}
+
+QString compareCompat(const QByteArray &bytes)
+{
+    if (treeCompat(bytes) == WireCompat::decodeDocument(bytes))
+        return {};
+    return u"older copies: the two readings differ"_s;
+}
+
+// Every comparison the bytes allow; the first difference, or empty.
+QString compareAll(const QByteArray &bytes)
+{
+    for (const QString &difference :
+         {compareJson(bytes), compareRecord<WireDocument>(bytes), compareRecord<WireItem>(bytes),
+          compareRecord<WireRule>(bytes), compareRecord<WireRejection>(bytes),
+          compareRecord<WireDelta>(bytes), compareRecord<WireProposal>(bytes), compareCompat(bytes)}) {
+        if (!difference.isEmpty())
+            return difference;
+    }
+    return {};
+}
+
+QStringList corpusFiles()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(ORVELLA_FUZZ_CORPUS), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestJsonReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Plain JSON, the reader against Qt's parser: the same texts taken, the
+    // same values read from them.
+    void sameJsonAsQt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const auto &[name, bytes] : jsonreadercases::plainJson())
+            QTest::newRow(qPrintable(name)) << bytes;
+    }
+
+    void sameJsonAsQt()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString difference = compareJson(bytes);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Records, the reader against the tree decode: the same record, or the
+    // same kind of error in the same words.
+    void sameRecordsAsTreeDecode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const auto &[name, bytes] : jsonreadercases::records())
+            QTest::newRow(qPrintable(name)) << bytes;
+    }
+
+    void sameRecordsAsTreeDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString difference = compareAll(bytes);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // The tables above must not all agree by accident: some rows read and
+    // some fail, in different ways.
+    void tablesTellOutcomesApart()
+    {
+        QVERIFY(decodeRecordBytes<WireItem>(item()).title == u"Call Ann"_s);
+        QCOMPARE(decodeRecordBytes<WireItem>(item({}, R"(,"note":null)")).note, std::nullopt);
+        QCOMPARE(decodeRecordBytes<WireItem>(item({}, R"(,"\u0074itle":"Other")")).title, u"Other"_s);
+        try {
+            (void)decodeRecordBytes<WireItem>(item(R"("flagged":1,)", R"(,"id":2)"));
+            QFAIL("a wrong id was read");
+        } catch (const DecodingError &error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::TypeMismatch);
+            QCOMPARE(error.description(), u"WireItem.id: expected a string, found a number"_s);
+        }
+        try {
+            (void)decodeRecordBytes<WireItem>(item({}, R"(,"title":5)") + " x");
+            QFAIL("trailing garbage was read");
+        } catch (const DecodingError &error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::DataCorrupted);
+            QVERIFY(error.description().startsWith(u"WireItem: not valid JSON at offset"_s));
+        }
+        QVERIFY(WireCompat::decodeDocument(document({}).replace(R"("focus":["a"],)", "")));
+        QVERIFY(!WireCompat::decodeDocument(document({}).replace(R"({"hide_done":false})", "null")));
+    }
+
+    // Every file of the fuzz corpora, read both ways.
+    void sameOverTheFuzzCorpora()
+    {
+        const QStringList files = corpusFiles();
+        QVERIFY2(files.size() > 100, "the fuzz corpora are missing");
+        for (const QString &path : files) {
+            const QString difference = compareAll(readFile(path));
+            QVERIFY2(difference.isEmpty(), qPrintable(path + u": "_s + difference));
+        }
+    }
+
+    // The corpora with bytes changed, cut or inserted where JSON is most
+    // easily misread.
+    void sameOverMutatedCorpora()
+    {
+        static constexpr char interesting[] = {'"', '\\', '{',    '}',    '[',    ']',    ',',
+                                               ':', '0',  '-',    'e',    '.',    'u',    'n',
+                                               ' ', '\0', '\x80', '\xC3', '\xED', '\xF4', '\xEF'};
+        QRandomGenerator random(20261215);
+        int differences = 0;
+        for (const QString &path : corpusFiles()) {
+            const QByteArray original = readFile(path);
+            if (original.isEmpty())
+                continue;
+            for (int round = 0; round < 24; ++round) {
+                QByteArray bytes = original;
+                const qsizetype at = random.bounded(qint64(bytes.size()));
+                const char byte = interesting[random.bounded(int(sizeof interesting))];
+                switch (round % 3) {
+                case 0:
+                    bytes[at] = byte;
+                    break;
+                case 1:
+                    bytes.insert(at, byte);
+                    break;
+                default:
+                    bytes.truncate(at);
+                    break;
+                }
+                const QString difference = compareAll(bytes);
+                if (!difference.isEmpty() && ++differences <= 5)
+                    qWarning().noquote() << path << round << bytes.toPercentEncoding() << difference;
+            }
+        }
+        QCOMPARE(differences, 0);
+    }
+};
+
+ORVELLA_TEST_MAIN(TestJsonReader)
+#include "tst_jsonreader.moc"
