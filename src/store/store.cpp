@@ -115,9 +115,13 @@ void Store::adopt(const APIClient::LoadResult &result)
     // decoded baseline already.
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
+    noteReportedVersion(result.version);
     m_appliedVersion.reset();
-    // The fresh copy holds whatever an edit no longer queued did.
-    m_inFlight.removeIf([this](const auto &mark) { return !m_queue.contains(mark.key()); });
+    // The fresh copy holds whatever an edit no longer queued did, unless
+    // the edit is still on its way.
+    m_inFlight.removeIf([this](const auto &mark) {
+        return !m_queue.contains(mark.key()) && !m_sending.contains(mark.key());
+    });
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);

@@ -363,6 +363,8 @@ private:
     // made) and the copy becomes the baseline; one it did not apply loses its
     // mark, and a queued one is sent again. Throws what the load threw.
     QCoro::Task<> settleInFlightEdits();
+    // Marks of edits whose request is no longer on its way.
+    bool hasMarksToSettle() const;
     // The service's item that a queued add sent at `sentAt` made, among those
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
@@ -377,8 +379,20 @@ private:
     void drop(const PendingOp &op);
     QString setAsideMessage(const PendingOp &op) const;
     // Loads the service's whole list and takes it, unless the account has
-    // signed out meanwhile; throws what the load threw.
+    // signed out meanwhile or the copy is overtaken; throws what the load threw.
     QCoro::Task<> reload();
+    // A copy of the list, and whether the service reported a newer version
+    // while it was out. Such a copy was read before one of the user's own
+    // edits landed: taking it would hide that edit and roll the version back,
+    // and the next sync would take the edit for a change made elsewhere.
+    struct LoadedCopy
+    {
+        APIClient::LoadResult result;
+        bool overtaken = false;
+    };
+    QCoro::Task<LoadedCopy> loadCopy();
+    // Every version the service reports, by an edit's answer or a loaded copy.
+    void noteReportedVersion(qint64 version);
     QCoro::Task<> keepMine();
     QCoro::Task<> keepOnline();
     // A missing connection turns the store offline; anything else shows its text.
@@ -450,6 +464,12 @@ private:
     QHash<PendingOp, qint64> m_strikes;
     // Edits sent without an answer yet, with the moment each went out.
     QHash<PendingOp, QDateTime> m_inFlight;
+    // Edits sent directly (not from the queue) whose answer has not come yet:
+    // a copy loaded meanwhile may predate them, so their marks stay.
+    QList<PendingOp> m_sending;
+    // Moves on with every version the service reports; the last one reported.
+    quint64 m_versionReports = 0;
+    qint64 m_reportedVersion = 0;
     // The service's version after the last edit it applied while the baseline is older.
     std::optional<qint64> m_appliedVersion;
     std::optional<QString> m_setAsideNotice;

@@ -57,7 +57,7 @@ QCoro::Task<> Store::runSync()
     try {
         // An edit that may have reached the service moved its version: what
         // it did is found first, so the user's own edit raises no conflict.
-        if (!m_inFlight.isEmpty()) {
+        if (hasMarksToSettle()) {
             co_await settleInFlightEdits();
             if (!session.current())
                 co_return;
@@ -217,8 +217,10 @@ void Store::noteAppliedVersion(const std::optional<qint64> &version)
 {
     // A reply without a version leaves the last one known: the next sync then
     // asks the user, as it did before.
-    if (version)
+    if (version) {
         m_appliedVersion = *version;
+        noteReportedVersion(*version);
+    }
 }
 
 void Store::drop(const PendingOp &op)

@@ -337,6 +337,70 @@ private Q_SLOTS:
         QVERIFY(!calls(service()).contains(u"load"_s));
     }
 
+    // A sync's reload read the list before the user's next edit landed, and
+    // its answer comes back before or after the edit's. The older copy
+    // neither drops the edit's mark nor rolls the list back: the edit stays
+    // shown, and a restart from the snapshot saved at that moment raises no
+    // conflict and makes nothing twice.
+    void aCopyReadBeforeAnOwnEditTakesNothingBack_data()
+    {
+        QTest::addColumn<bool>("editAnsweredFirst");
+        QTest::newRow("the copy comes back first") << false;
+        QTest::newRow("the edit's answer comes back first") << true;
+    }
+
+    void aCopyReadBeforeAnOwnEditTakesNothingBack()
+    {
+        QFETCH(bool, editAnsweredFirst);
+        Store &store = syncedStore(m_fixture);
+        const qint64 before = service().list().version();
+        // A queued tick makes the sync replay it and then reload.
+        goOffline(store);
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        StoreTestAccess::setOffline(store, false);
+        service().scriptProcedure(u"load"_s,
+                                  StandInScript::answeredThenHeld(editAnsweredFirst ? 800ms : 150ms).once());
+        if (!editAnsweredFirst)
+            service().scriptProcedure(u"addItem"_s, StandInScript::delayBy(800ms).once());
+
+        Finished<void> syncing;
+        detail::collect(store.sync(), &syncing);
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"load"_s); }));
+        Finished<bool> adding;
+        detail::collect(
+            store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()),
+            &adding);
+        QVERIFY(QTest::qWaitFor([&] { return syncing.done; }));
+        QCOMPARE(adding.done, editAnsweredFirst);
+        // What a kill at this moment would leave on disk.
+        QFile file(m_fixture.disk().filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray killedHere = file.readAll();
+        file.close();
+        QVERIFY(QTest::qWaitFor([&] { return adding.done; }));
+        QVERIFY(adding.value.value_or(false));
+        const auto added = shownItemTitled(store, u"Water plants"_s);
+        QVERIFY(added && !LocalID::isLocal(added->id()));
+        QCOMPARE(StoreTestAccess::syncedVersion(store), before + 2);
+
+        m_fixture.store.reset();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(killedHere);
+        file.close();
+        Store &again = restart();
+        goOffline(again);
+        finish(again.toggle(*shownItem(again, u"i-3"_s)));
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), u"addItem"_s), 0);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(service().list().version(), before + 3);
+        QVERIFY(shownItemTitled(again, u"Water plants"_s));
+        QCOMPARE(shownItem(again, u"i-3"_s)->status, ItemStatus::Done);
+    }
+
     // A write cut short leaves QSaveFile's temporary file: it goes at start,
     // and nothing else in the folder does.
     void staleTemporaryFilesGoAtStart()
