@@ -184,6 +184,15 @@ QByteArray OfflineSnapshot::encode() const
         out.key(wirejson::keyView("appliedVersion"));
         out.integer(*appliedVersion);
     }
+    if (applied) {
+        out.key(wirejson::keyView("applied"));
+        out.beginArray();
+        for (const PendingOp &op : *applied) {
+            out.element();
+            writePendingOp(out, op);
+        }
+        out.endArray();
+    }
     out.endObject();
     return out.take();
 }
@@ -236,6 +245,16 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
     if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
         snapshot.appliedVersion = WireCodec<qint64>::decode(appliedVersion);
+
+    const QJsonValue applied = object.value(u"applied"_s);
+    if (!applied.isUndefined() && !applied.isNull()) {
+        if (!applied.isArray())
+            refuse(u".applied: expected an array"_s);
+        QList<PendingOp> edits;
+        for (const QJsonValue &op : applied.toArray())
+            edits.append(decodePendingOp(op));
+        snapshot.applied = edits;
+    }
     return snapshot;
 }
 

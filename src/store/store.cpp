@@ -82,6 +82,7 @@ void Store::restoreSnapshot()
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
     m_appliedVersion = snapshot.appliedVersion;
+    m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
 }
@@ -102,6 +103,8 @@ std::optional<Document> Store::rebuiltFromBaseline() const
         m_decodedBaseline = DecodedBaseline {wire, Document::fromWire(*read)};
     }
     Document document = m_decodedBaseline->document;
+    for (const PendingOp &op : m_appliedEdits)
+        apply(op, document, m_clock.now());
     for (const PendingOp &op : m_queue)
         apply(op, document, m_clock.now());
     return document;
@@ -117,6 +120,7 @@ void Store::adopt(const APIClient::LoadResult &result)
     m_syncedVersion = result.version;
     noteReportedVersion(result.version);
     m_appliedVersion.reset();
+    m_appliedEdits.clear();
     // The fresh copy holds whatever an edit no longer queued did, unless
     // the edit is still on its way.
     m_inFlight.removeIf([this](const auto &mark) {
@@ -144,6 +148,8 @@ void Store::persist()
     if (!m_inFlight.isEmpty())
         snapshot.inFlight = m_inFlight;
     snapshot.appliedVersion = m_appliedVersion;
+    if (!m_appliedEdits.isEmpty())
+        snapshot.applied = m_appliedEdits;
     m_disk.save(snapshot);
 }
 

@@ -357,6 +357,10 @@ private:
     QCoro::Task<std::optional<qint64>> execute(PendingOp op);
     // Keeps the version an applied edit left; a replay saves it with the shorter queue.
     void noteAppliedVersion(const std::optional<qint64> &version);
+    // Keeps an edit the service applied, so the list shows it until a newer
+    // copy is loaded: after a restart, or a rebuild when an edit is refused.
+    // An add is kept under `serverID`.
+    void keepApplied(PendingOp op, const QString &serverID = {});
     QCoro::Task<APIClient::AddedItem> send(const PendingOp::Add &op);
     // Edits sent without an answer: loads the list and looks for what each
     // did. One the service applied leaves the queue (an add takes the item it
@@ -472,6 +476,8 @@ private:
     qint64 m_reportedVersion = 0;
     // The service's version after the last edit it applied while the baseline is older.
     std::optional<qint64> m_appliedVersion;
+    // The edits that version holds beyond the baseline, oldest first.
+    QList<PendingOp> m_appliedEdits;
     std::optional<QString> m_setAsideNotice;
     SingleFlight m_runner;
     std::optional<QDateTime> m_latestBriefingAt;

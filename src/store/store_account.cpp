@@ -93,6 +93,7 @@ QCoro::Task<> Store::disconnectAccount()
     m_inFlight.clear();
     m_sending.clear();
     m_appliedVersion.reset();
+    m_appliedEdits.clear();
     m_setAsideNotice.reset();
     m_disk.clear();
 }

@@ -161,6 +161,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // meanwhile keeps the local id, and the version this edit left is known:
     // an edit queued later then raises no conflict with this one.
     noteAppliedVersion(version);
+    keepApplied(op, serverID);
     if (added)
         adoptServerID(serverID, added->localID);
     try {
@@ -171,6 +172,8 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     }
     if (!session.current())
         co_return true;
+    // The version and the edit it left are kept for the next start.
+    persist();
     if (failure->unreachable)
         setOffline(true);
     else

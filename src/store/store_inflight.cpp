@@ -135,11 +135,13 @@ QCoro::Task<> Store::settleInFlightEdits()
             if (!serverID)
                 continue; // it never arrived: the replay sends it
             taken.insert(*serverID);
+            keepApplied(op, *serverID);
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
             applied = true;
         } else if (isApplied(op, loaded.document, deleted)) {
+            keepApplied(op);
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(std::move(rest));
@@ -172,6 +174,7 @@ void Store::rebase(const APIClient::LoadResult &result)
     m_syncedVersion = result.version;
     noteReportedVersion(result.version);
     m_appliedVersion.reset();
+    m_appliedEdits.clear();
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     if (auto rebuilt = rebuiltFromBaseline())
         assign(m_document, std::move(*rebuilt), &Store::documentChanged);

@@ -134,6 +134,7 @@ QCoro::Task<> Store::replayQueue()
                     co_return;
                 m_inFlight.remove(op);
                 noteAppliedVersion(made.version);
+                keepApplied(op, made.id);
                 drop(op);
                 setQueue(remap(m_queue, added->localID, made.id));
                 // The shown item takes the id too: should the reload after the
@@ -145,6 +146,7 @@ QCoro::Task<> Store::replayQueue()
                     co_return;
                 m_inFlight.remove(op);
                 noteAppliedVersion(version);
+                keepApplied(op);
                 drop(op);
             }
             // The shorter queue is saved with the version its last edit left.
@@ -221,6 +223,13 @@ void Store::noteAppliedVersion(const std::optional<qint64> &version)
         m_appliedVersion = *version;
         noteReportedVersion(*version);
     }
+}
+
+void Store::keepApplied(PendingOp op, const QString &serverID)
+{
+    if (auto *added = std::get_if<PendingOp::Add>(&op.value))
+        added->localID = serverID;
+    m_appliedEdits.append(std::move(op));
 }
 
 void Store::drop(const PendingOp &op)

@@ -401,6 +401,59 @@ private Q_SLOTS:
         QCOMPARE(shownItem(again, u"i-3"_s)->status, ItemStatus::Done);
     }
 
+    // Killed in the middle of a replay: the edits the service applied have
+    // left the queue, but the baseline is older. The restarted list shows
+    // them before any copy is loaded, even offline, so an edit made from it
+    // carries them on instead of taking them back.
+    void aRestartShowsWhatTheReplayHadApplied_data()
+    {
+        QTest::addColumn<bool>("replayedAnAdd");
+        QTest::newRow("a note change replayed") << false;
+        QTest::newRow("an add replayed") << true;
+    }
+
+    void aRestartShowsWhatTheReplayHadApplied()
+    {
+        QFETCH(bool, replayedAnAdd);
+        Store &store = syncedStore(m_fixture, 500ms);
+        goOffline(store);
+        const Item milk = *shownItem(store, u"i-1"_s);
+        const QString note = replayedAnAdd ? u"balcony"_s : u"oat milk"_s;
+        if (replayedAnAdd)
+            finish(store.add(u"Water plants"_s, note, {}, Section::Action, {}, Priority::Medium, {},
+                             LocalID::make()));
+        else
+            finish(store.update(milk, milk.title, note, {}, {}, milk.priority, {}));
+        finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        service().scriptProcedure(u"setItemStatus"_s, StandInScript::stall());
+        finish(store.sync());
+        QCOMPARE(savedQueue(m_fixture).size(), 1);
+
+        // Started again without a connection: only the snapshot speaks.
+        service().setDown(true);
+        Store &again = restart(500ms);
+        const auto shown =
+            replayedAnAdd ? shownItemTitled(again, u"Water plants"_s) : shownItem(again, u"i-1"_s);
+        QVERIFY(shown);
+        QCOMPARE(shown->note, std::optional(note));
+        QVERIFY(!LocalID::isLocal(shown->id()));
+        QCOMPARE(shownItem(again, u"i-2"_s)->status, ItemStatus::Done);
+
+        goOffline(again);
+        finish(again.update(*shown, u"Renamed"_s, shown->note, shown->source, shown->due, shown->priority,
+                            shown->links));
+        service().setDown(false);
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(itemsTitled(service(), u"Renamed"_s), 1);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 0);
+        QCOMPARE(service().list().item(shown->id())->value(u"note"_s), note);
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s), u"done"_s);
+        QCOMPARE(shownItemTitled(again, u"Renamed"_s)->note, std::optional(note));
+    }
+
     // A write cut short leaves QSaveFile's temporary file: it goes at start,
     // and nothing else in the folder does.
     void staleTemporaryFilesGoAtStart()
