@@ -75,6 +75,13 @@ void Store::restoreSnapshot()
         return;
     }
     const OfflineSnapshot &snapshot = *read;
+    if (snapshot.syncedVersion == noCopyYet) {
+        setQueue(snapshot.queue);
+        m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+        for (const PendingOp &op : m_queue)
+            apply(op, m_document, m_clock.now());
+        return;
+    }
     m_syncedWire = snapshot.wireDocument;
     m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;
@@ -135,8 +142,21 @@ void Store::adopt(const APIClient::LoadResult &result)
 
 void Store::persist()
 {
-    if (!m_syncedWire)
+    if (!m_syncedWire) {
+        // Edits made before the first copy came are kept all the same, over
+        // an empty list that stands for no copy at all.
+        if (m_queue.isEmpty())
+            return;
+        OfflineSnapshot snapshot;
+        snapshot.wireDocument = encodeRecordBytes(WireDocument {});
+        snapshot.syncedVersion = noCopyYet;
+        snapshot.syncedAt = m_clock.now();
+        snapshot.queue = m_queue;
+        if (!m_inFlight.isEmpty())
+            snapshot.inFlight = m_inFlight;
+        m_disk.save(snapshot);
         return;
+    }
     m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
     OfflineSnapshot snapshot;
     snapshot.wireDocument = *m_syncedWire;

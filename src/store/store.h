@@ -296,13 +296,16 @@ private:
     }
 
     void restoreSnapshot();
+    // The version a snapshot saves when no copy of the list was loaded yet:
+    // its queue goes onto the first copy that comes.
+    static constexpr qint64 noCopyYet = -1;
     // The screens' choices the list queries read.
     ListView listView() const;
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
     // Takes a fresh server copy as the document and the baseline, and saves it.
     void adopt(const APIClient::LoadResult &result);
-    // Rewrites the snapshot; does nothing until a baseline exists.
+    // Rewrites the snapshot; before the first load, only edits queued meanwhile.
     void persist();
     void setQueue(QList<PendingOp> queue);
 

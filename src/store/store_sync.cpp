@@ -62,6 +62,14 @@ QCoro::Task<> Store::runSync()
             if (!session.current())
                 co_return;
         }
+        // Edits made before any copy was loaded go onto the first one: the
+        // user never saw a list they could conflict with.
+        if (!m_syncedWire) {
+            const LoadedCopy first = co_await loadCopy();
+            if (!session.current())
+                co_return;
+            rebase(first.result);
+        }
         const qint64 version = co_await client().version();
         if (!session.current())
             co_return;

@@ -454,6 +454,31 @@ private Q_SLOTS:
         QCOMPARE(shownItemTitled(again, u"Renamed"_s)->note, std::optional(note));
     }
 
+    // The first copy of the list never came: an edit made meanwhile is kept
+    // on disk all the same, and reaches the service after a restart without
+    // being taken for a conflict.
+    void anEditMadeBeforeAnyCopySurvivesARestart()
+    {
+        service().setDown(true);
+        Store &store = m_fixture.makeStore(QString(), 500ms);
+        finish(store.refresh());
+        QVERIFY(store.isOffline());
+        QVERIFY(finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                 LocalID::make()))
+                    .value.value_or(false));
+
+        Store &again = restart(500ms);
+        QCOMPARE(again.queuedEdits(), 1);
+        QVERIFY(shownItemTitled(again, u"Water plants"_s));
+        service().setDown(false);
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(again.document().items.size(), 4);
+    }
+
     // A write cut short leaves QSaveFile's temporary file: it goes at start,
     // and nothing else in the folder does.
     void staleTemporaryFilesGoAtStart()
