@@ -84,8 +84,8 @@ std::optional<QByteArray> strictBase64(const JsonReader::RawString &text)
 }
 
 // The keys of the file; any other is passed over.
-constexpr std::array<std::string_view, 6> otherKeys {"syncedVersion", "syncedAt", "queue",
-                                                     "strikes",       "inFlight", "appliedVersion"};
+constexpr std::array<std::string_view, 7> otherKeys {"syncedVersion", "syncedAt",       "queue",  "strikes",
+                                                     "inFlight",      "appliedVersion", "applied"};
 
 // The file's top level as read: the baseline's string left in place in the
 // bytes (it is megabytes of base64), the other keys as values.
@@ -255,6 +255,15 @@ QByteArray OfflineSnapshot::encode() const
         out.key(wirejson::keyView("appliedVersion"));
         out.integer(*appliedVersion);
     }
+    if (applied) {
+        out.key(wirejson::keyView("applied"));
+        out.beginArray();
+        for (const PendingOp &op : *applied) {
+            out.element();
+            writePendingOp(out, op);
+        }
+        out.endArray();
+    }
     out.endObject();
     return out.take();
 }
@@ -301,6 +310,16 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
     if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
         snapshot.appliedVersion = WireCodec<qint64>::decode(appliedVersion);
+
+    const QJsonValue applied = object.value(u"applied"_s);
+    if (!applied.isUndefined() && !applied.isNull()) {
+        if (!applied.isArray())
+            refuse(u".applied: expected an array"_s);
+        QList<PendingOp> edits;
+        for (const QJsonValue &op : applied.toArray())
+            edits.append(decodePendingOp(op));
+        snapshot.applied = edits;
+    }
     return snapshot;
 }
 

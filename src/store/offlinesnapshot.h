@@ -30,6 +30,10 @@ struct OfflineSnapshot
     // The service's version after the last edit of this device it applied,
     // while the baseline is older: the versions in between are the user's own.
     std::optional<qint64> appliedVersion;
+    // Edits the service applied since the baseline was loaded, oldest first
+    // (an add under the id the service gave it): the list shows them until
+    // the next copy is loaded. Absent when there are none.
+    std::optional<QList<PendingOp>> applied;
 
     friend bool operator==(const OfflineSnapshot &, const OfflineSnapshot &) = default;
 

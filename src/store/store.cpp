@@ -83,6 +83,13 @@ void Store::restoreSnapshot()
         return;
     }
     const OfflineSnapshot &snapshot = read->snapshot;
+    if (snapshot.syncedVersion == noCopyYet) {
+        setQueue(snapshot.queue);
+        m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+        for (const PendingOp &op : m_queue)
+            apply(op, m_document, m_clock.now());
+        return;
+    }
     m_syncedWire = snapshot.wireDocument;
     m_decodedBaseline = DecodedBaseline {snapshot.wireDocument, Document::fromWire(read->baseline)};
     m_syncedVersion = snapshot.syncedVersion;
@@ -91,6 +98,7 @@ void Store::restoreSnapshot()
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
     m_appliedVersion = snapshot.appliedVersion;
+    m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
 }
@@ -111,6 +119,8 @@ std::optional<Document> Store::rebuiltFromBaseline() const
         m_decodedBaseline = DecodedBaseline {wire, Document::fromWire(*read)};
     }
     Document document = m_decodedBaseline->document;
+    for (const PendingOp &op : m_appliedEdits)
+        apply(op, document, m_clock.now());
     for (const PendingOp &op : m_queue)
         apply(op, document, m_clock.now());
     return document;
@@ -124,9 +134,14 @@ void Store::adopt(const APIClient::LoadResult &result)
     // decoded baseline already.
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
+    noteReportedVersion(result.version);
     m_appliedVersion.reset();
-    // The fresh copy holds whatever an edit no longer queued did.
-    m_inFlight.removeIf([this](const auto &mark) { return !m_queue.contains(mark.key()); });
+    m_appliedEdits.clear();
+    // The fresh copy holds whatever an edit no longer queued did, unless
+    // the edit is still on its way.
+    m_inFlight.removeIf([this](const auto &mark) {
+        return !m_queue.contains(mark.key()) && !m_sending.contains(mark.key());
+    });
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
@@ -136,8 +151,21 @@ void Store::adopt(const APIClient::LoadResult &result)
 
 void Store::persist()
 {
-    if (!m_syncedWire)
+    if (!m_syncedWire) {
+        // Edits made before the first copy came are kept all the same, over
+        // an empty list that stands for no copy at all.
+        if (m_queue.isEmpty())
+            return;
+        OfflineSnapshot snapshot;
+        snapshot.wireDocument = encodeRecordBytes(WireDocument {});
+        snapshot.syncedVersion = noCopyYet;
+        snapshot.syncedAt = m_clock.now();
+        snapshot.queue = m_queue;
+        if (!m_inFlight.isEmpty())
+            snapshot.inFlight = m_inFlight;
+        m_disk.save(snapshot);
         return;
+    }
     m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
     OfflineSnapshot snapshot;
     snapshot.wireDocument = *m_syncedWire;
@@ -149,6 +177,8 @@ void Store::persist()
     if (!m_inFlight.isEmpty())
         snapshot.inFlight = m_inFlight;
     snapshot.appliedVersion = m_appliedVersion;
+    if (!m_appliedEdits.isEmpty())
+        snapshot.applied = m_appliedEdits;
     m_disk.save(snapshot);
 }
 

@@ -298,13 +298,16 @@ private:
     }
 
     void restoreSnapshot();
+    // The version a snapshot saves when no copy of the list was loaded yet:
+    // its queue goes onto the first copy that comes.
+    static constexpr qint64 noCopyYet = -1;
     // The screens' choices the list queries read.
     ListView listView() const;
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
     // Takes a fresh server copy as the document and the baseline, and saves it.
     void adopt(const APIClient::LoadResult &result);
-    // Rewrites the snapshot; does nothing until a baseline exists.
+    // Rewrites the snapshot; before the first load, only edits queued meanwhile.
     void persist();
     void setQueue(QList<PendingOp> queue);
 
@@ -359,12 +362,18 @@ private:
     QCoro::Task<std::optional<qint64>> execute(PendingOp op);
     // Keeps the version an applied edit left; a replay saves it with the shorter queue.
     void noteAppliedVersion(const std::optional<qint64> &version);
+    // Keeps an edit the service applied, so the list shows it until a newer
+    // copy is loaded: after a restart, or a rebuild when an edit is refused.
+    // An add is kept under `serverID`.
+    void keepApplied(PendingOp op, const QString &serverID = {});
     QCoro::Task<APIClient::AddedItem> send(const PendingOp::Add &op);
     // Edits sent without an answer: loads the list and looks for what each
     // did. One the service applied leaves the queue (an add takes the item it
     // made) and the copy becomes the baseline; one it did not apply loses its
     // mark, and a queued one is sent again. Throws what the load threw.
     QCoro::Task<> settleInFlightEdits();
+    // Marks of edits whose request is no longer on its way.
+    bool hasMarksToSettle() const;
     // The service's item that a queued add sent at `sentAt` made, among those
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
@@ -379,8 +388,20 @@ private:
     void drop(const PendingOp &op);
     QString setAsideMessage(const PendingOp &op) const;
     // Loads the service's whole list and takes it, unless the account has
-    // signed out meanwhile; throws what the load threw.
+    // signed out meanwhile or the copy is overtaken; throws what the load threw.
     QCoro::Task<> reload();
+    // A copy of the list, and whether the service reported a newer version
+    // while it was out. Such a copy was read before one of the user's own
+    // edits landed: taking it would hide that edit and roll the version back,
+    // and the next sync would take the edit for a change made elsewhere.
+    struct LoadedCopy
+    {
+        APIClient::LoadResult result;
+        bool overtaken = false;
+    };
+    QCoro::Task<LoadedCopy> loadCopy();
+    // Every version the service reports, by an edit's answer or a loaded copy.
+    void noteReportedVersion(qint64 version);
     QCoro::Task<> keepMine();
     QCoro::Task<> keepOnline();
     // A missing connection turns the store offline; anything else shows its text.
@@ -452,8 +473,16 @@ private:
     QHash<PendingOp, qint64> m_strikes;
     // Edits sent without an answer yet, with the moment each went out.
     QHash<PendingOp, QDateTime> m_inFlight;
+    // Edits sent directly (not from the queue) whose answer has not come yet:
+    // a copy loaded meanwhile may predate them, so their marks stay.
+    QList<PendingOp> m_sending;
+    // Moves on with every version the service reports; the last one reported.
+    quint64 m_versionReports = 0;
+    qint64 m_reportedVersion = 0;
     // The service's version after the last edit it applied while the baseline is older.
     std::optional<qint64> m_appliedVersion;
+    // The edits that version holds beyond the baseline, oldest first.
+    QList<PendingOp> m_appliedEdits;
     std::optional<QString> m_setAsideNotice;
     SingleFlight m_runner;
     std::optional<QDateTime> m_latestBriefingAt;

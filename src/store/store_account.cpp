@@ -91,7 +91,9 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
     m_strikes.clear();
     m_inFlight.clear();
+    m_sending.clear();
     m_appliedVersion.reset();
+    m_appliedEdits.clear();
     m_setAsideNotice.reset();
     m_disk.clear();
 }

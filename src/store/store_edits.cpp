@@ -110,6 +110,8 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // Should the program be killed before the answer, the next start looks
     // for what the edit did before it compares the service's version.
     markInFlight(op);
+    const QPointer self(this);
+    m_sending.append(op);
     QString serverID;
     std::optional<qint64> version;
     std::optional<Failure> failure;
@@ -125,6 +127,8 @@ QCoro::Task<bool> Store::perform(PendingOp op)
         failure = Failure::of(error);
     }
     // Signed out meanwhile: the edit belonged to a list no longer shown.
+    if (self)
+        m_sending.removeOne(op);
     if (!session.current())
         co_return false;
     // An answer tells what became of the edit; one lost on the way does not.
@@ -157,6 +161,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // meanwhile keeps the local id, and the version this edit left is known:
     // an edit queued later then raises no conflict with this one.
     noteAppliedVersion(version);
+    keepApplied(op, serverID);
     if (added)
         adoptServerID(serverID, added->localID);
     try {
@@ -167,6 +172,8 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     }
     if (!session.current())
         co_return true;
+    // The version and the edit it left are kept for the next start.
+    persist();
     if (failure->unreachable)
         setOffline(true);
     else

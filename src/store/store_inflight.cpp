@@ -100,9 +100,10 @@ std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateT
 QCoro::Task<> Store::settleInFlightEdits()
 {
     const Session session(this);
-    const APIClient::LoadResult loaded = co_await client().loadForSync();
+    const LoadedCopy copy = co_await loadCopy();
     if (!session.current())
         co_return;
+    const APIClient::LoadResult &loaded = copy.result;
 
     // Items the baseline holds existed before any of these adds went out.
     QSet<QString> taken;
@@ -122,6 +123,8 @@ QCoro::Task<> Store::settleInFlightEdits()
         if (!marked.contains(it.key()))
             marked.append(it.key());
     }
+    // Their answer is still to come, and tells what they did.
+    marked.removeIf([this](const PendingOp &op) { return m_sending.contains(op); });
 
     const QHash<QString, Item> deleted = deletedItems(loaded.wire);
     bool applied = false;
@@ -132,11 +135,13 @@ QCoro::Task<> Store::settleInFlightEdits()
             if (!serverID)
                 continue; // it never arrived: the replay sends it
             taken.insert(*serverID);
+            keepApplied(op, *serverID);
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
             applied = true;
         } else if (isApplied(op, loaded.document, deleted)) {
+            keepApplied(op);
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(std::move(rest));
@@ -145,10 +150,21 @@ QCoro::Task<> Store::settleInFlightEdits()
     }
     // The copy just loaded holds what they did and moved past the version
     // they were sent against: it becomes the baseline the rest replays onto.
-    if (applied)
+    // One overtaken by an edit answered meanwhile would roll that edit back;
+    // the version that answer reported covers these edits too.
+    if (applied && !copy.overtaken)
         rebase(loaded);
     else
         persist();
+}
+
+bool Store::hasMarksToSettle() const
+{
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        if (!m_sending.contains(it.key()))
+            return true;
+    }
+    return false;
 }
 
 void Store::rebase(const APIClient::LoadResult &result)
@@ -156,7 +172,9 @@ void Store::rebase(const APIClient::LoadResult &result)
     m_syncedWire = result.wire;
     m_decodedBaseline = DecodedBaseline {result.wire, result.document};
     m_syncedVersion = result.version;
+    noteReportedVersion(result.version);
     m_appliedVersion.reset();
+    m_appliedEdits.clear();
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     if (auto rebuilt = rebuiltFromBaseline())
         assign(m_document, std::move(*rebuilt), &Store::documentChanged);

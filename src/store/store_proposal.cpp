@@ -79,10 +79,9 @@ QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> 
         if (!session.current())
             co_return false;
         assign(m_proposal, std::nullopt, &Store::proposalChanged);
-        const APIClient::LoadResult loaded = co_await m_client->loadForSync();
+        co_await reload();
         if (!session.current())
             co_return false;
-        adopt(loaded);
         co_await refreshProposal();
         co_return true;
     } catch (const std::exception &error) {

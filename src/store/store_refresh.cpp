@@ -56,7 +56,7 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
                 co_return;
             }
         }
-        const APIClient::LoadResult result = co_await client().loadForSync();
+        const LoadedCopy loaded = co_await loadCopy();
         if (!session.current())
             co_return;
         // An edit queued while the load was out wins over the copy just loaded.
@@ -64,6 +64,10 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
             co_await runSync();
             co_return;
         }
+        // An edit answered meanwhile reloads on its own.
+        if (loaded.overtaken)
+            co_return;
+        const APIClient::LoadResult &result = loaded.result;
         const bool changed = result.document != m_document;
         adopt(result);
         if (announceChanges && changed)
@@ -80,9 +84,28 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
 QCoro::Task<> Store::reload()
 {
     const Session session(this);
-    const APIClient::LoadResult result = co_await client().loadForSync();
-    if (session.current())
-        adopt(result);
+    const LoadedCopy loaded = co_await loadCopy();
+    if (session.current() && !loaded.overtaken)
+        adopt(loaded.result);
+}
+
+QCoro::Task<Store::LoadedCopy> Store::loadCopy()
+{
+    const QPointer self(this);
+    const quint64 reportsBefore = m_versionReports;
+    LoadedCopy loaded;
+    loaded.result = co_await client().loadForSync();
+    // The service's version never goes back: a copy older than a version
+    // reported while it was out was read before that report.
+    if (self)
+        loaded.overtaken = m_versionReports != reportsBefore && loaded.result.version < m_reportedVersion;
+    co_return loaded;
+}
+
+void Store::noteReportedVersion(qint64 version)
+{
+    ++m_versionReports;
+    m_reportedVersion = version;
 }
 
 void Store::noteFailure(const Failure &failure)

@@ -57,10 +57,18 @@ QCoro::Task<> Store::runSync()
     try {
         // An edit that may have reached the service moved its version: what
         // it did is found first, so the user's own edit raises no conflict.
-        if (!m_inFlight.isEmpty()) {
+        if (hasMarksToSettle()) {
             co_await settleInFlightEdits();
             if (!session.current())
                 co_return;
+        }
+        // Edits made before any copy was loaded go onto the first one: the
+        // user never saw a list they could conflict with.
+        if (!m_syncedWire) {
+            const LoadedCopy first = co_await loadCopy();
+            if (!session.current())
+                co_return;
+            rebase(first.result);
         }
         const qint64 version = co_await client().version();
         if (!session.current())
@@ -134,6 +142,7 @@ QCoro::Task<> Store::replayQueue()
                     co_return;
                 m_inFlight.remove(op);
                 noteAppliedVersion(made.version);
+                keepApplied(op, made.id);
                 drop(op);
                 setQueue(remap(m_queue, added->localID, made.id));
                 // The shown item takes the id too: should the reload after the
@@ -145,6 +154,7 @@ QCoro::Task<> Store::replayQueue()
                     co_return;
                 m_inFlight.remove(op);
                 noteAppliedVersion(version);
+                keepApplied(op);
                 drop(op);
             }
             // The shorter queue is saved with the version its last edit left.
@@ -217,8 +227,17 @@ void Store::noteAppliedVersion(const std::optional<qint64> &version)
 {
     // A reply without a version leaves the last one known: the next sync then
     // asks the user, as it did before.
-    if (version)
+    if (version) {
         m_appliedVersion = *version;
+        noteReportedVersion(*version);
+    }
+}
+
+void Store::keepApplied(PendingOp op, const QString &serverID)
+{
+    if (auto *added = std::get_if<PendingOp::Add>(&op.value))
+        added->localID = serverID;
+    m_appliedEdits.append(std::move(op));
 }
 
 void Store::drop(const PendingOp &op)

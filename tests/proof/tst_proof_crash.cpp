@@ -17,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 
 using namespace orvella;
@@ -128,10 +127,8 @@ private Q_SLOTS:
         QCOMPARE(figures.lost, 0);
         QCOMPARE(figures.unreadable, 0);
         QCOMPARE(figures.madeTwice, 0);
-        // The goal is none. A few restarts (about 1 in 40) still meet a
-        // conflict made of the user's own edits, against 1 in 4 before the
-        // replay kept its versions: this fails on a return to that.
-        QVERIFY2(figures.conflicts <= std::max(2, trials / 10), "conflicts of the user's own edits");
+        // The driver's edits are the only ones: any conflict is made of them.
+        QCOMPARE(figures.conflicts, 0);
     }
 };
 

@@ -291,24 +291,28 @@ private Q_SLOTS:
         QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
     }
 
-    // The marks of adds sent without an answer and the version the replay
-    // reached survive a restart; a file without them reads as having none.
+    // The marks of adds sent without an answer, the version the replay
+    // reached and the edits it applied survive a restart; a file without
+    // them reads as having none.
     void replayStateRoundTrip()
     {
         OfflineSnapshot snapshot = snapshotWith({bareAdd()});
         snapshot.inFlight = QHash<PendingOp, QDateTime> {{bareAdd(), syncedAt.addSecs(90)}};
         snapshot.appliedVersion = 15;
+        snapshot.applied = QList<PendingOp> {PendingOp {PendingOp::SetDone {u"s-7"_s, true}}};
         const QJsonObject file = json(snapshot.encode());
         const QJsonArray marks = file.value(u"inFlight"_s).toArray();
         QCOMPARE(marks.size(), 2);
         QCOMPARE(marks.at(0), file.value(u"queue"_s).toArray().at(0));
         QCOMPARE(marks.at(1).toDouble(), 795193290.5);
         QCOMPARE(file.value(u"appliedVersion"_s).toInteger(), 15);
+        QCOMPARE(file.value(u"applied"_s).toArray().size(), 1);
         QCOMPARE(OfflineSnapshot::decode(snapshot.encode()), snapshot);
 
         const OfflineSnapshot without = OfflineSnapshot::decode(snapshotWith({bareAdd()}).encode());
         QCOMPARE(without.inFlight, std::nullopt);
         QCOMPARE(without.appliedVersion, std::nullopt);
+        QCOMPARE(without.applied, std::nullopt);
     }
 
     // Qt's reader drops a raw U+FEFF that opens a string; a queued edit must
@@ -364,6 +368,7 @@ private Q_SLOTS:
         QTest::newRow("in-flight time as text")
             << u"inFlight"_s << QJsonValue(QJsonArray {deleteEdit, u"now"_s});
         QTest::newRow("replayed version as text") << u"appliedVersion"_s << QJsonValue(u"15"_s);
+        QTest::newRow("applied edits not a list") << u"applied"_s << QJsonValue(deleteEdit);
         QTest::newRow("not base64") << u"wireDocument"_s << QJsonValue(u"***"_s);
         // Standard base64 with its padding, nothing less.
         QTest::newRow("base64 of one letter") << u"wireDocument"_s << QJsonValue(u"e"_s);

@@ -337,6 +337,148 @@ private Q_SLOTS:
         QVERIFY(!calls(service()).contains(u"load"_s));
     }
 
+    // A sync's reload read the list before the user's next edit landed, and
+    // its answer comes back before or after the edit's. The older copy
+    // neither drops the edit's mark nor rolls the list back: the edit stays
+    // shown, and a restart from the snapshot saved at that moment raises no
+    // conflict and makes nothing twice.
+    void aCopyReadBeforeAnOwnEditTakesNothingBack_data()
+    {
+        QTest::addColumn<bool>("editAnsweredFirst");
+        QTest::newRow("the copy comes back first") << false;
+        QTest::newRow("the edit's answer comes back first") << true;
+    }
+
+    void aCopyReadBeforeAnOwnEditTakesNothingBack()
+    {
+        QFETCH(bool, editAnsweredFirst);
+        Store &store = syncedStore(m_fixture);
+        const qint64 before = service().list().version();
+        // A queued tick makes the sync replay it and then reload.
+        goOffline(store);
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        StoreTestAccess::setOffline(store, false);
+        service().scriptProcedure(u"load"_s,
+                                  StandInScript::answeredThenHeld(editAnsweredFirst ? 800ms : 150ms).once());
+        if (!editAnsweredFirst)
+            service().scriptProcedure(u"addItem"_s, StandInScript::delayBy(800ms).once());
+
+        Finished<void> syncing;
+        detail::collect(store.sync(), &syncing);
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"load"_s); }));
+        Finished<bool> adding;
+        detail::collect(
+            store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()),
+            &adding);
+        QVERIFY(QTest::qWaitFor([&] { return syncing.done; }));
+        QCOMPARE(adding.done, editAnsweredFirst);
+        // What a kill at this moment would leave on disk.
+        QFile file(m_fixture.disk().filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray killedHere = file.readAll();
+        file.close();
+        QVERIFY(QTest::qWaitFor([&] { return adding.done; }));
+        QVERIFY(adding.value.value_or(false));
+        const auto added = shownItemTitled(store, u"Water plants"_s);
+        QVERIFY(added && !LocalID::isLocal(added->id()));
+        QCOMPARE(StoreTestAccess::syncedVersion(store), before + 2);
+
+        m_fixture.store.reset();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(killedHere);
+        file.close();
+        Store &again = restart();
+        goOffline(again);
+        finish(again.toggle(*shownItem(again, u"i-3"_s)));
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), u"addItem"_s), 0);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(service().list().version(), before + 3);
+        QVERIFY(shownItemTitled(again, u"Water plants"_s));
+        QCOMPARE(shownItem(again, u"i-3"_s)->status, ItemStatus::Done);
+    }
+
+    // Killed in the middle of a replay: the edits the service applied have
+    // left the queue, but the baseline is older. The restarted list shows
+    // them before any copy is loaded, even offline, so an edit made from it
+    // carries them on instead of taking them back.
+    void aRestartShowsWhatTheReplayHadApplied_data()
+    {
+        QTest::addColumn<bool>("replayedAnAdd");
+        QTest::newRow("a note change replayed") << false;
+        QTest::newRow("an add replayed") << true;
+    }
+
+    void aRestartShowsWhatTheReplayHadApplied()
+    {
+        QFETCH(bool, replayedAnAdd);
+        Store &store = syncedStore(m_fixture, 500ms);
+        goOffline(store);
+        const Item milk = *shownItem(store, u"i-1"_s);
+        const QString note = replayedAnAdd ? u"balcony"_s : u"oat milk"_s;
+        if (replayedAnAdd)
+            finish(store.add(u"Water plants"_s, note, {}, Section::Action, {}, Priority::Medium, {},
+                             LocalID::make()));
+        else
+            finish(store.update(milk, milk.title, note, {}, {}, milk.priority, {}));
+        finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        service().scriptProcedure(u"setItemStatus"_s, StandInScript::stall());
+        finish(store.sync());
+        QCOMPARE(savedQueue(m_fixture).size(), 1);
+
+        // Started again without a connection: only the snapshot speaks.
+        service().setDown(true);
+        Store &again = restart(500ms);
+        const auto shown =
+            replayedAnAdd ? shownItemTitled(again, u"Water plants"_s) : shownItem(again, u"i-1"_s);
+        QVERIFY(shown);
+        QCOMPARE(shown->note, std::optional(note));
+        QVERIFY(!LocalID::isLocal(shown->id()));
+        QCOMPARE(shownItem(again, u"i-2"_s)->status, ItemStatus::Done);
+
+        goOffline(again);
+        finish(again.update(*shown, u"Renamed"_s, shown->note, shown->source, shown->due, shown->priority,
+                            shown->links));
+        service().setDown(false);
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(itemsTitled(service(), u"Renamed"_s), 1);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 0);
+        QCOMPARE(service().list().item(shown->id())->value(u"note"_s), note);
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s), u"done"_s);
+        QCOMPARE(shownItemTitled(again, u"Renamed"_s)->note, std::optional(note));
+    }
+
+    // The first copy of the list never came: an edit made meanwhile is kept
+    // on disk all the same, and reaches the service after a restart without
+    // being taken for a conflict.
+    void anEditMadeBeforeAnyCopySurvivesARestart()
+    {
+        service().setDown(true);
+        Store &store = m_fixture.makeStore(QString(), 500ms);
+        finish(store.refresh());
+        QVERIFY(store.isOffline());
+        QVERIFY(finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                 LocalID::make()))
+                    .value.value_or(false));
+
+        Store &again = restart(500ms);
+        QCOMPARE(again.queuedEdits(), 1);
+        QVERIFY(shownItemTitled(again, u"Water plants"_s));
+        service().setDown(false);
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(again.document().items.size(), 4);
+    }
+
     // A write cut short leaves QSaveFile's temporary file: it goes at start,
     // and nothing else in the folder does.
     void staleTemporaryFilesGoAtStart()

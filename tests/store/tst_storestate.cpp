@@ -203,13 +203,22 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.disk().load()->queue, QList<PendingOp> {setDone(u"i-0"_s)});
     }
 
-    void persistWritesNothingBeforeTheFirstLoad()
+    // Before the first load there is no list to save; queued edits are saved
+    // all the same, and a new store finds them.
+    void persistBeforeTheFirstLoadKeepsOnlyTheQueue()
     {
         Store &store = m_fixture.makeStore();
-        StoreTestAccess::setQueue(store, {setDone(u"i-0"_s)});
         StoreTestAccess::persist(store);
         QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
-        QCOMPARE(store.queuedEdits(), 1);
+        StoreTestAccess::setQueue(store, {setDone(u"i-0"_s)});
+        StoreTestAccess::persist(store);
+        QCOMPARE(m_fixture.disk().load()->queue, QList<PendingOp> {setDone(u"i-0"_s)});
+
+        m_fixture.store.reset();
+        Store &again = m_fixture.makeStore();
+        QCOMPARE(again.queuedEdits(), 1);
+        QVERIFY(!again.lastSyncedAt());
+        QVERIFY(again.document().items.isEmpty());
     }
 
     void persistKeepsOnlyStrikesOfQueuedEdits()

@@ -71,11 +71,19 @@ struct StandInScript
     std::optional<StandInReply> reply;
     std::chrono::milliseconds delay {0};
     int times = -1; // how many requests it applies to; -1 for all
+    // With a delay: answered as the service stood when the request came,
+    // sent later; without, the request itself is held back.
+    bool answerOnArrival = false;
 
     static StandInScript respond(StandInReply reply) { return {Action::Respond, std::move(reply), {}, -1}; }
     static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
     static StandInScript drop() { return {Action::Drop, {}, {}, -1}; }
     static StandInScript stall() { return {Action::Stall, {}, {}, -1}; }
+    // An answer read at once and slow on its way back, overtaken by later ones.
+    static StandInScript answeredThenHeld(std::chrono::milliseconds delay)
+    {
+        return {Action::Respond, {}, delay, -1, true};
+    }
     static StandInScript cutShort(StandInReply reply) { return {Action::CutShort, std::move(reply), {}, -1}; }
 
     StandInScript after(std::chrono::milliseconds wait) &&

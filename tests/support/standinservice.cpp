@@ -223,7 +223,10 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
         // open and the client waiting.
         return;
     case StandInScript::Action::Respond:
-        if (script->delay.count() > 0)
+        if (script->delay.count() > 0 && script->answerOnArrival)
+            respondLater(script->delay, recorded, script->reply ? *script->reply : answer(recorded),
+                         std::move(responder));
+        else if (script->delay.count() > 0)
             respondLater(script->delay, recorded, script->reply, std::move(responder));
         else
             writeReply(responder, script->reply ? *script->reply : answer(recorded));
