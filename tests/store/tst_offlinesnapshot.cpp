@@ -145,6 +145,15 @@ OfflineSnapshot treeDecode(const QByteArray &bytes)
     const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
     if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
         snapshot.appliedVersion = WireCodec<qint64>::decode(appliedVersion);
+    const QJsonValue applied = object.value(u"applied"_s);
+    if (!applied.isUndefined() && !applied.isNull()) {
+        if (!applied.isArray())
+            refuse(u".applied: expected an array"_s);
+        QList<PendingOp> edits;
+        for (const QJsonValue &op : applied.toArray())
+            edits.append(decodePendingOp(op));
+        snapshot.applied = edits;
+    }
     return snapshot;
 }
 
