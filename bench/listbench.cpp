@@ -5,11 +5,11 @@
 
 #include "listbench.h"
 
-#include "app/shell/list/itemlistcolumn.h"
-#include "app/shell/list/itemlistmodel.h"
-#include "app/shell/list/itemlistview.h"
-#include "app/shell/list/searchrow.h"
-#include "app/shell/listsnapshot.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/searchrow.h"
+#include "app/window/listsnapshot.h"
 #include "documentgenerator.h"
 #include "model/document.h"
 #include "model/wirejson.h"

@@ -1,7 +1,7 @@
 // The program's entry: reads the command line and hands over to the shell.
 
-#include "app/shell/appidentity.h"
-#include "app/shell/launch.h"
+#include "app/program/appidentity.h"
+#include "app/program/launch.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

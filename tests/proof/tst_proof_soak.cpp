@@ -8,8 +8,8 @@
 // ORVELLA_SOAK_SECONDS sets how long it runs (60 by default; `make soak`
 // runs 600), ORVELLA_SOAK_SEED the random seed.
 
-#include "app/shell/listsnapshot.h"
-#include "app/shell/mainwindowfactory.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/mainwindowfactory.h"
 #include "faultinjector.h"
 #include "taskrunner.h"
 #include "testenvironment.h"

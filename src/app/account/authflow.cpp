@@ -1,7 +1,7 @@
 #include "app/account/authflow.h"
 
 #include "api/apiclient.h"
-#include "app/shell/callbackrouter.h"
+#include "app/context/callbackrouter.h"
 #include "platform/linkopener.h"
 #include "platform/spawn.h"
 

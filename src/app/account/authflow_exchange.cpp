@@ -2,7 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/account/authflow.h"
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 #include "store/store.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/account/accountcard.h"
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 #include "kit/drawing.h"
 #include "kit/glyph.h"
 #include "kit/helplabel.h"

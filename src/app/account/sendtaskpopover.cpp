@@ -2,9 +2,9 @@
 
 #include "api/apiclient.h"
 #include "app/account/peopletexts.h"
+#include "app/context/clientfactory.h"
+#include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
-#include "app/shell/clientfactory.h"
-#include "app/shell/windowcontext.h"
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
 #include "model/peoplewords.h"

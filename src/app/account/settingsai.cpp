@@ -4,7 +4,7 @@
 #include "app/account/noticeline.h"
 #include "app/account/settingsform.h"
 #include "app/account/settingszonesheet.h"
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"
 #include "kit/schedulehourpicker.h"

@@ -1,7 +1,7 @@
 #include "app/account/settingsaisaver.h"
 
 #include "api/apiclient.h"
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 #include "platform/spawn.h"
 
 #include <QPointer>

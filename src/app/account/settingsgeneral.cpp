@@ -2,8 +2,8 @@
 
 #include "app/account/settingsform.h"
 #include "app/account/settingsversion.h"
-#include "app/shell/preferences.h"
-#include "app/shell/windowpresence.h"
+#include "app/context/preferences.h"
+#include "app/context/presence.h"
 #include "kit/drawing.h"
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"

@@ -4,8 +4,8 @@
 #include "app/account/settingsaccount.h"
 #include "app/account/settingsai.h"
 #include "app/account/settingsgeneral.h"
-#include "app/shell/preferences.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/preferences.h"
+#include "app/context/windowcontext.h"
 #include "kit/icons.h"
 #include "kit/theme.h"
 

@@ -1,7 +1,7 @@
 #include "app/account/settingswindowhost.h"
 
 #include "app/account/settingsaisaver.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 
 namespace orvella {
 

@@ -6,7 +6,7 @@
 // on its way when the window closes is sent, and in order with the next one.
 
 #include "app/account/settingswindow.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "app/account/showcaseview.h"
 #include "app/account/tokensetupparts.h"
+#include "app/context/clientfactory.h"
+#include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
-#include "app/shell/clientfactory.h"
-#include "app/shell/windowcontext.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/intelligencemarkview.h"

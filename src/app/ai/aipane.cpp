@@ -2,7 +2,7 @@
 
 #include "app/ai/aiwidgets.h"
 #include "app/ai/updatesemptypanel.h"
-#include "app/shell/panerouter.h"
+#include "app/context/panerouter.h"
 #include "kit/briefinghelpview.h"
 #include "kit/divider.h"
 #include "kit/helpstyle.h"

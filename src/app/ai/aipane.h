@@ -12,7 +12,7 @@
 
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingpanel.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 #include "kit/mcpsetuphelpview.h"
 #include "model/proposal.h"
 

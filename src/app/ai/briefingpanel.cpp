@@ -1,7 +1,7 @@
 #include "app/ai/briefingpanel.h"
 
-#include "app/shell/clientfactory.h"
-#include "app/shell/preferences.h"
+#include "app/context/clientfactory.h"
+#include "app/context/preferences.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
 #include "store/findingactions.h"

@@ -6,7 +6,7 @@
 // builds a new panel, which reads the briefing again.
 
 #include "api/briefingrecords.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 
 #include <QCoroTask>
 #include <QDateTime>

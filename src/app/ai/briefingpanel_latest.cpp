@@ -5,7 +5,7 @@
 #include "app/ai/briefingpanel.h"
 #include "app/ai/briefingrules.h"
 #include "app/ai/briefingsections.h"
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"

@@ -7,7 +7,7 @@
 #include "app/ai/creditstexts.h"
 #include "app/ai/tunebox.h"
 #include "app/ai/tunelistview.h"
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 #include "kit/divider.h"
 #include "kit/helpstyle.h"
 #include "platform/spawn.h"

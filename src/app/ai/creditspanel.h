@@ -5,7 +5,7 @@
 // reads; each visit to the tab builds a new panel that reads afresh.
 
 #include "api/creditrecords.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 
 #include <QCoroTask>
 #include <QHash>

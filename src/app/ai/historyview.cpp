@@ -6,7 +6,7 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 #include "kit/helpstyle.h"
 #include "kit/theme.h"
 #include "model/briefingaction.h"

@@ -5,7 +5,7 @@
 // finding. Read only; nothing here answers a finding.
 
 #include "api/briefingrecords.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 
 #include <QCoroTask>
 #include <QWidget>

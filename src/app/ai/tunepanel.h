@@ -4,7 +4,7 @@
 // visit to the tab builds a new panel, which reads the handled findings
 // afresh, and again whenever a token comes or goes.
 
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/shell/alertdialog.h"
+#include "app/context/alertdialog.h"
 
 #include "kit/helpstyle.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/callbackrouter.h"
+#include "app/context/callbackrouter.h"
 
 namespace orvella {
 

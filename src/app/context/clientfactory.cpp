@@ -1,4 +1,4 @@
-#include "app/shell/clientfactory.h"
+#include "app/context/clientfactory.h"
 
 #include "api/apiclient.h"
 #include "api/keychain.h"

@@ -1,4 +1,4 @@
-#include "app/shell/motioncurves.h"
+#include "app/context/motioncurves.h"
 
 #include <QPointF>
 

@@ -1,4 +1,4 @@
-#include "app/shell/panerouter.h"
+#include "app/context/panerouter.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 
 #include "platform/loginitem.h"
 

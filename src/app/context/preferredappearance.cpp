@@ -1,4 +1,4 @@
-#include "app/shell/preferredappearance.h"
+#include "app/context/preferredappearance.h"
 
 namespace orvella {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "platform/appearance.h"
 
 namespace orvella {

@@ -1,3 +1,4 @@
+// app/context: what every screen is handed and may include; it includes nothing else of the windows.
 #pragma once
 
 // What every screen of a window needs from around it, handed to each pane's

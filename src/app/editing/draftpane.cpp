@@ -1,10 +1,10 @@
 #include "app/editing/draftpane.h"
 
+#include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
-#include "app/shell/windowcontext.h"
 #include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/duedaterow.h"

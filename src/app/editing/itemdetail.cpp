@@ -1,10 +1,10 @@
 #include "app/editing/itemdetail.h"
 
+#include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
-#include "app/shell/windowcontext.h"
 #include "kit/divider.h"
 #include "kit/segmentedcontrol.h"
 #include "kit/theme.h"

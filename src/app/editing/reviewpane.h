@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/context/windowcontext.h"
 #include "app/editing/reviewmodel.h"
-#include "app/shell/windowcontext.h"
 
 #include <QCoroTask>
 #include <QDateTime>

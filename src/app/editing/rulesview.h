@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
 #include "model/rule.h"
 
 #include <QMessageBox>

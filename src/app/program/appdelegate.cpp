@@ -1,8 +1,8 @@
-#include "app/shell/appdelegate.h"
+#include "app/program/appdelegate.h"
 
 #include "api/apiclient.h"
-#include "app/shell/clientfactory.h"
-#include "app/shell/panerouter.h"
+#include "app/context/clientfactory.h"
+#include "app/context/panerouter.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/appidentity.h"
+#include "app/program/appidentity.h"
 
 #ifndef ORVELLA_APP_ID
 #error "ORVELLA_APP_ID must be set by the build"

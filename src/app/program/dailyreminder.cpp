@@ -1,6 +1,6 @@
-#include "app/shell/dailyreminder.h"
+#include "app/program/dailyreminder.h"
 
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "platform/clock.h"
 #include "platform/notifier.h"
 #include "platform/spawn.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/reminderschedule.h"
+#include "app/program/reminderschedule.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "app/shell/firstpaintreport.h"
+#include "app/program/firstpaintreport.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/shell/lastwindowguard.h"
+#include "app/program/lastwindowguard.h"
 
 #include <QEvent>
 #include <QGuiApplication>

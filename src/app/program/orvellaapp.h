@@ -1,8 +1,9 @@
+// app/program: the program around the windows (start, delegate, single instance, callbacks, presence, tray, reminder).
 #pragma once
 
-#include "app/shell/callbackrouter.h"
-#include "app/shell/platformservices.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/callbackrouter.h"
+#include "app/context/windowcontext.h"
+#include "app/program/platformservices.h"
 
 #include <QCoroTask>
 #include <QList>

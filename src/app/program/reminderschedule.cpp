@@ -1,6 +1,6 @@
-#include "app/shell/reminderschedule.h"
+#include "app/program/reminderschedule.h"
 
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 
 #include <algorithm>
 

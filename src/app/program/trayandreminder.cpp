@@ -1,7 +1,7 @@
-#include "app/shell/trayandreminder.h"
+#include "app/program/trayandreminder.h"
 
-#include "app/shell/dailyreminder.h"
-#include "app/shell/tray/tray.h"
+#include "app/program/dailyreminder.h"
+#include "app/program/tray/tray.h"
 #include "platform/notifier.h"
 
 namespace orvella {

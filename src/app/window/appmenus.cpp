@@ -1,4 +1,4 @@
-#include "app/shell/appmenus.h"
+#include "app/window/appmenus.h"
 
 #include "kit/labels.h"
 #include "platform/linkopener.h"

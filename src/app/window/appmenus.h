@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/appcommands.h"
+#include "app/window/appcommands.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "app/shell/busytoolbutton.h"
+#include "app/window/busytoolbutton.h"
 
 #include "kit/palette.h"
 #include "kit/theme.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/panerouter.h"
+#include "app/context/panerouter.h"
 #include "kit/panecontent.h"
 #include "model/mcpsetuphelp.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/listsnapshot.h"
+#include "app/window/listsnapshot.h"
 
 #include "model/wiredate.h"
 #include "platform/clock.h"

@@ -1,7 +1,8 @@
+// app/window: the main window (frame, split, toolbar, detail column, overlays, dialogs, menus, list) over the screens.
 #pragma once
 
-#include "app/shell/appcommands.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
+#include "app/window/appcommands.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,13 +1,13 @@
-#include "app/shell/mainwindowfactory.h"
+#include "app/window/mainwindowfactory.h"
 
 #include "app/account/tokensetupview.h"
-#include "app/shell/detailcolumn.h"
-#include "app/shell/list/itemlistcolumn.h"
-#include "app/shell/list/quickaddrow.h"
-#include "app/shell/mainwindow.h"
-#include "app/shell/quickaddbinding.h"
-#include "app/shell/sidepanes.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/windowcontext.h"
+#include "app/window/detailcolumn.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/quickaddrow.h"
+#include "app/window/mainwindow.h"
+#include "app/window/quickaddbinding.h"
+#include "app/window/sidepanes.h"
 
 namespace orvella {
 

@@ -1,4 +1,4 @@
-#include "app/shell/mainwindowstate.h"
+#include "app/window/mainwindowstate.h"
 
 namespace orvella {
 

@@ -1,6 +1,6 @@
-#include "app/shell/overlayholder.h"
+#include "app/window/overlayholder.h"
 
-#include "app/shell/motioncurves.h"
+#include "app/context/motioncurves.h"
 #include "kit/motiondriver.h"
 
 #include <QGraphicsOpacityEffect>

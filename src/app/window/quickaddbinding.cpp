@@ -1,7 +1,7 @@
-#include "app/shell/quickaddbinding.h"
+#include "app/window/quickaddbinding.h"
 
-#include "app/shell/list/quickaddrow.h"
-#include "app/shell/mainwindowstate.h"
+#include "app/window/list/quickaddrow.h"
+#include "app/window/mainwindowstate.h"
 
 #include <QLineEdit>
 

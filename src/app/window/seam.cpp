@@ -1,4 +1,4 @@
-#include "app/shell/seam.h"
+#include "app/window/seam.h"
 
 #include "kit/palette.h"
 #include "kit/theme.h"

@@ -1,8 +1,8 @@
-#include "app/shell/smartadd.h"
+#include "app/window/smartadd.h"
 
 #include "api/apiclient.h"
-#include "app/shell/clientfactory.h"
-#include "app/shell/mainwindowstate.h"
+#include "app/context/clientfactory.h"
+#include "app/window/mainwindowstate.h"
 #include "model/clipboardcapture.h"
 #include "model/graphemes.h"
 #include "model/whitespace.h"

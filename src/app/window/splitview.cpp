@@ -1,9 +1,9 @@
-#include "app/shell/splitview.h"
+#include "app/window/splitview.h"
 
-#include "app/shell/mainwindowstate.h"
-#include "app/shell/motioncurves.h"
-#include "app/shell/preferences.h"
-#include "app/shell/seam.h"
+#include "app/context/motioncurves.h"
+#include "app/context/preferences.h"
+#include "app/window/mainwindowstate.h"
+#include "app/window/seam.h"
 #include "kit/motiondriver.h"
 #include "kit/panesplit.h"
 

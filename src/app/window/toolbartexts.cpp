@@ -1,4 +1,4 @@
-#include "app/shell/toolbartexts.h"
+#include "app/window/toolbartexts.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/mainwindowstate.h"
+#include "app/window/mainwindowstate.h"
 #include "model/proposal.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "app/shell/undotoast.h"
+#include "app/window/undotoast.h"
 
-#include "app/shell/windowtexts.h"
+#include "app/window/windowtexts.h"
 #include "kit/blur.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"

@@ -1,6 +1,6 @@
-#include "app/shell/welcomesheet.h"
+#include "app/window/welcomesheet.h"
 
-#include "app/shell/windowtexts.h"
+#include "app/window/windowtexts.h"
 #include "kit/welcomeview.h"
 
 #include <QCloseEvent>

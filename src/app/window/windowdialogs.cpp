@@ -1,8 +1,8 @@
-#include "app/shell/windowdialogs.h"
+#include "app/window/windowdialogs.h"
 
-#include "app/shell/alertdialog.h"
-#include "app/shell/mainwindowstate.h"
-#include "app/shell/windowtexts.h"
+#include "app/context/alertdialog.h"
+#include "app/window/mainwindowstate.h"
+#include "app/window/windowtexts.h"
 #include "kit/palette.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/alertdialog.h"
+#include "app/context/alertdialog.h"
 
 #include <QObject>
 #include <QPointer>

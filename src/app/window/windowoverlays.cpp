@@ -1,7 +1,7 @@
-#include "app/shell/windowoverlays.h"
+#include "app/window/windowoverlays.h"
 
-#include "app/shell/overlayholder.h"
-#include "app/shell/undotoast.h"
+#include "app/window/overlayholder.h"
+#include "app/window/undotoast.h"
 #include "kit/flashbadge.h"
 #include "kit/offlinebadge.h"
 #include "store/store.h"

@@ -1,7 +1,7 @@
-#include "app/shell/windowreactions.h"
+#include "app/window/windowreactions.h"
 
-#include "app/shell/mainwindowstate.h"
-#include "app/shell/panerouter.h"
+#include "app/context/panerouter.h"
+#include "app/window/mainwindowstate.h"
 #include "store/store.h"
 
 namespace orvella {

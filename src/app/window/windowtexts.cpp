@@ -1,4 +1,4 @@
-#include "app/shell/windowtexts.h"
+#include "app/window/windowtexts.h"
 
 #include "model/graphemes.h"
 

@@ -1,6 +1,6 @@
-#include "app/shell/windowundo.h"
+#include "app/window/windowundo.h"
 
-#include "app/shell/windowtexts.h"
+#include "app/window/windowtexts.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 #include "store/undocenter.h"

@@ -6,7 +6,7 @@
 #include "app/ai/aipane.h"
 #include "app/ai/findingcard.h"
 #include "app/ai/updatesemptypanel.h"
-#include "app/shell/panerouter.h"
+#include "app/context/panerouter.h"
 #include "briefingseeds.h"
 #include "kit/helplinkbutton.h"
 #include "kit/segmentedcontrol.h"

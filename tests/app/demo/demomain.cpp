@@ -6,8 +6,8 @@
 // scripts/run-demo starts both; the real keyring and service are never used.
 
 #include "api/keychain.h"
-#include "app/shell/appidentity.h"
-#include "app/shell/launch.h"
+#include "app/program/appidentity.h"
+#include "app/program/launch.h"
 #include "fakesecretstore.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 // The list column over a store loaded from the stand-in service, in a window
 // of the list column's real size, with the shared snapshot of the list queries.
 
-#include "app/shell/list/itemlistcolumn.h"
-#include "app/shell/list/itemlistmodel.h"
-#include "app/shell/list/itemlistview.h"
-#include "app/shell/listsnapshot.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/listsnapshot.h"
 #include "kit/theme.h"
 #include "model/wiredate.h"
 #include "taskrunner.h"

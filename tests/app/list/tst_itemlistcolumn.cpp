@@ -4,9 +4,9 @@
 // the row menu acts on its item, and the column renders in both schemes with
 // a few items and with ten thousand.
 
-#include "app/shell/list/emptystateview.h"
-#include "app/shell/list/itemrowdelegate.h"
-#include "app/shell/list/itemrowpainter.h"
+#include "app/window/list/emptystateview.h"
+#include "app/window/list/itemrowdelegate.h"
+#include "app/window/list/itemrowpainter.h"
 #include "builders.h"
 #include "kit/palette.h"
 #include "listfixture.h"

@@ -3,9 +3,9 @@
 // changes show without writing back, and the quick-add row adds through the
 // store with the title held to its limit.
 
-#include "app/shell/list/filterbar.h"
-#include "app/shell/list/filtermenu.h"
-#include "app/shell/list/searchrow.h"
+#include "app/window/list/filterbar.h"
+#include "app/window/list/filtermenu.h"
+#include "app/window/list/searchrow.h"
 #include "kit/drawing.h"
 #include "kit/duedaterow.h"
 #include "kit/sectionchip.h"

@@ -1,10 +1,10 @@
 // How the list is cut into groups, what it shows when empty, how the filters
 // are put in words, and how a new set of rows is merged into the shown ones.
 
-#include "app/shell/list/filtersummary.h"
-#include "app/shell/list/itemlistmodel.h"
-#include "app/shell/list/listrows.h"
-#include "app/shell/listsnapshot.h"
+#include "app/window/list/filtersummary.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/listrows.h"
+#include "app/window/listsnapshot.h"
 #include "builders.h"
 #include "testenvironment.h"
 

@@ -7,8 +7,8 @@
 // runs with a budget far above the frame, so that only a real regression
 // fails. The figures are printed for the record.
 
-#include "app/shell/list/itemrowdelegate.h"
-#include "app/shell/list/searchrow.h"
+#include "app/window/list/itemrowdelegate.h"
+#include "app/window/list/searchrow.h"
 #include "builders.h"
 #include "listfixture.h"
 #include "store/pendingop.h"

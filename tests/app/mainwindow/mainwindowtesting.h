@@ -3,7 +3,7 @@
 // What the main window's tests share: a window over the stand-in with a
 // store that has taken the service's list, and a way to keep its pictures.
 
-#include "app/shell/mainwindow.h"
+#include "app/window/mainwindow.h"
 #include "taskrunner.h"
 #include "windowfixture.h"
 

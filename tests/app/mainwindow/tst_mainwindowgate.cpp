@@ -2,9 +2,9 @@
 // signed-in area, the title with what is due, and the first-run welcome
 // sheet against the stand-in.
 
-#include "app/shell/mainwindowstate.h"
-#include "app/shell/welcomesheet.h"
-#include "app/shell/windowdialogs.h"
+#include "app/window/mainwindowstate.h"
+#include "app/window/welcomesheet.h"
+#include "app/window/windowdialogs.h"
 #include "kit/welcomeview.h"
 #include "mainwindowtesting.h"
 #include "testenvironment.h"

@@ -2,9 +2,9 @@
 // the side pane, a newly arrived agent update and the service's limit
 // message, and the conflict dialog and the two alerts they lead to.
 
-#include "app/shell/alertdialog.h"
-#include "app/shell/mainwindowstate.h"
-#include "app/shell/windowdialogs.h"
+#include "app/context/alertdialog.h"
+#include "app/window/mainwindowstate.h"
+#include "app/window/windowdialogs.h"
 #include "mainwindowtesting.h"
 #include "testenvironment.h"
 

@@ -1,9 +1,9 @@
 // The signed-in area's columns through the real window: the detail column's
 // width from the stored share, the seam's gestures, and the closed pane.
 
-#include "app/shell/mainwindowstate.h"
-#include "app/shell/seam.h"
-#include "app/shell/splitview.h"
+#include "app/window/mainwindowstate.h"
+#include "app/window/seam.h"
+#include "app/window/splitview.h"
 #include "mainwindowtesting.h"
 #include "testenvironment.h"
 

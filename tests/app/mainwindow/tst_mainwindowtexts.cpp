@@ -1,7 +1,7 @@
 // The main window's words: the title's due counts, the conflict button, the
 // undo toast's cut of long titles and the cap on service texts in alerts.
 
-#include "app/shell/windowtexts.h"
+#include "app/window/windowtexts.h"
 #include "model/graphemes.h"
 #include "testenvironment.h"
 

@@ -2,9 +2,9 @@
 // the stand-in: an offer only for a delete that stands while online, the
 // toast gone at the press, and an offline Undo that says why it cannot.
 
-#include "app/shell/overlayholder.h"
-#include "app/shell/undotoast.h"
-#include "app/shell/windowoverlays.h"
+#include "app/window/overlayholder.h"
+#include "app/window/undotoast.h"
+#include "app/window/windowoverlays.h"
 #include "mainwindowtesting.h"
 #include "store/undocenter.h"
 #include "testenvironment.h"

@@ -4,7 +4,7 @@
 
 #include "app/account/settingsgeneral.h"
 #include "app/account/settingsversion.h"
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "platform/xdgautostart.h"
 #include "testenvironment.h"
 

@@ -8,7 +8,7 @@
 #include "app/account/settingsgeneral.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "kit/theme.h"
 #include "kit/timezonepickerview.h"
 #include "taskrunner.h"

@@ -5,7 +5,7 @@
 
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
-#include "app/shell/appidentity.h"
+#include "app/program/appidentity.h"
 #include "platform/singleinstance.h"
 #include "signintesting.h"
 #include "testenvironment.h"

@@ -3,7 +3,7 @@
 // it off removes the entry; a folder that cannot be written reports the
 // failure in the log line the settings promise and keeps the setting.
 
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "platform/xdgautostart.h"
 #include "testenvironment.h"
 

@@ -3,7 +3,7 @@
 // window forward once per conflict (also one raised while the watch waits on
 // the reminder), and the routes that open the main window on a pane.
 
-#include "app/shell/appdelegate.h"
+#include "app/program/appdelegate.h"
 #include "fakeconnectivitymonitor.h"
 #include "taskrunner.h"
 #include "testenvironment.h"

@@ -3,7 +3,7 @@
 // exit code 0 and without writing the link anywhere. Runs on a private
 // session bus (run-with-private-bus.sh).
 
-#include "app/shell/appidentity.h"
+#include "app/program/appidentity.h"
 #include "platform/singleinstance.h"
 #include "testenvironment.h"
 

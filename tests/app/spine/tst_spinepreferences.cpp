@@ -3,7 +3,7 @@
 // value; anything else reads as the default. Assignments write back every
 // time but speak only on a change.
 
-#include "app/shell/preferences.h"
+#include "app/context/preferences.h"
 #include "fakeloginitem.h"
 #include "testenvironment.h"
 

@@ -4,10 +4,10 @@
 // scheme, keeps windows out of the taskbar only where a tray can hold the
 // program, and hands links from later launches to the callback router.
 
-#include "app/shell/appdelegate.h"
-#include "app/shell/orvellaapp.h"
-#include "app/shell/preferences.h"
-#include "app/shell/windowpresence.h"
+#include "app/context/preferences.h"
+#include "app/program/appdelegate.h"
+#include "app/program/orvellaapp.h"
+#include "app/program/windowpresence.h"
 #include "fakeconnectivitymonitor.h"
 #include "kit/theme.h"
 #include "taskrunner.h"

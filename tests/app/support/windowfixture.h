@@ -5,11 +5,11 @@
 // a router, an undo centre with a short window, a client factory on the same
 // keyring and session, a still clock, a link recorder and the motion driver.
 
-#include "app/shell/callbackrouter.h"
-#include "app/shell/clientfactory.h"
-#include "app/shell/panerouter.h"
-#include "app/shell/preferences.h"
-#include "app/shell/windowcontext.h"
+#include "app/context/callbackrouter.h"
+#include "app/context/clientfactory.h"
+#include "app/context/panerouter.h"
+#include "app/context/preferences.h"
+#include "app/context/windowcontext.h"
 #include "fakeappearance.h"
 #include "fakeloginitem.h"
 #include "kit/motiondriver.h"

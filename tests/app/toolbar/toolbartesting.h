@@ -4,9 +4,9 @@
 // stand-in, as the program builds it.
 
 #include "../mainwindow/mainwindowtesting.h"
-#include "app/shell/detailcolumn.h"
-#include "app/shell/maintoolbar.h"
-#include "app/shell/mainwindowstate.h"
+#include "app/window/detailcolumn.h"
+#include "app/window/maintoolbar.h"
+#include "app/window/mainwindowstate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

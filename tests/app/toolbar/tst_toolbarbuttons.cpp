@@ -1,9 +1,9 @@
 // The toolbar's controls: what each shows and what pressing it writes.
 
-#include "app/shell/busytoolbutton.h"
-#include "app/shell/maintoolbar.h"
-#include "app/shell/panerouter.h"
-#include "app/shell/toolbartexts.h"
+#include "app/context/panerouter.h"
+#include "app/window/busytoolbutton.h"
+#include "app/window/maintoolbar.h"
+#include "app/window/toolbartexts.h"
 #include "kit/palette.h"
 #include "kit/theme.h"
 #include "testenvironment.h"

@@ -1,9 +1,9 @@
 // What the detail column shows, first match wins, and how its Back bar,
 // forms and panes come and go.
 
+#include "app/context/panerouter.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
-#include "app/shell/panerouter.h"
 #include "platform/spawn.h"
 #include "testenvironment.h"
 #include "toolbartesting.h"

@@ -1,7 +1,7 @@
 // The File, View and Help menus: what each command calls and how the check
 // marks and Clear filters follow the store.
 
-#include "app/shell/appmenus.h"
+#include "app/window/appmenus.h"
 #include "testenvironment.h"
 #include "toolbartesting.h"
 

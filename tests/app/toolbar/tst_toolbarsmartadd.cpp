@@ -2,7 +2,7 @@
 // with a notice saying why, and the form opened either way.
 
 #include "app/editing/draftpane.h"
-#include "app/shell/smartadd.h"
+#include "app/window/smartadd.h"
 #include "model/graphemes.h"
 #include "testenvironment.h"
 #include "toolbartesting.h"

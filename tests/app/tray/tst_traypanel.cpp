@@ -3,11 +3,11 @@
 // offline mark, ticking, the quiet refresh on opening, the commands, where
 // the panel goes, and how it looks in both colour sets.
 
-#include "app/shell/tray/compactrowdelegate.h"
-#include "app/shell/tray/compactrowmodel.h"
-#include "app/shell/tray/traymenu.h"
-#include "app/shell/tray/traypanel.h"
-#include "app/shell/tray/traysymbol.h"
+#include "app/program/tray/compactrowdelegate.h"
+#include "app/program/tray/compactrowmodel.h"
+#include "app/program/tray/traymenu.h"
+#include "app/program/tray/traypanel.h"
+#include "app/program/tray/traysymbol.h"
 #include "kit/theme.h"
 #include "model/wiredate.h"
 #include "platform/spawn.h"

@@ -3,9 +3,9 @@
 // what it says when it fires, and what opening it does. Then the same
 // reminder in the running program.
 
-#include "app/shell/appdelegate.h"
-#include "app/shell/dailyreminder.h"
-#include "app/shell/orvellaapp.h"
+#include "app/program/appdelegate.h"
+#include "app/program/dailyreminder.h"
+#include "app/program/orvellaapp.h"
 #include "fakeconnectivitymonitor.h"
 #include "fakenotifier.h"
 #include "model/wiredate.h"

@@ -1,7 +1,7 @@
 // The daily reminder's rules without a timer: when it fires next for a
 // moment, an hour and a time zone (daylight saving included), and its words.
 
-#include "app/shell/reminderschedule.h"
+#include "app/program/reminderschedule.h"
 #include "testenvironment.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "app/shell/tray/compactrowdelegate.h"
+#include "app/program/tray/compactrowdelegate.h"
 
-#include "app/shell/tray/compactrowmodel.h"
-#include "app/shell/tray/traystate.h"
+#include "app/program/tray/compactrowmodel.h"
+#include "app/program/tray/traystate.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/icons.h"

@@ -1,4 +1,4 @@
-#include "app/shell/tray/compactrowmodel.h"
+#include "app/program/tray/compactrowmodel.h"
 
 #include <algorithm>
 

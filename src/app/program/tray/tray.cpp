@@ -1,8 +1,8 @@
-#include "app/shell/tray/tray.h"
+#include "app/program/tray/tray.h"
 
-#include "app/shell/tray/traymenu.h"
-#include "app/shell/tray/traypanel.h"
-#include "app/shell/tray/traysymbol.h"
+#include "app/program/tray/traymenu.h"
+#include "app/program/tray/traypanel.h"
+#include "app/program/tray/traysymbol.h"
 #include "platform/clock.h"
 #include "platform/spawn.h"
 #include "store/store.h"

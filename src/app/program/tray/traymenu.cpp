@@ -1,4 +1,4 @@
-#include "app/shell/tray/traymenu.h"
+#include "app/program/tray/traymenu.h"
 
 #include "kit/icons.h"
 

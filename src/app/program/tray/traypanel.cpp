@@ -1,8 +1,8 @@
-#include "app/shell/tray/traypanel.h"
+#include "app/program/tray/traypanel.h"
 
 #include "app/ai/aiwidgets.h"
-#include "app/shell/tray/compactrowdelegate.h"
-#include "app/shell/tray/compactrowmodel.h"
+#include "app/program/tray/compactrowdelegate.h"
+#include "app/program/tray/compactrowmodel.h"
 #include "kit/divider.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"

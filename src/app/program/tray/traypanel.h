@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/tray/traystate.h"
+#include "app/program/tray/traystate.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/shell/tray/traystate.h"
+#include "app/program/tray/traystate.h"
 
 #include "store/store.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/tray/traysymbol.h"
+#include "app/program/tray/traysymbol.h"
 
 #include "kit/palette.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/list/elidedlabel.h"
+#include "app/window/list/elidedlabel.h"
 
 #include <QFontMetrics>
 #include <QPainter>

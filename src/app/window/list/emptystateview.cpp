@@ -1,4 +1,4 @@
-#include "app/shell/list/emptystateview.h"
+#include "app/window/list/emptystateview.h"
 
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/list/listrows.h"
+#include "app/window/list/listrows.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "app/shell/list/filterbar.h"
+#include "app/window/list/filterbar.h"
 
-#include "app/shell/list/elidedlabel.h"
-#include "app/shell/list/filtersummary.h"
-#include "app/shell/listsnapshot.h"
+#include "app/window/list/elidedlabel.h"
+#include "app/window/list/filtersummary.h"
+#include "app/window/listsnapshot.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
 #include "kit/labels.h"

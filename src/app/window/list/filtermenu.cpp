@@ -1,4 +1,4 @@
-#include "app/shell/list/filtermenu.h"
+#include "app/window/list/filtermenu.h"
 
 #include "kit/icons.h"
 #include "kit/labels.h"

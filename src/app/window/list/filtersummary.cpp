@@ -1,4 +1,4 @@
-#include "app/shell/list/filtersummary.h"
+#include "app/window/list/filtersummary.h"
 
 #include "kit/labels.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/list/quickaddrow.h"
+#include "app/window/list/quickaddrow.h"
 #include "model/item.h"
 
 #include <QWidget>

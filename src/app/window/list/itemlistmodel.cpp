@@ -1,4 +1,4 @@
-#include "app/shell/list/itemlistmodel.h"
+#include "app/window/list/itemlistmodel.h"
 
 #include <QHash>
 

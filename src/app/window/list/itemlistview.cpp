@@ -1,7 +1,7 @@
-#include "app/shell/list/itemlistview.h"
+#include "app/window/list/itemlistview.h"
 
-#include "app/shell/list/emptystateview.h"
-#include "app/shell/list/itemlistmodel.h"
+#include "app/window/list/emptystateview.h"
+#include "app/window/list/itemlistmodel.h"
 
 #include <QAccessible>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "app/shell/list/itemrowdelegate.h"
+#include "app/window/list/itemrowdelegate.h"
 
-#include "app/shell/list/itemlistmodel.h"
-#include "app/shell/list/itemrowpainter.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemrowpainter.h"
 #include "kit/drawing.h"
 #include "kit/labels.h"
 #include "kit/theme.h"

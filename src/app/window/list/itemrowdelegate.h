@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/list/itemrowpainter.h"
+#include "app/window/list/itemrowpainter.h"
 #include "model/item.h"
 #include "model/shortdateformat.h"
 

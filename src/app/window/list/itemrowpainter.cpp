@@ -1,4 +1,4 @@
-#include "app/shell/list/itemrowpainter.h"
+#include "app/window/list/itemrowpainter.h"
 
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"

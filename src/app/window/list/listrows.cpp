@@ -1,6 +1,6 @@
-#include "app/shell/list/listrows.h"
+#include "app/window/list/listrows.h"
 
-#include "app/shell/listsnapshot.h"
+#include "app/window/listsnapshot.h"
 #include "kit/labels.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/shell/list/quickaddrow.h"
+#include "app/window/list/quickaddrow.h"
 
 #include "kit/drawing.h"
 #include "kit/duedaterow.h"

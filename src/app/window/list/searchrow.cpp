@@ -1,6 +1,6 @@
-#include "app/shell/list/searchrow.h"
+#include "app/window/list/searchrow.h"
 
-#include "app/shell/list/filtermenu.h"
+#include "app/window/list/filtermenu.h"
 #include "kit/drawing.h"
 #include "kit/motiondriver.h"
 #include "kit/palette.h"
