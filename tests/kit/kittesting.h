@@ -2,8 +2,8 @@
 
 // Small helpers the kit's widget tests share.
 
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "kit/duedaterow.h"
-#include "kit/scheduleformat.h"
-#include "kit/schedulehourpicker.h"
+#include "kit/pickers/duedaterow.h"
+#include "kit/pickers/scheduleformat.h"
+#include "kit/pickers/schedulehourpicker.h"
 #include "manualclock.h"
 #include "testenvironment.h"
 

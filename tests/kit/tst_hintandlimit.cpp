@@ -1,7 +1,7 @@
-#include "kit/limitedtext.h"
-#include "kit/palette.h"
-#include "kit/screenhint.h"
-#include "kit/theme.h"
+#include "kit/controls/screenhint.h"
+#include "kit/text/limitedtext.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>

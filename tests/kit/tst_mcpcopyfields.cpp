@@ -1,6 +1,6 @@
-#include "kit/copyrow.h"
-#include "kit/mcpcopyfields.h"
-#include "kit/pasteboard.h"
+#include "kit/help/copyrow.h"
+#include "kit/help/mcpcopyfields.h"
+#include "kit/text/pasteboard.h"
 #include "testenvironment.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
-#include "kit/labels.h"
-#include "kit/palette.h"
+#include "kit/pills/labels.h"
+#include "kit/theme/palette.h"
 #include "testenvironment.h"
 
 using namespace orvella;

@@ -1,6 +1,6 @@
-#include "kit/appchrome.h"
-#include "kit/panecontent.h"
-#include "kit/panesplit.h"
+#include "kit/chrome/appchrome.h"
+#include "kit/chrome/panecontent.h"
+#include "kit/chrome/panesplit.h"
 #include "testenvironment.h"
 
 #include <QStringList>

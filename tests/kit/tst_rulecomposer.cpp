@@ -1,11 +1,11 @@
 // The rule composer against the stand-in service over real HTTP, driven
 // through its own child widgets as the user drives it.
 
-#include "kit/controledgestyle.h"
-#include "kit/palette.h"
-#include "kit/rulecomposer.h"
-#include "kit/theme.h"
-#include "kit/wrappinglabel.h"
+#include "kit/rules/rulecomposer.h"
+#include "kit/text/wrappinglabel.h"
+#include "kit/theme/controledgestyle.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "kittesting.h"
 #include "storefixture.h"
 #include "taskrunner.h"

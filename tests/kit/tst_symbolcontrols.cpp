@@ -1,12 +1,12 @@
 // The kit's symbol view, symbol button and segmented control: what a click,
 // a key or a silent update does, their sizes, and the symbols they draw.
 
-#include "kit/drawing.h"
-#include "kit/icons.h"
-#include "kit/palette.h"
-#include "kit/segmentedcontrol.h"
-#include "kit/symbolbutton.h"
-#include "kit/symbolview.h"
+#include "kit/controls/segmentedcontrol.h"
+#include "kit/controls/symbolbutton.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/drawing/symbolview.h"
+#include "kit/theme/palette.h"
 #include "kittesting.h"
 #include "testenvironment.h"
 

@@ -1,5 +1,5 @@
-#include "kit/timezonecatalog.h"
-#include "kit/timezonepickerview.h"
+#include "kit/pickers/timezonecatalog.h"
+#include "kit/pickers/timezonepickerview.h"
 #include "testenvironment.h"
 
 #include <QLineEdit>

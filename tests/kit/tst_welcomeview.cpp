@@ -1,4 +1,4 @@
-#include "kit/welcomeview.h"
+#include "kit/help/welcomeview.h"
 #include "model/welcometext.h"
 #include "testenvironment.h"
 

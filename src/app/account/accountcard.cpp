@@ -1,7 +1,7 @@
 #include "app/account/accountcard.h"
 
-#include "kit/decoration.h"
-#include "kit/theme.h"
+#include "kit/drawing/decoration.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

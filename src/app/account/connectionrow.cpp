@@ -2,10 +2,10 @@
 
 #include "app/account/connectionlistmodel.h"
 #include "app/account/connectiontexts.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>

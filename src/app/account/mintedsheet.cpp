@@ -1,8 +1,8 @@
 #include "app/account/mintedsheet.h"
 
 #include "app/account/connectiontexts.h"
-#include "kit/helplabel.h"
-#include "kit/mcpcopyfields.h"
+#include "kit/help/helplabel.h"
+#include "kit/help/mcpcopyfields.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

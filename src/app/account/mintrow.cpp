@@ -3,9 +3,9 @@
 #include "app/account/accountcard.h"
 #include "app/account/connectiontexts.h"
 #include "app/account/noticeline.h"
-#include "kit/helpstyle.h"
-#include "kit/symbolview.h"
-#include "kit/theme.h"
+#include "kit/drawing/symbolview.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/whitespace.h"
 
 #include <QEvent>

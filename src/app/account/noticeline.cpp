@@ -1,7 +1,7 @@
 #include "app/account/noticeline.h"
 
-#include "kit/helplabel.h"
-#include "kit/symbolview.h"
+#include "kit/drawing/symbolview.h"
+#include "kit/help/helplabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

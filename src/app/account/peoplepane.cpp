@@ -9,8 +9,8 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
-#include "kit/divider.h"
-#include "kit/helpstyle.h"
+#include "kit/controls/divider.h"
+#include "kit/theme/helpstyle.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
 

@@ -7,9 +7,9 @@
 #include "app/account/peopletexts.h"
 #include "app/context/clientfactory.h"
 #include "app/editing/editingstyle.h"
-#include "kit/helpstyle.h"
-#include "kit/pasteboard.h"
-#include "kit/theme.h"
+#include "kit/text/pasteboard.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
 

@@ -1,7 +1,7 @@
 #include "app/account/peoplerowlist.h"
 
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // painted buttons, drawn by one delegate. The list is as tall as its rows, so
 // it sits in the pane's own scrolling column.
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QAbstractListModel>
 #include <QFont>

@@ -2,10 +2,10 @@
 
 #include "app/account/connectiontexts.h"
 #include "app/account/settingsform.h"
-#include "kit/helplabel.h"
-#include "kit/helpstyle.h"
-#include "kit/symbolview.h"
-#include "kit/theme.h"
+#include "kit/drawing/symbolview.h"
+#include "kit/help/helplabel.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

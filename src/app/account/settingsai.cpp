@@ -5,9 +5,9 @@
 #include "app/account/settingsform.h"
 #include "app/account/settingszonesheet.h"
 #include "app/context/clientfactory.h"
-#include "kit/helplabel.h"
-#include "kit/helpstyle.h"
-#include "kit/schedulehourpicker.h"
+#include "kit/help/helplabel.h"
+#include "kit/pickers/schedulehourpicker.h"
+#include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "app/account/settingsform.h"
 
 #include "app/account/accountcard.h"
-#include "kit/helplabel.h"
-#include "kit/helpstyle.h"
+#include "kit/help/helplabel.h"
+#include "kit/theme/helpstyle.h"
 
 #include <QHBoxLayout>
 #include <QList>

@@ -4,9 +4,9 @@
 #include "app/account/settingsversion.h"
 #include "app/context/preferences.h"
 #include "app/context/presence.h"
-#include "kit/drawing.h"
-#include "kit/helplabel.h"
-#include "kit/helpstyle.h"
+#include "kit/drawing/drawing.h"
+#include "kit/help/helplabel.h"
+#include "kit/theme/helpstyle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include "app/account/settingsgeneral.h"
 #include "app/context/preferences.h"
 #include "app/context/windowcontext.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/theme.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "app/account/settingszonesheet.h"
 
-#include "kit/timezonepickerview.h"
+#include "kit/pickers/timezonepickerview.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
-#include "kit/helpstyle.h"
+#include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

@@ -2,12 +2,12 @@
 
 #include "app/account/showcasesamples.h"
 #include "app/editing/editingstyle.h"
-#include "kit/channelpill.h"
-#include "kit/divider.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/prioritystars.h"
-#include "kit/theme.h"
+#include "kit/controls/divider.h"
+#include "kit/drawing/drawing.h"
+#include "kit/pills/channelpill.h"
+#include "kit/pills/prioritystars.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/rule.h"
 
 #include <QFontMetricsF>

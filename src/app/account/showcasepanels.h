@@ -4,7 +4,7 @@
 // the agent proposes, and standing rules. Static content in the palette of
 // the widget's own scheme.
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QWidget>
 

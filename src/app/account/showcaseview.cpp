@@ -3,9 +3,9 @@
 #include "app/account/showcasepanels.h"
 #include "app/account/showcasesamples.h"
 #include "app/editing/editingstyle.h"
-#include "kit/helpstyle.h"
-#include "kit/motiondriver.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/motiondriver.h"
+#include "kit/theme/theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "app/account/tokensetupparts.h"
 
 #include "app/editing/editingstyle.h"
-#include "kit/drawing.h"
-#include "kit/googlemarkview.h"
-#include "kit/helpstyle.h"
-#include "kit/motiondriver.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/marks/googlemarkview.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/motiondriver.h"
+#include "kit/theme/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "app/ai/aiwidgets.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
-#include "kit/briefinghelpview.h"
-#include "kit/divider.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/segmentedcontrol.h"
-#include "kit/theme.h"
+#include "kit/controls/divider.h"
+#include "kit/controls/segmentedcontrol.h"
+#include "kit/drawing/icons.h"
+#include "kit/help/briefinghelpview.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "store/store.h"
 
 #include <QEvent>

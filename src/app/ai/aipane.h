@@ -13,7 +13,7 @@
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingpanel.h"
 #include "app/context/windowcontext.h"
-#include "kit/mcpsetuphelpview.h"
+#include "kit/help/mcpsetuphelpview.h"
 #include "model/proposal.h"
 
 #include <QDateTime>

@@ -5,9 +5,9 @@
 // and a spinner. Colours are read from the palette when a piece is made;
 // the screens rebuild or restyle their pieces when the scheme changes.
 
-#include "kit/palette.h"
-#include "kit/symbolbutton.h"
-#include "kit/symbolview.h" // the pane's symbols, SymbolView
+#include "kit/controls/symbolbutton.h"
+#include "kit/drawing/symbolview.h" // the pane's symbols, SymbolView
+#include "kit/theme/palette.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "app/context/clientfactory.h"
 #include "app/context/preferences.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/findingactions.h"
 #include "store/store.h"

@@ -6,7 +6,7 @@
 // far and the briefing; a section with nothing to show is not built at all.
 
 #include "api/briefingrecords.h"
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QDate>
 #include <QSet>

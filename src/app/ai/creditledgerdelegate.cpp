@@ -5,10 +5,10 @@
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
 #include "app/editing/editingstyle.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

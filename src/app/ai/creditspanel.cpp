@@ -8,8 +8,8 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tunelistview.h"
 #include "app/context/clientfactory.h"
-#include "kit/divider.h"
-#include "kit/helpstyle.h"
+#include "kit/controls/divider.h"
+#include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

@@ -1,9 +1,9 @@
 #include "app/ai/findingcard.h"
 
-#include "kit/focuschip.h"
-#include "kit/helpstyle.h"
-#include "kit/prioritystars.h"
-#include "kit/theme.h"
+#include "kit/pills/focuschip.h"
+#include "kit/pills/prioritystars.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/briefinghelp.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tunebuttonrow.h"
 #include "app/ai/tunelistview.h"
-#include "kit/helpstyle.h"
+#include "kit/theme/helpstyle.h"
 #include "model/focusterms.h"
 #include "platform/spawn.h"
 #include "store/store.h"

@@ -8,7 +8,7 @@
 #include "app/ai/tunebuttonrow.h"
 #include "app/ai/tunelistview.h"
 #include "app/context/clientfactory.h"
-#include "kit/helpstyle.h"
+#include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 
 #include <QPointer>

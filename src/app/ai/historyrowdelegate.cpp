@@ -4,8 +4,8 @@
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
 #include "app/editing/editingstyle.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

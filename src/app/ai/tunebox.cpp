@@ -1,8 +1,8 @@
 #include "app/ai/tunebox.h"
 
 #include "app/ai/aiwidgets.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "app/ai/tunelistview.h"
 #include "app/editing/editingstyle.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // The few strokes the AI pane's lists draw themselves: chevrons, the remove
 // mark and the come-back arrow, and the buttons made of them.
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QAbstractButton>
 

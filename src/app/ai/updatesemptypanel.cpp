@@ -1,8 +1,8 @@
 #include "app/ai/updatesemptypanel.h"
 
 #include "app/ai/aiwidgets.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/mcpsetuphelp.h"
 #include "model/updateshelp.h"
 

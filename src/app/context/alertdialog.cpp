@@ -1,6 +1,6 @@
 #include "app/context/alertdialog.h"
 
-#include "kit/helpstyle.h"
+#include "kit/theme/helpstyle.h"
 
 #include <QCloseEvent>
 #include <QLabel>

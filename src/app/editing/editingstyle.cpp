@@ -1,9 +1,9 @@
 #include "app/editing/editingstyle.h"
 
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/limitedtext.h"
-#include "kit/theme.h"
+#include "kit/drawing/icons.h"
+#include "kit/text/limitedtext.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

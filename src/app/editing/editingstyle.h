@@ -4,8 +4,8 @@
 // form share. Colours come from the palette of the widget's own scheme each
 // time it paints or its palette changes, so light and dark follow at once.
 
-#include "kit/palette.h"
-#include "kit/symbolview.h" // the forms' symbols, SymbolView
+#include "kit/drawing/symbolview.h" // the forms' symbols, SymbolView
+#include "kit/theme/palette.h"
 
 #include <QAbstractButton>
 #include <QFont>

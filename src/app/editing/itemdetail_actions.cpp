@@ -5,7 +5,7 @@
 #include "app/editing/itemdetail.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
-#include "kit/pasteboard.h"
+#include "kit/text/pasteboard.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

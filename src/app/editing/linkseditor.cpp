@@ -3,11 +3,11 @@
 #include "app/editing/editingstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemcopies.h"
-#include "kit/drawing.h"
-#include "kit/icons.h"
-#include "kit/limitedtext.h"
-#include "kit/linkchip.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/pills/linkchip.h"
+#include "kit/text/limitedtext.h"
+#include "kit/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

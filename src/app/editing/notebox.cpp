@@ -2,7 +2,7 @@
 
 #include "app/editing/editingstyle.h"
 #include "app/editing/plaintextfield.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/editing/reviewheader.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -2,9 +2,9 @@
 
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>

@@ -1,11 +1,11 @@
 #include "app/editing/suggestionrowdelegate.h"
 
 #include "app/editing/suggestionrowmodel.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/labels.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/pills/labels.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/updateshelp.h"
 
 #include <QAbstractItemView>

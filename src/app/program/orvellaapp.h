@@ -1,4 +1,4 @@
-// app/program: the program around the windows (start, delegate, single instance, callbacks, presence, tray, reminder).
+// app/program: start, delegate, single instance, callbacks, presence, tray and reminder.
 #pragma once
 
 #include "app/context/callbackrouter.h"

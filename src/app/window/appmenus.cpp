@@ -1,6 +1,6 @@
 #include "app/window/appmenus.h"
 
-#include "kit/labels.h"
+#include "kit/pills/labels.h"
 #include "platform/linkopener.h"
 #include "platform/spawn.h"
 #include "store/store.h"

@@ -1,7 +1,7 @@
 #include "app/window/busytoolbutton.h"
 
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 #include <QStyleOptionToolButton>

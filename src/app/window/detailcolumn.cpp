@@ -7,12 +7,12 @@
 #include "app/editing/itemdetail.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowtexts.h"
-#include "kit/divider.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/palette.h"
-#include "kit/symbolview.h"
-#include "kit/theme.h"
+#include "kit/controls/divider.h"
+#include "kit/drawing/icons.h"
+#include "kit/drawing/symbolview.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "store/store.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/context/panerouter.h"
-#include "kit/panecontent.h"
+#include "kit/chrome/panecontent.h"
 #include "model/mcpsetuphelp.h"
 
 #include <QDateTime>

@@ -5,9 +5,9 @@
 #include "app/window/busytoolbutton.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/toolbartexts.h"
-#include "kit/icons.h"
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

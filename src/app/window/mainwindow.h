@@ -1,4 +1,4 @@
-// app/window: the main window (frame, split, toolbar, detail column, overlays, dialogs, menus, list) over the screens.
+// app/window: the main window (frame, split, toolbar, detail column, overlays, dialogs, menus, list).
 #pragma once
 
 #include "app/context/windowcontext.h"

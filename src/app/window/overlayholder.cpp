@@ -1,7 +1,7 @@
 #include "app/window/overlayholder.h"
 
 #include "app/context/motioncurves.h"
-#include "kit/motiondriver.h"
+#include "kit/theme/motiondriver.h"
 
 #include <QGraphicsOpacityEffect>
 

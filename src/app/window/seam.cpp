@@ -1,7 +1,7 @@
 #include "app/window/seam.h"
 
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

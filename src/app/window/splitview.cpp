@@ -4,8 +4,8 @@
 #include "app/context/preferences.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/seam.h"
-#include "kit/motiondriver.h"
-#include "kit/panesplit.h"
+#include "kit/chrome/panesplit.h"
+#include "kit/theme/motiondriver.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "app/window/undotoast.h"
 
 #include "app/window/windowtexts.h"
-#include "kit/blur.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/drawing/blur.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "app/window/welcomesheet.h"
 
 #include "app/window/windowtexts.h"
-#include "kit/welcomeview.h"
+#include "kit/help/welcomeview.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

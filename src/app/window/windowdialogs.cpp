@@ -3,8 +3,8 @@
 #include "app/context/alertdialog.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowtexts.h"
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

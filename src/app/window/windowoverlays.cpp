@@ -2,8 +2,8 @@
 
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
-#include "kit/flashbadge.h"
-#include "kit/offlinebadge.h"
+#include "kit/pills/flashbadge.h"
+#include "kit/pills/offlinebadge.h"
 #include "store/store.h"
 #include "store/undocenter.h"
 

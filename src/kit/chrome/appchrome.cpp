@@ -1,4 +1,4 @@
-#include "kit/appchrome.h"
+#include "kit/chrome/appchrome.h"
 
 namespace orvella::AppChrome {
 

@@ -1,3 +1,4 @@
+// kit/chrome: the named screens and their header buttons, and the rules of the detail column and pane split.
 #pragma once
 
 // The kit's named screens and, for each, which header buttons it shows. The

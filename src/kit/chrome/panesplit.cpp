@@ -1,4 +1,4 @@
-#include "kit/panesplit.h"
+#include "kit/chrome/panesplit.h"
 
 #include <algorithm>
 #include <cmath>

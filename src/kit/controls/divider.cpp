@@ -1,6 +1,6 @@
-#include "kit/divider.h"
+#include "kit/controls/divider.h"
 
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

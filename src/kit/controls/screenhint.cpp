@@ -1,8 +1,8 @@
-#include "kit/screenhint.h"
+#include "kit/controls/screenhint.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "kit/segmentedcontrol.h"
+#include "kit/controls/segmentedcontrol.h"
 
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// kit/controls: small controls the screens share: segmented choice, symbol button, divider, screen hint.
 #pragma once
 
 #include <QFont>

@@ -1,9 +1,9 @@
-#include "kit/symbolbutton.h"
+#include "kit/controls/symbolbutton.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

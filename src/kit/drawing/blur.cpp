@@ -1,4 +1,4 @@
-#include "kit/blur.h"
+#include "kit/drawing/blur.h"
 
 #include <algorithm>
 #include <array>

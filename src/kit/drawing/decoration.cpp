@@ -1,4 +1,4 @@
-#include "kit/decoration.h"
+#include "kit/drawing/decoration.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

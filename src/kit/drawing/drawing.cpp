@@ -1,7 +1,7 @@
-#include "kit/drawing.h"
+#include "kit/drawing/drawing.h"
 
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/helpstyle.h"
 
 #include <QAbstractItemView>
 #include <QFontInfo>

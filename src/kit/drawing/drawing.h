@@ -1,3 +1,4 @@
+// kit/drawing: what painted views share: capsules, tinted symbols, the symbol table, blur, decoration.
 #pragma once
 
 // What the kit's painted views share: symbol sizes, capsules, tinted symbols,
@@ -21,7 +22,7 @@ class QHelpEvent;
 namespace orvella {
 
 // The side of a symbol shown beside text of the given size on the type
-// ramp's body scale (kit/helpstyle.h).
+// ramp's body scale (kit/theme/helpstyle.h).
 qreal symbolSide(qreal size);
 
 // The smallest whole-pixel size that holds `size`.

@@ -1,4 +1,4 @@
-#include "kit/icons.h"
+#include "kit/drawing/icons.h"
 
 #include <QColor>
 #include <QPainter>

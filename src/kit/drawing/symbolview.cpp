@@ -1,8 +1,8 @@
-#include "kit/symbolview.h"
+#include "kit/drawing/symbolview.h"
 
-#include "kit/decoration.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/decoration.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QColor>
 #include <QString>

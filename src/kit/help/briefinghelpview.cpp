@@ -1,8 +1,8 @@
-#include "kit/briefinghelpview.h"
+#include "kit/help/briefinghelpview.h"
 
-#include "kit/helpcard.h"
-#include "kit/helpdocument.h"
-#include "kit/helpnoteview.h"
+#include "kit/help/helpcard.h"
+#include "kit/help/helpdocument.h"
+#include "kit/help/helpnoteview.h"
 #include "model/briefinghelp.h"
 
 namespace orvella {

@@ -3,7 +3,7 @@
 // The help document of the briefing screen: what a briefing is, the four kinds
 // of finding it sorts things into, and the buttons each kind earns.
 
-#include "kit/helppage.h"
+#include "kit/help/helppage.h"
 
 namespace orvella {
 

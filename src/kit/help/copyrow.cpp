@@ -1,10 +1,10 @@
-#include "kit/copyrow.h"
+#include "kit/help/copyrow.h"
 
-#include "kit/glyph.h"
-#include "kit/helplabel.h"
-#include "kit/helpstyle.h"
-#include "kit/pasteboard.h"
-#include "kit/theme.h"
+#include "kit/help/glyph.h"
+#include "kit/help/helplabel.h"
+#include "kit/text/pasteboard.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "kit/glyph.h"
+#include "kit/help/glyph.h"
 
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,8 +4,8 @@
 // link or swipe caption, and the copy and copied marks of a copy button.
 // Drawn as strokes so they look the same whatever icon theme is installed.
 
-#include "kit/helpstyle.h"
-#include "kit/palette.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/palette.h"
 
 #include <QWidget>
 

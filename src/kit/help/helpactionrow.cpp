@@ -1,7 +1,7 @@
-#include "kit/helpactionrow.h"
+#include "kit/help/helpactionrow.h"
 
-#include "kit/helplabel.h"
-#include "kit/theme.h"
+#include "kit/help/helplabel.h"
+#include "kit/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // pressing it does and, on documents that explain gestures, the swipe that
 // does the same.
 
-#include "kit/glyph.h"
+#include "kit/help/glyph.h"
 
 #include <QWidget>
 

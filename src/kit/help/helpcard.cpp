@@ -1,7 +1,7 @@
-#include "kit/helpcard.h"
+#include "kit/help/helpcard.h"
 
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "kit/helpdocument.h"
+#include "kit/help/helpdocument.h"
 
-#include "kit/helpactionrow.h"
-#include "kit/helpcard.h"
-#include "kit/helpnoteview.h"
+#include "kit/help/helpactionrow.h"
+#include "kit/help/helpcard.h"
+#include "kit/help/helpnoteview.h"
 
 namespace orvella {
 

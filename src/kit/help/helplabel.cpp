@@ -1,6 +1,6 @@
-#include "kit/helplabel.h"
+#include "kit/help/helplabel.h"
 
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 
 #include <QEvent>
 

@@ -5,8 +5,8 @@
 // and coloured from the colour set of its window's scheme, again whenever that
 // changes.
 
-#include "kit/helpstyle.h"
-#include "kit/palette.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/palette.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
-#include "kit/helplinkbutton.h"
+#include "kit/help/helplinkbutton.h"
 
-#include "kit/glyph.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/help/glyph.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "kit/helpnoteview.h"
+#include "kit/help/helpnoteview.h"
 
-#include "kit/helplabel.h"
+#include "kit/help/helplabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
-#include "kit/helppage.h"
+#include "kit/help/helppage.h"
 
-#include "kit/divider.h"
+#include "kit/controls/divider.h"
 
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// kit/help: help documents and their parts, the welcome sheet and the copy fields of a new connection.
 #pragma once
 
 // The frame every help document is laid out in: a vertically scrolling page

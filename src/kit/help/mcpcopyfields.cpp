@@ -1,7 +1,7 @@
-#include "kit/mcpcopyfields.h"
+#include "kit/help/mcpcopyfields.h"
 
-#include "kit/copyrow.h"
-#include "kit/helplabel.h"
+#include "kit/help/copyrow.h"
+#include "kit/help/helplabel.h"
 #include "model/mcpcopyfieldstext.h"
 
 #include <QVBoxLayout>

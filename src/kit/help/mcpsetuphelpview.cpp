@@ -1,9 +1,9 @@
-#include "kit/mcpsetuphelpview.h"
+#include "kit/help/mcpsetuphelpview.h"
 
-#include "kit/helplabel.h"
-#include "kit/helplinkbutton.h"
-#include "kit/helpnoteview.h"
-#include "kit/theme.h"
+#include "kit/help/helplabel.h"
+#include "kit/help/helplinkbutton.h"
+#include "kit/help/helpnoteview.h"
+#include "kit/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // list over MCP. Its two link buttons hand their destination to the screen
 // that shows the page; the page itself never navigates.
 
-#include "kit/helppage.h"
+#include "kit/help/helppage.h"
 #include "model/mcpsetuphelp.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
-#include "kit/updateshelpview.h"
+#include "kit/help/updateshelpview.h"
 
-#include "kit/helpcard.h"
-#include "kit/helpdocument.h"
-#include "kit/helpnoteview.h"
+#include "kit/help/helpcard.h"
+#include "kit/help/helpdocument.h"
+#include "kit/help/helpnoteview.h"
 #include "model/updateshelp.h"
 
 namespace orvella {

@@ -3,7 +3,7 @@
 // The help document of the Updates screen: what an update is, the kinds of
 // line, how to read one, what each button does and why saying no counts.
 
-#include "kit/helppage.h"
+#include "kit/help/helppage.h"
 
 namespace orvella {
 

@@ -1,8 +1,8 @@
-#include "kit/welcomeview.h"
+#include "kit/help/welcomeview.h"
 
-#include "kit/helplabel.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/help/helplabel.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "model/welcometext.h"
 
 #include <QAbstractButton>

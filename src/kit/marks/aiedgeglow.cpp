@@ -1,7 +1,7 @@
-#include "kit/aiedgeglow.h"
+#include "kit/marks/aiedgeglow.h"
 
-#include "kit/blur.h"
-#include "kit/motiondriver.h"
+#include "kit/drawing/blur.h"
+#include "kit/theme/motiondriver.h"
 
 #include <QEvent>
 #include <QPainter>

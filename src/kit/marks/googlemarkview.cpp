@@ -1,6 +1,6 @@
-#include "kit/googlemarkview.h"
+#include "kit/marks/googlemarkview.h"
 
-#include "kit/decoration.h"
+#include "kit/drawing/decoration.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "kit/intelligencemarkview.h"
+#include "kit/marks/intelligencemarkview.h"
 
-#include "kit/decoration.h"
-#include "kit/markphase.h"
-#include "kit/motiondriver.h"
+#include "kit/drawing/decoration.h"
+#include "kit/marks/markphase.h"
+#include "kit/theme/motiondriver.h"
 
 #include <QPainter>
 #include <QPainterPath>

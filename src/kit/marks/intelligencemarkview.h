@@ -1,3 +1,4 @@
+// kit/marks: the program's AI mark, the glow along AI panels, and the sign-in marks.
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "kit/markphase.h"
+#include "kit/marks/markphase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kit/duedaterow.h"
+#include "kit/pickers/duedaterow.h"
 
 #include "platform/clock.h"
 

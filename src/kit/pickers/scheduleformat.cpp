@@ -1,4 +1,4 @@
-#include "kit/scheduleformat.h"
+#include "kit/pickers/scheduleformat.h"
 
 #include <QTime>
 

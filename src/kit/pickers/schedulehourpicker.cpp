@@ -1,6 +1,6 @@
-#include "kit/schedulehourpicker.h"
+#include "kit/pickers/schedulehourpicker.h"
 
-#include "kit/scheduleformat.h"
+#include "kit/pickers/scheduleformat.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "kit/timezonecatalog.h"
+#include "kit/pickers/timezonecatalog.h"
 
 #include "model/whitespace.h"
 

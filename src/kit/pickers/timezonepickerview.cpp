@@ -1,7 +1,7 @@
-#include "kit/timezonepickerview.h"
+#include "kit/pickers/timezonepickerview.h"
 
-#include "kit/icons.h"
-#include "kit/timezonecatalog.h"
+#include "kit/drawing/icons.h"
+#include "kit/pickers/timezonecatalog.h"
 
 #include <QLineEdit>
 #include <QListWidget>

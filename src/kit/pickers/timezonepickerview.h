@@ -1,3 +1,4 @@
+// kit/pickers: choosing a due day, the briefing hour and a time zone.
 #pragma once
 
 #include <QDialog>

@@ -1,9 +1,9 @@
-#include "kit/channelpill.h"
+#include "kit/pills/channelpill.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/labels.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/pills/labels.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

@@ -1,3 +1,4 @@
+// kit/pills: pills, chips, stars and badges, and how sections and channels are named and marked.
 #pragma once
 
 #include "model/wireenums.h"

@@ -1,6 +1,6 @@
-#include "kit/flashbadge.h"
+#include "kit/pills/flashbadge.h"
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QGraphicsDropShadowEffect>
 

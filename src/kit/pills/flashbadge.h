@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/statusbadge.h"
+#include "kit/pills/statusbadge.h"
 
 namespace orvella {
 

@@ -1,4 +1,4 @@
-#include "kit/labels.h"
+#include "kit/pills/labels.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // How every screen names and marks sections and channels. Symbols are the
-// names the icon table knows (kit/icons.h).
+// names the icon table knows (kit/drawing/icons.h).
 
 #include "model/wireenums.h"
 

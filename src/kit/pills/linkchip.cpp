@@ -1,8 +1,8 @@
-#include "kit/linkchip.h"
+#include "kit/pills/linkchip.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "platform/linkopener.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "kit/offlinebadge.h"
+#include "kit/pills/offlinebadge.h"
 
-#include "kit/drawing.h"
-#include "kit/palette.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/palette.h"
 
 #include <QLocale>
 

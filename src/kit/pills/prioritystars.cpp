@@ -1,8 +1,8 @@
-#include "kit/prioritystars.h"
+#include "kit/pills/prioritystars.h"
 
-#include "kit/drawing.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

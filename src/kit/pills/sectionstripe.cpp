@@ -1,8 +1,8 @@
-#include "kit/sectionstripe.h"
+#include "kit/pills/sectionstripe.h"
 
-#include "kit/drawing.h"
-#include "kit/labels.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/pills/labels.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "kit/statusbadge.h"
+#include "kit/pills/statusbadge.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QPainter>
 

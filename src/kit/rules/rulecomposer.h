@@ -1,3 +1,4 @@
+// kit/rules: the hand-written rule form, the one kit view that saves through the store.
 #pragma once
 
 #include "model/wireenums.h"

@@ -1,4 +1,4 @@
-#include "kit/limitedtext.h"
+#include "kit/text/limitedtext.h"
 
 #include "model/graphemes.h"
 

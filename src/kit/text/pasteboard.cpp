@@ -1,4 +1,4 @@
-#include "kit/pasteboard.h"
+#include "kit/text/pasteboard.h"
 
 #include <QClipboard>
 #include <QMimeData>

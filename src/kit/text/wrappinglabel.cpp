@@ -1,4 +1,4 @@
-#include "kit/wrappinglabel.h"
+#include "kit/text/wrappinglabel.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,3 +1,4 @@
+// kit/text: text that wraps, text fields kept to a length, and the clipboard.
 #pragma once
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "kit/controledgestyle.h"
+#include "kit/theme/controledgestyle.h"
 
 #include <QStyleOption>
 

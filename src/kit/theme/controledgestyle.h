@@ -9,7 +9,7 @@ namespace orvella {
 // Fusion, with the edges of its text fields, boxes, buttons and frames drawn
 // in the palette's Mid role. Fusion derives those edges from the window
 // colour alone (40 % darker), which on a dark window leaves them nearly
-// invisible; palettes keep their edge colour in Mid (kit/theme.h).
+// invisible; palettes keep their edge colour in Mid (kit/theme/theme.h).
 class ControlEdgeStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "kit/helpstyle.h"
+#include "kit/theme/helpstyle.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

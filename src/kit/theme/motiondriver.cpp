@@ -1,4 +1,4 @@
-#include "kit/motiondriver.h"
+#include "kit/theme/motiondriver.h"
 
 #include "platform/appearance.h"
 #include "platform/clock.h"

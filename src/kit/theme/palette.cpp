@@ -1,4 +1,4 @@
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 
 #include <QWidget>
 

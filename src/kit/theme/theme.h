@@ -1,3 +1,4 @@
+// kit/theme: colours, the type ramp, control edges and motion, all following the desktop's appearance.
 #pragma once
 
 // Where a kit view finds its colour scheme: in the palette it inherits, like
@@ -6,7 +7,7 @@
 // palette propagation; a container may also set a palette of its own to show
 // a subtree in the other scheme.
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 #include "platform/appearance.h"
 
 #include <QPalette>

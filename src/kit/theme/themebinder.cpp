@@ -1,7 +1,7 @@
-#include "kit/themebinder.h"
+#include "kit/theme/themebinder.h"
 
-#include "kit/controledgestyle.h"
-#include "kit/theme.h"
+#include "kit/theme/controledgestyle.h"
+#include "kit/theme/theme.h"
 
 #include <QApplication>
 

@@ -12,7 +12,7 @@ namespace orvella {
 // widget, which repaints. The palette the application started with is kept
 // when it already matches, so a user's own theme is left alone where it agrees.
 // Where the program runs in Qt's Fusion style, it draws control edges in the
-// palette's edge colour (kit/controledgestyle.h), so they show on dark too.
+// palette's edge colour (kit/theme/controledgestyle.h), so they show on dark too.
 // Build it after the Appearance, which reads the starting palette as its
 // fallback.
 class ThemeBinder : public QObject

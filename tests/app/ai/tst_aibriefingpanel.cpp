@@ -6,7 +6,7 @@
 #include "app/ai/briefingpanel.h"
 #include "app/ai/findingcard.h"
 #include "briefingseeds.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "panelprobe.h"
 #include "store/findingactions.h"
 #include "taskrunner.h"

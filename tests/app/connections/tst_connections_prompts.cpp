@@ -2,7 +2,7 @@
 // one, and taking the service's list only when it offers a non-empty one.
 
 #include "app/account/samplepromptspanel.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"

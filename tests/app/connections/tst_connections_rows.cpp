@@ -4,8 +4,8 @@
 #include "app/account/connectionlist.h"
 #include "app/account/connectionlistmodel.h"
 #include "app/account/connectionrow.h"
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "testenvironment.h"
 
 #include <QAction>

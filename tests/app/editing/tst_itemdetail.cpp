@@ -6,7 +6,7 @@
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "editingtesting.h"
-#include "kit/segmentedcontrol.h"
+#include "kit/controls/segmentedcontrol.h"
 #include "model/graphemes.h"
 #include "taskrunner.h"
 #include "testenvironment.h"

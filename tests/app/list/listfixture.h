@@ -7,7 +7,7 @@
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/listsnapshot.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "model/wiredate.h"
 #include "taskrunner.h"
 #include "windowfixture.h"

@@ -8,7 +8,7 @@
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/itemrowpainter.h"
 #include "builders.h"
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 #include "listfixture.h"
 #include "testenvironment.h"
 

@@ -5,7 +5,7 @@
 #include "app/window/mainwindowstate.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowdialogs.h"
-#include "kit/welcomeview.h"
+#include "kit/help/welcomeview.h"
 #include "mainwindowtesting.h"
 #include "testenvironment.h"
 

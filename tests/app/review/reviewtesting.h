@@ -3,7 +3,7 @@
 // What the review and rules pane tests share: a picture of a pane in one
 // colour scheme, and reading the calls that reached the stand-in.
 
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "standinservice.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "app/editing/reviewpane.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
-#include "kit/aiedgeglow.h"
+#include "kit/marks/aiedgeglow.h"
 #include "reviewtesting.h"
 #include "taskrunner.h"
 #include "testenvironment.h"

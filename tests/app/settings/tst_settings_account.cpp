@@ -4,7 +4,7 @@
 // behind and asks nothing of the service; and a tab closed mid-request.
 
 #include "app/account/settingsaccount.h"
-#include "kit/helplabel.h"
+#include "kit/help/helplabel.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"

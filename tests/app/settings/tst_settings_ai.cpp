@@ -7,9 +7,9 @@
 #include "app/account/settingsai.h"
 #include "app/account/settingsaisaver.h"
 #include "app/account/settingszonesheet.h"
-#include "kit/helplabel.h"
-#include "kit/schedulehourpicker.h"
-#include "kit/timezonepickerview.h"
+#include "kit/help/helplabel.h"
+#include "kit/pickers/schedulehourpicker.h"
+#include "kit/pickers/timezonepickerview.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
 

@@ -9,7 +9,7 @@
 #include "app/program/orvellaapp.h"
 #include "app/program/windowpresence.h"
 #include "fakeconnectivitymonitor.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"

@@ -3,8 +3,8 @@
 // Pictures of a screen in both colour sets, for the developer to look at,
 // and the table rows and palette switch that look tests share.
 
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 
 #include <QApplication>
 #include <QImage>

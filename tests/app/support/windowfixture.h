@@ -12,7 +12,7 @@
 #include "app/context/windowcontext.h"
 #include "fakeappearance.h"
 #include "fakeloginitem.h"
-#include "kit/motiondriver.h"
+#include "kit/theme/motiondriver.h"
 #include "recordinglinkopener.h"
 #include "store/undocenter.h"
 #include "storefixture.h"

@@ -4,8 +4,8 @@
 #include "app/window/busytoolbutton.h"
 #include "app/window/maintoolbar.h"
 #include "app/window/toolbartexts.h"
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "testenvironment.h"
 #include "toolbartesting.h"
 

@@ -8,7 +8,7 @@
 #include "app/program/tray/traymenu.h"
 #include "app/program/tray/traypanel.h"
 #include "app/program/tray/traysymbol.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "model/wiredate.h"
 #include "platform/spawn.h"
 #include "taskrunner.h"

@@ -3,7 +3,7 @@
 // What the tests of the briefing history, credits and tune screens share.
 
 #include "app/ai/tunelistview.h"
-#include "kit/theme.h"
+#include "kit/theme/theme.h"
 #include "schemeshots.h"
 #include "windowfixture.h"
 

@@ -17,8 +17,8 @@
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
-#include "kit/palette.h"
-#include "kit/theme.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "testenvironment.h"
 
 #include <QApplication>

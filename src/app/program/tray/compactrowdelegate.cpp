@@ -2,10 +2,10 @@
 
 #include "app/program/tray/compactrowmodel.h"
 #include "app/program/tray/traystate.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/icons.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>

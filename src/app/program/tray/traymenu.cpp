@@ -1,6 +1,6 @@
 #include "app/program/tray/traymenu.h"
 
-#include "kit/icons.h"
+#include "kit/drawing/icons.h"
 
 #include <QFontMetrics>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "app/program/tray/traysymbol.h"
 
-#include "kit/palette.h"
+#include "kit/theme/palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
 #include "app/window/list/emptystateview.h"
 
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/palette.h"
-#include "kit/symbolbutton.h"
-#include "kit/theme.h"
+#include "kit/controls/symbolbutton.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 
 #include <QEvent>
 #include <QLabel>

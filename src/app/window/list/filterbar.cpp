@@ -3,12 +3,12 @@
 #include "app/window/list/elidedlabel.h"
 #include "app/window/list/filtersummary.h"
 #include "app/window/listsnapshot.h"
-#include "kit/drawing.h"
-#include "kit/helpstyle.h"
-#include "kit/labels.h"
-#include "kit/sectionchip.h"
-#include "kit/symbolbutton.h"
-#include "kit/theme.h"
+#include "kit/controls/symbolbutton.h"
+#include "kit/drawing/drawing.h"
+#include "kit/pills/labels.h"
+#include "kit/pills/sectionchip.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 #include "store/store.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "app/window/list/filtermenu.h"
 
-#include "kit/icons.h"
-#include "kit/labels.h"
-#include "kit/palette.h"
-#include "kit/symbolbutton.h"
+#include "kit/controls/symbolbutton.h"
+#include "kit/drawing/icons.h"
+#include "kit/pills/labels.h"
+#include "kit/theme/palette.h"
 #include "store/store.h"
 
 #include <QActionGroup>

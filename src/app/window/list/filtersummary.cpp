@@ -1,6 +1,6 @@
 #include "app/window/list/filtersummary.h"
 
-#include "kit/labels.h"
+#include "kit/pills/labels.h"
 
 #include <QStringList>
 

@@ -8,8 +8,8 @@
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
-#include "kit/pasteboard.h"
-#include "kit/theme.h"
+#include "kit/text/pasteboard.h"
+#include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/itemrowpainter.h"
-#include "kit/drawing.h"
-#include "kit/labels.h"
-#include "kit/theme.h"
+#include "kit/drawing/drawing.h"
+#include "kit/pills/labels.h"
+#include "kit/theme/theme.h"
 #include "platform/linkopener.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "app/window/list/listrows.h"
 
 #include "app/window/listsnapshot.h"
-#include "kit/labels.h"
+#include "kit/pills/labels.h"
 
 #include <array>
 #include <numeric>

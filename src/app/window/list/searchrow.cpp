@@ -1,11 +1,11 @@
 #include "app/window/list/searchrow.h"
 
 #include "app/window/list/filtermenu.h"
-#include "kit/drawing.h"
-#include "kit/motiondriver.h"
-#include "kit/palette.h"
-#include "kit/symbolbutton.h"
-#include "kit/theme.h"
+#include "kit/controls/symbolbutton.h"
+#include "kit/drawing/drawing.h"
+#include "kit/theme/motiondriver.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
