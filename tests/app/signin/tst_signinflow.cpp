@@ -233,6 +233,47 @@ private Q_SLOTS:
         QVERIFY(!bench.flow.isPending());
     }
 
+    // Over plain http to another machine the page would hand its code back
+    // where anyone on the way could read it.
+    void startPageOpensOnlyWhereATokenMay_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << u"https://svc.example"_s << true;
+        QTest::newRow("http, this machine") << u"http://127.0.0.1:8080"_s << true;
+        QTest::newRow("http, localhost") << u"http://localhost:8080"_s << true;
+        QTest::newRow("http, elsewhere") << u"http://svc.example"_s << false;
+        QTest::newRow("http, private address") << u"http://192.168.1.20:8080"_s << false;
+        QTest::newRow("other scheme") << u"ftp://svc.example"_s << false;
+    }
+
+    void startPageOpensOnlyWhereATokenMay()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, opened);
+        CallbackRouter router;
+        QList<QUrl> pages;
+        QList<SignInCallback> results;
+        AuthFlow flow(router, QUrl(base), [&pages](const QUrl &url) {
+            pages.append(url);
+            return true;
+        });
+        flow.setDeviceNameSource(named(awkwardName));
+        flow.begin(u"google"_s, [&results](const SignInCallback &result) { results.append(result); });
+        if (opened) {
+            QTRY_COMPARE(pages.size(), 1);
+            QVERIFY(flow.isPending());
+            return;
+        }
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results.first().kind, SignInCallback::Kind::Insecure);
+        QVERIFY(pages.isEmpty());
+        QVERIFY(!flow.isPending());
+        // A callback arriving anyway is not taken for this sign-in.
+        router.route(QUrl(u"orvella://auth?code=late"_s));
+        QCOMPARE(results.size(), 1);
+    }
+
     void aNewSignInSupersedesThePendingOne()
     {
         Bench bench;
