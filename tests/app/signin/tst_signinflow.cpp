@@ -2,10 +2,12 @@
 // carry, the one pending sign-in a callback can end, and the whole way from
 // a button to a signed-in store against the stand-in service.
 
+#include "api/apiclient.h"
 #include "app/account/authflow.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
 #include "app/editing/editingstyle.h"
+#include "app/shell/clientfactory.h"
 #include "signintesting.h"
 #include "testenvironment.h"
 
@@ -471,6 +473,29 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.store->hasToken());
         QVERIFY(finish(fixture.keychain->readToken()).value.value_or(std::nullopt).has_value());
         QVERIFY(settleSignIn(fixture));
+    }
+
+    // Signing out with a locked keyring: the signed-out screen says the
+    // token was kept, and nothing signs this run back in.
+    void aKeptTokenAfterSigningOutIsTold()
+    {
+        Store &store = fixture.makeStore();
+        QVERIFY(*finish(fixture.keychain->store(fixture.service->token())).value);
+        finish(store.refresh());
+        QVERIFY(store.hasToken());
+        makeView();
+        QVERIFY(!view->storeErrorLine()->isVisibleTo(view.get()));
+        fixture.secrets.setRefusesRemovals(true);
+
+        finish(store.disconnectAccount());
+        QVERIFY(!store.hasToken());
+        QVERIFY(view->storeErrorLine()->isVisibleTo(view.get()));
+        QCOMPARE(view->storeErrorLine()->text(),
+                 u"Signed out, but the keyring kept the access token, so the next start may sign in again."_s);
+        QVERIFY(!fixture.secrets.entries().isEmpty());
+        // What the screen's own calls are made with carries no token.
+        const auto client = finish(fixture.clients->make());
+        QVERIFY(!(*client.value)->hasToken());
     }
 
 private:
