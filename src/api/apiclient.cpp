@@ -8,10 +8,10 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 APIClient::APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessManager *session,
-                     std::chrono::milliseconds timeout)
+                     std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : m_baseURL(std::move(baseURL))
     , m_token(std::move(token))
-    , m_transport(session, timeout)
+    , m_transport(session, timeout, deadline)
 {
 }
 
@@ -66,9 +66,10 @@ QCoro::Task<HttpResponse> APIClient::exchange(HttpRequest request, Signing signi
 }
 
 QCoro::Task<QByteArray> APIClient::sendAuthorised(QByteArray method, QString path,
-                                                  std::optional<QByteArray> jsonBody)
+                                                  std::optional<QByteArray> jsonBody, qint64 replyLimit)
 {
     HttpRequest request = endpoint::request(m_baseURL, std::move(method), path, std::move(jsonBody));
+    request.replyLimit = replyLimit;
     const HttpResponse response = co_await exchange(std::move(request), Signing::BearerToken);
     co_return bodyOfSuccess(response);
 }

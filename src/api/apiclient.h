@@ -44,7 +44,13 @@ class APIClient
 {
 public:
     APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessManager *session,
-              std::chrono::milliseconds timeout = HttpTransport::defaultTimeout);
+              std::chrono::milliseconds timeout = HttpTransport::defaultTimeout,
+              std::chrono::milliseconds deadline = HttpTransport::defaultDeadline);
+
+    // The whole list may weigh more than any other reply: 10,000 items with
+    // every field filled to its limit come to about 57 MiB (an ordinary
+    // 10,000 to about 3.4 MiB).
+    static constexpr qint64 loadReplyLimit = qint64(64) << 20;
 
     // The origin of this build's environment, or the placeholder that never resolves.
     static QUrl defaultBaseURL();
@@ -246,7 +252,8 @@ private:
     // The request frame: token check before anything else, URL, headers,
     // JSON body, and the status mapping. Returns the body of a 2xx reply.
     QCoro::Task<QByteArray> sendAuthorised(QByteArray method, QString path,
-                                           std::optional<QByteArray> jsonBody);
+                                           std::optional<QByteArray> jsonBody,
+                                           qint64 replyLimit = defaultReplyLimit);
 
     // The frame without its reply mapping, for endpoints whose statuses mean
     // more than the frame's. A signed request has the token check first and
@@ -269,7 +276,7 @@ private:
     }
 
     // Store-endpoint senders.
-    QCoro::Task<QByteArray> post(QString method, QJsonArray args);
+    QCoro::Task<QByteArray> post(QString method, QJsonArray args, qint64 replyLimit = defaultReplyLimit);
     QCoro::Task<QByteArray> sendIgnoringResult(QString method, QJsonArray args);
     QCoro::Task<Envelope> sendForEnvelope(QString method, QJsonArray args);
 

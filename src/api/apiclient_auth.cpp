@@ -19,6 +19,15 @@ struct AppleSignInReply
     static constexpr auto fields = std::tuple {field("token", &AppleSignInReply::token)};
 };
 
+// The reply is the bearer token: it must not come back over a connection
+// the token itself could not go out on.
+HttpRequest signInRequest(const QUrl &baseURL, const QString &path, const QJsonObject &body)
+{
+    HttpRequest request = endpoint::jsonRequest(baseURL, "POST", path, body);
+    request.exchangesCredentials = true;
+    return request;
+}
+
 QString tokenOf(const HttpResponse &response)
 {
     return endpoint::read<AppleSignInReply>(APIClient::bodyOfSuccess(response)).token;
@@ -29,7 +38,7 @@ QString tokenOf(const HttpResponse &response)
 QCoro::Task<QString> APIClient::pair(QString code)
 {
     const QJsonObject body {{u"code"_s, code}};
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", u"api/auth/pair"_s, body);
+    HttpRequest request = signInRequest(m_baseURL, u"api/auth/pair"_s, body);
     co_return tokenOf(co_await exchange(std::move(request), Signing::None));
 }
 
@@ -40,7 +49,7 @@ QCoro::Task<QString> APIClient::appleSignIn(QString identityToken, QString rawNo
         {u"identity_token"_s, identityToken}, {u"nonce"_s, rawNonce}, {u"device_name"_s, deviceName}};
     if (name && !name->isEmpty())
         body.insert(u"name"_s, *name);
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", u"api/auth/apple"_s, body);
+    HttpRequest request = signInRequest(m_baseURL, u"api/auth/apple"_s, body);
     co_return tokenOf(co_await exchange(std::move(request), Signing::None));
 }
 
@@ -51,7 +60,7 @@ QCoro::Task<QString> APIClient::googleSignIn(QString code, QString codeVerifier,
                             {u"code_verifier"_s, codeVerifier},
                             {u"redirect_uri"_s, redirectURI},
                             {u"device_name"_s, deviceName}};
-    HttpRequest request = endpoint::jsonRequest(m_baseURL, "POST", u"api/auth/google"_s, body);
+    HttpRequest request = signInRequest(m_baseURL, u"api/auth/google"_s, body);
     co_return tokenOf(co_await exchange(std::move(request), Signing::None));
 }
 

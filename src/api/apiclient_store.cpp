@@ -72,10 +72,10 @@ APIClient::Envelope APIClient::readEnvelope(const QByteArray &body)
     return readReplyEnvelope(body);
 }
 
-QCoro::Task<QByteArray> APIClient::post(QString method, QJsonArray args)
+QCoro::Task<QByteArray> APIClient::post(QString method, QJsonArray args, qint64 replyLimit)
 {
     // Written before the token check runs, but sent only once it has passed.
-    co_return co_await sendAuthorised(QByteArray("POST"), storePath, callBody(method, args));
+    co_return co_await sendAuthorised(QByteArray("POST"), storePath, callBody(method, args), replyLimit);
 }
 
 QCoro::Task<QByteArray> APIClient::sendIgnoringResult(QString method, QJsonArray args)
@@ -162,7 +162,7 @@ QCoro::Task<Document> APIClient::load()
 QCoro::Task<APIClient::LoadResult> APIClient::loadForSync()
 {
     const QJsonArray args {false};
-    const QByteArray body = co_await post(u"load"_s, args);
+    const QByteArray body = co_await post(u"load"_s, args, loadReplyLimit);
     co_return readLoad(body);
 }
 

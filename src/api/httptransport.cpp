@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -18,11 +20,28 @@ namespace {
 
 bool carriesCredentials(const HttpRequest &request)
 {
+    if (request.exchangesCredentials)
+        return true;
     for (const auto &[name, value] : request.headers) {
         if (name.compare("Authorization", Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
+}
+
+// A line break in a value would end the header early and start one of the
+// value's own choosing; no value we send has any reason to hold a control
+// character at all.
+bool hasUnsafeHeader(const HttpRequest &request)
+{
+    const auto unsafe = [](const QByteArray &bytes) {
+        return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        });
+    };
+    return std::any_of(request.headers.cbegin(), request.headers.cend(),
+                       [&](const auto &header) { return unsafe(header.first) || unsafe(header.second); });
 }
 
 // Qt also flags 3xx, 4xx and 5xx answers as errors. Those answers are still
@@ -87,9 +106,11 @@ struct ReleaseReply
 
 } // namespace
 
-HttpTransport::HttpTransport(QNetworkAccessManager *session, std::chrono::milliseconds timeout)
+HttpTransport::HttpTransport(QNetworkAccessManager *session, std::chrono::milliseconds timeout,
+                             std::chrono::milliseconds deadline)
     : m_session(session)
     , m_timeout(timeout)
+    , m_deadline(deadline)
 {
 }
 
@@ -113,10 +134,14 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
 {
     if (carriesCredentials(request) && !maySendCredentials(request.url))
         throw TransportError::insecureConnection();
+    if (hasUnsafeHeader(request))
+        throw TransportError::unsafeHeader();
 
     // Copied before the first suspension: `this` may be gone afterwards.
     const QPointer<QNetworkAccessManager> session = m_session;
     const std::chrono::milliseconds timeout = m_timeout;
+    const std::chrono::milliseconds deadline = m_deadline;
+    const qint64 limit = request.replyLimit;
     if (!session)
         throw TransportError::fromNetworkError(QNetworkReply::OperationCanceledError);
 
@@ -133,21 +158,57 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
     // Our own time-out, restarted whenever data moves, so that a slow but
     // live transfer is not cut off. Qt's transfer time-out would end as a
     // cancel, which must not be mistaken for a time-out or the other way round.
+    // The deadline is never restarted: a trickle keeps the idle timer from
+    // running out, not the deadline.
     bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setInterval(timeout);
-    QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
+    bool tooLarge = false;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(timeout);
+    QTimer overall;
+    overall.setSingleShot(true);
+    overall.setInterval(deadline);
+    const auto giveUp = [reply, &timedOut] {
         timedOut = true;
         reply->abort();
+    };
+    QObject::connect(&idle, &QTimer::timeout, reply, giveUp);
+    QObject::connect(&overall, &QTimer::timeout, reply, giveUp);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, [&idle] { idle.start(); });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, [&idle] { idle.start(); });
+
+    // The body is taken out of the reply as it arrives, so that nothing but
+    // what we hold counts, and the transfer stops the moment it passes the
+    // limit: no more than the limit is ever kept.
+    QByteArray received;
+    const auto refuse = [reply, &tooLarge] {
+        tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, [reply, limit, refuse] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > limit)
+            refuse();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &timer, [&timer] { timer.start(); });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&timer] { timer.start(); });
-    timer.start();
+    QObject::connect(reply, &QNetworkReply::readyRead, &idle, [reply, limit, refuse, &received, &tooLarge] {
+        if (tooLarge)
+            return;
+        if (reply->bytesAvailable() > limit - received.size()) {
+            refuse();
+            return;
+        }
+        received += reply->readAll();
+    });
+    idle.start();
+    overall.start();
 
     co_await reply;
-    timer.stop();
+    idle.stop();
+    overall.stop();
 
+    if (tooLarge)
+        throw TransportError::tooLarge();
     if (timedOut)
         throw TransportError::timedOut();
     if (!guard.reply)
@@ -155,14 +216,15 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reportedError(reply->error());
-    if (status.isValid()) {
-        if (error != QNetworkReply::NoError && !errorOnlyMirrorsStatus(error, status.toInt()))
-            throw TransportError::fromNetworkError(error); // e.g. the connection broke mid-body
-        co_return HttpResponse {status.toInt(), reply->readAll()};
-    }
-    if (error != QNetworkReply::NoError)
+    if (status.isValid() && error != QNetworkReply::NoError && !errorOnlyMirrorsStatus(error, status.toInt()))
+        throw TransportError::fromNetworkError(error); // e.g. the connection broke mid-body
+    if (!status.isValid() && error != QNetworkReply::NoError)
         throw TransportError::fromNetworkError(error);
-    co_return HttpResponse {0, reply->readAll()};
+    // Whatever came with the end of the reply and no signal of its own.
+    if (reply->bytesAvailable() > limit - received.size())
+        throw TransportError::tooLarge();
+    received += reply->readAll();
+    co_return HttpResponse {status.isValid() ? status.toInt() : 0, std::move(received)};
 }
 
 } // namespace orvella

@@ -20,7 +20,7 @@ Keychain::Keychain(SecretStore &store, QString service)
 QCoro::Task<std::optional<QString>> Keychain::readToken() const
 {
     const SecretStore::ReadResult result = co_await m_store->read(m_service, account);
-    if (!result.found() || !result.secret.isValidUtf8())
+    if (m_keptAfterDelete || !result.found() || !result.secret.isValidUtf8())
         co_return std::nullopt;
     QString token = QString::fromUtf8(result.secret);
     // A control character is never part of a token; a line break would even
@@ -31,14 +31,19 @@ QCoro::Task<std::optional<QString>> Keychain::readToken() const
     co_return token;
 }
 
-QCoro::Task<bool> Keychain::store(QString token) const
+QCoro::Task<bool> Keychain::store(QString token)
 {
-    co_return co_await m_store->write(m_service, account, token.toUtf8());
+    const bool written = co_await m_store->write(m_service, account, token.toUtf8());
+    if (written)
+        m_keptAfterDelete = false;
+    co_return written;
 }
 
-QCoro::Task<> Keychain::deleteToken() const
+QCoro::Task<bool> Keychain::deleteToken()
 {
-    co_await m_store->remove(m_service, account);
+    const bool removed = co_await m_store->remove(m_service, account);
+    m_keptAfterDelete = !removed;
+    co_return removed;
 }
 
 } // namespace orvella

@@ -28,20 +28,24 @@ public:
 
     const QString &service() const { return m_service; }
 
-    // None when nothing is stored, the keyring cannot be reached, or the
-    // stored bytes are not UTF-8 text free of control characters. An empty
-    // stored token reads as "".
+    // None when nothing is stored, the keyring cannot be reached, the
+    // stored bytes are not UTF-8 text free of control characters, or the
+    // token is one this run failed to delete. An empty stored token reads as "".
     QCoro::Task<std::optional<QString>> readToken() const;
 
     // Overwrites the stored token in place, so a failed write leaves the old
     // token where it was. True only when the new token was written.
-    QCoro::Task<bool> store(QString token) const;
+    QCoro::Task<bool> store(QString token);
 
-    QCoro::Task<> deleteToken() const;
+    // True when no token is left in the keyring. When the keyring keeps it,
+    // this run still reads no token from then on (until one is stored):
+    // what was signed out stays signed out until the program quits.
+    QCoro::Task<bool> deleteToken();
 
 private:
     SecretStore *m_store;
     QString m_service;
+    bool m_keptAfterDelete = false;
 };
 
 } // namespace orvella

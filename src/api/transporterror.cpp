@@ -28,10 +28,23 @@ TransportError TransportError::insecureConnection()
     return TransportError(Reason::InsecureConnection, QNetworkReply::ProtocolUnknownError);
 }
 
+TransportError TransportError::tooLarge()
+{
+    // The service answered: this is no sign of the network being away.
+    return TransportError(Reason::TooLarge, QNetworkReply::UnknownContentError);
+}
+
+TransportError TransportError::unsafeHeader()
+{
+    return TransportError(Reason::UnsafeHeader, QNetworkReply::ProtocolUnknownError);
+}
+
 QString TransportError::description() const
 {
     if (m_reason == Reason::InsecureConnection)
         return u"The connection to the service is not secure, so the access token was not sent."_s;
+    if (m_reason == Reason::TooLarge)
+        return u"The service's reply was too large."_s;
     switch (m_error) {
     case QNetworkReply::HostNotFoundError:
         return u"The service's server could not be found."_s;

@@ -8,9 +8,10 @@
 
 namespace orvella {
 
-// A request that got no HTTP answer: the network failed, the time-out ran
-// out, or the request was refused before sending because it would have
-// carried the token over a connection that is not secure. Its text never
+// A request that got no whole HTTP answer: the network failed, a time-out
+// ran out, the reply grew past the request's limit, or the request was
+// refused before sending (it would have carried the token over a connection
+// that is not secure, or a header of it was unsafe to send). Its text never
 // holds the address, the token or anything else from the request.
 class TransportError : public std::exception
 {
@@ -20,11 +21,17 @@ public:
     static TransportError timedOut();
     // Nothing was sent: the token may only travel over https or to this machine.
     static TransportError insecureConnection();
+    // The reply said, or showed, that it is longer than the request allows.
+    static TransportError tooLarge();
+    // Nothing was sent: a header value held a control character.
+    static TransportError unsafeHeader();
 
     // For our time-out this is TimeoutError, never OperationCanceledError.
     QNetworkReply::NetworkError networkError() const { return m_error; }
     bool isOurTimeout() const { return m_reason == Reason::TimedOut; }
     bool isInsecureConnection() const { return m_reason == Reason::InsecureConnection; }
+    bool isTooLarge() const { return m_reason == Reason::TooLarge; }
+    bool isUnsafeHeader() const { return m_reason == Reason::UnsafeHeader; }
 
     QString description() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -34,6 +41,8 @@ private:
         Network,
         TimedOut,
         InsecureConnection,
+        TooLarge,
+        UnsafeHeader,
     };
 
     TransportError(Reason reason, QNetworkReply::NetworkError error);

@@ -37,8 +37,10 @@ public:
     // True only when the secret was written.
     virtual QCoro::Task<bool> write(QString service, QString account, QByteArray secret) = 0;
 
-    // Removes the secret if there is one; finding nothing is no failure.
-    virtual QCoro::Task<> remove(QString service, QString account) = 0;
+    // Removes the secret if there is one. True when none is left: removed,
+    // or there was none; false when the keyring kept it (locked, refused,
+    // or not there to ask).
+    virtual QCoro::Task<bool> remove(QString service, QString account) = 0;
 };
 
 } // namespace orvella

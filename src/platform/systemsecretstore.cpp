@@ -70,10 +70,11 @@ QCoro::Task<bool> SystemSecretStore::write(QString service, QString account, QBy
     co_return job->error() == QKeychain::NoError;
 }
 
-QCoro::Task<> SystemSecretStore::remove(QString service, QString account)
+QCoro::Task<bool> SystemSecretStore::remove(QString service, QString account)
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(service, account);
     co_await run(job.get());
+    co_return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
 }
 
 } // namespace orvella

@@ -12,7 +12,7 @@ class SystemSecretStore final : public SecretStore
 public:
     QCoro::Task<ReadResult> read(QString service, QString account) override;
     QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
-    QCoro::Task<> remove(QString service, QString account) override;
+    QCoro::Task<bool> remove(QString service, QString account) override;
 };
 
 } // namespace orvella

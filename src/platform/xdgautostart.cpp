@@ -76,6 +76,19 @@ QByteArray XdgAutostart::entryText(const QString &appId, const QString &executab
     return text.toUtf8();
 }
 
+QString XdgAutostart::executableFor(const QString &applicationFile, const QString &appImage,
+                                   const QString &appDir)
+{
+    if (appImage.isEmpty() || appDir.isEmpty() || !QDir::isAbsolutePath(appImage))
+        return applicationFile;
+    // Links resolved on both sides: a link inside the folder may lead out of it.
+    const QString program = QFileInfo(applicationFile).canonicalFilePath();
+    const QString folder = QFileInfo(appDir).canonicalFilePath();
+    if (program.isEmpty() || folder.isEmpty() || folder == u"/"_s || !program.startsWith(folder + u'/'))
+        return applicationFile;
+    return appImage;
+}
+
 std::optional<QString> XdgAutostart::setRegistered(bool registered)
 {
     const QString path = entryPath();

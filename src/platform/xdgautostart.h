@@ -37,6 +37,14 @@ public:
     // The whole entry as written.
     static QByteArray entryText(const QString &appId, const QString &executable);
 
+    // What the entry should start for a program running as `applicationFile`.
+    // An AppImage runs from the folder it mounts ($APPDIR) and names its
+    // image in $APPIMAGE; that name is believed only when $APPDIR is set as
+    // well and the program runs from inside it, since anything that started
+    // us could have set $APPIMAGE to have something else started at login.
+    static QString executableFor(const QString &applicationFile, const QString &appImage,
+                                 const QString &appDir);
+
 private:
     QString m_appId;
     QString m_executable;

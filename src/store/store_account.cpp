@@ -63,7 +63,7 @@ QCoro::Task<> Store::disconnectAccount()
     // From here on, whatever comes back for the account signing out is
     // dropped; and once more after the reset, for work started meanwhile.
     beginSession();
-    co_await m_keychain.deleteToken();
+    const bool forgotten = co_await m_keychain.deleteToken();
     if (!self)
         co_return;
     beginSession();
@@ -96,6 +96,9 @@ QCoro::Task<> Store::disconnectAccount()
     m_appliedEdits.clear();
     m_setAsideNotice.reset();
     m_disk.clear();
+    // Signed out all the same; only the next start would find the token.
+    if (!forgotten)
+        setLastError(u"Signed out, but the keyring kept the access token, so the next start may sign in again."_s);
 }
 
 QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> appleCode, bool force)

@@ -26,7 +26,7 @@ private Q_SLOTS:
     void storedUnderServiceAndAccount()
     {
         FakeSecretStore store;
-        const Keychain keychain(store, u"com.fenmoor.orvella.test"_s);
+        Keychain keychain(store, u"com.fenmoor.orvella.test"_s);
         QVERIFY(*finish(keychain.store(u"tok-1"_s)).value);
         QCOMPARE(store.entries().size(), 1);
         QCOMPARE(store.entries().value({u"com.fenmoor.orvella.test"_s, u"access-token"_s}),
@@ -36,7 +36,7 @@ private Q_SLOTS:
     void storingTwiceKeepsOneTokenTheSecond()
     {
         FakeSecretStore store;
-        const Keychain keychain(store, u"svc"_s);
+        Keychain keychain(store, u"svc"_s);
         QVERIFY(*finish(keychain.store(u"first"_s)).value);
         QVERIFY(*finish(keychain.store(u"second"_s)).value);
         QCOMPARE(store.entries().size(), 1);
@@ -48,18 +48,18 @@ private Q_SLOTS:
     void readAfterDeleteFindsNothing()
     {
         FakeSecretStore store;
-        const Keychain keychain(store, u"svc"_s);
+        Keychain keychain(store, u"svc"_s);
         QVERIFY(*finish(keychain.store(u"tok"_s)).value);
-        QVERIFY(finish(keychain.deleteToken()).succeeded());
+        QVERIFY(*finish(keychain.deleteToken()).value);
         QCOMPARE(*finish(keychain.readToken()).value, std::optional<QString>());
         // Deleting again finds nothing and is no failure.
-        QVERIFY(finish(keychain.deleteToken()).succeeded());
+        QVERIFY(*finish(keychain.deleteToken()).value);
     }
 
     void failedWriteKeepsTheOldToken()
     {
         FakeSecretStore store;
-        const Keychain keychain(store, u"svc"_s);
+        Keychain keychain(store, u"svc"_s);
         QVERIFY(*finish(keychain.store(u"old"_s)).value);
         store.setRefusesWrites(true);
         QVERIFY(!*finish(keychain.store(u"new"_s)).value);
@@ -71,10 +71,41 @@ private Q_SLOTS:
         FakeSecretStore store;
         store.put(u"svc"_s, Keychain::account, "tok");
         store.setAvailable(false);
-        const Keychain keychain(store, u"svc"_s);
+        Keychain keychain(store, u"svc"_s);
         QCOMPARE(*finish(keychain.readToken()).value, std::optional<QString>());
         QVERIFY(!*finish(keychain.store(u"new"_s)).value);
-        QVERIFY(finish(keychain.deleteToken()).succeeded());
+        // Nothing could be asked: whatever the keyring holds, it still holds.
+        QVERIFY(!*finish(keychain.deleteToken()).value);
+    }
+
+    // A locked keyring keeps the token it was asked to delete. This run
+    // behaves as though it had gone; a new sign-in's token is read again.
+    void deleteTheKeyringRefusesIsReportedAndHeldForTheRun()
+    {
+        FakeSecretStore store;
+        Keychain keychain(store, u"svc"_s);
+        QVERIFY(*finish(keychain.store(u"old"_s)).value);
+        store.setRefusesRemovals(true);
+        QVERIFY(!*finish(keychain.deleteToken()).value);
+        QCOMPARE(store.entries().value({u"svc"_s, Keychain::account}), QByteArray("old"));
+        QCOMPARE(*finish(keychain.readToken()).value, std::optional<QString>());
+
+        QVERIFY(*finish(keychain.store(u"new"_s)).value);
+        QCOMPARE(*finish(keychain.readToken()).value, std::optional<QString>(u"new"_s));
+    }
+
+    // A write that fails after a failed delete brings nothing back: the
+    // keyring still holds the account signed out.
+    void failedWriteAfterAKeptDeleteStillReadsNothing()
+    {
+        FakeSecretStore store;
+        Keychain keychain(store, u"svc"_s);
+        QVERIFY(*finish(keychain.store(u"old"_s)).value);
+        store.setRefusesRemovals(true);
+        QVERIFY(!*finish(keychain.deleteToken()).value);
+        store.setRefusesWrites(true);
+        QVERIFY(!*finish(keychain.store(u"new"_s)).value);
+        QCOMPARE(*finish(keychain.readToken()).value, std::optional<QString>());
     }
 
     void storedBytes_data()
@@ -113,9 +144,9 @@ private Q_SLOTS:
     {
         FakeSecretStore store;
         store.put(u"com.fenmoor.orvella"_s, Keychain::account, "production-token");
-        const Keychain test(store, u"com.fenmoor.orvella.test"_s);
+        Keychain test(store, u"com.fenmoor.orvella.test"_s);
         QCOMPARE(*finish(test.readToken()).value, std::optional<QString>());
-        QVERIFY(finish(test.deleteToken()).succeeded());
+        QVERIFY(*finish(test.deleteToken()).value);
         QCOMPARE(store.entries().size(), 1);
     }
 };

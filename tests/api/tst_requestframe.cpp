@@ -10,11 +10,15 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkProxy>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+using Call = std::function<QCoro::Task<>(APIClient &)>;
+Q_DECLARE_METATYPE(Call)
 
 class TestRequestFrame : public QObject
 {
@@ -223,6 +227,97 @@ private Q_SLOTS:
         QVERIFY(error->description().contains(u"not secure"_s));
         QVERIFY(!error->description().contains(u"secret-token"_s));
         QVERIFY(!error->description().contains(u"orvella.invalid"_s));
+    }
+
+    // The sign-in exchanges carry no token, but their reply is one. The
+    // session goes through the stand-in as its proxy, so that a request to a
+    // plain-http address elsewhere would reach it were it sent at all.
+    void signInExchangeGoesOnlyWhereATokenMay_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<bool>("sent");
+
+        QTest::newRow("pair") << Call([](APIClient &c) -> QCoro::Task<> { co_await c.pair(u"c-1"_s); })
+                              << false;
+        QTest::newRow("apple") << Call([](APIClient &c) -> QCoro::Task<> {
+            co_await c.appleSignIn(u"id"_s, u"nonce"_s, std::nullopt, u"desk"_s);
+        }) << false;
+        QTest::newRow("google") << Call([](APIClient &c) -> QCoro::Task<> {
+            co_await c.googleSignIn(u"g"_s, u"verifier"_s, u"orvella:/cb"_s, u"desk"_s);
+        }) << false;
+        // The route is open: a request that gives nothing secret away arrives.
+        QTest::newRow("sample prompts")
+            << Call([](APIClient &c) -> QCoro::Task<> { co_await c.samplePrompts(); }) << true;
+    }
+
+    void signInExchangeGoesOnlyWhereATokenMay()
+    {
+        QFETCH(Call, call);
+        QFETCH(bool, sent);
+        m_fixture.session->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, m_fixture.service->port()));
+        APIClient client(QUrl(u"http://service.orvella.invalid"_s), std::nullopt, m_fixture.session.get());
+
+        const auto finished = finish(call(client));
+        QTest::qWait(50);
+        if (sent) {
+            QVERIFY(finished.succeeded());
+            QCOMPARE(m_fixture.service->requests().size(), 1);
+            return;
+        }
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QVERIFY(error->isInsecureConnection());
+        QVERIFY(m_fixture.service->requests().isEmpty());
+    }
+
+    // A value with a line break would end its header and start another.
+    void headerWithAControlCharacterIsNeverSent_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("plain") << QByteArray("Bearer abc-123") << true;
+        QTest::newRow("line feed") << QByteArray("Bearer abc\nX-Injected: 1") << false;
+        QTest::newRow("carriage return") << QByteArray("Bearer abc\rX-Injected: 1") << false;
+        QTest::newRow("both") << QByteArray("Bearer abc\r\nX-Injected: 1") << false;
+        QTest::newRow("nul") << QByteArray("Bearer abc\0def", 15) << false;
+        QTest::newRow("tab") << QByteArray("Bearer abc\tdef") << false;
+        QTest::newRow("delete") << QByteArray("Bearer abc\x7f") << false;
+    }
+
+    void headerWithAControlCharacterIsNeverSent()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, sent);
+        HttpRequest request;
+        request.url = APIClient::endpointURL(m_fixture.service->baseURL(), u"api/store/version"_s);
+        request.headers.append({QByteArray("Authorization"), value});
+        const HttpTransport transport(m_fixture.session.get());
+        const auto finished = finish(transport.send(request));
+        QTest::qWait(50);
+        if (sent) {
+            QVERIFY(finished.succeeded());
+            QCOMPARE(m_fixture.service->requests().size(), 1);
+            QCOMPARE(m_fixture.service->requests().first().header("Authorization"), value);
+            return;
+        }
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QVERIFY(error->isUnsafeHeader());
+        QVERIFY(!error->description().contains(u"abc"_s));
+        QVERIFY(m_fixture.service->requests().isEmpty());
+    }
+
+    // A token that slipped past the keyring's own check goes nowhere either.
+    void tokenWithALineBreakIsNeverSent()
+    {
+        m_fixture.client->setToken(m_fixture.service->token() + u"\r\nX-Injected: 1"_s);
+        const auto finished = finish(m_fixture.client->version());
+        QTest::qWait(50);
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QVERIFY(error->isUnsafeHeader());
+        QVERIFY(m_fixture.service->requests().isEmpty());
     }
 
     void redirectToAnotherOriginCarriesNoToken()

@@ -111,13 +111,13 @@ private Q_SLOTS:
         // Another account under the same service is a secret of its own.
         QVERIFY(*finish(store.write(service, u"other"_s, "other-secret")).value);
         QCOMPARE(finish(store.read(service, account)).value->secret, QByteArray("second-token"));
-        QVERIFY(finish(store.remove(service, u"other"_s)).succeeded());
+        QVERIFY(*finish(store.remove(service, u"other"_s)).value);
 
-        QVERIFY(finish(store.remove(service, account)).succeeded());
+        QVERIFY(*finish(store.remove(service, account)).value);
         QCOMPARE(itemsHolding(service, account), 0);
         QCOMPARE(finish(store.read(service, account)).value->status, SecretStore::ReadStatus::NoEntry);
         // Removing what is not there is no failure.
-        QVERIFY(finish(store.remove(service, account)).succeeded());
+        QVERIFY(*finish(store.remove(service, account)).value);
     }
 
     // The keyring run's bus starts nothing installed on the machine: the
@@ -144,7 +144,8 @@ private Q_SLOTS:
         QVERIFY(!*finish(store.write(service, u"access-token"_s, "secret-token")).value);
         QCOMPARE(finish(store.read(service, u"access-token"_s)).value->status,
                  SecretStore::ReadStatus::Unavailable);
-        QVERIFY(finish(store.remove(service, u"access-token"_s)).succeeded());
+        // The keyring could not be asked: nothing says the secret is gone.
+        QVERIFY(!*finish(store.remove(service, u"access-token"_s)).value);
 
         // No plain-file stand-in for the keyring was written anywhere.
         for (const auto location :

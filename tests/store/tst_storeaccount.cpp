@@ -164,6 +164,32 @@ private Q_SLOTS:
         QVERIFY(!restarted.hasToken());
     }
 
+    // A locked keyring keeps the token: the user hears so, and this run
+    // stays signed out, whatever else asks the keyring.
+    void signingOutWithAKeyringThatKeepsTheToken()
+    {
+        Store &store = m_fixture.makeStore(std::nullopt);
+        QVERIFY(*finish(store.connectWithToken(goodToken)).value);
+        m_fixture.secrets.setRefusesRemovals(true);
+
+        finish(store.disconnectAccount());
+        QVERIFY(!store.hasToken());
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.lastError(),
+                 std::optional(
+                     u"Signed out, but the keyring kept the access token, so the next start may sign in again."_s));
+        QCOMPARE(storedToken(), std::optional(goodToken.toUtf8()));
+        QCOMPARE(*finish(m_fixture.keychain->readToken()).value, std::optional<QString>());
+
+        // A sign-in that fails puts back the keyring's token; here there is none.
+        service().clearRequests();
+        QVERIFY(!*finish(store.connectWithToken(u"fedcba9876543210-fedcba9876543210-99"_s)).value);
+        finish(store.refresh());
+        QVERIFY(!store.hasToken());
+        for (const RecordedRequest &request : service().requests())
+            QVERIFY(request.bearer() != goodToken);
+    }
+
     // Work still out for an account when it signs out belongs to no one:
     // nothing of it comes back, on screen or on disk.
     void signingOutDropsALoadStillOut_data()

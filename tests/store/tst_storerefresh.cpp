@@ -149,6 +149,14 @@ private Q_SLOTS:
             << versionPath << StandInScript::drop() << std::optional<QString>() << true;
         QTest::newRow("load times out")
             << u"load"_s << StandInScript::stall() << std::optional<QString>() << true;
+        // The service is there, but what it sends cannot be taken.
+        QTest::newRow("load longer than its limit")
+            << u"load"_s << StandInScript::announcing(APIClient::loadReplyLimit + 1)
+            << std::optional(u"The service's reply was too large."_s) << false;
+        // Never idle long enough for the idle timer: the deadline ends it.
+        QTest::newRow("load trickles past the deadline")
+            << u"load"_s << StandInScript::streamed({std::nullopt, -1, 1, 100ms}) << std::optional<QString>()
+            << true;
     }
 
     void failures()
@@ -157,6 +165,7 @@ private Q_SLOTS:
         QFETCH(StandInScript, script);
         QFETCH(std::optional<QString>, error);
         QFETCH(bool, offline);
+        m_fixture.deadline = 2s;
         Store &store = syncedStore(m_fixture, 1s);
         const Document shown = store.document();
         const qint64 baseline = StoreTestAccess::syncedVersion(store);

@@ -37,12 +37,14 @@ QCoro::Task<bool> FakeSecretStore::write(QString service, QString account, QByte
     co_return true;
 }
 
-QCoro::Task<> FakeSecretStore::remove(QString service, QString account)
+QCoro::Task<bool> FakeSecretStore::remove(QString service, QString account)
 {
     co_await answerLater();
     ++m_removals;
-    if (m_available)
-        m_entries.remove({service, account});
+    if (!m_available || m_refusesRemovals)
+        co_return false;
+    m_entries.remove({service, account});
+    co_return true;
 }
 
 void FakeSecretStore::put(const QString &service, const QString &account, const QByteArray &secret)

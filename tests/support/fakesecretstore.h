@@ -15,10 +15,13 @@ class FakeSecretStore final : public SecretStore
 public:
     QCoro::Task<ReadResult> read(QString service, QString account) override;
     QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
-    QCoro::Task<> remove(QString service, QString account) override;
+    QCoro::Task<bool> remove(QString service, QString account) override;
 
     void setAvailable(bool available) { m_available = available; }
     void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
+    // Removals fail and keep the secret, as a locked keyring does, while
+    // reads still work.
+    void setRefusesRemovals(bool refuses) { m_refusesRemovals = refuses; }
 
     // What is stored right now, for tests to look at or to seed.
     const QHash<QPair<QString, QString>, QByteArray> &entries() const { return m_entries; }
@@ -31,6 +34,7 @@ private:
     QHash<QPair<QString, QString>, QByteArray> m_entries;
     bool m_available = true;
     bool m_refusesWrites = false;
+    bool m_refusesRemovals = false;
     int m_writes = 0;
     int m_removals = 0;
 };

@@ -56,6 +56,19 @@ struct StandInReply
     static StandInReply envelope(const QJsonValue &result, qint64 version);
 };
 
+// A reply body sent piece by piece, for replies that are too long or too
+// slow: `chunk` bytes every `interval` (0: as fast as the client reads).
+struct StandInStream
+{
+    // Sent as "Content-Length"; without one the body goes out chunked.
+    std::optional<qint64> announcedLength {};
+    // Bytes of body to send, then the connection stays open; -1 sends until
+    // the client hangs up.
+    qint64 total = -1;
+    qint64 chunk = 64 * 1024;
+    std::chrono::milliseconds interval {0};
+};
+
 // A test's instruction for the requests that match it, in place of what the
 // service would normally do.
 struct StandInScript
@@ -65,6 +78,7 @@ struct StandInScript
         Drop, // close the connection without answering
         Stall, // accept the request and never answer
         CutShort, // announce the whole reply, send half of its body, close
+        Stream, // answer `reply`'s status with the body `stream` describes
     };
 
     Action action = Action::Respond;
@@ -74,6 +88,7 @@ struct StandInScript
     // With a delay: answered as the service stood when the request came,
     // sent later; without, the request itself is held back.
     bool answerOnArrival = false;
+    std::optional<StandInStream> stream {};
 
     static StandInScript respond(StandInReply reply) { return {Action::Respond, std::move(reply), {}, -1}; }
     static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
@@ -85,6 +100,13 @@ struct StandInScript
         return {Action::Respond, {}, delay, -1, true};
     }
     static StandInScript cutShort(StandInReply reply) { return {Action::CutShort, std::move(reply), {}, -1}; }
+    // A 200 whose body is streamed as `stream` says.
+    static StandInScript streamed(StandInStream stream)
+    {
+        return {Action::Stream, StandInReply::text(200, {}), {}, -1, false, stream};
+    }
+    // A 200 that claims a body of `length` bytes and sends none of it.
+    static StandInScript announcing(qint64 length) { return streamed({length, 0}); }
 
     StandInScript after(std::chrono::milliseconds wait) &&
     {

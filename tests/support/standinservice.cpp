@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella::testsupport {
@@ -218,6 +220,10 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
     case StandInScript::Action::CutShort:
         writeHalfAndClose(responder, script->reply ? *script->reply : answer(recorded));
         return;
+    case StandInScript::Action::Stream:
+        startStream(script->stream.value_or(StandInStream {}), script->reply.value_or(StandInReply {}),
+                    std::move(responder));
+        return;
     case StandInScript::Action::Stall:
         // A responder that goes away without writing leaves the connection
         // open and the client waiting.
@@ -232,6 +238,58 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
             writeReply(responder, script->reply ? *script->reply : answer(recorded));
         return;
     }
+}
+
+void StandInService::startStream(const StandInStream &stream, const StandInReply &reply,
+                                 QHttpServerResponder &&responder)
+{
+    // Written straight to the socket: the responder knows only whole bodies.
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    const QPointer<QTcpSocket> socket = held->socket();
+    const bool chunked = !stream.announcedLength;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Streamed\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                    : "Content-Length: " + QByteArray::number(*stream.announcedLength) + "\r\n";
+    head += "\r\n";
+    socket->write(head);
+
+    ++m_runningStreams;
+    auto *pacer = new QTimer(this);
+    auto sent = std::make_shared<qint64>(0);
+    connect(pacer, &QTimer::timeout, this, [this, pacer, held, socket, stream, chunked, sent] {
+        const bool gone = !socket || socket->state() != QAbstractSocket::ConnectedState || m_down;
+        const bool allSent = stream.total >= 0 && *sent >= stream.total;
+        if (gone || allSent) {
+            if (!gone && chunked)
+                socket->write("0\r\n\r\n");
+            // The connection stays as it is: open unless the client closed it.
+            pacer->stop();
+            pacer->deleteLater();
+            --m_runningStreams;
+            return;
+        }
+        // What the client has not taken yet stays with the socket: no more
+        // is piled up behind it than one generous buffer.
+        if (socket->bytesToWrite() >= (qint64(1) << 20))
+            return;
+        do {
+            const qint64 size =
+                stream.total >= 0 ? std::min(stream.chunk, stream.total - *sent) : stream.chunk;
+            if (size <= 0)
+                break;
+            const QByteArray piece(size, 'x');
+            if (chunked)
+                socket->write(QByteArray::number(size, 16) + "\r\n" + piece + "\r\n");
+            else
+                socket->write(piece);
+            *sent += size;
+            m_streamedBytes += size;
+        } while (stream.interval.count() == 0 && socket->bytesToWrite() < (qint64(1) << 20));
+    });
+    pacer->start(stream.interval);
 }
 
 void StandInService::respondLater(std::chrono::milliseconds delay, const RecordedRequest &request,

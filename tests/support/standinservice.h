@@ -83,6 +83,12 @@ public:
     void setDown(bool down);
     bool isDown() const { return m_down; }
 
+    // Body bytes the streamed replies have sent so far, and how many of
+    // them are still going (a stream ends when the client hangs up or its
+    // bytes are all sent).
+    qint64 streamedBytes() const { return m_streamedBytes; }
+    int runningStreams() const { return m_runningStreams; }
+
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -102,6 +108,7 @@ private:
     StandInReply answer(const RecordedRequest &request);
     void respondLater(std::chrono::milliseconds delay, const RecordedRequest &request,
                       std::optional<StandInReply> reply, QHttpServerResponder &&responder);
+    void startStream(const StandInStream &stream, const StandInReply &reply, QHttpServerResponder &&responder);
 
     QHttpServer m_server;
     StandInList m_list;
@@ -117,6 +124,8 @@ private:
     QHash<QString, StandInScript> m_procedureScripts;
     QList<RecordedRequest> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_waiting;
+    qint64 m_streamedBytes = 0;
+    int m_runningStreams = 0;
 };
 
 // The store endpoint: "api/store" and "api/store/version".

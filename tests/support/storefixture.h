@@ -66,6 +66,8 @@ struct StoreFixture
     std::unique_ptr<QTemporaryDir> folder;
     ManualClock clock;
     Store::Timings timings;
+    // The client's overall deadline for one request.
+    std::chrono::milliseconds deadline = HttpTransport::defaultDeadline;
     std::unique_ptr<Store> store;
 
     OfflineDisk disk() const { return OfflineDisk(folder->path()); }
@@ -76,9 +78,12 @@ struct StoreFixture
     {
         service = std::make_unique<StandInService>(&clock);
         session = std::make_unique<QNetworkAccessManager>();
+        // The keyring outlives a test; a refusal one test asked for does not.
+        secrets.setRefusesRemovals(false);
         keychain = std::make_unique<Keychain>(secrets);
         folder = std::make_unique<QTemporaryDir>();
         timings = {};
+        deadline = HttpTransport::defaultDeadline;
         return folder->isValid() && service->listen();
     }
 
@@ -88,7 +93,7 @@ struct StoreFixture
     {
         const std::optional<QString> used =
             token && token->isEmpty() ? std::optional(service->token()) : token;
-        auto client = std::make_unique<APIClient>(service->baseURL(), used, session.get(), timeout);
+        auto client = std::make_unique<APIClient>(service->baseURL(), used, session.get(), timeout, deadline);
         store = std::make_unique<Store>(std::move(client), *keychain, disk(), clock, timings);
         return *store;
     }

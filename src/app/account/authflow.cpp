@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/context/callbackrouter.h"
+#include "api/httptransport.h"
 #include "platform/linkopener.h"
 #include "platform/spawn.h"
 
@@ -99,7 +100,14 @@ QCoro::Task<> AuthFlow::openStartPage(quint64 generation, QString provider)
     const QString name = co_await m_deviceName();
     if (!self || !isPending() || generation != m_generation)
         co_return;
-    if (!m_opener(signInStartURL(m_baseURL, provider, name)))
+    const QUrl page = signInStartURL(m_baseURL, provider, name);
+    // The page ends in a code that is as good as the token: it follows the
+    // token's own rule of where it may travel.
+    if (!HttpTransport::maySendCredentials(page)) {
+        finish({SignInCallback::Kind::Insecure, {}});
+        co_return;
+    }
+    if (!m_opener(page))
         finish({});
 }
 

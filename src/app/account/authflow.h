@@ -28,6 +28,9 @@ struct SignInCallback
         Code,
         // A callback whose code cannot be one of the service's.
         Malformed,
+        // The service's address may not carry a token (neither https nor
+        // this machine): the sign-in page was never opened.
+        Insecure,
     };
 
     Kind kind = Kind::Ended;
@@ -38,6 +41,8 @@ struct SignInCallback
 namespace SignInTexts {
 inline const QString failed = QStringLiteral("Sign-in didn't complete. Try again.");
 inline const QString rejected = QStringLiteral("The server rejected the sign-in.");
+inline const QString insecure =
+    QStringLiteral("The connection to the service is not secure, so sign-in was not started.");
 } // namespace SignInTexts
 
 // The service's sign-in page: the base URL, "auth/app/start", then

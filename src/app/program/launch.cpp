@@ -32,8 +32,8 @@ namespace {
 // not from the folder it unpacks to.
 QString executablePath()
 {
-    const QString image = qEnvironmentVariable("APPIMAGE");
-    return image.isEmpty() ? QCoreApplication::applicationFilePath() : image;
+    return XdgAutostart::executableFor(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),
+                                       qEnvironmentVariable("APPDIR"));
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // carry, the one pending sign-in a callback can end, and the whole way from
 // a button to a signed-in store against the stand-in service.
 
+#include "api/apiclient.h"
 #include "app/account/authflow.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
 #include "app/editing/editingstyle.h"
+#include "app/context/clientfactory.h"
 #include "signintesting.h"
 #include "testenvironment.h"
 
@@ -233,6 +235,47 @@ private Q_SLOTS:
         QVERIFY(!bench.flow.isPending());
     }
 
+    // Over plain http to another machine the page would hand its code back
+    // where anyone on the way could read it.
+    void startPageOpensOnlyWhereATokenMay_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << u"https://svc.example"_s << true;
+        QTest::newRow("http, this machine") << u"http://127.0.0.1:8080"_s << true;
+        QTest::newRow("http, localhost") << u"http://localhost:8080"_s << true;
+        QTest::newRow("http, elsewhere") << u"http://svc.example"_s << false;
+        QTest::newRow("http, private address") << u"http://192.168.1.20:8080"_s << false;
+        QTest::newRow("other scheme") << u"ftp://svc.example"_s << false;
+    }
+
+    void startPageOpensOnlyWhereATokenMay()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, opened);
+        CallbackRouter router;
+        QList<QUrl> pages;
+        QList<SignInCallback> results;
+        AuthFlow flow(router, QUrl(base), [&pages](const QUrl &url) {
+            pages.append(url);
+            return true;
+        });
+        flow.setDeviceNameSource(named(awkwardName));
+        flow.begin(u"google"_s, [&results](const SignInCallback &result) { results.append(result); });
+        if (opened) {
+            QTRY_COMPARE(pages.size(), 1);
+            QVERIFY(flow.isPending());
+            return;
+        }
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results.first().kind, SignInCallback::Kind::Insecure);
+        QVERIFY(pages.isEmpty());
+        QVERIFY(!flow.isPending());
+        // A callback arriving anyway is not taken for this sign-in.
+        router.route(QUrl(u"orvella://auth?code=late"_s));
+        QCOMPARE(results.size(), 1);
+    }
+
     void aNewSignInSupersedesThePendingOne()
     {
         Bench bench;
@@ -430,6 +473,29 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.store->hasToken());
         QVERIFY(finish(fixture.keychain->readToken()).value.value_or(std::nullopt).has_value());
         QVERIFY(settleSignIn(fixture));
+    }
+
+    // Signing out with a locked keyring: the signed-out screen says the
+    // token was kept, and nothing signs this run back in.
+    void aKeptTokenAfterSigningOutIsTold()
+    {
+        Store &store = fixture.makeStore();
+        QVERIFY(*finish(fixture.keychain->store(fixture.service->token())).value);
+        finish(store.refresh());
+        QVERIFY(store.hasToken());
+        makeView();
+        QVERIFY(!view->storeErrorLine()->isVisibleTo(view.get()));
+        fixture.secrets.setRefusesRemovals(true);
+
+        finish(store.disconnectAccount());
+        QVERIFY(!store.hasToken());
+        QVERIFY(view->storeErrorLine()->isVisibleTo(view.get()));
+        QCOMPARE(view->storeErrorLine()->text(),
+                 u"Signed out, but the keyring kept the access token, so the next start may sign in again."_s);
+        QVERIFY(!fixture.secrets.entries().isEmpty());
+        // What the screen's own calls are made with carries no token.
+        const auto client = finish(fixture.clients->make());
+        QVERIFY(!(*client.value)->hasToken());
     }
 
 private:
