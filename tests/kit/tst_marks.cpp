@@ -9,6 +9,7 @@
 #include "testenvironment.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -39,6 +40,25 @@ protected:
     {
         ++paints;
         IntelligenceMarkView::paintEvent(event);
+    }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched)
+    {
+        watched->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
 };
 
@@ -305,6 +325,74 @@ private slots:
         QCOMPARE(glow->glowOpacity(), AIEdgeGlow::restingOpacity);
         m_appearance.setReduceMotion(false);
         QVERIFY(glow->isBreathing());
+    }
+
+    // A breath is 5.6 s: up from rest to full in half of it, and back.
+    void glowBreathesOverItsCycle()
+    {
+        QCOMPARE(AIEdgeGlow::opacityAt(0), AIEdgeGlow::restingOpacity);
+        QCOMPARE(AIEdgeGlow::opacityAt(AIEdgeGlow::halfBreathMs), 1.0);
+        QVERIFY(qAbs(AIEdgeGlow::opacityAt(2 * AIEdgeGlow::halfBreathMs) - AIEdgeGlow::restingOpacity) < 1e-9);
+        QVERIFY(qAbs(AIEdgeGlow::opacityAt(7 * AIEdgeGlow::halfBreathMs) - 1.0) < 1e-9);
+        // Rising, then falling, through the same values.
+        qreal previous = AIEdgeGlow::restingOpacity;
+        for (int ms = 100; ms <= AIEdgeGlow::halfBreathMs; ms += 100) {
+            const qreal rising = AIEdgeGlow::opacityAt(ms);
+            QVERIFY2(rising > previous, qPrintable(u"%1 ms"_s.arg(ms)));
+            QVERIFY(qAbs(AIEdgeGlow::opacityAt(2 * AIEdgeGlow::halfBreathMs - ms) - rising) < 1e-9);
+            previous = rising;
+        }
+    }
+
+    // Breathing repaints the band along the edge a few times a second; the
+    // panel's content in the middle is never repainted for it.
+    void glowRepaintsOnlyItsEdgeAtAFewFramesASecond()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(400, 300);
+        auto *middle = new QWidget(&panel);
+        middle->setGeometry(100, 100, 200, 100);
+        auto *edge = new QWidget(&panel);
+        edge->setGeometry(0, 0, 400, 30);
+        auto *glow = new AIEdgeGlow(driver, Qt::blue, 12, &panel);
+        PaintCounter middlePaints(middle), edgePaints(edge), glowPaints(glow);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(glow->isBreathing());
+        QVERIFY(!glow->glowRegion().contains(middle->geometry()));
+        QVERIFY(glow->glowRegion().contains(QPoint(200, 1)));
+        QTest::qWait(50);
+        middlePaints.paints = edgePaints.paints = glowPaints.paints = 0;
+        const qreal before = glow->glowOpacity();
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1500);
+        const double seconds = double(clock.elapsed()) / 1000.0;
+        QVERIFY(glow->glowOpacity() > before + 0.05);
+        QVERIFY2(glowPaints.paints >= 3, qPrintable(QString::number(glowPaints.paints)));
+        // 80 ms a frame at most, with two to spare for a late timer.
+        QVERIFY2(glowPaints.paints <= seconds * 1000 / 80 + 2,
+                 qPrintable(u"%1 in %2 s"_s.arg(glowPaints.paints).arg(seconds)));
+        QVERIFY(edgePaints.paints > 0);
+        QCOMPARE(middlePaints.paints, 0);
+    }
+
+    // A minimised window keeps its widgets "visible", but shows none of them.
+    void glowRestsWhileItsWindowIsMinimised()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(200, 120);
+        auto *glow = new AIEdgeGlow(driver, Qt::blue, 12, &panel);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(glow->isBreathing());
+        panel.showMinimized();
+        QTRY_VERIFY(!glow->isBreathing());
+        panel.showNormal();
+        QTRY_VERIFY(glow->isBreathing());
     }
 
     void glowIsRenderedOncePerSize()

@@ -5,8 +5,11 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QEasingCurve>
 #include <QPainterPath>
-#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvella {
 
@@ -32,6 +35,34 @@ QEasingCurve easeInOut()
     return curve;
 }
 
+// Whether every pixel on the border of `box` is wholly clear.
+bool clearAlong(const QImage &image, const QRect &box)
+{
+    const auto clear = [&](int x, int y) { return qAlpha(image.pixel(x, y)) == 0; };
+    for (int x = box.left(); x <= box.right(); ++x) {
+        if (!clear(x, box.top()) || !clear(x, box.bottom()))
+            return false;
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        if (!clear(box.left(), y) || !clear(box.right(), y))
+            return false;
+    }
+    return true;
+}
+
+// How far in from the sides the glow fades out wholly, in device pixels:
+// the first ring, going inwards, that is clear all round. The glow only
+// fades towards the middle, so everything inside that ring is clear too.
+int clearInset(const QImage &image)
+{
+    const QRect all = image.rect();
+    for (int inset = 0; 2 * inset < std::min(all.width(), all.height()); ++inset) {
+        if (clearAlong(image, all.adjusted(inset, inset, -inset, -inset)))
+            return inset;
+    }
+    return std::max(all.width(), all.height());
+}
+
 } // namespace
 
 AIEdgeGlow::AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRadius, QWidget *parent)
@@ -44,19 +75,10 @@ AIEdgeGlow::AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRa
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 
-    for (const auto &[from, to] : {std::pair {restingOpacity, 1.0}, std::pair {1.0, restingOpacity}}) {
-        auto *half = new QVariantAnimation(&m_breath);
-        half->setStartValue(from);
-        half->setEndValue(to);
-        half->setDuration(halfBreathMs);
-        half->setEasingCurve(easeInOut());
-        connect(half, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_opacity = value.toReal();
-            update();
-        });
-        m_breath.addAnimation(half);
-    }
-    m_breath.setLoopCount(-1);
+    m_frames.setInterval(frameInterval);
+    // Its pace is slow and smooth; the system may bunch its wake-ups with others.
+    m_frames.setTimerType(Qt::CoarseTimer);
+    connect(&m_frames, &QTimer::timeout, this, &AIEdgeGlow::frame);
 
     connect(&driver, &MotionDriver::reduceMotionChanged, this, &AIEdgeGlow::follow);
     if (parent) {
@@ -71,13 +93,23 @@ void AIEdgeGlow::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    m_image = QImage();
+    m_pixmap = QPixmap();
     update();
 }
 
 bool AIEdgeGlow::isBreathing() const
 {
-    return m_breath.state() == QAbstractAnimation::Running;
+    return m_frames.isActive();
+}
+
+qreal AIEdgeGlow::opacityAt(qint64 ms)
+{
+    static const QEasingCurve curve = easeInOut();
+    const qint64 within = ms % (2 * halfBreathMs);
+    const bool rising = within < halfBreathMs;
+    const qreal progress = curve.valueForProgress(qreal(rising ? within : within - halfBreathMs) / halfBreathMs);
+    const qreal risen = rising ? progress : 1.0 - progress;
+    return restingOpacity + (1.0 - restingOpacity) * risen;
 }
 
 bool AIEdgeGlow::eventFilter(QObject *watched, QEvent *event)
@@ -95,33 +127,60 @@ bool AIEdgeGlow::eventFilter(QObject *watched, QEvent *event)
 void AIEdgeGlow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_onScreen = true;
     follow();
 }
 
 void AIEdgeGlow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_onScreen = false;
     follow();
 }
 
 void AIEdgeGlow::follow()
 {
-    const bool breathe = isVisible() && m_driver && !m_driver->reduceMotion();
+    const bool breathe = m_onScreen && isVisible() && m_driver && !m_driver->reduceMotion();
     if (breathe && !isBreathing()) {
-        m_breath.start();
+        m_sinceStart.start();
+        m_frames.start();
     } else if (!breathe && isBreathing()) {
-        m_breath.stop();
-        m_opacity = restingOpacity;
-        update();
+        m_frames.stop();
+        if (m_opacity != restingOpacity) {
+            m_opacity = restingOpacity;
+            update(glowRegion());
+        }
     }
 }
 
-const QImage &AIEdgeGlow::glowImage()
+void AIEdgeGlow::frame()
+{
+    const qreal next = opacityAt(m_sinceStart.elapsed());
+    // A step too small to change a pixel is not worth repainting what lies under the glow.
+    const bool seen = qRound(next * 255) != qRound(m_opacity * 255);
+    m_opacity = next;
+    if (seen)
+        update(glowRegion());
+}
+
+QRegion AIEdgeGlow::glowRegion() const
+{
+    const QRect all = rect();
+    // Until it is rendered its band is unknown: all of it, once.
+    if (all.isEmpty() || m_pixmap.isNull())
+        return QRegion(all);
+    const QRect inner = all.adjusted(m_band, m_band, -m_band, -m_band);
+    if (!inner.isValid())
+        return QRegion(all);
+    return QRegion(all).subtracted(QRegion(inner));
+}
+
+const QPixmap &AIEdgeGlow::glowPixmap()
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
-    if (m_image.size() == pixels && qFuzzyCompare(m_image.devicePixelRatioF(), dpr))
-        return m_image;
+    if (!m_pixmap.isNull() && m_pixmap.size() == pixels && qFuzzyCompare(m_pixmap.devicePixelRatioF(), dpr))
+        return m_pixmap;
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     for (const Layer &layer : layers) {
@@ -144,20 +203,22 @@ const QImage &AIEdgeGlow::glowImage()
         blurImage(stroke, layer.blurRadius / 2.0 * dpr);
         QPainter(&result).drawImage(0, 0, stroke);
     }
-    result.setDevicePixelRatio(dpr);
-    m_image = std::move(result);
+    // In widget pixels, rounded outwards, with one to spare for smoothing at fractional scales.
+    m_band = int(std::ceil(clearInset(result) / dpr)) + 1;
+    m_pixmap = QPixmap::fromImage(std::move(result));
+    m_pixmap.setDevicePixelRatio(dpr);
     ++m_renders;
-    return m_image;
+    return m_pixmap;
 }
 
 void AIEdgeGlow::paintEvent(QPaintEvent *)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    const QImage &image = glowImage();
+    const QPixmap &pixmap = glowPixmap();
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.drawImage(QPointF(0, 0), image);
+    painter.drawPixmap(QPointF(0, 0), pixmap);
 }
 
 } // namespace orvella

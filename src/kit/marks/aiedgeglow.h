@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QPointer>
-#include <QSequentialAnimationGroup>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 namespace orvella {
 
@@ -13,8 +16,9 @@ class MotionDriver;
 // A soft, slowly breathing glow along the edge of a rounded panel. Made as a
 // child of the panel, it covers the panel, follows its size, stays above
 // whatever the panel gains later and lets every click and hover through. The blurred edge is rendered once
-// per size; the breathing only changes the opacity it is drawn with. With Reduce Motion it holds still at its
-// resting strength.
+// per size and colour; the breathing only changes the opacity it is drawn with, a few times a second and
+// only over the band along the edge, so the panel's content under the middle is never repainted for it.
+// With Reduce Motion, or while it is not on screen, it holds still at its resting strength.
 class AIEdgeGlow : public QWidget
 {
     Q_OBJECT
@@ -22,6 +26,9 @@ class AIEdgeGlow : public QWidget
 public:
     static constexpr qreal restingOpacity = 0.55;
     static constexpr int halfBreathMs = 2800;
+    // A breath takes 5.6 s: at this pace a step of its opacity stays below
+    // what the eye tells apart, and the panel under it is repainted rarely.
+    static constexpr std::chrono::milliseconds frameInterval {80};
 
     AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRadius, QWidget *parent = nullptr);
 
@@ -31,6 +38,11 @@ public:
     bool isBreathing() const;
     // How many times the blurred edge has been rendered: once per size and colour.
     int renderCount() const { return m_renders; }
+    // The part of the glow that ever shows: the band along the edge, in its own coordinates.
+    QRegion glowRegion() const;
+
+    // The breath's opacity `ms` into a breath, which starts and ends at rest.
+    static qreal opacityAt(qint64 ms);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,14 +52,21 @@ protected:
 
 private:
     void follow();
-    const QImage &glowImage();
+    void frame();
+    const QPixmap &glowPixmap();
 
     QPointer<MotionDriver> m_driver;
     QColor m_color;
     qreal m_cornerRadius;
     qreal m_opacity = restingOpacity;
-    QSequentialAnimationGroup m_breath;
-    QImage m_image;
+    // Shown and hidden events, spontaneous ones included: a minimised window
+    // stays "visible" to Qt, but nothing of it is on screen.
+    bool m_onScreen = false;
+    QTimer m_frames;
+    QElapsedTimer m_sinceStart;
+    QPixmap m_pixmap;
+    // How far in from each side the rendered glow is wholly clear.
+    int m_band = 0;
     int m_renders = 0;
 };
 
