@@ -16,7 +16,6 @@
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/themebinder.h"
 #include "platform/connectivitymonitor.h"
-#include "platform/heaprelease.h"
 #include "platform/notifier.h"
 #include "platform/spawn.h"
 #include "store/offlinedisk.h"
@@ -115,10 +114,6 @@ QCoro::Task<> OrvellaApp::build()
     m_delegate->launch();
     // Every launch opens the main window.
     openMainWindow();
-    // Reading the snapshot freed several times the list's size, which the
-    // C library would otherwise keep for the rest of the run. Once the event
-    // loop is free, so after the window's first paint.
-    QTimer::singleShot(0, this, [] { releaseFreedHeap(); });
     const QList<QUrl> pending = std::exchange(m_pendingUrls, {});
     for (const QUrl &url : pending)
         m_callbacks.route(url);
