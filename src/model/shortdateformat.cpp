@@ -1,9 +1,8 @@
 #include "model/shortdateformat.h"
 
-#include <memory>
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <QList>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -11,104 +10,113 @@ namespace orvella {
 
 namespace {
 
-// The locale's own arrangement of weekday, month and day, in the Unicode
-// locale data's pattern syntax; empty when the locale data cannot be had.
-QString unicodePattern(const QLocale &locale)
+struct Piece
 {
-    QString id = QLocale::languageToCode(locale.language());
-    if (locale.script() != QLocale::AnyScript)
-        id += u'_' + QLocale::scriptToCode(locale.script());
-    if (locale.territory() != QLocale::AnyTerritory)
-        id += u'_' + QLocale::territoryToCode(locale.territory());
+    bool field = false;
+    // A field's letters, or a literal's text unquoted.
+    QString text;
+};
 
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(id.toLatin1().constData());
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status) || !generator)
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"EEEMMMd"), status);
-    if (U_FAILURE(status))
-        return {};
-    return QString(reinterpret_cast<const QChar *>(pattern.getBuffer()), pattern.length());
-}
-
-QString qtField(QChar letter, qsizetype count)
-{
-    switch (letter.unicode()) {
-    case u'E':
-    case u'c':
-    case u'e':
-        return count == 4 ? u"dddd"_s : u"ddd"_s;
-    case u'M':
-    case u'L':
-        return count >= 4 ? u"MMMM"_s : QString(count, u'M');
-    case u'd':
-        return count >= 2 ? u"dd"_s : u"d"_s;
-    default:
-        // No other field belongs to this arrangement; leave out what is not asked for.
-        return {};
-    }
-}
-
-void appendLiteral(QString &out, const QString &literal)
-{
-    if (literal.isEmpty())
-        return;
-    QString escaped = literal;
-    escaped.replace(u'\'', u"''"_s);
-    out += u'\'' + escaped + u'\'';
-}
-
-bool isPatternLetter(QChar c)
+bool isFieldLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The Unicode pattern syntax and QLocale's differ in their field letters;
-// every literal is quoted so no letter of it is taken for a field.
-QString toQtFormat(const QString &pattern)
+// A date format in QLocale's syntax, cut into its fields and the literal text between them.
+QList<Piece> pieces(const QString &format)
 {
-    QString out;
-    QString literal;
+    QList<Piece> out;
+    const auto literal = [&out]() -> QString & {
+        if (out.isEmpty() || out.constLast().field)
+            out.append(Piece {false, {}});
+        return out.last().text;
+    };
     qsizetype i = 0;
-    while (i < pattern.size()) {
-        const QChar c = pattern.at(i);
+    while (i < format.size()) {
+        const QChar c = format.at(i);
         if (c == u'\'') {
-            if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
-                literal += u'\'';
-                i += 2;
+            ++i;
+            if (i < format.size() && format.at(i) == u'\'') {
+                literal() += u'\'';
+                ++i;
                 continue;
             }
-            ++i;
-            while (i < pattern.size()) {
-                if (pattern.at(i) == u'\'') {
-                    if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
-                        literal += u'\'';
+            while (i < format.size()) {
+                if (format.at(i) == u'\'') {
+                    if (i + 1 < format.size() && format.at(i + 1) == u'\'') {
+                        literal() += u'\'';
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                literal += pattern.at(i++);
+                literal() += format.at(i++);
             }
-        } else if (isPatternLetter(c)) {
-            qsizetype count = 0;
-            while (i < pattern.size() && pattern.at(i) == c) {
-                ++count;
+        } else if (isFieldLetter(c)) {
+            const qsizetype start = i;
+            while (i < format.size() && format.at(i) == c)
                 ++i;
-            }
-            appendLiteral(out, literal);
-            literal.clear();
-            out += qtField(c, count);
+            out.append(Piece {true, format.mid(start, i - start)});
         } else {
-            literal += c;
+            literal() += c;
             ++i;
         }
     }
-    appendLiteral(out, literal);
     return out;
+}
+
+// Leaves out the year and the literal that joins it to the rest: the one
+// before it when it comes last ("d MMMM yyyy", "d MMMM yyyy 'г'."), the one
+// after it otherwise ("yyyy年M月d日").
+void dropYear(QList<Piece> &parts)
+{
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!parts.at(i).field || !parts.at(i).text.startsWith(u'y'))
+            continue;
+        const bool fieldAfter = std::any_of(parts.cbegin() + i + 1, parts.cend(),
+                                            [](const Piece &piece) { return piece.field; });
+        if (fieldAfter) {
+            const qsizetype end = i + 1 < parts.size() && !parts.at(i + 1).field ? i + 2 : i + 1;
+            parts.remove(i, end - i);
+        } else {
+            const qsizetype start = i > 0 && !parts.at(i - 1).field ? i - 1 : i;
+            parts.remove(start, parts.size() - start);
+        }
+        return;
+    }
+}
+
+QString formatOf(const QList<Piece> &parts)
+{
+    QString out;
+    for (const Piece &piece : parts) {
+        if (piece.field) {
+            // Names shortened: "dddd" and "MMMM" to "ddd" and "MMM"; numbers stay.
+            out += piece.text.size() >= 4 ? piece.text.left(3) : piece.text;
+        } else if (!piece.text.isEmpty()) {
+            QString escaped = piece.text;
+            escaped.replace(u'\'', u"''"_s);
+            out += u'\'' + escaped + u'\'';
+        }
+    }
+    return out;
+}
+
+// The locale's long date ("Saturday, March 7, 2026") without its year and
+// with its names shortened; Qt's own locale data, so nothing more is loaded.
+QString shortPattern(const QLocale &locale)
+{
+    QList<Piece> parts = pieces(locale.dateFormat(QLocale::LongFormat));
+    dropYear(parts);
+    const bool hasDay = std::any_of(parts.cbegin(), parts.cend(), [](const Piece &piece) {
+        return piece.field && piece.text.startsWith(u'd') && piece.text.size() <= 2;
+    });
+    const bool hasMonth = std::any_of(parts.cbegin(), parts.cend(),
+                                      [](const Piece &piece) { return piece.field && piece.text.startsWith(u'M'); });
+    if (!hasDay || !hasMonth)
+        return {};
+    return formatOf(parts);
 }
 
 } // namespace
@@ -116,8 +124,8 @@ QString toQtFormat(const QString &pattern)
 ShortDateFormat::ShortDateFormat(const QLocale &locale)
     : m_locale(locale)
 {
-    const QString pattern = unicodePattern(locale);
-    m_pattern = pattern.isEmpty() ? u"ddd', 'MMM d"_s : toQtFormat(pattern);
+    const QString pattern = shortPattern(locale);
+    m_pattern = pattern.isEmpty() ? u"ddd', 'MMM d"_s : pattern;
 }
 
 QString ShortDateFormat::format(QDate day) const

@@ -97,7 +97,13 @@ private Q_SLOTS:
             << QLocale(QLocale::English, QLocale::UnitedKingdom) << u"Sat, 7 Mar"_s;
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << u"Sa., 7. März"_s;
         QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << u"sam. 7 mars"_s;
-        QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << u"3月7日(土)"_s;
+        QTest::newRow("Japanese, the year first")
+            << QLocale(QLocale::Japanese, QLocale::Japan) << u"3月7日土"_s;
+        QTest::newRow("Russian, text after the year") << QLocale(QLocale::Russian, QLocale::Russia)
+                                                      << u"сб, 7 мар."_s;
+        QTest::newRow("Spanish, quoted words") << QLocale(QLocale::Spanish, QLocale::Spain) << u"sáb, 7 de mar"_s;
+        QTest::newRow("Hungarian, the weekday last")
+            << QLocale(QLocale::Hungarian, QLocale::Hungary) << u"márc. 7., Szo"_s;
     }
 
     void shortDateFollowsTheLocale()
