@@ -5,7 +5,10 @@ namespace orvella {
 void ReachabilityMonitor::start()
 {
     using Info = QNetworkInformation;
-    if (!Info::loadBackendByFeatures(Info::Feature::Reachability) && !Info::loadDefaultBackend())
+    // NetworkManager's backend where NetworkManager runs: GLib's tells the
+    // same and maps a couple of megabytes more.
+    if (!Info::loadBackendByName(u"networkmanager") && !Info::loadBackendByFeatures(Info::Feature::Reachability)
+        && !Info::loadDefaultBackend())
         return;
     Info *info = Info::instance();
     if (!info || !info->supports(Info::Feature::Reachability))
