@@ -22,7 +22,6 @@
 #include "store/store.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
