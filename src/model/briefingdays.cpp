@@ -1,6 +1,7 @@
 #include "model/briefingdays.h"
 
 #include "model/shortdateformat.h"
+#include "model/shorttime.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +71,7 @@ QString day(const QString &localDay, const QDateTime &now, const QTimeZone &zone
 QString stamp(const QDateTime &instant, const QDateTime &now, const QTimeZone &zone, const QLocale &locale)
 {
     const QDateTime local = instant.toTimeZone(zone);
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    const QString time = shortTime(locale, local.time());
     return relative(local.date(), now.toTimeZone(zone).date(), u" at "_s + time,
                     [&](QDate dated) { return ShortDateFormat(locale).format(dated); });
 }

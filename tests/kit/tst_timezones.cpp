@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTimeZone>
+
+#include <ctime>
 
 #include <algorithm>
 
@@ -16,6 +19,18 @@ class TestTimeZones : public QObject
     Q_OBJECT
 
 private slots:
+    // The catalogue is built once, here on a device set to Etc/UTC, a zone the
+    // system's own list leaves out.
+    void initTestCase()
+    {
+        qputenv("TZ", "Etc/UTC");
+        tzset();
+        QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("Etc/UTC"));
+        QVERIFY(TimeZoneCatalog::identifiers().contains(u"Etc/UTC"_s));
+        qputenv("TZ", testsupport::testTimeZone);
+        tzset();
+    }
+
     void catalogue()
     {
         const QStringList &ids = TimeZoneCatalog::identifiers();
@@ -39,7 +54,8 @@ private slots:
         QTest::newRow("upper case") << u"PARIS"_s << QStringList {u"Europe/Paris"_s} << false;
         QTest::newRow("spaces around") << u"  Paris\t"_s << QStringList {u"Europe/Paris"_s} << false;
         QTest::newRow("a line break is searched for") << u"\nParis"_s << QStringList() << false;
-        QTest::newRow("underscores are not spaces") << u"new york"_s << QStringList() << false;
+        QTest::newRow("spaces for underscores") << u"new york"_s << QStringList {u"America/New_York"_s} << false;
+        QTest::newRow("as the row reads") << u"America/New York"_s << QStringList {u"America/New_York"_s} << false;
         QTest::newRow("part of a name") << u"york"_s << QStringList {u"America/New_York"_s} << false;
         QTest::newRow("with its underscore") << u"NEW_york"_s << QStringList {u"America/New_York"_s} << false;
         QTest::newRow("nothing") << u"zzzz"_s << QStringList() << false;

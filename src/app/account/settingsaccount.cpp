@@ -8,6 +8,7 @@
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
+#include "model/shorttime.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,7 +105,7 @@ QString AccountSettingsTab::lastRefreshedText(const std::optional<QDateTime> &la
 {
     if (!lastRefresh)
         return u"Never"_s;
-    return locale.toString(lastRefresh->toLocalTime().time(), QLocale::ShortFormat);
+    return shortTime(locale, lastRefresh->toLocalTime().time());
 }
 
 QString AccountSettingsTab::disconnectMessage(qint64 queuedEdits)

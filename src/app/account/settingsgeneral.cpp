@@ -7,6 +7,7 @@
 #include "kit/drawing/drawing.h"
 #include "kit/help/helplabel.h"
 #include "kit/theme/helpstyle.h"
+#include "model/shorttime.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -91,7 +92,7 @@ QString GeneralSettingsTab::hourLabel(int hour, const QLocale &locale)
     QTime time(hour, 0);
     if (!time.isValid())
         time = QTime::currentTime();
-    return locale.toString(time, QLocale::ShortFormat);
+    return shortTime(locale, time);
 }
 
 QRadioButton *GeneralSettingsTab::appearanceButton(int index) const

@@ -165,7 +165,7 @@ SignInWarning::SignInWarning(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 14, &Palette::overdue, this), 0,
+    row->addWidget(new SymbolView(u"exclamationmark.triangle.fill"_s, 14, &Palette::overdue, this), 0,
                    Qt::AlignTop);
     m_text = new ToneLabel(QString(), textStyleFont(TextStyle::Callout), &Palette::overdue, this);
     m_text->setWordWrap(true);

@@ -254,7 +254,8 @@ void AIPane::refreshUpdatesBody()
         : m_ctx.router.aiSetupOpen()    ? UpdatesShows::SetUp
                                         : UpdatesShows::Empty;
     // The same proposal keeps its review (and what the user marked in it).
-    if (shows == m_updatesShows && (shows != UpdatesShows::Review || m_reviewed == proposal))
+    const bool sameReview = proposal && m_reviewed && *m_reviewed == proposal->createdAt;
+    if (shows == m_updatesShows && (shows != UpdatesShows::Review || sameReview))
         return;
     QWidget *updates = m_updatesLayout->parentWidget();
     if (m_updatesBody) {
@@ -268,7 +269,7 @@ void AIPane::refreshUpdatesBody()
     QWidget *body = nullptr;
     switch (shows) {
     case UpdatesShows::Review: {
-        m_reviewed = proposal;
+        m_reviewed = proposal->createdAt;
         const std::optional<QDateTime> createdAt = proposal->createdAt;
         OnLater onLater = m_onLater;
         body = m_review ? m_review(

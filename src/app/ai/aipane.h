@@ -113,9 +113,9 @@ private:
     // What the Updates body shows, so an unchanged state keeps the view (and a review's marks).
     enum class UpdatesShows { Nothing, Review, SetUp, Empty };
     UpdatesShows m_updatesShows = UpdatesShows::Nothing;
-    // The proposal under review: its raw stamp and its content, so a
-    // different proposal never inherits the previous one's marks.
-    std::optional<Proposal> m_reviewed;
+    // The creation stamp of the proposal under review: a proposal sent again
+    // with the same stamp keeps the user's marks, a new one starts afresh.
+    std::optional<std::optional<QDateTime>> m_reviewed;
 };
 
 } // namespace orvella

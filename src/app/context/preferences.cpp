@@ -1,5 +1,6 @@
 #include "app/context/preferences.h"
 
+#include "kit/chrome/panesplit.h"
 #include "platform/loginitem.h"
 
 #include <QLoggingCategory>
@@ -65,7 +66,7 @@ std::optional<double> storedDouble(const QSettings &settings, const QString &key
         return std::nullopt;
     bool ok = false;
     const double number = value.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    if (!ok)
         return std::nullopt;
     return number;
 }
@@ -121,7 +122,11 @@ Preferences::Preferences(QSettings &settings, LoginItem &loginItem, QObject *par
     // An hour the day does not have would never fire; it reads as the default.
     const std::optional<int> hour = storedInt(settings, reminderHourKey);
     m_reminderHour = hour && *hour >= 0 && *hour <= 23 ? *hour : defaultReminderHour;
-    m_paneFraction = storedDouble(settings, paneFractionKey).value_or(defaultPaneFraction);
+    // Not a number or an infinity, written by other means, reads as the bound it lies beyond.
+    const std::optional<double> fraction = storedDouble(settings, paneFractionKey);
+    m_paneFraction = !fraction                  ? defaultPaneFraction
+        : std::isfinite(*fraction)              ? *fraction
+                                                : PaneSplit::clamp(*fraction);
     m_briefingHelpHintDone = storedBool(settings, briefingHelpHintDoneKey).value_or(false);
 }
 

@@ -138,6 +138,13 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
 
 DraftPane::~DraftPane() = default;
 
+void DraftPane::setNotice(std::optional<QString> notice)
+{
+    m_values.notice = std::move(notice);
+    m_notice->setText(m_values.notice.value_or(QString()));
+    m_notice->setVisible(m_values.notice.has_value());
+}
+
 QWidget *DraftPane::buildHeading()
 {
     auto *block = new QWidget;
@@ -145,12 +152,11 @@ QWidget *DraftPane::buildHeading()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(new ToneLabel(u"New Task"_s, EditingType::headline(), &Palette::muted, block));
-    if (m_values.notice) {
-        auto *notice = new ToneLabel(*m_values.notice, EditingType::callout(), &Palette::muted, block);
-        notice->setObjectName(u"notice"_s);
-        notice->setWordWrap(true);
-        layout->addWidget(notice);
-    }
+    m_notice = new ToneLabel(m_values.notice.value_or(QString()), EditingType::callout(), &Palette::muted, block);
+    m_notice->setObjectName(u"notice"_s);
+    m_notice->setWordWrap(true);
+    m_notice->setVisible(m_values.notice.has_value());
+    layout->addWidget(m_notice);
     if (!m_values.links.isEmpty()) {
         auto *attached = new QWidget(block);
         attached->setObjectName(u"linksAttached"_s);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -44,6 +45,8 @@ public:
     // The Add button: creates the item unless the title is only white space.
     void add();
     void cancel();
+    // The notice above the fields follows every Smart Add; the fields stay as typed.
+    void setNotice(std::optional<QString> notice);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,6 +66,7 @@ private:
     DraftSeed m_values;
     bool m_adding = false;
     bool m_focused = false;
+    QLabel *m_notice = nullptr;
 
     PlainTextField *m_title = nullptr;
     QLineEdit *m_who = nullptr;

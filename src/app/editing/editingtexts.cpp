@@ -1,6 +1,7 @@
 #include "app/editing/editingtexts.h"
 
 #include "model/abbreviateddate.h"
+#include "model/shorttime.h"
 
 #include <QStringList>
 
@@ -43,7 +44,7 @@ QString added(const QDateTime &createdAt, const QLocale &locale)
 {
     const QDateTime local = createdAt.toLocalTime();
     return locale.toString(local.date(), abbreviatedDatePattern(locale)) + u", "_s +
-        locale.toString(local.time(), QLocale::ShortFormat);
+        shortTime(locale, local.time());
 }
 
 QString sharedStatus(const WireSharedMark &mark)

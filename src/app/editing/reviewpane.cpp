@@ -208,14 +208,19 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
     const QPointer<ReviewPane> self(this);
     const QPointer<Store> store(&m_store);
     const QString reviewed = m_review.proposal().createdAtRaw.value_or(QString());
+    // The store clears the update before it reloads, and the host may drop
+    // this pane with it: the closing is taken along so it still happens.
+    const LaterCallback callback = m_onLater;
+    const std::optional<QDateTime> createdAt = m_review.proposal().createdAt;
     const bool resolved = co_await m_store.resolveProposal(reviewed, std::move(submission.accepted),
                                                            std::move(submission.rejected));
-    if (!self || !store)
+    if (!store)
         co_return;
-    setBusy(false);
+    if (self)
+        setBusy(false);
     // Nothing is left to decide once it went through, or once the update is gone.
-    if (resolved || !store->proposal())
-        later();
+    if ((resolved || !store->proposal()) && callback)
+        callback(createdAt);
 }
 
 bool ReviewPane::eventFilter(QObject *watched, QEvent *event)

@@ -90,7 +90,10 @@ void DailyReminder::cancel()
 
 void DailyReminder::aim(int hour)
 {
-    m_next = nextReminderFire(m_clock.now(), hour, zone(), m_firedOn);
+    // Only the hour that already fired today is not fired twice (a day that
+    // shows it twice); an hour moved later the same day still fires today.
+    const std::optional<QDate> firedOn = m_firedHour == hour ? m_firedOn : std::nullopt;
+    m_next = nextReminderFire(m_clock.now(), hour, zone(), firedOn);
     arm();
 }
 
@@ -116,6 +119,7 @@ void DailyReminder::check()
     // Late after a suspend, the missed reminder fires once, and the next is
     // the following occurrence of the hour.
     m_firedOn = m_next->toTimeZone(zone()).date();
+    m_firedHour = m_scheduled->hour;
     aim(m_scheduled->hour);
     spawn(this, deliver());
 }

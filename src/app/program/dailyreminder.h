@@ -85,6 +85,8 @@ private:
     std::optional<QDateTime> m_next;
     // The day (in the device's zone) whose reminder was last delivered.
     std::optional<QDate> m_firedOn;
+    // The hour it was delivered for.
+    std::optional<int> m_firedHour;
     bool m_syncQueued = false;
 };
 

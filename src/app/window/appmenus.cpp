@@ -24,12 +24,29 @@ AppMenus::AppMenus(QMenuBar &bar, Store &store, LinkOpener &links, QUrl webSite,
     buildFile(bar);
     buildView(bar);
     buildHelp(bar);
+    // The commands stand for the whole run, also while the menu bar is hidden
+    // (a menu's shortcuts work only while its bar shows): the window holds them.
+    if (QWidget *window = bar.parentWidget()) {
+        for (QMenu *menu : {m_file, m_view, m_help})
+            lendShortcuts(*menu, *window);
+    }
     for (auto changed :
          {&Store::showAllChanged, &Store::documentChanged, &Store::sectionFilterChanged,
           &Store::sortFieldChanged, &Store::sortAscendingChanged, &Store::searchChanged,
           &Store::channelFilterChanged, &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
         connect(&store, changed, this, &AppMenus::follow);
     follow();
+}
+
+void AppMenus::lendShortcuts(const QMenu &menu, QWidget &window)
+{
+    const QList<QAction *> actions = menu.actions();
+    for (QAction *entry : actions) {
+        if (QMenu *inner = entry->menu())
+            lendShortcuts(*inner, window);
+        else if (!entry->shortcut().isEmpty())
+            window.addAction(entry);
+    }
 }
 
 QAction *AppMenus::action(const QString &text) const

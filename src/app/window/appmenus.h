@@ -9,6 +9,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace orvella {
 
@@ -40,6 +41,7 @@ private:
     void buildFile(QMenuBar &bar);
     void buildView(QMenuBar &bar);
     void buildHelp(QMenuBar &bar);
+    static void lendShortcuts(const QMenu &menu, QWidget &window);
     QActionGroup *addPicker(QMenu &menu, const QString &title);
     QAction *addChoice(QActionGroup &group, const QString &text, std::function<void()> choose);
     void run(const std::function<void()> AppCommands::*command) const;

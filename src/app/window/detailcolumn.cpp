@@ -106,6 +106,11 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
 
     for (auto changed : {&MainWindowState::draftOpenChanged, &MainWindowState::smartDraftChanged})
         connect(&m_state, changed, this, &DetailColumn::rebuild);
+    // A later Smart Add with the same title keeps the open form, but its notice is the new one.
+    connect(&m_state, &MainWindowState::smartNoticeChanged, this, [this] {
+        if (DraftPane *form = draftPane(); form && m_state.smartDraft())
+            form->setNotice(m_state.smartNotice());
+    });
     PaneRouter &router = m_context.router;
     connect(&router, &PaneRouter::screenChanged, this, &DetailColumn::rebuild);
     connect(&router, &PaneRouter::aiSetupOpenChanged, this, &DetailColumn::followBackHelp);

@@ -165,9 +165,22 @@ void MainWindow::setCommands(AppCommands commands)
 void MainWindow::setSignedOutPage(QWidget *page)
 {
     m_buildSignedOut = {};
+    placeSignedOutPage(page);
+}
+
+void MainWindow::placeSignedOutPage(QWidget *page)
+{
     const bool current = m_pages->currentWidget() == m_signedOut;
-    delete m_signedOut;
+    if (m_signedOut) {
+        // Its own sign-in may be what is running now: it goes once that returned.
+        m_pages->removeWidget(m_signedOut);
+        m_signedOut->hide();
+        m_signedOut->deleteLater();
+    }
     m_signedOut = page;
+    m_signedOutBuilt = false;
+    if (!page)
+        return;
     m_pages->addWidget(page);
     if (current)
         m_pages->setCurrentWidget(page);
@@ -182,8 +195,11 @@ void MainWindow::setSignedOutPageBuilder(std::function<QWidget *()> build)
 
 void MainWindow::buildSignedOutPage()
 {
-    if (const auto build = std::exchange(m_buildSignedOut, {}))
-        setSignedOutPage(build());
+    // Each sign-out starts from a new page, not from what the last one was left showing.
+    if (!m_buildSignedOut || (m_signedOut && m_signedOutBuilt))
+        return;
+    placeSignedOutPage(m_buildSignedOut());
+    m_signedOutBuilt = true;
 }
 
 void MainWindow::setListColumn(QWidget *column)
@@ -216,6 +232,8 @@ void MainWindow::followToken()
     m_toolbar->newTaskAction()->setEnabled(signedIn);
     if (signedIn) {
         m_pages->setCurrentWidget(m_connected);
+        if (m_buildSignedOut && m_signedOutBuilt)
+            placeSignedOutPage(nullptr);
         m_reactions = new WindowReactions(store, m_app.router, *m_state, this);
         m_dialogs = new WindowDialogs(store, *m_state, this);
         spawn(this, store.refreshWelcome());

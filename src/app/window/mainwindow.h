@@ -86,6 +86,7 @@ protected:
 private:
     void followToken();
     void buildSignedOutPage();
+    void placeSignedOutPage(QWidget *page);
     void updateTitle();
     void followWelcome();
 
@@ -97,6 +98,8 @@ private:
     QWidget *m_connected;
     QPointer<QWidget> m_signedOut;
     std::function<QWidget *()> m_buildSignedOut;
+    // The page shown now came from the builder (and is dropped on signing in).
+    bool m_signedOutBuilt = false;
     SplitView *m_split;
     WindowOverlays *m_overlays;
     WindowUndo *m_undoActions;

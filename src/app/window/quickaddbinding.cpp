@@ -19,10 +19,12 @@ void bindQuickAdd(QuickAddRow &row, MainWindowState &state)
         state.setPaneOpen(true);
         state.setDraftOpen(true);
     });
-    // The row's own edits reach the state at once, so a title that differs
-    // from the row's can only be the form's reset after it added its item.
+    // The row's own edits reach the state at once, so an empty title with a
+    // row that differs (its text, or only its priority when no title was
+    // typed) can only be the form's reset after it added its item.
     QObject::connect(&state, &MainWindowState::quickAddChanged, &row, [&row, &state] {
-        if (state.newTitle().isEmpty() && !row.titleField()->text().isEmpty())
+        if (state.newTitle().isEmpty() &&
+            (!row.titleField()->text().isEmpty() || row.priority() != state.newPriority()))
             row.formAdded();
     });
 }

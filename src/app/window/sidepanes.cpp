@@ -27,9 +27,15 @@ QWidget *makeAIPane(DetailColumn &column)
 {
     const WindowContext &ctx = column.context();
     MainWindowState &state = column.state();
-    // The pane lives inside the column, so the column outlives every call back.
+    // The pane lives inside the column; only a review's closing may come
+    // after the pane (and the window) went.
+    const QPointer<DetailColumn> host(&column);
     auto *pane = new AIPane(
-        ctx, [&column](std::optional<QDateTime> stamp) { column.deferUpdate(std::move(stamp)); },
+        ctx,
+        [host](std::optional<QDateTime> stamp) {
+            if (host)
+                host->deferUpdate(std::move(stamp));
+        },
         [&column](McpSetupHelp::Destination destination) { column.openFromSetup(destination); },
         [&column] { column.openPeople(); });
 

@@ -1,4 +1,5 @@
 #include "app/window/toolbartexts.h"
+#include "model/shorttime.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,7 @@ QString refreshHelp(const std::optional<QDateTime> &lastRefresh, const QLocale &
 {
     if (!lastRefresh)
         return QString::fromUtf16(refresh);
-    return u"Last refreshed "_s + locale.toString(lastRefresh->toLocalTime().time(), QLocale::ShortFormat);
+    return u"Last refreshed "_s + shortTime(locale, lastRefresh->toLocalTime().time());
 }
 
 QString detailsLabel(bool paneOpen)

@@ -103,10 +103,12 @@ void WindowDialogs::open(Kind kind)
         dialog->setObjectName(QStringLiteral("conflictDialog"));
         dialog->setIgnoresCloseRequests(true);
         dialog->setMessage(QString::fromUtf16(WindowTexts::conflictMessage));
-        QPushButton *mine = dialog->addButton(QString(), QDialogButtonBox::AcceptRole);
+        // One role for both: every desktop's button layout keeps such buttons
+        // in the order they were added, so "Keep my …" always comes first.
+        QPushButton *mine = dialog->addButton(QString(), QDialogButtonBox::ActionRole);
         mine->setObjectName(QStringLiteral("keepMine"));
         QPushButton *online = dialog->addButton(QString::fromUtf16(WindowTexts::keepOnlineButton),
-                                                QDialogButtonBox::DestructiveRole);
+                                                QDialogButtonBox::ActionRole);
         online->setObjectName(QStringLiteral("keepOnline"));
         // It throws the offline edits away: worded in the warning colour.
         QPalette warning = online->palette();

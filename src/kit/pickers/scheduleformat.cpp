@@ -1,4 +1,5 @@
 #include "kit/pickers/scheduleformat.h"
+#include "model/shorttime.h"
 
 #include <QTime>
 
@@ -11,7 +12,7 @@ QString ScheduleFormat::hourLabel(int hour, const QLocale &locale)
     const QTime time(hour, 0);
     if (!time.isValid())
         return QString::number(hour) + u":00"_s;
-    return locale.toString(time, QLocale::ShortFormat);
+    return shortTime(locale, time);
 }
 
 } // namespace orvella

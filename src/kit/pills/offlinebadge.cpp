@@ -2,6 +2,7 @@
 
 #include "kit/drawing/drawing.h"
 #include "kit/theme/palette.h"
+#include "model/shorttime.h"
 
 #include <QLocale>
 
@@ -37,7 +38,7 @@ QString OfflineBadge::toolTipText(const std::optional<QDateTime> &since, const Q
 {
     if (!since)
         return u"Changes will sync when the connection returns"_s;
-    return u"Last synced "_s + locale.toString(since->toLocalTime().time(), QLocale::ShortFormat);
+    return u"Last synced "_s + shortTime(locale, since->toLocalTime().time());
 }
 
 QColor OfflineBadge::symbolColour(const Palette &palette) const

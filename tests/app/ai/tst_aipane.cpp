@@ -118,11 +118,12 @@ private Q_SLOTS:
         // The same proposal read again keeps its review and whatever was marked in it.
         propose(u"2026-03-14T08:00:00Z"_s, u"Reply to Sam"_s);
         QCOMPARE(reviewsBuilt, 1);
-        // The same stamp with other lines is another proposal.
+        // The stamp names the update: sent again with other lines, it is still
+        // the one under review.
         propose(u"2026-03-14T08:00:00Z"_s, u"Reply to Dana"_s);
-        QCOMPARE(reviewsBuilt, 2);
+        QCOMPARE(reviewsBuilt, 1);
         propose(u"2026-03-14T09:30:00Z"_s, u"Reply to Dana"_s);
-        QCOMPARE(reviewsBuilt, 3);
+        QCOMPARE(reviewsBuilt, 2);
         buttonNamed(pane->updatesBody(), u"Later"_s)->click();
         QCOMPARE(later.size(), 1);
         QCOMPARE(later.first(), QDateTime(QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()));

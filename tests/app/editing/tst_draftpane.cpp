@@ -241,7 +241,9 @@ private Q_SLOTS:
     {
         DraftSeed seed = DraftSeed::blank(u"x"_s, Priority::Medium);
         open(seed);
-        QVERIFY(!pane->findChild<QWidget *>(u"notice"_s));
+        // The notice's place is kept for a later Smart Add, hidden while there is none.
+        const QWidget *none = pane->findChild<QWidget *>(u"notice"_s);
+        QVERIFY(!none || none->isHidden());
         QVERIFY(!pane->findChild<QWidget *>(u"linksAttached"_s));
         pane.reset();
 

@@ -118,6 +118,31 @@ private Q_SLOTS:
         QTRY_VERIFY(view()->viewport()->grab(flagArea).toImage() != away);
     }
 
+    // The thin section stripe names its section when the pointer rests on it.
+    void theStripeNamesTheSection()
+    {
+        seed(u"a"_s, {{u"title"_s, u"Pay rent"_s}, {u"section"_s, u"action"_s}});
+        seed(u"w"_s, {{u"title"_s, u"Hear from Sam"_s}, {u"section"_s, u"waiting"_s}});
+        seed(u"n"_s, {{u"title"_s, u"Gift ideas"_s}, {u"section"_s, u"note"_s}});
+        QVERIFY(fixture.open());
+        const std::pair<QString, QString> expected[] = {
+            {u"a"_s, u"Action"_s}, {u"w"_s, u"Waiting"_s}, {u"n"_s, u"Note"_s}};
+        for (const auto &[id, label] : expected) {
+            const ItemRowGeometry g = geometryOf(id, false);
+            QVERIFY(!g.stripe.isEmpty());
+            const ListRow &row = fixture.column->model()->row(fixture.rowOf(id));
+            QCOMPARE(fixture.column->delegate()->toolTipAt(*view(), row, QRectF(fixture.rectOf(id)),
+                                                           g.stripe.center()),
+                     label);
+        }
+        // The title beside it keeps its own tip.
+        const ItemRowGeometry g = geometryOf(u"a"_s, false);
+        const ListRow &row = fixture.column->model()->row(fixture.rowOf(u"a"_s));
+        QCOMPARE(fixture.column->delegate()->toolTipAt(*view(), row, QRectF(fixture.rectOf(u"a"_s)),
+                                                       g.title.center()),
+                 u"Pay rent"_s);
+    }
+
     void outsideTextStaysText()
     {
         seed(u"m"_s, {{u"title"_s, u"<b>WWWW</b>"_s}, {u"source"_s, u"<i>Sam</i> & co"_s}});

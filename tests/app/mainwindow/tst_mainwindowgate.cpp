@@ -71,7 +71,7 @@ private Q_SLOTS:
         QPointer<QWidget> placeholder = window.signedOutPage();
         auto *page = new QWidget;
         window.setSignedOutPage(page);
-        QVERIFY(!placeholder);
+        QTRY_VERIFY(!placeholder);
         QCOMPARE(currentPage(window), page);
     }
 

@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
+#include <QProxyStyle>
 #include <QPushButton>
 
 using namespace orvella;
@@ -29,6 +31,27 @@ QLabel *messageLabel(const AlertDialog &dialog)
 }
 
 } // namespace
+
+// A style that asks for one desktop's order of dialog buttons.
+class ButtonLayoutStyle : public QProxyStyle
+{
+public:
+    explicit ButtonLayoutStyle(QDialogButtonBox::ButtonLayout layout)
+        : QProxyStyle(QStringLiteral("Fusion"))
+        , m_layout(layout)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return m_layout;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout m_layout;
+};
 
 class TestMainWindowReactions : public QObject
 {
@@ -233,7 +256,17 @@ private Q_SLOTS:
         auto *online = dialog->findChild<QPushButton *>(u"keepOnline"_s);
         QCOMPARE(mine->text(), u"Keep my 2 offline edits"_s);
         QCOMPARE(online->text(), u"Keep the online version"_s);
-        QCOMPARE(dialog->buttons()->buttonRole(online), QDialogButtonBox::DestructiveRole);
+        // "Keep my …" comes first under every desktop's button layout.
+        for (const QDialogButtonBox::ButtonLayout layout :
+             {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout, QDialogButtonBox::KdeLayout,
+              QDialogButtonBox::GnomeLayout, QDialogButtonBox::AndroidLayout}) {
+            ButtonLayoutStyle style(layout);
+            dialog->buttons()->setStyle(&style);
+            dialog->buttons()->layout()->activate();
+            QVERIFY2(mine->geometry().right() < online->geometry().left(),
+                     qPrintable(QString::number(int(layout))));
+            dialog->buttons()->setStyle(nullptr);
+        }
 
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();

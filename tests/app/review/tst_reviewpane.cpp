@@ -366,10 +366,10 @@ private Q_SLOTS:
         m_pane->apply();
         QTRY_VERIFY(procedures(service()).contains(u"resolveProposal"_s));
         m_pane.reset();
-        // The store's answer runs to its end; the pane is gone and nothing calls it.
+        // The store's answer runs to its end, and the update it settled is put away.
         QTRY_VERIFY_WITH_TIMEOUT(!store.proposal(), 5000);
-        QTest::qWait(50);
-        QCOMPARE(m_later.size(), 0);
+        QTRY_COMPARE(m_later.size(), 1);
+        QCOMPARE(m_later.first(), std::optional(QDateTime::fromString(stamp, Qt::ISODate)));
     }
 
     void theGlowBreathesOnlyWhileMotionIsAllowed()

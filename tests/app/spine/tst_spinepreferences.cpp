@@ -5,6 +5,7 @@
 
 #include "app/context/preferences.h"
 #include "fakeloginitem.h"
+#include "kit/chrome/panesplit.h"
 #include "testenvironment.h"
 
 #include <QSettings>
@@ -144,7 +145,9 @@ private Q_SLOTS:
         QTest::newRow("missing") << QString() << Preferences::defaultPaneFraction;
         QTest::newRow("a number") << u"0.5"_s << 0.5;
         QTest::newRow("text") << u"wide"_s << Preferences::defaultPaneFraction;
-        QTest::newRow("not finite") << u"inf"_s << Preferences::defaultPaneFraction;
+        QTest::newRow("infinite") << u"inf"_s << PaneSplit::maxFraction;
+        QTest::newRow("minus infinite") << u"-inf"_s << PaneSplit::minFraction;
+        QTest::newRow("not a number") << u"nan"_s << PaneSplit::minFraction;
     }
 
     void paneFractionReadsStrictly()

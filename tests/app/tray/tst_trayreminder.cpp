@@ -123,6 +123,28 @@ private Q_SLOTS:
         QCOMPARE(reminder->scheduled()->hour, 7);
     }
 
+    // Fired at nine, then moved to three the same day: it fires again at three.
+    void anHourMovedLaterTheSameDayStillFiresToday()
+    {
+        sync();
+        fixture.clock.set(newYork(day, QTime(9, 0)));
+        reminder->check();
+        QTRY_COMPARE(notifier.shown.size(), 1);
+        QCOMPARE(reminder->nextFire(), std::optional(newYork(day.addDays(1), QTime(9, 0))));
+
+        fixture.clock.set(newYork(day, QTime(10, 0)));
+        fixture.preferences->setReminderHour(15);
+        QTRY_COMPARE(reminder->nextFire(), std::optional(newYork(day, QTime(15, 0))));
+        fixture.clock.set(newYork(day, QTime(15, 0)));
+        reminder->check();
+        QTRY_COMPARE(notifier.shown.size(), 2);
+        QCOMPARE(reminder->nextFire(), std::optional(newYork(day.addDays(1), QTime(15, 0))));
+
+        // Moved back to nine, which has passed today: tomorrow.
+        fixture.preferences->setReminderHour(9);
+        QTRY_COMPARE(reminder->nextFire(), std::optional(newYork(day.addDays(1), QTime(9, 0))));
+    }
+
     void anHourOutOfRangeReadsAsNine()
     {
         fixture.preferences->setReminderHour(25);

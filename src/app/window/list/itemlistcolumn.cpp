@@ -119,9 +119,13 @@ void ItemListColumn::takeSelection()
 {
     if (m_showingSelection)
         return;
+    // The user cleared the highlight (a Ctrl+click on the selected row, a
+    // click below the rows): the store lets go of the item too.
     const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
+        m_store.setSelection(std::nullopt);
         return;
+    }
     m_store.setSelection(m_model->row(chosen.first().row()).key);
 }
 

@@ -4,6 +4,7 @@
 #include "app/window/list/itemlistmodel.h"
 
 #include <QAccessible>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -58,6 +59,27 @@ void ItemListView::keepingTopRow(const std::function<void()> &change)
     }
     const QRect moved = visualRect(listModel->index(row));
     verticalScrollBar()->setValue(verticalScrollBar()->value() + moved.top() - offset);
+}
+
+void ItemListView::mousePressEvent(QMouseEvent *event)
+{
+    // A row's menu acts on its own row: the press that opens it leaves the
+    // selection, and with it the editor and its unsaved edits, alone.
+    if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void ItemListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void ItemListView::resizeEvent(QResizeEvent *event)

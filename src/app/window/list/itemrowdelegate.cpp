@@ -144,6 +144,10 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
         return *item.source;
     if (style.showsMark && g.mark.contains(position))
         return u"Added by your AI agent"_s;
+    // The stripe is thin: it answers across the margin it sits in too.
+    if (!g.stripe.isEmpty() && position.x() < g.stripe.right() + 4 && position.y() >= g.stripe.top() &&
+        position.y() <= g.stripe.bottom())
+        return sectionLabel(item.section);
     return {};
 }
 

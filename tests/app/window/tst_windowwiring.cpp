@@ -1,0 +1,352 @@
+// The main window as the program builds it, over the stand-in: the list's
+// selection and row menu against the editor, the review kept while the same
+// update is delivered again, and the menu commands while the bar is hidden.
+
+#include "../toolbar/toolbartesting.h"
+#include "app/account/tokensetupview.h"
+#include "app/ai/aipane.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
+#include "app/editing/reviewpane.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/quickaddrow.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/maintoolbar.h"
+#include "app/window/mainwindowfactory.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+class TestWindowWiring : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    MainWindow &build()
+    {
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(MainWindow::defaultSize);
+        built->show();
+        if (!QTest::qWaitForWindowExposed(built))
+            qFatal("the main window did not show");
+        return *built;
+    }
+    DetailColumn &column() { return *built->findChild<DetailColumn *>(); }
+    ItemListView &list() { return *built->findChild<ItemListColumn *>()->listView(); }
+    QRect rowRect(const QString &id)
+    {
+        auto *model = qobject_cast<ItemListModel *>(list().model());
+        return list().visualRect(model->index(model->rowOf(id)));
+    }
+    static QMenu *openMenu()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                return menu;
+        }
+        return nullptr;
+    }
+    static QAction *entry(QMenu &menu, const QString &text)
+    {
+        const QList<QAction *> actions = menu.actions();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup()
+    {
+        if (QMenu *menu = openMenu())
+            menu->close();
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+
+    // A right-click on another row opens that row's menu, and the menu acts
+    // on that row, while the selected item's editor keeps what was typed.
+    void rowMenuLeavesTheEditorAlone()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        const QString ana = itemNamed(store, u"Call Ana"_s)->id();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(milk).center());
+        QCOMPARE(store.selection(), std::optional(milk));
+        QTRY_VERIFY(column().itemDetail());
+        ItemDetail *detail = column().itemDetail();
+        auto *title = detail->findChild<PlainTextField *>(u"title"_s);
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        QTest::keyClicks(title, u" and eggs"_s);
+        QVERIFY(detail->isDirty());
+
+        const QPoint at = rowRect(ana).center();
+        QTest::mousePress(list().viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent asked(QContextMenuEvent::Mouse, at, list().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list().viewport(), &asked);
+        QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(openMenu());
+
+        QCOMPARE(store.selection(), std::optional(milk));
+        QCOMPARE(column().itemDetail(), detail);
+        QCOMPARE(detail->item()->id(), milk);
+        QVERIFY(detail->isDirty());
+        QCOMPARE(title->text(), u"Buy milk and eggs"_s);
+        const QModelIndexList highlighted = list().selectionModel()->selectedIndexes();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first(), list().indexAt(rowRect(milk).center()));
+
+        QAction *flag = entry(*openMenu(), u"Flag as urgent"_s);
+        QVERIFY(flag);
+        flag->trigger();
+        QTRY_VERIFY(store.item(ana)->flagged);
+        QVERIFY(!store.item(milk)->flagged);
+        QVERIFY(detail->isDirty());
+        QCOMPARE(title->text(), u"Buy milk and eggs"_s);
+    }
+
+    // Whatever clears the list's highlight lets go of the store's selection
+    // and closes the editor; the two never disagree.
+    void theListAndTheStoreAgreeOnTheSelection_data()
+    {
+        QTest::addColumn<bool>("belowTheRows");
+        QTest::addRow("Ctrl+click on the selected row") << false;
+        QTest::addRow("click below the rows") << true;
+    }
+
+    void theListAndTheStoreAgreeOnTheSelection()
+    {
+        QFETCH(bool, belowTheRows);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString ana = itemNamed(store, u"Call Ana"_s)->id();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(ana).center());
+        QCOMPARE(store.selection(), std::optional(ana));
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
+
+        if (belowTheRows) {
+            const QPoint below(list().viewport()->width() / 2, list().viewport()->height() - 4);
+            QVERIFY(!list().indexAt(below).isValid());
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, below);
+        } else {
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              rowRect(ana).center());
+        }
+        QVERIFY(list().selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(store.selection(), std::nullopt);
+        QTRY_VERIFY(!column().itemDetail() || !column().itemDetail()->isVisible());
+
+        // A later click selects again.
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(ana).center());
+        QCOMPARE(store.selection(), std::optional(ana));
+        QCOMPARE(list().selectionModel()->selectedIndexes().size(), 1);
+    }
+
+    // The same update delivered again, with the same creation stamp, keeps the
+    // review and the lines the user struck; a new stamp starts afresh.
+    void aResentUpdateKeepsTheMarks()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QTRY_VERIFY(pane->findChild<ReviewPane *>());
+        QPointer<ReviewPane> review = pane->findChild<ReviewPane *>();
+        const QString first = review->proposal().deltas.first().id;
+        review->toggleStruck(first);
+        QVERIFY(review->review().isStruck(first));
+
+        // Sent again by the service, now without the agent's name.
+        fixture.offerUpdate(2, std::nullopt);
+        QVERIFY(!fixture.store->proposal()->agent);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(review);
+        QCOMPARE(pane->findChild<ReviewPane *>(), review.data());
+        QVERIFY(review->review().isStruck(first));
+
+        QJsonObject later {{u"created_at"_s, u"2026-12-14T10:00:00Z"_s},
+                           {u"deltas"_s, QJsonArray {QJsonObject {
+                                             {u"kind"_s, u"add"_s},
+                                             {u"item"_s, QJsonObject {{u"title"_s, u"Line 0"_s},
+                                                                       {u"section"_s, u"action"_s},
+                                                                       {u"channel"_s, u"email"_s},
+                                                                       {u"priority"_s, u"medium"_s},
+                                                                       {u"links"_s, QJsonArray {}}}}}}}};
+        fixture.service->list().setProposal(later);
+        finish(StoreTestAccess::refreshProposal(*fixture.store));
+        QTRY_VERIFY(pane->findChild<ReviewPane *>() && pane->findChild<ReviewPane *>() != review.data());
+        ReviewPane *fresh = pane->findChild<ReviewPane *>();
+        QVERIFY(!fresh->review().isStruck(fresh->proposal().deltas.first().id));
+    }
+
+    // Accepting the update closes the AI pane, as Later does, though the
+    // store drops the update (and the pane its review) before it reloads.
+    void applyingAnUpdateClosesThePane()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(1, u"Helper"_s);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QTRY_VERIFY(pane->findChild<ReviewPane *>());
+        pane->findChild<ReviewPane *>()->primaryButton()->click();
+        QTRY_VERIFY(!fixture.store->proposal());
+        QTRY_COMPARE(fixture.router->screen(), std::nullopt);
+        QVERIFY(itemNamed(*fixture.store, u"Line 0"_s));
+    }
+
+    // The form's add puts the quick-add row's priority back to medium also
+    // when the row had no title, so the next quick add does not inherit it.
+    void theFormsAddResetsAnUntitledRowsPriority()
+    {
+        fixture.signedInStore();
+        build();
+        built->state().setPaneOpen(false);
+        QuickAddRow &row = *built->findChild<ItemListColumn *>()->quickAddRow();
+        QVERIFY(row.titleField()->text().isEmpty());
+        row.setPriority(Priority::High);
+        Q_EMIT row.fullFormRequested(QuickAddSeed {row.titleField()->text(), row.priority()});
+        QTRY_VERIFY(column().draftPane());
+        DraftPane *form = column().draftPane();
+        QCOMPARE(form->values().priority, Priority::High);
+        auto *title = form->findChild<PlainTextField *>(u"title"_s);
+        title->setFocus();
+        QTest::keyClicks(title, u"Renew passport"_s);
+        form->add();
+        QTRY_VERIFY(!built->state().draftOpen());
+        QTRY_VERIFY(itemNamed(*fixture.store, u"Renew passport"_s));
+        QCOMPARE(itemNamed(*fixture.store, u"Renew passport"_s)->priority, Priority::High);
+        QCOMPARE(row.priority(), Priority::Medium);
+        QCOMPARE(built->state().newPriority(), Priority::Medium);
+
+        row.titleField()->setText(u"Post the letter"_s);
+        QTest::keyClick(row.titleField(), Qt::Key_Return);
+        QTRY_VERIFY(itemNamed(*fixture.store, u"Post the letter"_s));
+        QCOMPARE(itemNamed(*fixture.store, u"Post the letter"_s)->priority, Priority::Medium);
+        QTRY_VERIFY(std::any_of(fixture.service->list().items().cbegin(), fixture.service->list().items().cend(),
+                                [](const QJsonObject &item) {
+                                    return item.value(u"title"_s).toString() == u"Post the letter"_s;
+                                }));
+        QTRY_COMPARE(fixture.store->queuedEdits(), 0);
+    }
+
+    // A second Smart Add that drafts the same title keeps the open form and
+    // what was typed in it, and shows the second result's notice.
+    void aLaterSmartAddRenewsTheNotice()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.service->script(
+            u"POST"_s, u"api/ai/smart-insert"_s,
+            StandInScript::respond(StandInReply::json(QJsonObject {
+                                       {u"ok"_s, false}, {u"reason"_s, u"no_allowance"_s}, {u"cap"_s, 30}}))
+                .once());
+        QGuiApplication::clipboard()->setText(u"Call Ana\nabout the flights"_s);
+        built->toolbar()->smartAddButton()->click();
+        QTRY_VERIFY(!built->state().smartBusy());
+        QTRY_VERIFY(column().draftPane());
+        QPointer<DraftPane> form = column().draftPane();
+        auto *notice = form->findChild<QLabel *>(u"notice"_s);
+        QVERIFY(notice && notice->isVisible());
+        const QString first = notice->text();
+        QVERIFY(first.startsWith(u"All 30 Smart Adds used"_s));
+        auto *note = form->findChild<PlainTextField *>(u"note"_s);
+        note->setFocus();
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, u" on Friday"_s);
+
+        fixture.service->script(u"POST"_s, u"api/ai/smart-insert"_s,
+                                StandInScript::respond(StandInReply::error(500, u"boom"_s)).once());
+        built->toolbar()->smartAddButton()->click();
+        QTRY_VERIFY(!built->state().smartBusy());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form);
+        QCOMPARE(column().draftPane(), form.data());
+        QVERIFY(form->values().note.endsWith(u" on Friday"_s));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(std::optional(notice->text()), built->state().smartNotice());
+        QVERIFY(notice->text() != first);
+    }
+
+    // Every sign-out shows a sign-in page of its own, not the one the last
+    // sign-out left behind.
+    void eachSignOutBuildsTheSignInPageAfresh()
+    {
+        const QString token = u"0123456789abcdef-0123456789abcdef-01"_s;
+        fixture.service->setToken(token);
+        Store &store = fixture.signedOutStore();
+        build();
+        QPointer<TokenSetupView> first = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(first && first->isVisible());
+
+        QVERIFY(*finish(store.connectWithToken(token)).value);
+        QVERIFY(built->connectedPage()->isVisible());
+        QTRY_VERIFY(store.needsWelcome().has_value());
+        finish(store.disconnectAccount());
+        auto *second = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(second && second->isVisible());
+        QVERIFY(second != first.data());
+        QTRY_VERIFY(!first);
+        QCOMPARE(built->findChildren<TokenSetupView *>().size(), 1);
+    }
+
+    // The menus' shortcuts work while the menu bar is hidden (no taskbar
+    // entry, with the tray), as while it shows.
+    void menuShortcutsWithoutTheMenuBar_data()
+    {
+        QTest::addColumn<bool>("barShown");
+        QTest::addRow("bar shown") << true;
+        QTest::addRow("bar hidden") << false;
+    }
+
+    void menuShortcutsWithoutTheMenuBar()
+    {
+        QFETCH(bool, barShown);
+        Store &store = fixture.signedInStore();
+        build();
+        built->menuBar()->setVisible(barShown);
+        built->state().setPaneOpen(false);
+        QApplication::setActiveWindow(built);
+        QVERIFY(QTest::qWaitForWindowActive(built));
+
+        QTest::keyClick(built, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::Rules));
+        QTest::keyClick(built, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::Connections));
+
+        store.setSearch(u"milk"_s);
+        QVERIFY(store.isFiltered());
+        QTest::keyClick(built, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!store.isFiltered());
+    }
+};
+
+ORVELLA_TEST_MAIN(TestWindowWiring)
+#include "tst_windowwiring.moc"
