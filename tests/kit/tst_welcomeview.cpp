@@ -61,6 +61,28 @@ private Q_SLOTS:
         QVERIFY(view.isVisible()); // closing is the host's decision
     }
 
+    // The keyboard presses it too: Space on the button, and Return or the
+    // keypad's Enter wherever the focus is in the sheet.
+    void keysPressTheButton()
+    {
+        int dismissed = 0;
+        WelcomeView view(u"the Briefing pane"_s, [&dismissed] { ++dismissed; });
+        view.resize(420, view.heightForWidth(420));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.button(), Qt::Key_Space);
+        QCOMPARE(dismissed, 1);
+        QTest::keyClick(view.button(), Qt::Key_Return);
+        QCOMPARE(dismissed, 2);
+        QTest::keyClick(view.button(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(dismissed, 3);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(dismissed, 4);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QCOMPARE(dismissed, 4);
+    }
+
     void columnIsCappedAndNeverTruncates_data()
     {
         QTest::addColumn<int>("width");

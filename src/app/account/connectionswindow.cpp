@@ -21,6 +21,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -333,6 +334,15 @@ void ConnectionsWindow::showSheet(const CreatedToken &created)
         m_sheet->close();
     auto *sheet = new MintedSheet(created, m_clients.baseURL(), QGuiApplication::clipboard(), this);
     m_sheet = sheet;
+    // Closing the sheet would give the keyboard back to the connection list,
+    // where the next Return revokes a token: it goes to the name field.
+    connect(sheet, &QDialog::finished, this, [this] {
+        QWidget *field = m_mintRow->nameField();
+        if (field->isVisibleTo(this) && field->isEnabled())
+            field->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    });
     sheet->open();
 }
 

@@ -130,7 +130,12 @@ QString MintRow::noticeText() const
 
 void MintRow::updateButton()
 {
-    m_generate->setEnabled(!m_busy && !trimmedName().isEmpty());
+    const bool enabled = !m_busy && !trimmedName().isEmpty();
+    // A disabled button passes the keyboard on to the connections below,
+    // where Return revokes one: keep it in the field instead.
+    if (!enabled && window()->focusWidget() == m_generate && m_name->isVisible())
+        m_name->setFocus(Qt::OtherFocusReason);
+    m_generate->setEnabled(enabled);
 }
 
 void MintRow::submit()

@@ -3,7 +3,10 @@
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -201,6 +206,13 @@ void PeopleRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         }
         painter->drawText(box, Qt::AlignCenter, action.title);
     }
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        // The row the keyboard acts on, ringed in the colour of the focus.
+        painter->setPen(QPen(colours.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        const QRect ring = m_style == PeopleRowStyle::Card ? layout.card : option.rect;
+        painter->drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), cardRadius, cardRadius);
+    }
     painter->restore();
 }
 
@@ -248,7 +260,7 @@ PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
@@ -258,6 +270,76 @@ PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
     setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_delegate, &PeopleRowDelegate::triggered, this, &PeopleRowList::triggered);
+    // New rows keep a current row for the keyboard, the same one where it still exists.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->rowCount() > 0 && !currentIndex().isValid())
+            setCurrentIndex(m_model->index(0));
+    });
+}
+
+void PeopleRowList::trigger(int row, int action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const PeopleRow &shown = m_model->rows().at(row);
+    if (!shown.enabled || action < 0 || action >= shown.actions.size())
+        return;
+    // Copied: the handler may replace the rows.
+    const QString id = shown.id;
+    Q_EMIT triggered(id, action);
+}
+
+QMenu *PeopleRowList::menuFor(int row)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (row < 0 || row >= m_model->rowCount())
+        return menu;
+    const PeopleRow &shown = m_model->rows().at(row);
+    const QString id = shown.id;
+    for (qsizetype i = 0; i < shown.actions.size(); ++i) {
+        QString title = shown.actions.at(i).title;
+        QAction *action = menu->addAction(title.replace(u'&', u"&&"_s));
+        action->setEnabled(shown.enabled);
+        const int which = int(i);
+        connect(action, &QAction::triggered, this, [this, id, which] { Q_EMIT triggered(id, which); });
+    }
+    return menu;
+}
+
+void PeopleRowList::popUpMenu(const QModelIndex &index, const QPoint &at)
+{
+    if (!index.isValid() || m_model->rows().at(index.row()).actions.isEmpty())
+        return;
+    menuFor(index.row())->popup(at);
+}
+
+void PeopleRowList::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const int key = event->key();
+    if (current.isValid() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        trigger(current.row(), 0);
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        popUpMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void PeopleRowList::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        popUpMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+    } else {
+        popUpMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
+    }
+    event->accept();
 }
 
 void PeopleRowList::setRows(QList<PeopleRow> rows)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QMenu;
+
 namespace orvella {
 
 struct PeopleRow
@@ -111,16 +113,26 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The menu of every button of `row`, as the Menu key or Shift+F10 opens
+    // it for the current row; the caller shows it.
+    QMenu *menuFor(int row);
+
 Q_SIGNALS:
     void triggered(const QString &id, int action);
 
 protected:
+    // From the keyboard the current row stands for the pointer: Space or
+    // Return presses its first button, the Menu key and Shift+F10 offer them all.
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The hovered button is drawn brighter, and the cursor turns to a hand over it.
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    void trigger(int row, int action);
+    void popUpMenu(const QModelIndex &index, const QPoint &at);
     int contentHeight(int width) const;
     void fitHeight();
 

@@ -9,6 +9,7 @@
 #include "kit/drawing/icons.h"
 #include "kit/theme/theme.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -59,6 +60,18 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     tintTabIcons();
     connect(m_tabGroup, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
     showTab(General);
+
+    // A window of its own without a menu bar: Escape and Ctrl+W close it, as
+    // they close a desktop's preferences windows.
+    auto *closing = new QAction(u"Close"_s, this);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &also : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
+        if (!keys.contains(also))
+            keys.append(also);
+    closing->setShortcuts(keys);
+    closing->setShortcutContext(Qt::WindowShortcut);
+    addAction(closing);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
 
     // Not at opening: only a change schedules the reminder again.
     auto reschedule = [this] {

@@ -28,6 +28,13 @@ TimeZoneSheet::TimeZoneSheet(std::optional<QString> selected, QWidget *parent)
     setFixedSize(sheetSize);
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The picker is a dialog of its own and takes Escape in its search field:
+    // alone it would hide itself and leave the sheet empty. Escape closes the
+    // sheet instead, the zone unchanged.
+    connect(m_picker, &QDialog::rejected, this, [this] {
+        m_picker->setVisible(true);
+        reject();
+    });
     connect(m_picker, &TimeZonePickerView::picked, this, [this](const QString &identifier) {
         Q_EMIT picked(identifier);
         accept();

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -264,9 +265,29 @@ void TokenSetupView::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    m_doors->setEnabled(!busy);
+    // The doors go off while the browser is out: the keyboard waits on Cancel
+    // rather than wandering on, and comes back to the doors afterwards.
+    const QWidget *had = window()->focusWidget();
+    const bool doorHadFocus = had == m_apple || had == m_google;
+    const bool cancelHadFocus = had == m_cancel;
     m_busyLine->setVisible(busy);
+    if (busy && doorHadFocus)
+        m_cancel->setFocus(Qt::OtherFocusReason);
+    m_doors->setEnabled(!busy);
+    if (!busy && cancelHadFocus)
+        m_apple->setFocus(Qt::OtherFocusReason);
     Q_EMIT busyChanged(busy);
+}
+
+void TokenSetupView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape gives up on the browser, as Cancel does.
+    if (m_busy && event->matches(QKeySequence::Cancel)) {
+        m_flow->cancel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TokenSetupView::setFailure(std::optional<QString> failure)

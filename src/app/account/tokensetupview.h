@@ -62,6 +62,7 @@ private:
     QWidget *buildFooter(MotionDriver &motion);
     QCoro::Task<> finishSignIn(SignInCallback callback);
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void tintMarks();
     void setBusy(bool busy);
     void setFailure(std::optional<QString> failure);

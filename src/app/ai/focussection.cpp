@@ -155,7 +155,13 @@ void FocusSection::refreshControls()
     m_counter->setText(QString::number(count) + u'/' + QString::number(FocusLimits::maxTerms));
     m_field->setPlaceholderText(full ? u"That's all %1"_s.arg(FocusLimits::maxTerms)
                                      : u"Add a person or a project"_s);
-    m_field->setEnabled(!full && !m_saving);
+    // The field keeps the focus through a save: were it disabled, Qt would hand
+    // the focus on to the handled findings below, where the next Return
+    // restores one on the service.
+    if (full && window()->focusWidget() == m_field)
+        setFocus(Qt::OtherFocusReason);
+    m_field->setEnabled(!full);
+    m_field->setReadOnly(m_saving);
     m_add->setEnabled(addable());
     m_duplicate->setVisible(duplicate());
     m_explanation->setText(count == 0 ? emptyExplanation : explanation);

@@ -225,7 +225,12 @@ bool DraftPane::canAdd() const
 
 void DraftPane::refresh()
 {
-    m_add->setEnabled(canAdd());
+    const bool enabled = canAdd();
+    // Add goes off while its item is sent; the keyboard waits in the title
+    // rather than being handed on out of the form.
+    if (!enabled && window()->focusWidget() == m_add)
+        m_title->setFocus(Qt::OtherFocusReason);
+    m_add->setEnabled(enabled);
 }
 
 void DraftPane::setAdding(bool adding)

@@ -300,6 +300,8 @@ void ItemDetail::refresh()
     m_copyNote->setEnabled(!m_copies.note.isEmpty());
 
     const bool dirty = isDirty();
+    if (!dirty && (m_save->hasFocus() || m_revert->hasFocus()))
+        Q_EMIT focusGivenBack();
     m_saveBar->setVisible(dirty);
     m_save->setEnabled(m_copies.canSave());
 
@@ -313,6 +315,8 @@ void ItemDetail::refresh()
     m_originRow->setVisible(suggested);
     m_toggle->setText(EditingTexts::toggleTitle(item.status));
     m_sharedStatus->setVisible(item.shared.has_value());
+    if (item.shared && m_send->hasFocus())
+        Q_EMIT focusGivenBack();
     m_send->setVisible(!item.shared.has_value());
     if (item.shared)
         m_sharedStatus->setText(EditingTexts::sharedStatus(*item.shared));

@@ -75,6 +75,11 @@ public:
 Q_SIGNALS:
     // "Send to…" was pressed for this item.
     void sendRequested(const Item &item);
+    // The control that had the keyboard is about to go (the Save bar after a
+    // save or revert, "Send to…" once the item is shared): the host puts the
+    // focus somewhere safe before Qt moves it on to the next control, which
+    // may be Delete.
+    void focusGivenBack();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -162,6 +162,13 @@ void RuleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->drawText(layout.footer, Qt::AlignLeft | Qt::AlignVCenter, footer);
     painter->setPen(colours.accent);
     painter->drawText(layout.button, Qt::AlignRight | Qt::AlignVCenter, RuleTexts::pauseTitle(*rule));
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        // The rule the keyboard acts on, ringed in the colour of the focus.
+        painter->setOpacity(1.0);
+        painter->setPen(QPen(colours.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(cardRect.adjusted(1, 1, -1, -1), 6, 6);
+    }
     painter->restore();
 }
 

@@ -13,9 +13,11 @@
 #include "store/store.h"
 
 #include <QBoxLayout>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -101,6 +103,9 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     m_list->setAutoFillBackground(false);
     m_list->setContentsMargins(0, 8, 0, 8);
     connect(m_list, &QWidget::customContextMenuRequested, this, &RulesView::showContextMenu);
+    m_list->setFocusPolicy(Qt::TabFocus);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
 
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptySymbol->setAlignment(Qt::AlignCenter);
@@ -142,6 +147,8 @@ bool RulesView::showsEmptyState() const
 void RulesView::refresh()
 {
     m_rules->setRules(m_store.rules());
+    if (!m_list->currentIndex().isValid() && m_rules->rowCount() > 0)
+        m_list->setCurrentIndex(m_rules->index(0, 0));
     m_body->setCurrentWidget(m_store.rules().isEmpty() ? m_empty : m_list);
 }
 
@@ -203,7 +210,39 @@ void RulesView::confirmDelete(const Rule &rule)
 
 void RulesView::showContextMenu(const QPoint &position)
 {
-    const QModelIndex index = m_list->indexAt(position);
+    showMenuFor(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position));
+}
+
+bool RulesView::eventFilter(QObject *watched, QEvent *event)
+{
+    const QModelIndex current = m_list->currentIndex();
+    const QPoint atCurrent = m_list->viewport()->mapToGlobal(m_list->visualRect(current).center());
+    if (watched == m_list->viewport() && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // Left alone the Menu key would open the menu of whichever rule lies
+        // under the list's middle.
+        showMenuFor(current, atCurrent);
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            showMenuFor(current, atCurrent);
+            return true;
+        }
+        const bool press =
+            key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (press && key->modifiers() == Qt::NoModifier) {
+            if (const Rule *shown = m_rules->ruleAt(current))
+                togglePause(Rule(*shown));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RulesView::showMenuFor(const QModelIndex &index, const QPoint &globalPosition)
+{
     const Rule *shown = m_rules->ruleAt(index);
     if (!shown)
         return;
@@ -213,7 +252,7 @@ void RulesView::showContextMenu(const QPoint &position)
     menu->addAction(RuleTexts::pauseTitle(rule), this, [this, rule] { togglePause(rule); });
     menu->addSeparator();
     menu->addAction(u"Delete"_s, this, [this, rule] { confirmDelete(rule); });
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    menu->popup(globalPosition);
 }
 
 void RulesView::changeEvent(QEvent *event)

@@ -54,11 +54,15 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The list's keys: Space or Return pauses or resumes the current rule,
+    // the Menu key and Shift+F10 open the current rule's menu.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
     void restyle();
     void showContextMenu(const QPoint &position);
+    void showMenuFor(const QModelIndex &index, const QPoint &globalPosition);
 
     Store &m_store;
     RuleListModel *m_rules;

@@ -15,6 +15,7 @@
 #include "kit/theme/theme.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,6 +186,10 @@ void DetailColumn::rebuild()
 
 void DetailColumn::present(QWidget *content)
 {
+    const bool hadFocus = m_content && m_content->isAncestorOf(QApplication::focusWidget());
+    const FocusHome home = std::exchange(m_nextHome, FocusHome::List);
+    if (hadFocus)
+        sendFocusHome(home);
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -199,24 +204,31 @@ QWidget *DetailColumn::buildDraft()
     // The callbacks may run after the form has gone (an add runs to its end):
     // they hold only the window's state, and only while it lives.
     const QPointer<MainWindowState> state(&m_state);
+    const QPointer<DetailColumn> self(this);
     DraftSeed seed;
     std::function<void()> onDone;
     std::function<void()> onCancel;
     if (const std::optional<SmartDraft> &draft = m_state.smartDraft()) {
         seed = DraftSeed::fromSmartDraft(*draft, m_state.smartNotice());
-        onDone = [state] {
+        onCancel = [state] {
             if (!state)
                 return;
             state->setDraftOpen(false);
             state->setSmartDraft(std::nullopt);
             state->setSmartNotice(std::nullopt);
         };
-        onCancel = onDone;
+        onDone = [self, onCancel] {
+            if (self)
+                self->m_nextHome = FocusHome::QuickAdd;
+            onCancel();
+        };
     } else {
         seed = DraftSeed::blank(m_state.newTitle(), m_state.newPriority());
-        onDone = [state] {
+        onDone = [state, self] {
             if (!state)
                 return;
+            if (self)
+                self->m_nextHome = FocusHome::QuickAdd;
             state->setDraftOpen(false);
             state->setNewTitle(QString());
             state->setNewPriority(Priority::Medium);
@@ -268,6 +280,7 @@ QWidget *DetailColumn::buildPaneHost(PaneScreen screen)
 QWidget *DetailColumn::buildEditor()
 {
     auto *editor = new ItemDetail(m_context, m_onDelete, ItemEditLimits {200, 200, 3});
+    connect(editor, &ItemDetail::focusGivenBack, this, [this] { sendFocusHome(FocusHome::List); });
     connect(editor, &ItemDetail::sendRequested, editor, [this, editor](const Item &item) {
         SendTaskPopover::open(m_context, item, editor->sendAnchor());
     });
@@ -325,6 +338,19 @@ void DetailColumn::deferUpdate(std::optional<QDateTime> stamp)
 {
     m_state.setDeferredStamp(std::move(stamp));
     m_context.router.setScreen(std::nullopt);
+}
+
+void DetailColumn::setFocusHomes(std::function<void()> list, std::function<void()> quickAdd)
+{
+    m_focusList = std::move(list);
+    m_focusQuickAdd = std::move(quickAdd);
+}
+
+void DetailColumn::sendFocusHome(FocusHome home)
+{
+    const std::function<void()> &focus = home == FocusHome::QuickAdd ? m_focusQuickAdd : m_focusList;
+    if (focus)
+        focus();
 }
 
 void DetailColumn::openPeople()

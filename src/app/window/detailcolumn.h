@@ -73,7 +73,16 @@ public:
     void deferUpdate(std::optional<QDateTime> stamp);
     void openPeople();
 
+    // Where the keyboard goes when what had it in the column goes away: the
+    // list's current row, or the quick-add title after the form added an item.
+    // Left alone, Qt hands the focus to the next control in the chain, which
+    // may be a destructive one or the list's filter.
+    void setFocusHomes(std::function<void()> list, std::function<void()> quickAdd);
+
 private:
+    enum class FocusHome { List, QuickAdd };
+    void sendFocusHome(FocusHome home);
+
     struct Key
     {
         PaneContent::Kind kind;
@@ -96,6 +105,9 @@ private:
     MainWindowState &m_state;
     std::function<void(const Item &)> m_onDelete;
     std::array<PaneFactory, 4> m_factories;
+    std::function<void()> m_focusList;
+    std::function<void()> m_focusQuickAdd;
+    FocusHome m_nextHome = FocusHome::List;
     PaneContent::Kind m_kind = PaneContent::Kind::Placeholder;
     std::optional<Key> m_key;
     QVBoxLayout *m_layout;

@@ -6,6 +6,7 @@
 #include "model/welcometext.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -106,6 +107,16 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
         if (m_onDismiss)
             m_onDismiss();
     });
+}
+
+void WelcomeView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_button->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize WelcomeView::sizeHint() const

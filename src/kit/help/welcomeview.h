@@ -33,6 +33,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter press the sheet's one button, as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *m_column;

@@ -2,16 +2,20 @@
 // follows them (a reload of the inbox, one quiet refresh of the store), the
 // service's refusals, answers running side by side, and loads that overlap.
 
+#include "app/account/peoplerowlist.h"
 #include "app/account/sharedinboxpane.h"
 #include "peopletesting.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -109,19 +113,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("button");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("changedTitle");
+        QTest::addColumn<QString>("how"); // "" clicks the button; else the keys on the current row
         QTest::newRow("Accept") << 0 << 0 << QJsonObject {{u"action"_s, u"accept"_s}, {u"id"_s, u"sh-2"_s}}
-                                << u"Book the room"_s;
+                                << u"Book the room"_s << QString();
         QTest::newRow("Decline") << 0 << 1 << QJsonObject {{u"action"_s, u"decline"_s}, {u"id"_s, u"sh-2"_s}}
-                                 << QString();
+                                 << QString() << QString();
         QTest::newRow("Mark it done")
             << 2 << 0
             << QJsonObject {{u"action"_s, u"completion"_s}, {u"id"_s, u"sh-1"_s}, {u"agree"_s, true}}
-            << u"Send the invoice"_s;
+            << u"Send the invoice"_s << QString();
         QTest::newRow("Not yet") << 2 << 1
                                  << QJsonObject {{u"action"_s, u"completion"_s},
                                                  {u"id"_s, u"sh-1"_s},
                                                  {u"agree"_s, false}}
-                                 << QString();
+                                 << QString() << QString();
+        QTest::newRow("Accept with Space") << 0 << 0
+                                           << QJsonObject {{u"action"_s, u"accept"_s}, {u"id"_s, u"sh-2"_s}}
+                                           << u"Book the room"_s << u"space"_s;
+        QTest::newRow("Mark it done with Return")
+            << 2 << 0
+            << QJsonObject {{u"action"_s, u"completion"_s}, {u"id"_s, u"sh-1"_s}, {u"agree"_s, true}}
+            << u"Send the invoice"_s << u"return"_s;
+        QTest::newRow("Not yet from the Menu key's menu")
+            << 2 << 1
+            << QJsonObject {{u"action"_s, u"completion"_s}, {u"id"_s, u"sh-1"_s}, {u"agree"_s, false}}
+            << QString() << u"menu"_s;
+        QTest::newRow("Decline from Shift+F10's menu")
+            << 1 << 1 << QJsonObject {{u"action"_s, u"decline"_s}, {u"id"_s, u"sh-3"_s}} << QString()
+            << u"shift+f10"_s;
     }
 
     void answers()
@@ -130,8 +149,12 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(QJsonObject, body);
         QFETCH(QString, changedTitle);
+        QFETCH(QString, how);
         open();
-        clickAction(pane->cards(), row, button);
+        if (how.isEmpty())
+            clickAction(pane->cards(), row, button);
+        else
+            pressByKeyboard(row, button, how);
         QVERIFY(pane->answering().contains(body.value(u"id"_s).toString()));
         QVERIFY(!pane->cards()->rows().at(row).enabled);
         QTRY_VERIFY(pane->answering().isEmpty());
@@ -266,6 +289,60 @@ private Q_SLOTS:
     }
 
 private:
+    // Makes `row` current and presses its `button` the way `how` names.
+    void pressByKeyboard(int row, int button, const QString &how)
+    {
+        PeopleRowList *cards = pane->cards();
+        QCOMPARE(cards->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        pane->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pane.get()));
+        cards->setFocus(Qt::TabFocusReason);
+        QVERIFY(cards->hasFocus());
+        QVERIFY(cards->currentIndex().isValid());
+        for (int down = cards->currentIndex().row(); down < row; ++down)
+            QTest::keyClick(cards, Qt::Key_Down);
+        QCOMPARE(cards->currentIndex().row(), row);
+        // The row the keyboard is on shows it.
+        const QRect shown = cards->visualRect(cards->currentIndex());
+        const QImage focused = cards->viewport()->grab(shown).toImage();
+        cards->clearFocus();
+        const QImage unfocused = cards->viewport()->grab(shown).toImage();
+        QVERIFY(focused != unfocused);
+        cards->setFocus(Qt::TabFocusReason);
+
+        if (how == u"space" || how == u"return") {
+            QCOMPARE(button, 0);
+            QTest::keyClick(cards, how == u"space" ? Qt::Key_Space : Qt::Key_Return);
+            return;
+        }
+        if (how == u"menu") {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), cards->mapToGlobal(QPoint()));
+            QCoreApplication::sendEvent(cards->viewport(), &event);
+        } else {
+            QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = visibleMenu()) != nullptr);
+        QStringList titles;
+        for (const PeopleRow::Action &action : cards->rows().at(row).actions)
+            titles << action.title;
+        QStringList offered;
+        for (QAction *action : menu->actions())
+            offered << action->text();
+        // The menu of the current row, every button of it.
+        QCOMPARE(offered, titles);
+        menu->actions().at(button)->trigger();
+        menu->close();
+    }
+
+    static QMenu *visibleMenu()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+
     // Shows the pane and waits for its entries; what that asked the service is forgotten.
     void open()
     {

@@ -12,8 +12,11 @@
 #include "windowfixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -90,6 +93,14 @@ class TestRulesView : public QObject
             m_view->ruleDelegate()->pauseButtonRect(m_view->rules()->index(int(shownIds().indexOf(id))));
         QVERIFY(!button.isEmpty());
         QTest::mouseClick(m_view->list()->viewport(), Qt::LeftButton, {}, button.center());
+    }
+
+    static QMenu *openMenu()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                return menu;
+        return nullptr;
     }
 
     QAbstractButton *dialogButton(const QString &title) const
@@ -185,6 +196,53 @@ private Q_SLOTS:
         QVERIFY(!shown(u"r-2"_s).isPaused());
         QTRY_COMPARE(service().list().rule(u"r-2"_s)->value(u"status"_s).toString(), u"active"_s);
         QCOMPARE(store.lastError(), std::nullopt);
+    }
+
+    // From the keyboard: the list takes Tab, Space pauses the current rule,
+    // and the Menu key and Shift+F10 open the menu of the current rule, not
+    // of the one under the list's middle.
+    void keyboardActsOnTheCurrentRule()
+    {
+        storeWithRules();
+        RulesView &view = open();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QListView *list = view.list();
+        QVERIFY(list->focusPolicy() & Qt::TabFocus);
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(shownIds().at(list->currentIndex().row()), u"r-3"_s);
+
+        // The rule the keyboard is on shows it.
+        const QRect row = list->visualRect(list->currentIndex());
+        const QImage focused = list->viewport()->grab(row).toImage();
+        list->clearFocus();
+        QVERIFY(list->viewport()->grab(row).toImage() != focused);
+        list->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(shown(u"r-3"_s).isPaused());
+        QVERIFY(!shown(u"r-1"_s).isPaused());
+        QTRY_COMPARE(service().list().rule(u"r-3"_s)->value(u"status"_s).toString(), u"paused"_s);
+
+        for (const bool menuKey : {true, false}) {
+            if (menuKey) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, list->viewport()->rect().center(),
+                                        list->viewport()->mapToGlobal(list->viewport()->rect().center()));
+                QCoreApplication::sendEvent(list->viewport(), &event);
+            } else {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = openMenu()) != nullptr);
+            // Paused just now: the current rule's menu offers to resume it.
+            QCOMPARE(menu->actions().first()->text(), RuleTexts::pauseTitle(shown(u"r-3"_s)));
+            QVERIFY(menu->actions().first()->text() != RuleTexts::pauseTitle(shown(u"r-1"_s)));
+            menu->close();
+            QTRY_VERIFY(!openMenu());
+        }
     }
 
     void rapidClicksSendOneAtATime()

@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,7 +40,7 @@ bool requestsSettled(const WindowFixture &fixture)
 
 const QString settingsPath = u"api/ai/settings"_s;
 
-enum class Action { NoSchedule, Hour7, ToggleBriefing, PickZone, DoneInSheet };
+enum class Action { NoSchedule, Hour7, ToggleBriefing, PickZone, DoneInSheet, EscapeInSheet };
 
 } // namespace
 
@@ -156,6 +158,8 @@ private Q_SLOTS:
                             {u"briefing_enabled"_s, true},
                             {u"timezone"_s, u"America/New_York"_s}};
         QTest::newRow("Done changes nothing") << nine << Action::DoneInSheet << QJsonObject() << nine;
+        QTest::newRow("Escape in the search closes the sheet, changing nothing")
+            << nine << Action::EscapeInSheet << QJsonObject() << nine;
     }
 
     void whatEachChangeSends()
@@ -201,6 +205,21 @@ private Q_SLOTS:
             QTRY_VERIFY(!tab->zoneSheet());
             QCOMPARE(tab->zoneButton()->text(), u"Not set yet"_s);
             break;
+        case Action::EscapeInSheet: {
+            tab->zoneButton()->click();
+            QVERIFY(tab->zoneSheet());
+            QVERIFY(QTest::qWaitForWindowExposed(tab->zoneSheet()));
+            const QPointer<TimeZoneSheet> sheet = tab->zoneSheet();
+            auto *search = sheet->picker()->findChild<QLineEdit *>();
+            QVERIFY(search);
+            QTest::keyClicks(search, u"york"_s);
+            QTest::keyClick(search, Qt::Key_Escape);
+            // The sheet goes as a whole; it never stays open with its list hidden.
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QTRY_VERIFY(!tab->zoneSheet());
+            QCOMPARE(tab->zoneButton()->text(), u"Not set yet"_s);
+            break;
+        }
         }
         QVERIFY(waitForSaves());
         QTest::qWait(30);

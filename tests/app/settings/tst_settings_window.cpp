@@ -105,6 +105,32 @@ private Q_SLOTS:
         QCOMPARE(prepared.size(), 2);
     }
 
+    // Escape and Ctrl+W close the window from whichever tab has the keyboard.
+    void keysCloseTheWindow_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Escape, General") << QKeySequence(Qt::Key_Escape) << int(SettingsWindow::General);
+        QTest::newRow("Ctrl+W, AI") << QKeySequence(Qt::CTRL | Qt::Key_W) << int(SettingsWindow::AI);
+        QTest::newRow("Escape, Account") << QKeySequence(Qt::Key_Escape) << int(SettingsWindow::Account);
+    }
+
+    void keysCloseTheWindow()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, tab);
+        host->open();
+        QPointer<SettingsWindow> window = host->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->showTab(SettingsWindow::Tab(tab));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->tabButton(SettingsWindow::Tab(tab))->setFocus(Qt::TabFocusReason);
+        QTest::keySequence(window.data(), keys);
+        QTRY_VERIFY(!window);
+        QVERIFY(!host->window());
+    }
+
     void tabsInOrder()
     {
         host->open();

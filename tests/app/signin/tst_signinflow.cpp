@@ -420,13 +420,16 @@ private Q_SLOTS:
     void cancelAndTimeOutLeaveNoMessage_data()
     {
         QTest::addColumn<bool>("byCancel");
-        QTest::newRow("cancel") << true;
-        QTest::newRow("time-out") << false;
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("cancel") << true << false;
+        QTest::newRow("Escape") << true << true;
+        QTest::newRow("time-out") << false << false;
     }
 
     void cancelAndTimeOutLeaveNoMessage()
     {
         QFETCH(bool, byCancel);
+        QFETCH(bool, byEscape);
         makeView();
         if (!byCancel)
             view->authFlow().setTimeout(std::chrono::milliseconds(50));
@@ -434,7 +437,9 @@ private Q_SLOTS:
         fixture.callbacks.route(QUrl(u"orvella://auth?code=unasked"_s));
         view->googleButton()->click();
         const QUrl page = launched();
-        if (byCancel)
+        if (byEscape)
+            QTest::keyClick(view->cancelButton(), Qt::Key_Escape);
+        else if (byCancel)
             view->cancelButton()->click();
         QTRY_VERIFY(!view->isBusy());
         QCOMPARE(view->failure(), std::nullopt);

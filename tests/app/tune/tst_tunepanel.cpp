@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 #include "tunetesting.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,8 +125,10 @@ private Q_SLOTS:
         QTest::keyClick(focus.field(), Qt::Key_Return);
         QCOMPARE(focus.draft(), QString());
         QVERIFY(focus.saving());
-        QVERIFY(!focus.field()->isEnabled());
+        // The field takes no text during the save, yet keeps the keyboard.
+        QVERIFY(focus.field()->isReadOnly());
         QTRY_VERIFY(!focus.saving());
+        QVERIFY(!focus.field()->isReadOnly());
         QCOMPARE(setFocusCalls().size(), 1);
         QCOMPARE(fixture.store->document().focus, (QStringList {u"Anna"_s, u"Berg"_s}));
         const QStringList texts = shown(*panel);
@@ -272,6 +275,45 @@ private Q_SLOTS:
         QVERIFY(finish(handled().loadHandled()).succeeded());
         QVERIFY(handled().handledFailed());
         QVERIFY(fixture.service->requests().isEmpty());
+    }
+
+    // Terms typed one after another, each with Return: the keyboard stays in
+    // the field through each save, so no Return lands on a handled finding's
+    // button and restores it on the service. When the tenth fills the list
+    // the field goes, and the keyboard still does not reach those buttons.
+    void returnKeepsTheKeyboardInTheField()
+    {
+        QStringList eight;
+        for (int i = 0; i < 8; ++i)
+            eight.append(u"t%1"_s.arg(i));
+        seedFocus(eight);
+        fixture.service->briefings().dismissals = {dismissal(u"i-1"_s, u"chase"_s, u"Waiting on Anna"_s)};
+        makePanel();
+        QTRY_COMPARE(handled().handled()->size(), 1);
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        FocusSection &focus = panel->focus();
+        QLineEdit *field = focus.field();
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        fixture.service->clearRequests();
+
+        for (const QString &term : {u"Anna"_s, u"Budget"_s}) {
+            QTest::keyClicks(QApplication::focusWidget(), term);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(focus.saving());
+            QTRY_VERIFY(!focus.saving());
+        }
+        QCOMPARE(fixture.store->document().focus.size(), 10);
+        QVERIFY(!field->isEnabled());
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(!handled().findingList()->hasFocus());
+        QVERIFY(!now || !handled().isAncestorOf(now));
+        QTest::keyClick(now ? now : panel.get(), Qt::Key_Return);
+        QTest::keyClick(now ? now : panel.get(), Qt::Key_Space);
+        QTest::qWait(100);
+        QVERIFY(fixture.service->requestsTo(u"api/ai/dismiss"_s).isEmpty());
+        QCOMPARE(handled().handled()->size(), 1);
     }
 
     void restoringFindings()

@@ -4,6 +4,8 @@
 
 #include "../toolbar/toolbartesting.h"
 #include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
 #include "app/account/peoplepane.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/sharedinboxpane.h"
@@ -11,9 +13,11 @@
 #include "app/ai/aipane.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
@@ -24,6 +28,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScopeGuard>
 
 using namespace orvella;
@@ -59,6 +65,13 @@ class TestWindowPanes : public QObject
             if (auto *popover = qobject_cast<SendTaskPopover *>(top); popover && popover->isVisible())
                 return popover;
         }
+        return nullptr;
+    }
+    static QMenu *openMenu()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                return menu;
         return nullptr;
     }
     QuickAddRow &quickAdd() { return *built->findChild<ItemListColumn *>()->quickAddRow(); }
@@ -206,6 +219,125 @@ private Q_SLOTS:
         QCOMPARE(row.titleField()->text(), QString());
         QCOMPARE(row.priority(), Priority::Medium);
         QCOMPARE(row.section(), section);
+    }
+
+    // Where the keyboard goes when the control that had it in the detail
+    // column goes away. Left to Qt it moves on to the next control in the
+    // chain: the list's "Today" filter, or the editor's Delete.
+    void keyboardAfterSaveRevertCancelAndAdd()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QWidget *list = built->findChild<ItemListColumn *>()->listView();
+        QLineEdit *quickAddTitle = quickAdd().titleField();
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        ItemDetail *editor = column().itemDetail();
+        auto *title = editor->findChild<PlainTextField *>(u"title"_s);
+        for (const char *button : {"save", "revert"}) {
+            title->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(title, u"!"_s);
+            auto *pressed = editor->findChild<QPushButton *>(QString::fromLatin1(button));
+            QTRY_VERIFY(pressed->isVisible());
+            pressed->setFocus(Qt::TabFocusReason);
+            QCOMPARE(built->focusWidget(), pressed);
+            QTest::keyClick(pressed, Qt::Key_Space);
+            QTRY_VERIFY(!pressed->isVisible());
+            QVERIFY2(built->focusWidget() == list, button);
+        }
+        // Saved once; the second edit was reverted.
+        QTRY_COMPARE(store.item(store.selection())->title, u"!Buy milk"_s);
+
+        // The form: Cancel returns to the list, Add to the quick-add title.
+        for (const char *button : {"cancel", "add"}) {
+            quickAddTitle->setText(u"Call the bank"_s);
+            built->toolbar()->newTask();
+            QVERIFY(column().draftPane());
+            // The form puts the keyboard in its title once shown.
+            QTRY_COMPARE(built->focusWidget(), column().draftPane()->findChild<PlainTextField *>(u"title"_s));
+            auto *pressed = column().draftPane()->findChild<QPushButton *>(QString::fromLatin1(button));
+            pressed->setFocus(Qt::TabFocusReason);
+            QCOMPARE(built->focusWidget(), pressed);
+            QTest::keyClick(pressed, Qt::Key_Space);
+            QTRY_VERIFY(!built->state().draftOpen());
+            QTRY_VERIFY2(built->focusWidget() == (qstrcmp(button, "add") == 0 ? quickAddTitle : list), button);
+        }
+        QTRY_VERIFY(itemNamed(store, u"Call the bank"_s).has_value());
+    }
+
+    // Shift+F10 on the list opens the menu of the row the keyboard is on.
+    void shiftF10OpensTheCurrentRowsMenu()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QAbstractItemView *list = built->findChild<ItemListColumn *>()->listView();
+        list->setFocus(Qt::TabFocusReason);
+        const Item milk = *itemNamed(store, u"Buy milk"_s);
+        store.setSelection(milk.id());
+        QTRY_VERIFY(list->currentIndex().isValid());
+        QCOMPARE(list->currentIndex().data(Qt::DisplayRole).toString().contains(u"Buy milk"_s), true);
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QVERIFY(!menu->actions().isEmpty());
+        QCOMPARE(menu->actions().last()->text(), u"Delete"_s);
+        menu->close();
+    }
+
+    // A screen reader hears what a row draws besides its title.
+    void rowsSayTheirStateAloud()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        Item milk = *itemNamed(store, u"Buy milk"_s);
+        finish(store.setFlagged(milk, true));
+        QAbstractItemView *list = built->findChild<ItemListColumn *>()->listView();
+        QModelIndex row;
+        QTRY_VERIFY([&] {
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                const QModelIndex at = list->model()->index(i, 0);
+                if (at.data(Qt::DisplayRole).toString() == u"Buy milk"_s)
+                    row = at;
+            }
+            return row.isValid() && row.data(Qt::AccessibleTextRole).toString().contains(u"flagged"_s);
+        }());
+        milk = *itemNamed(store, u"Buy milk"_s);
+        const QString spoken = row.data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(spoken.startsWith(u"Buy milk, "_s), qPrintable(spoken));
+        QVERIFY2(spoken.contains(milk.status == ItemStatus::Done ? u", done"_s : u", open"_s), qPrintable(spoken));
+        QVERIFY2(spoken.contains(u" priority"_s), qPrintable(spoken));
+        QCOMPARE(spoken.contains(u", due "_s), milk.due.has_value());
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), u"Buy milk"_s);
+    }
+
+    // Generating a connection with the keyboard and closing its sheet leaves
+    // the keyboard in the name field, never on a connection's revoke.
+    void keyboardAfterGeneratingAConnection()
+    {
+        fixture.signedInStore();
+        build();
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        fixture.router->setScreen(PaneScreen::Connections);
+        auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
+        QVERIFY(connections);
+        MintRow *row = connections->mintRow();
+        QTRY_VERIFY(row->nameField()->isVisible());
+        QTest::keyClicks(row->nameField(), u"Helper"_s);
+        QPushButton *generate = row->generateButton();
+        QVERIFY(generate->isEnabled());
+        generate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(generate, Qt::Key_Space);
+        QCOMPARE(built->focusWidget(), row->nameField());
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr);
+        QTRY_VERIFY(sheet->isVisible());
+        sheet->accept();
+        QTRY_COMPARE(built->focusWidget(), row->nameField());
     }
 
     void signedOutShowsTheSignInPage()

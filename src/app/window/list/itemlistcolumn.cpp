@@ -15,6 +15,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -68,6 +69,7 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
     connect(m_list->emptyState(), &EmptyStateView::clearFiltersRequested, this,
             [this] { m_store.clearFilters(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &ItemListColumn::showRowMenu);
+    m_list->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ItemListColumn::takeSelection);
     connect(&snapshot, &ListSnapshot::changed, this, &ItemListColumn::refresh);
@@ -145,6 +147,19 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
     QAction *remove = menu->addAction(u"Delete"_s);
     connect(remove, &QAction::triggered, this, [this, item] { Q_EMIT deleteRequested(item); });
     return menu;
+}
+
+bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = m_list->currentIndex();
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && current.isValid()) {
+            showRowMenu(m_list->visualRect(current).center());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ItemListColumn::showRowMenu(const QPoint &position)

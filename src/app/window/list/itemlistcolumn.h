@@ -44,6 +44,10 @@ Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);
     void deleteRequested(const orvella::Item &item);
 
+protected:
+    // Shift+F10 on the list opens the current row's menu, as the Menu key does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     void showSelection();

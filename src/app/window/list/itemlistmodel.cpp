@@ -1,9 +1,15 @@
 #include "app/window/list/itemlistmodel.h"
 
+#include "app/editing/editingtexts.h"
+
 #include <QHash>
+#include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -68,6 +74,19 @@ bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int 
     return true;
 }
 
+// What a screen reader says for a row: the title and what the row draws
+// around it (the check, the due day, the priority and the flag).
+QString spokenRow(const Item &item)
+{
+    QStringList parts {item.title, item.status == ItemStatus::Done ? u"done"_s : u"open"_s};
+    if (item.due)
+        parts << u"due "_s + QLocale().toString(*item.due, QLocale::LongFormat);
+    parts << EditingTexts::priorityName(item.priority) + u" priority"_s;
+    if (item.flagged)
+        parts << u"flagged"_s;
+    return parts.join(u", "_s);
+}
+
 } // namespace
 
 int ItemListModel::rowCount(const QModelIndex &parent) const
@@ -82,8 +101,9 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     const ListRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return row.item ? row.item->title : row.title;
+    case Qt::AccessibleTextRole:
+        return row.item ? spokenRow(*row.item) : row.title;
     case KeyRole:
         return row.key;
     case HeaderRole:
