@@ -84,8 +84,8 @@ void Store::restoreSnapshot()
     }
     const OfflineSnapshot &snapshot = read->snapshot;
     if (snapshot.syncedVersion == noCopyYet) {
-        setQueue(snapshot.queue);
         m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+        setQueue(withUnansweredEdits(snapshot.queue));
         for (const PendingOp &op : m_queue)
             apply(op, m_document, m_clock.now());
         return;
@@ -94,9 +94,9 @@ void Store::restoreSnapshot()
     m_decodedBaseline = DecodedBaseline {snapshot.wireDocument, Document::fromWire(read->baseline)};
     m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;
-    setQueue(snapshot.queue);
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    setQueue(withUnansweredEdits(snapshot.queue));
     m_appliedVersion = snapshot.appliedVersion;
     m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
     if (auto rebuilt = rebuiltFromBaseline())
@@ -153,8 +153,9 @@ void Store::persist()
 {
     if (!m_syncedWire) {
         // Edits made before the first copy came are kept all the same, over
-        // an empty list that stands for no copy at all.
-        if (m_queue.isEmpty())
+        // an empty list that stands for no copy at all; so are the marks of
+        // those sent meanwhile, which the list shows until their answer.
+        if (m_queue.isEmpty() && m_inFlight.isEmpty())
             return;
         OfflineSnapshot snapshot;
         snapshot.wireDocument = encodeRecordBytes(WireDocument {});
