@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -20,6 +22,20 @@ QString defaultDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Orvella"_s;
 }
 
+// The list is private: the folder is made, or narrowed, to this user alone
+// before any file of it is written, so not even a temporary file is ever
+// readable by others.
+bool makePrivateFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+            return false;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+}
+
 } // namespace
 
 OfflineDisk::OfflineDisk(std::optional<QString> directory)
@@ -30,8 +46,7 @@ OfflineDisk::OfflineDisk(std::optional<QString> directory)
 void OfflineDisk::save(const OfflineSnapshot &snapshot) const
 {
     const QByteArray bytes = snapshot.encode();
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(QFileInfo(m_filePath).absolutePath()))
         return;
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -67,6 +82,8 @@ std::optional<OfflineSnapshot> OfflineDisk::load() const
 void OfflineDisk::clear() const
 {
     QFile::remove(m_filePath);
+    QFile::remove(m_filePath + u".unreadable"_s);
+    removeStaleTemporaries();
 }
 
 void OfflineDisk::removeStaleTemporaries() const

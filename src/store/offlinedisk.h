@@ -25,6 +25,8 @@ public:
     std::optional<QByteArray> read() const;
     // Nothing when the file is missing, unreadable or not a valid snapshot.
     std::optional<OfflineSnapshot> load() const;
+    // Removes every file of the snapshot: the signed-out account's list goes
+    // with it, the copy set aside and unfinished writes included.
     void clear() const;
     // Moves a file this program cannot read out of the way, beside it with the
     // suffix ".unreadable" (replacing an older one), so that the next write

@@ -440,6 +440,13 @@ private Q_SLOTS:
         disk.save(snapshot);
         QCOMPARE(disk.load(), std::optional(snapshot));
         QCOMPARE(QFile::permissions(disk.filePath()) & 0x0077, QFile::Permissions());
+        // The folder is private from its making; one made wider is narrowed.
+        const QString there = root.path() + u"/not/yet/there"_s;
+        QCOMPARE(QFile::permissions(there) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::setPermissions(there, QFile::permissions(there) | QFile::ReadOther | QFile::ExeOther |
+                                                 QFile::ReadGroup | QFile::ExeGroup));
+        disk.save(snapshotWith({}));
+        QCOMPARE(QFile::permissions(there) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(QDir(root.path() + u"/not/yet/there"_s).entryList(QDir::Files),
                  QStringList {u"offline-snapshot.json"_s});
 
