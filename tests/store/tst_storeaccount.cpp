@@ -182,7 +182,7 @@ private Q_SLOTS:
         finish(store.refresh());
         QCOMPARE(store.document().items.size(), 1);
         QVERIFY(QFile::exists(m_fixture.disk().filePath() + u".unreadable"_s));
-        for (const QString &name : {QFileInfo(m_fixture.disk().filePath()).fileName() + u".Ab3xY9"_s,
+        for (const QString &name : {QFileInfo(m_fixture.disk().olderFilePath()).fileName() + u".Ab3xY9"_s,
                                     u"notes.txt"_s}) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));

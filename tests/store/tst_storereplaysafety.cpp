@@ -374,10 +374,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return syncing.done; }));
         QCOMPARE(adding.done, editAnsweredFirst);
         // What a kill at this moment would leave on disk.
-        QFile file(m_fixture.disk().filePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray killedHere = file.readAll();
-        file.close();
+        const OfflineSnapshot killedHere = *m_fixture.disk().load();
         QVERIFY(QTest::qWaitFor([&] { return adding.done; }));
         QVERIFY(adding.value.value_or(false));
         const auto added = shownItemTitled(store, u"Water plants"_s);
@@ -385,9 +382,7 @@ private Q_SLOTS:
         QCOMPARE(StoreTestAccess::syncedVersion(store), before + 2);
 
         m_fixture.store.reset();
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(killedHere);
-        file.close();
+        m_fixture.disk().save(killedHere);
         Store &again = restart();
         goOffline(again);
         finish(again.toggle(*shownItem(again, u"i-3"_s)));
@@ -566,13 +561,14 @@ private Q_SLOTS:
         QCOMPARE(again.document().items.size(), 4);
     }
 
-    // A write cut short leaves QSaveFile's temporary file: it goes at start,
-    // and nothing else in the folder does.
+    // A write of an older version cut short left QSaveFile's temporary file:
+    // it goes at start, and nothing else in the folder does.
     void staleTemporaryFilesGoAtStart()
     {
         syncedStore(m_fixture);
         const QDir folder(m_fixture.folder->path());
         const QString snapshot = u"offline-snapshot.json"_s;
+        const QString database = u"offline-store.db"_s;
         for (const QString &name : {snapshot + u".Ab3xY9"_s, snapshot + u".unreadable"_s, u"notes.txt"_s}) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -581,7 +577,8 @@ private Q_SLOTS:
 
         Store &again = restart();
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
-                 (QStringList {u"notes.txt"_s, snapshot, snapshot + u".unreadable"_s}));
+                 (QStringList {u"notes.txt"_s, snapshot + u".unreadable"_s, database, database + u"-shm"_s,
+                               database + u"-wal"_s}));
         QCOMPARE(again.document().items.size(), 3);
     }
 };

@@ -171,7 +171,7 @@ int main(int argc, char **argv)
     }
 
     const OfflineDisk disk(parser.value(folder));
-    if (QFileInfo::exists(disk.filePath()) && !disk.load())
+    if (disk.read().unreadable)
         say(u"unreadable"_s);
 
     testsupport::FakeSecretStore secrets;
