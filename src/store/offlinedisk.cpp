@@ -96,8 +96,11 @@ void OfflineDisk::save(const OfflineSnapshot &snapshot) const
     } catch (const std::exception &) {
         return;
     }
-    // The database holds it now: the older file has been converted.
-    QFile::remove(m_olderFilePath);
+    // The database holds what the older file held: it has been converted.
+    if (m_state->lastRead == Source::Older) {
+        QFile::remove(m_olderFilePath);
+        m_state->lastRead = Source::Database;
+    }
 }
 
 OfflineDisk::Read OfflineDisk::read() const
