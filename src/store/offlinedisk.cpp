@@ -1,6 +1,7 @@
 #include "store/offlinedisk.h"
 
 #include "store/offlinedatabase.h"
+#include "store/sqlitedb.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,9 @@ struct OfflineDisk::State
     std::unique_ptr<OfflineDatabase> database;
     // Where the last read found what it returned, or failed to read.
     Source lastRead = Source::None;
+    // The last read could not reach what the file holds: until one does,
+    // nothing is written over it.
+    bool heldBack = false;
 };
 
 OfflineDisk::OfflineDisk(std::optional<QString> directory)
@@ -88,6 +92,8 @@ void OfflineDisk::close() const
 
 void OfflineDisk::save(const OfflineSnapshot &snapshot) const
 {
+    if (m_state->heldBack)
+        return;
     try {
         OfflineDatabase *db = database();
         if (!db)
@@ -106,6 +112,7 @@ void OfflineDisk::save(const OfflineSnapshot &snapshot) const
 OfflineDisk::Read OfflineDisk::read() const
 {
     m_state->lastRead = Source::None;
+    m_state->heldBack = false;
     if (QFileInfo::exists(m_filePath)) {
         try {
             if (OfflineDatabase *db = database()) {
@@ -114,6 +121,16 @@ OfflineDisk::Read OfflineDisk::read() const
                     return Read {std::move(snapshot), false};
                 }
             }
+        } catch (const SqliteError &error) {
+            close();
+            if (!error.isDamage()) {
+                // Locked, or the disk failed: the file may hold edits that a
+                // write of an empty start would replace.
+                m_state->heldBack = true;
+                return Read {std::nullopt, false, true};
+            }
+            m_state->lastRead = Source::Database;
+            return Read {std::nullopt, true};
         } catch (const std::exception &) {
             close();
             m_state->lastRead = Source::Database;
@@ -138,6 +155,7 @@ OfflineDisk::Read OfflineDisk::read() const
 void OfflineDisk::clear() const
 {
     close();
+    m_state->heldBack = false;
     removeWithCompanions(m_filePath);
     removeWithCompanions(m_filePath + asideSuffix);
     QFile::remove(m_olderFilePath);

@@ -31,7 +31,7 @@ public:
     const QString &olderFilePath() const { return m_olderFilePath; }
 
     // One transaction of what changed since the last save or read here,
-    // durable when it returns.
+    // durable when it returns. Nothing, after a read that did not reach the file.
     void save(const OfflineSnapshot &snapshot) const;
 
     struct Read
@@ -39,6 +39,10 @@ public:
         std::optional<OfflineSnapshot> snapshot;
         // Something is there that does not read as a snapshot.
         bool unreadable = false;
+        // The file could not be reached (held by another program, or the
+        // disk failed): whatever it holds is kept, and no save writes over
+        // it until a later read reaches it.
+        bool unreached = false;
     };
     Read read() const;
     // Nothing when there is none or it does not read.

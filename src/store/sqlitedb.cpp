@@ -123,6 +123,9 @@ SqliteConnection::SqliteConnection(const QString &path)
         throw error;
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // A file another connection is writing, or recovering after a kill, is
+    // waited for: BUSY is not an answer about what the file holds.
+    sqlite3_busy_timeout(m_db, busyTimeoutMilliseconds);
 }
 
 SqliteConnection::~SqliteConnection()

@@ -59,6 +59,8 @@ private:
 class SqliteConnection
 {
 public:
+    static constexpr int busyTimeoutMilliseconds = 2000;
+
     // Opens, or creates, the database at `path`.
     explicit SqliteConnection(const QString &path);
     ~SqliteConnection();

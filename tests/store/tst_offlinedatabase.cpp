@@ -10,7 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
+
+#include <sqlite3.h>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -54,6 +59,36 @@ bool copyAsKilled(const QString &from, const QString &to)
     }
     return true;
 }
+
+// Another program's connection that keeps the database to itself (SQLite's
+// exclusive locking mode) until it is let go.
+class ExclusiveHolder
+{
+public:
+    explicit ExclusiveHolder(const QString &path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            return;
+        m_holding = sqlite3_exec(m_db,
+                                 "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                 "SELECT count(*) FROM sqlite_master;",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ExclusiveHolder() { release(); }
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        if (!m_db)
+            return;
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_holding = false;
+};
 
 std::optional<qint64> bytesWritten()
 {
@@ -183,6 +218,61 @@ private Q_SLOTS:
         state.queue.append(tick(u"i-2"_s));
         first.save(state);
         QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+    }
+
+    // A file another program holds, for longer than the wait, is neither
+    // taken for damage nor written over: its queued edits are there once it
+    // is let go.
+    void aHeldFileIsKeptWhole()
+    {
+        QTemporaryDir root;
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 6);
+        state.queue = {tick(u"i-0"_s), note(u"i-1"_s, u"kept"_s)};
+        OfflineDisk(root.path()).save(state);
+
+        const OfflineDisk disk(root.path());
+        ExclusiveHolder other(disk.filePath());
+        QVERIFY(other.holding());
+        const OfflineDisk::Read found = disk.read();
+        QVERIFY(!found.snapshot);
+        QVERIFY(!found.unreadable);
+        QVERIFY(found.unreached);
+        disk.setAside();
+        disk.save(loaded(WireDocumentBuilder().items(1).bytes(), 9));
+        other.release();
+
+        QVERIFY(!QFile::exists(disk.filePath() + u".unreadable"_s));
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+        // Once a read reaches the file, saves go to it again.
+        QCOMPARE(disk.load(), std::optional(state));
+        state.queue.append(tick(u"i-2"_s));
+        disk.save(state);
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+    }
+
+    // A lock let go within the wait is waited for: the first open after a
+    // kill, or a second copy of the program writing, is no failure.
+    void aBriefLockIsWaitedFor()
+    {
+        QTemporaryDir root;
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 4);
+        state.queue = {tick(u"i-0"_s)};
+        OfflineDisk(root.path()).save(state);
+
+        const OfflineDisk disk(root.path());
+        std::promise<bool> locked;
+        std::thread holder([path = disk.filePath(), &locked] {
+            ExclusiveHolder other(path);
+            locked.set_value(other.holding());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        const bool held = locked.get_future().get();
+        const OfflineDisk::Read found = disk.read();
+        holder.join();
+        QVERIFY(held);
+        QVERIFY(!found.unreadable);
+        QVERIFY(!found.unreached);
+        QCOMPARE(found.snapshot, std::optional(state));
     }
 
     void filesArePrivateAndGoWithClear()
