@@ -16,6 +16,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -146,9 +147,18 @@ void registerAll(const Lists &lists, std::vector<std::unique_ptr<BenchStore>> &s
         store->setSortField(SortField::Due);
     });
 
+    // One edit more or less in the queue each time, made durable.
     add(u"persist/10000"_s, [store](benchmark::State &state) {
-        for (auto _ : state)
+        const QList<PendingOp> edits = StoreTestAccess::queue(*store);
+        QList<PendingOp> longer = edits;
+        longer.append(edits.first());
+        bool grown = false;
+        for (auto _ : state) {
+            grown = !grown;
+            StoreTestAccess::setQueue(*store, grown ? longer : edits);
             StoreTestAccess::persist(*store);
+        }
+        StoreTestAccess::setQueue(*store, edits);
     });
     // Rolling back a refused edit: the baseline as loaded, with the queue applied.
     add(u"rebuild/10000"_s, [store](benchmark::State &state) {
@@ -173,6 +183,38 @@ void registerAll(const Lists &lists, std::vector<std::unique_ptr<BenchStore>> &s
             benchmark::DoNotOptimize(document);
         }
     });
+}
+
+// The bytes this process has handed to write calls so far.
+std::optional<qint64> bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return std::nullopt;
+}
+
+// A queued edit's cost on disk at 10,000 items: ticks made offline, each
+// durable before its call returns, the bytes written divided by their number.
+std::optional<double> editBytesWritten(const WireDocument &wire)
+{
+    constexpr int edits = 200;
+    BenchStore bench(wire, {});
+    Store &store = *bench.store;
+    StoreTestAccess::setOffline(store, true);
+    const QString id = store.document().items.at(store.document().items.size() / 2).id();
+    // The first edit after the load is measured with the rest: nothing is warmed.
+    const std::optional<qint64> before = bytesWritten();
+    for (int i = 0; i < edits; ++i)
+        (void)store.toggle(*store.item(id));
+    const std::optional<qint64> after = bytesWritten();
+    if (!before || !after || store.queuedEdits() != edits)
+        return std::nullopt;
+    return double(*after - *before) / edits;
 }
 
 void printFigure(const char *label, std::optional<double> value)
@@ -231,5 +273,7 @@ int main(int argc, char **argv)
     printFigure("toggle_repaint_10k_ms", reporter.median("list/toggle_repaint/10000"));
     printFigure("snapshot_rebuild_10k_ms", reporter.median("rebuild/from_snapshot_bytes/10000"));
     printFigure("sort_by_title_10k_ms", reporter.median("queries/by_name/10000"));
+    printFigure("tick_10k_ms", reporter.median("window/tick/10000"));
+    printFigure("edit_bytes_written_10k", editBytesWritten(lists.large));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
+#include "app/window/mainwindowfactory.h"
 #include "documentgenerator.h"
 #include "model/document.h"
 #include "model/wirejson.h"
@@ -69,8 +70,66 @@ void ListBenchDeleter::operator()(ListBench *bench) const
     delete bench;
 }
 
+// The whole main window over the same list, at its default size, its store
+// offline: every tick is queued and made durable before the call returns.
+struct WindowBench
+{
+    testsupport::WindowFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    std::unique_ptr<QWidget> window;
+
+    explicit WindowBench(const WireDocument &document)
+    {
+        fixture.clock.set(QDateTime(generatedToday(), QTime(15, 0), QTimeZone::utc()));
+        if (!fixture.startWindow())
+            qFatal("the stand-in service did not start");
+        fixture.makeStore();
+        StoreTestAccess::adopt(*fixture.store,
+                               {Document::fromWire(document), encodeRecordBytes(document), 42});
+        StoreTestAccess::setOffline(*fixture.store, true);
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        window.reset(createMainWindow(fixture.appContext(), *snapshot));
+        window->resize(940, 600);
+        window->show();
+        repaint();
+    }
+
+    ~WindowBench()
+    {
+        window.reset();
+        snapshot.reset();
+        fixture.stopWindow();
+    }
+
+    void repaint()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        window->repaint();
+    }
+};
+
 void registerListBenchmarks(const WireDocument &document, ListBenchSlot &slot)
 {
+    // A tick as the user makes it: through the store's edit, its durable
+    // write and the whole window's repaint. Its own window, made and gone
+    // within the run.
+    benchmark::RegisterBenchmark("window/tick/10000",
+                                 [&document](benchmark::State &state) {
+                                     WindowBench bench(document);
+                                     Store &store = *bench.fixture.store;
+                                     const QList<Item> shown = store.visibleItems();
+                                     const QString id = shown.at(shown.size() / 3).id();
+                                     for (auto _ : state) {
+                                         // Offline, the edit ends before its call returns.
+                                         (void)store.toggle(*store.item(id));
+                                         bench.repaint();
+                                     }
+                                     state.counters["queued"] = double(store.queuedEdits());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
     // Made on first use, inside the run, and kept for the next benchmark.
     const auto bench = [&slot, &document]() -> ListBench & {
         if (!slot)

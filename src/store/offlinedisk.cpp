@@ -1,11 +1,15 @@
 #include "store/offlinedisk.h"
 
+#include "store/offlinedatabase.h"
+#include "store/sqlitedb.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -13,66 +17,156 @@ namespace orvella {
 
 namespace {
 
-const QString fileName = u"offline-snapshot.json"_s;
+const QString databaseName = u"offline-store.db"_s;
+const QString olderName = u"offline-snapshot.json"_s;
+const QString asideSuffix = u".unreadable"_s;
+// SQLite keeps its write-ahead log and its shared index beside the database.
+const QStringList companions {u"-wal"_s, u"-shm"_s, u"-journal"_s};
 
 QString defaultDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Orvella"_s;
 }
 
+// The list is private: the folder is made, or narrowed, to this user alone
+// before any file of it is written.
+bool makePrivateFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        if (!QDir().mkpath(info.absolutePath()))
+            return false;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+}
+
+void removeWithCompanions(const QString &path)
+{
+    QFile::remove(path);
+    for (const QString &suffix : companions)
+        QFile::remove(path + suffix);
+}
+
 } // namespace
 
-OfflineDisk::OfflineDisk(std::optional<QString> directory)
-    : m_filePath(directory.value_or(defaultDirectory()) + u'/' + fileName)
+enum class Source { None, Database, Older };
+
+struct OfflineDisk::State
 {
+    std::unique_ptr<OfflineDatabase> database;
+    // Where the last read found what it returned, or failed to read.
+    Source lastRead = Source::None;
+    // The last read could not reach what the file holds: until one does,
+    // nothing is written over it.
+    bool heldBack = false;
+};
+
+OfflineDisk::OfflineDisk(std::optional<QString> directory)
+    : m_folder(directory.value_or(defaultDirectory()))
+    , m_filePath(m_folder + u'/' + databaseName)
+    , m_olderFilePath(m_folder + u'/' + olderName)
+    , m_state(std::make_shared<State>())
+{
+}
+
+OfflineDisk::~OfflineDisk() = default;
+OfflineDisk::OfflineDisk(const OfflineDisk &) = default;
+OfflineDisk &OfflineDisk::operator=(const OfflineDisk &) = default;
+
+OfflineDatabase *OfflineDisk::database() const
+{
+    if (!m_state->database) {
+        if (!makePrivateFolder(m_folder))
+            return nullptr;
+        m_state->database = std::make_unique<OfflineDatabase>(m_filePath);
+    }
+    return m_state->database.get();
+}
+
+void OfflineDisk::close() const
+{
+    m_state->database.reset();
 }
 
 void OfflineDisk::save(const OfflineSnapshot &snapshot) const
 {
-    const QByteArray bytes = snapshot.encode();
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (m_state->heldBack)
         return;
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    try {
+        OfflineDatabase *db = database();
+        if (!db)
+            return;
+        db->save(snapshot);
+    } catch (const std::exception &) {
         return;
     }
-    file.commit();
+    // The database holds what the older file held: it has been converted.
+    if (m_state->lastRead == Source::Older) {
+        QFile::remove(m_olderFilePath);
+        m_state->lastRead = Source::Database;
+    }
 }
 
-std::optional<QByteArray> OfflineDisk::read() const
+OfflineDisk::Read OfflineDisk::read() const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-std::optional<OfflineSnapshot> OfflineDisk::load() const
-{
-    const auto bytes = read();
-    if (!bytes)
-        return std::nullopt;
+    m_state->lastRead = Source::None;
+    m_state->heldBack = false;
+    if (QFileInfo::exists(m_filePath)) {
+        try {
+            if (OfflineDatabase *db = database()) {
+                if (std::optional<OfflineSnapshot> snapshot = db->load()) {
+                    m_state->lastRead = Source::Database;
+                    return Read {std::move(snapshot), false};
+                }
+            }
+        } catch (const SqliteError &error) {
+            close();
+            if (!error.isDamage()) {
+                // Locked, or the disk failed: the file may hold edits that a
+                // write of an empty start would replace.
+                m_state->heldBack = true;
+                return Read {std::nullopt, false, true};
+            }
+            m_state->lastRead = Source::Database;
+            return Read {std::nullopt, true};
+        } catch (const std::exception &) {
+            close();
+            m_state->lastRead = Source::Database;
+            return Read {std::nullopt, true};
+        }
+    }
+    // A database with nothing committed yet: a conversion a kill cut short
+    // leaves the older file whole.
+    QFile older(m_olderFilePath);
+    if (!older.exists())
+        return Read {};
+    m_state->lastRead = Source::Older;
+    if (!older.open(QIODevice::ReadOnly))
+        return Read {std::nullopt, true};
     try {
-        return OfflineSnapshot::decode(*bytes);
+        return Read {OfflineSnapshot::decode(older.readAll()), false};
     } catch (const DecodingError &) {
-        return std::nullopt;
+        return Read {std::nullopt, true};
     }
 }
 
 void OfflineDisk::clear() const
 {
-    QFile::remove(m_filePath);
+    close();
+    m_state->heldBack = false;
+    removeWithCompanions(m_filePath);
+    removeWithCompanions(m_filePath + asideSuffix);
+    QFile::remove(m_olderFilePath);
+    QFile::remove(m_olderFilePath + asideSuffix);
+    removeStaleTemporaries();
 }
 
 void OfflineDisk::removeStaleTemporaries() const
 {
-    // QSaveFile writes beside the file, under its name and six random characters.
-    const QFileInfo target(m_filePath);
+    // QSaveFile wrote beside the older file, under its name and six random characters.
+    const QFileInfo target(m_olderFilePath);
     const QDir folder = target.absoluteDir();
     const QRegularExpression temporary(u"^"_s + QRegularExpression::escape(target.fileName()) +
                                        u"\\.[A-Za-z0-9]{6}$"_s);
@@ -84,9 +178,27 @@ void OfflineDisk::removeStaleTemporaries() const
 
 void OfflineDisk::setAside() const
 {
-    const QString aside = m_filePath + u".unreadable"_s;
-    QFile::remove(aside);
-    QFile::rename(m_filePath, aside);
+    switch (m_state->lastRead) {
+    case Source::None:
+        return;
+    case Source::Older: {
+        const QString aside = m_olderFilePath + asideSuffix;
+        QFile::remove(aside);
+        QFile::rename(m_olderFilePath, aside);
+        return;
+    }
+    case Source::Database: {
+        close();
+        const QString aside = m_filePath + asideSuffix;
+        removeWithCompanions(aside);
+        // The log holds committed changes: it goes with the file, under the
+        // name SQLite looks for beside the new one.
+        QFile::rename(m_filePath, aside);
+        QFile::rename(m_filePath + u"-wal"_s, aside + u"-wal"_s);
+        QFile::remove(m_filePath + u"-shm"_s);
+        return;
+    }
+    }
 }
 
 } // namespace orvella

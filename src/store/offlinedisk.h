@@ -4,38 +4,70 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace orvella {
 
-// Where the offline snapshot lives: "offline-snapshot.json" in the program's
-// data folder (~/.local/share/Orvella), or in a folder given for tests.
-// Nothing here reports a failure: a failed write leaves the previous file whole
-// and the next write tries again.
+class OfflineDatabase;
+
+// Where the offline snapshot lives: the database "offline-store.db" in the
+// program's data folder (~/.local/share/Orvella, kept private to this user),
+// or in a folder given for tests. A snapshot of earlier versions, the single
+// file "offline-snapshot.json", is read when no database holds one, and goes
+// once its content is saved in the database.
+// Nothing here reports a failure: a failed write leaves the last committed
+// state whole and the next write tries again.
+// Copies share one connection to the database.
 class OfflineDisk
 {
 public:
     explicit OfflineDisk(std::optional<QString> directory = std::nullopt);
+    ~OfflineDisk();
+    OfflineDisk(const OfflineDisk &);
+    OfflineDisk &operator=(const OfflineDisk &);
 
     const QString &filePath() const { return m_filePath; }
+    const QString &olderFilePath() const { return m_olderFilePath; }
 
-    // Written atomically and readable by this user only: the list is private.
+    // One transaction of what changed since the last save or read here,
+    // durable when it returns. Nothing, after a read that did not reach the file.
     void save(const OfflineSnapshot &snapshot) const;
-    // The whole file, or nothing when it cannot be read.
-    std::optional<QByteArray> read() const;
-    // Nothing when the file is missing, unreadable or not a valid snapshot.
-    std::optional<OfflineSnapshot> load() const;
+
+    struct Read
+    {
+        std::optional<OfflineSnapshot> snapshot;
+        // Something is there that does not read as a snapshot.
+        bool unreadable = false;
+        // The file could not be reached (held by another program, or the
+        // disk failed): whatever it holds is kept, and no save writes over
+        // it until a later read reaches it.
+        bool unreached = false;
+    };
+    Read read() const;
+    // Nothing when there is none or it does not read.
+    std::optional<OfflineSnapshot> load() const { return read().snapshot; }
+    // Removes every file of the snapshot: the signed-out account's list goes
+    // with it, copies set aside included.
     void clear() const;
-    // Moves a file this program cannot read out of the way, beside it with the
-    // suffix ".unreadable" (replacing an older one), so that the next write
-    // does not destroy the edits it may hold.
+    // Moves what the last read could not use out of the way, beside it with
+    // the suffix ".unreadable" (replacing an older one), so that the next
+    // write does not destroy the edits it may hold.
     void setAside() const;
-    // Deletes the temporary files of writes a crash cut short. Only one
-    // program writes the folder, so at start none of them is still being written.
+    // Deletes the temporary files of older versions' writes a crash cut
+    // short. Only one program writes the folder, so at start none of them is
+    // still being written.
     void removeStaleTemporaries() const;
 
 private:
+    struct State;
+    OfflineDatabase *database() const;
+    void close() const;
+
+    QString m_folder;
     QString m_filePath;
+    QString m_olderFilePath;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace orvella

@@ -209,6 +209,18 @@ PendingOp decodePendingOp(const QJsonValue &json)
     return *op;
 }
 
+QByteArray pendingOpBytes(const PendingOp &op)
+{
+    JsonWriter out;
+    writePendingOp(out, op);
+    return out.take();
+}
+
+PendingOp pendingOpFromBytes(const QByteArray &bytes)
+{
+    return decodePendingOp(wirejson::parse(bytes));
+}
+
 QByteArray OfflineSnapshot::encode() const
 {
     // Written straight to bytes: the baseline alone is megabytes of base64, and

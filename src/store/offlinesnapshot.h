@@ -47,5 +47,8 @@ struct OfflineSnapshot
 // The one-key object of a queued edit, and back.
 QJsonObject encodePendingOp(const PendingOp &op);
 PendingOp decodePendingOp(const QJsonValue &json);
+// The same object as compact JSON bytes; the decode throws DecodingError.
+QByteArray pendingOpBytes(const PendingOp &op);
+PendingOp pendingOpFromBytes(const QByteArray &bytes);
 
 } // namespace orvella

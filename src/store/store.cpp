@@ -5,7 +5,6 @@
 #include "model/wirecompat.h"
 #include "model/wirejson.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -21,23 +20,18 @@ struct UsableSnapshot
     WireDocument baseline;
 };
 
-// The snapshot the bytes hold and its baseline, when both read: a baseline
-// that does not read even leniently makes the whole snapshot useless, as its
-// queue names items of a list we cannot show. The baseline read here is the
-// one the list is rebuilt from: it is megabytes of text.
-std::optional<UsableSnapshot> usableSnapshot(const std::optional<QByteArray> &bytes)
+// The snapshot and its baseline, when both read: a baseline that does not
+// read even leniently makes the whole snapshot useless, as its queue names
+// items of a list we cannot show. The baseline read here is the one the list
+// is rebuilt from: it is megabytes of text.
+std::optional<UsableSnapshot> usableSnapshot(std::optional<OfflineSnapshot> snapshot)
 {
-    if (!bytes)
+    if (!snapshot)
         return std::nullopt;
-    try {
-        OfflineSnapshot snapshot = OfflineSnapshot::decode(*bytes);
-        std::optional<WireDocument> baseline = WireCompat::decodeDocument(snapshot.wireDocument);
-        if (!baseline)
-            return std::nullopt;
-        return UsableSnapshot {std::move(snapshot), std::move(*baseline)};
-    } catch (const DecodingError &) {
+    std::optional<WireDocument> baseline = WireCompat::decodeDocument(snapshot->wireDocument);
+    if (!baseline)
         return std::nullopt;
-    }
+    return UsableSnapshot {std::move(*snapshot), std::move(*baseline)};
 }
 
 } // namespace
@@ -73,9 +67,10 @@ void Store::restoreSnapshot()
 {
     // A write cut short by a crash leaves its temporary file behind.
     m_disk.removeStaleTemporaries();
-    if (!QFileInfo::exists(m_disk.filePath()))
+    OfflineDisk::Read found = m_disk.read();
+    if (!found.snapshot && !found.unreadable)
         return;
-    const std::optional<UsableSnapshot> read = usableSnapshot(m_disk.read());
+    const std::optional<UsableSnapshot> read = usableSnapshot(std::move(found.snapshot));
     if (!read) {
         // The store starts empty, but edits kept under another format or
         // before some damage are not destroyed by its first write.
@@ -83,9 +78,12 @@ void Store::restoreSnapshot()
         return;
     }
     const OfflineSnapshot &snapshot = read->snapshot;
+    // A snapshot of an older version is converted now, and read once only;
+    // one read from the database is there already and costs no write.
+    m_disk.save(snapshot);
     if (snapshot.syncedVersion == noCopyYet) {
-        setQueue(snapshot.queue);
         m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+        setQueue(withUnansweredEdits(snapshot.queue));
         for (const PendingOp &op : m_queue)
             apply(op, m_document, m_clock.now());
         return;
@@ -94,9 +92,9 @@ void Store::restoreSnapshot()
     m_decodedBaseline = DecodedBaseline {snapshot.wireDocument, Document::fromWire(read->baseline)};
     m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;
-    setQueue(snapshot.queue);
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    setQueue(withUnansweredEdits(snapshot.queue));
     m_appliedVersion = snapshot.appliedVersion;
     m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
     if (auto rebuilt = rebuiltFromBaseline())
@@ -153,8 +151,9 @@ void Store::persist()
 {
     if (!m_syncedWire) {
         // Edits made before the first copy came are kept all the same, over
-        // an empty list that stands for no copy at all.
-        if (m_queue.isEmpty())
+        // an empty list that stands for no copy at all; so are the marks of
+        // those sent meanwhile, which the list shows until their answer.
+        if (m_queue.isEmpty() && m_inFlight.isEmpty())
             return;
         OfflineSnapshot snapshot;
         snapshot.wireDocument = encodeRecordBytes(WireDocument {});

@@ -378,6 +378,11 @@ private:
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
                                       const Document &loaded, const QSet<QString> &taken) const;
+    // The saved queue with the edits sent beside it that were still out when
+    // the program stopped: the list showed them, so they are sent again unless
+    // the service turns out to have applied them. Each goes before the first
+    // queued edit that went out after it, or was never sent.
+    QList<PendingOp> withUnansweredEdits(QList<PendingOp> queue) const;
     // Marks an edit as sent, on disk, before it goes.
     void markInFlight(const PendingOp &op);
     // Replaces the baseline with a copy just loaded and shows it with the queue applied.

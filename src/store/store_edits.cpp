@@ -134,6 +134,10 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // An answer tells what became of the edit; one lost on the way does not.
     if (!failure || !failure->unreachable)
         m_inFlight.remove(op);
+    // A refused edit is settled: a mark left on disk would cost the next
+    // start a full load to look for it.
+    if (failure && !failure->unreachable)
+        persist();
 
     if (failure) {
         if (failure->unreachable) {

@@ -158,6 +158,25 @@ QCoro::Task<> Store::settleInFlightEdits()
         persist();
 }
 
+QList<PendingOp> Store::withUnansweredEdits(QList<PendingOp> queue) const
+{
+    QList<std::pair<QDateTime, PendingOp>> beside;
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        if (!queue.contains(it.key()))
+            beside.append({it.value(), it.key()});
+    }
+    std::stable_sort(beside.begin(), beside.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[sentAt, op] : std::as_const(beside)) {
+        const auto later = std::find_if(queue.cbegin(), queue.cend(), [&](const PendingOp &queued) {
+            const auto mark = m_inFlight.constFind(queued);
+            return mark == m_inFlight.cend() || sentAt < mark.value();
+        });
+        queue.insert(later - queue.cbegin(), op);
+    }
+    return queue;
+}
+
 bool Store::hasMarksToSettle() const
 {
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {

@@ -321,6 +321,9 @@ QCoro::Task<> Store::keepOnline()
 {
     const Session session(this);
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
+    // The discarded edits lose their marks too: a restart would otherwise
+    // take one for an edit still owed to the service and send it again.
+    m_inFlight.removeIf([this](const auto &mark) { return !m_sending.contains(mark.key()); });
     setQueue({});
     persist();
     // The discarded edits leave the screen now, not only once a load succeeds.

@@ -40,10 +40,21 @@ void CrashLedger::readRun(const QByteArray &output)
             tried.insert(words.at(1), {words.at(2), words.at(3)});
             m_edits[words.at(2)][words.at(3)].append(Edit {words.at(4), false});
             ++m_counts.tried;
-        } else if (what == u"ack" && words.size() == 2 && tried.contains(words.at(1))) {
+        } else if ((what == u"ack" || what == u"shown") && words.size() == 2 && tried.contains(words.at(1))) {
+            // An add the list showed counts as much as one whose call returned.
             const auto &[title, field] = tried.value(words.at(1));
-            m_edits[title][field].last().acknowledged = true;
-            ++m_counts.acknowledged;
+            Edit &edit = m_edits[title][field].last();
+            if (what == u"shown")
+                ++m_counts.shownBeforeAnswer;
+            if (!edit.acknowledged)
+                ++m_counts.acknowledged;
+            edit.acknowledged = true;
+        } else if (what == u"refused" && words.size() == 2 && tried.contains(words.at(1))) {
+            const auto &[title, field] = tried.value(words.at(1));
+            Edit &edit = m_edits[title][field].last();
+            if (edit.acknowledged)
+                --m_counts.acknowledged;
+            edit.acknowledged = false;
         } else if (what == u"unreadable") {
             ++m_counts.unreadable;
         } else if (what == u"conflict") {

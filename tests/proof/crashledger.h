@@ -17,6 +17,8 @@ struct CrashFigures
     int runs = 0;
     int tried = 0;
     int acknowledged = 0;
+    // Adds the list showed while their call ran: acknowledged from then on.
+    int shownBeforeAnswer = 0;
     int lost = 0;
     int unreadable = 0;
     int madeTwice = 0;

@@ -114,6 +114,7 @@ private Q_SLOTS:
         qInfo("crash_seconds: %.1f", double(clock.elapsed()) / 1000.0);
         qInfo("crash_edits_tried: %d", figures.tried);
         qInfo("crash_edits_acknowledged: %d", figures.acknowledged);
+        qInfo("crash_adds_shown_before_answer: %d", figures.shownBeforeAnswer);
         qInfo("crash_acknowledged_lost: %d", figures.lost);
         qInfo("crash_unreadable_snapshots: %d", figures.unreadable);
         qInfo("crash_items_made_twice: %d", figures.madeTwice);

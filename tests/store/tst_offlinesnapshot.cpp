@@ -1,6 +1,6 @@
 #include "builders.h"
 #include "snapshotcases.h"
-#include "store/offlinedisk.h"
+#include "store/offlinesnapshot.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -427,31 +427,6 @@ private Q_SLOTS:
         } catch (const DecodingError &error) {
             QCOMPARE(error.description(), u"Invalid number of keys found, expected one."_s);
         }
-    }
-
-    void diskWritesPrivatelyAndAtomically()
-    {
-        QTemporaryDir root;
-        const OfflineDisk disk(root.path() + u"/not/yet/there"_s);
-        QCOMPARE(disk.load(), std::nullopt);
-        disk.clear(); // no file: nothing happens
-
-        const OfflineSnapshot snapshot = snapshotWith({bareAdd()});
-        disk.save(snapshot);
-        QCOMPARE(disk.load(), std::optional(snapshot));
-        QCOMPARE(QFile::permissions(disk.filePath()) & 0x0077, QFile::Permissions());
-        QCOMPARE(QDir(root.path() + u"/not/yet/there"_s).entryList(QDir::Files),
-                 QStringList {u"offline-snapshot.json"_s});
-
-        disk.clear();
-        QVERIFY(!QFile::exists(disk.filePath()));
-        QVERIFY(QDir(root.path() + u"/not/yet/there"_s).exists());
-    }
-
-    void defaultLocation()
-    {
-        QVERIFY(OfflineDisk().filePath().endsWith(u"/Orvella/offline-snapshot.json"_s));
-        QVERIFY(OfflineDisk().filePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     }
 };
 

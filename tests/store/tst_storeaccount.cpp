@@ -6,7 +6,9 @@
 #include "taskrunner.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -192,6 +194,31 @@ private Q_SLOTS:
 
     // Work still out for an account when it signs out belongs to no one:
     // nothing of it comes back, on screen or on disk.
+    // Signing out takes every file of the account's list with it, the copy
+    // set aside and writes a crash cut short included; nothing else in the
+    // folder is touched.
+    void signingOutLeavesNoFileOfTheList()
+    {
+        const QDir folder(m_fixture.folder->path());
+        QFile damaged(m_fixture.disk().filePath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"partial");
+        damaged.close();
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QCOMPARE(store.document().items.size(), 1);
+        QVERIFY(QFile::exists(m_fixture.disk().filePath() + u".unreadable"_s));
+        for (const QString &name : {QFileInfo(m_fixture.disk().olderFilePath()).fileName() + u".Ab3xY9"_s,
+                                    u"notes.txt"_s}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"partial");
+        }
+
+        finish(store.disconnectAccount());
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList {u"notes.txt"_s});
+    }
+
     void signingOutDropsALoadStillOut_data()
     {
         QTest::addColumn<bool>("signingIn");

@@ -110,6 +110,11 @@ private Q_SLOTS:
         QCOMPARE(store.limitMessage(), limit);
         if (offline)
             QVERIFY(service().requests().isEmpty());
+        // Only an add whose answer was lost keeps its in-flight mark on disk:
+        // any answer settles it at once.
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved);
+        QCOMPARE(saved->inFlight.has_value(), queued > 0 && !offline);
 
         const auto shown = shownItemTitled(store, u"Buy bread"_s);
         if (shownAs == u"none") {

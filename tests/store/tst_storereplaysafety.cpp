@@ -152,9 +152,9 @@ private Q_SLOTS:
         QCOMPARE(shown, 3);
     }
 
-    // Killed while an edit other than an add was out, one still queued or one
-    // the queue has dropped since (the user kept the online version). The
-    // restart finds whether the service applied it before it compares versions.
+    // Killed while an edit other than an add was out, one from the queue or
+    // one sent beside it. The restart finds whether the service applied it
+    // before it compares versions, and sends it only if not.
     void aRestartFindsWhatAnEditOutDid_data()
     {
         QTest::addColumn<PendingOp>("out");
@@ -169,9 +169,9 @@ private Q_SLOTS:
         QTest::newRow("queued tick, applied") << tick << true << true << u"setItemStatus"_s << false;
         QTest::newRow("queued tick, not applied") << tick << true << false << u"setItemStatus"_s << false;
         QTest::newRow("queued delete, applied") << removal << true << true << u"softDelete"_s << false;
-        QTest::newRow("tick no longer queued, applied")
+        QTest::newRow("tick sent beside the queue, applied")
             << tick << false << true << u"setItemStatus"_s << false;
-        QTest::newRow("tick no longer queued, not applied")
+        QTest::newRow("tick sent beside the queue, not applied")
             << tick << false << false << u"setItemStatus"_s << false;
         QTest::newRow("queued tick of a deleted item, applied")
             << tick << true << true << u"setItemStatus"_s << true;
@@ -214,13 +214,14 @@ private Q_SLOTS:
         finish(again.sync());
         QCOMPARE(conflicts.count(), 0);
         QCOMPARE(again.queuedEdits(), 0);
-        QCOMPARE(callsOf(service(), procedure), queued && !applied ? 1 : 0);
+        // One sent beside the queue was shown as made: it is owed to the service as much as a queued one.
+        QCOMPARE(callsOf(service(), procedure), applied ? 0 : 1);
         QCOMPARE(callsOf(service(), u"updateItem"_s), 1);
         QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
         if (deletedThere) {
             QVERIFY(!shownItem(again, u"i-1"_s));
             QCOMPARE(service().list().item(u"i-1"_s)->value(u"status"_s).toString(), u"done"_s);
-        } else if (queued || applied) {
+        } else {
             const auto shown = shownItem(again, u"i-1"_s);
             QVERIFY(std::holds_alternative<PendingOp::Delete>(out.value) ? !shown
                                                                          : shown->status == ItemStatus::Done);
@@ -373,10 +374,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return syncing.done; }));
         QCOMPARE(adding.done, editAnsweredFirst);
         // What a kill at this moment would leave on disk.
-        QFile file(m_fixture.disk().filePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray killedHere = file.readAll();
-        file.close();
+        const OfflineSnapshot killedHere = *m_fixture.disk().load();
         QVERIFY(QTest::qWaitFor([&] { return adding.done; }));
         QVERIFY(adding.value.value_or(false));
         const auto added = shownItemTitled(store, u"Water plants"_s);
@@ -384,9 +382,7 @@ private Q_SLOTS:
         QCOMPARE(StoreTestAccess::syncedVersion(store), before + 2);
 
         m_fixture.store.reset();
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(killedHere);
-        file.close();
+        m_fixture.disk().save(killedHere);
         Store &again = restart();
         goOffline(again);
         finish(again.toggle(*shownItem(again, u"i-3"_s)));
@@ -454,6 +450,92 @@ private Q_SLOTS:
         QCOMPARE(shownItemTitled(again, u"Renamed"_s)->note, std::optional(note));
     }
 
+    // Killed while an online add was out, before or after the service made
+    // the item: the list had shown it, so after the restart it is shown
+    // again and is on the service exactly once.
+    void anOnlineAddCutOffByAKillIsMadeOnce_data()
+    {
+        QTest::addColumn<bool>("madeThere");
+        QTest::addColumn<bool>("copyLoaded");
+        QTest::newRow("killed before the service made it") << false << true;
+        QTest::newRow("killed after the service made it") << true << true;
+        // The first load was refused: the add went out before any copy.
+        QTest::newRow("no copy yet, killed before it was made") << false << false;
+        QTest::newRow("no copy yet, killed after it was made") << true << false;
+    }
+
+    void anOnlineAddCutOffByAKillIsMadeOnce()
+    {
+        QFETCH(bool, madeThere);
+        QFETCH(bool, copyLoaded);
+        if (!copyLoaded)
+            service().scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(500, "busy")).once());
+        Store &store = copyLoaded ? syncedStore(m_fixture, 500ms) : m_fixture.makeStore(QString(), 500ms);
+        if (!copyLoaded) {
+            finish(store.refresh());
+            QVERIFY(store.lastError() && !store.isOffline() && !store.lastSyncedAt());
+        }
+        service().scriptProcedure(u"addItem"_s, madeThere ? StandInScript::answeredThenHeld(3s).once()
+                                                          : StandInScript::stall().once());
+        auto added = std::make_unique<Finished<bool>>();
+        detail::collect(store.add(u"Call the plumber"_s, {}, {}, Section::Action, {}, Priority::High, {},
+                                  LocalID::make()),
+                        added.get());
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }));
+        QVERIFY(shownItemTitled(store, u"Call the plumber"_s));
+        QCOMPARE(itemsTitled(service(), u"Call the plumber"_s), madeThere ? 1 : 0);
+        // What a kill at this moment leaves on disk.
+        const OfflineSnapshot atTheKill = *m_fixture.disk().load();
+        QVERIFY(QTest::qWaitFor([&] { return added->done; }, 5000));
+        m_fixture.store.reset();
+        m_fixture.disk().save(atTheKill);
+
+        Store &again = restart();
+        QVERIFY(shownItemTitled(again, u"Call the plumber"_s));
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), u"addItem"_s), madeThere ? 0 : 1);
+        QCOMPARE(itemsTitled(service(), u"Call the plumber"_s), 1);
+        const auto shown = shownItemTitled(again, u"Call the plumber"_s);
+        QVERIFY(shown && !LocalID::isLocal(shown->id()));
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
+    // Edits sent beside the queue and cut off by a kill go back in the order
+    // they went out, ahead of what was queued after them: an older note must
+    // not overwrite a newer one.
+    void unansweredEditsGoBackInTheirOrder()
+    {
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        const Item item = *shownItem(store, u"i-1"_s);
+        finish(store.update(item, item.title, u"third"_s, item.source, item.due, item.priority, item.links));
+        OfflineSnapshot saved = *m_fixture.disk().load();
+        const auto noteOp = [&](const QString &note) {
+            return PendingOp {PendingOp::Update {.id = item.id(), .title = item.title, .note = note,
+                                                 .source = item.source, .dueDay = {},
+                                                 .priority = item.priority, .links = savedLinks(item.links)}};
+        };
+        const QDateTime now = m_fixture.clock.now();
+        saved.inFlight = QHash<PendingOp, QDateTime> {{noteOp(u"second"_s), now.addSecs(-10)},
+                                                      {noteOp(u"first"_s), now.addSecs(-20)}};
+        m_fixture.store.reset();
+        m_fixture.disk().save(saved);
+
+        Store &again = restart();
+        const QList<PendingOp> queue = StoreTestAccess::queue(again);
+        QCOMPARE(queue.size(), 3);
+        QCOMPARE(queue.at(0), noteOp(u"first"_s));
+        QCOMPARE(queue.at(1), noteOp(u"second"_s));
+        QCOMPARE(shownItem(again, u"i-1"_s)->note, u"third"_s);
+        finish(again.sync());
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), u"updateItem"_s), 3);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"note"_s).toString(), u"third"_s);
+    }
+
     // The first copy of the list never came: an edit made meanwhile is kept
     // on disk all the same, and reaches the service after a restart without
     // being taken for a conflict.
@@ -479,13 +561,14 @@ private Q_SLOTS:
         QCOMPARE(again.document().items.size(), 4);
     }
 
-    // A write cut short leaves QSaveFile's temporary file: it goes at start,
-    // and nothing else in the folder does.
+    // A write of an older version cut short left QSaveFile's temporary file:
+    // it goes at start, and nothing else in the folder does.
     void staleTemporaryFilesGoAtStart()
     {
         syncedStore(m_fixture);
         const QDir folder(m_fixture.folder->path());
         const QString snapshot = u"offline-snapshot.json"_s;
+        const QString database = u"offline-store.db"_s;
         for (const QString &name : {snapshot + u".Ab3xY9"_s, snapshot + u".unreadable"_s, u"notes.txt"_s}) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -494,7 +577,8 @@ private Q_SLOTS:
 
         Store &again = restart();
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
-                 (QStringList {u"notes.txt"_s, snapshot, snapshot + u".unreadable"_s}));
+                 (QStringList {u"notes.txt"_s, snapshot + u".unreadable"_s, database, database + u"-shm"_s,
+                               database + u"-wal"_s}));
         QCOMPARE(again.document().items.size(), 3);
     }
 };

@@ -1,6 +1,8 @@
 #include "api/apierror.h"
 #include "api/transporterror.h"
 #include "builders.h"
+#include "store/sqlitedb.h"
+#include "synctesting.h"
 #include "storefixture.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -47,14 +49,20 @@ class TestStoreState : public QObject
     StoreFixture m_fixture;
 
     void writeSnapshot(const OfflineSnapshot &snapshot) { m_fixture.disk().save(snapshot); }
-    void writeFile(const QByteArray &bytes)
+    // A snapshot file as versions before the database wrote it.
+    void writeFile(const QByteArray &bytes) { writeBytes(m_fixture.disk().olderFilePath(), bytes); }
+    void writeBytes(const QString &path, const QByteArray &bytes)
     {
-        m_fixture.disk().save(OfflineSnapshot {}); // makes the folder
-        QFile file(m_fixture.disk().filePath());
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    QString asidePath() const { return m_fixture.disk().filePath() + u".unreadable"_s; }
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString asidePath() const { return m_fixture.disk().olderFilePath() + u".unreadable"_s; }
     OfflineSnapshot withBaseline(QByteArray baseline, QList<PendingOp> queue = {})
     {
         OfflineSnapshot snapshot;
@@ -190,8 +198,106 @@ private Q_SLOTS:
         QFile kept(asidePath());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), file);
-        QCOMPARE(QDir(m_fixture.folder->path()).entryList(QDir::Files),
-                 (QStringList {u"offline-snapshot.json"_s, u"offline-snapshot.json.unreadable"_s}));
+        QVERIFY(!QFile::exists(m_fixture.disk().olderFilePath()));
+        QVERIFY(QFile::exists(m_fixture.disk().filePath()));
+    }
+
+    // The same rule for the database: one this program cannot read is kept,
+    // byte for byte, beside the new one, and never written to.
+    void damagedDatabasesAreKeptAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << u"text"_s;
+        QTest::newRow("database of a later format") << u"format"_s;
+        QTest::newRow("database of another program") << u"foreign"_s;
+        QTest::newRow("queued edit that does not read") << u"edit"_s;
+        QTest::newRow("baseline that does not read") << u"baseline"_s;
+        QTest::newRow("version missing") << u"version"_s;
+    }
+
+    void damagedDatabasesAreKeptAside()
+    {
+        QFETCH(QString, damage);
+        const QString path = m_fixture.disk().filePath();
+        const auto withSql = [&](const char *sql) {
+            SqliteConnection connection(path);
+            connection.execute(sql);
+        };
+        if (damage == u"text") {
+            writeBytes(path, "{\"wireDocument\":\"e30=\",\"queue\":[]}");
+        } else if (damage == u"format") {
+            withSql("CREATE TABLE queue (edit BLOB); PRAGMA user_version = 2;");
+        } else if (damage == u"foreign") {
+            withSql("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');");
+        } else {
+            const QByteArray baseline =
+                damage == u"baseline" ? QByteArray("garbage") : WireDocumentBuilder().items(2).bytes();
+            writeSnapshot(withBaseline(baseline, {setDone(u"i-0"_s), setDone(u"i-1"_s)}));
+            if (damage == u"edit")
+                withSql("UPDATE queue SET edit = x'7b226d6f7665223a317d' WHERE edit = (SELECT max(edit) FROM queue)");
+            else if (damage == u"version")
+                withSql("DELETE FROM state WHERE key = 'syncedVersion'");
+        }
+        m_fixture.service->list().seedItem({{u"title"_s, u"Call Ana"_s}});
+        const QByteArray damaged = fileBytes(path);
+        QVERIFY(!damaged.isEmpty());
+        QVERIFY(!QFile::exists(path + u"-wal"_s));
+
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.document(), Document {});
+        finish(store.refresh());
+        QVERIFY(store.lastSyncedAt());
+        QVERIFY(m_fixture.disk().load());
+        QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
+        // Later writes go to the new database only.
+        goOffline(store);
+        finish(store.toggle(store.document().items.constFirst()));
+        QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
+        m_fixture.store.reset();
+        QCOMPARE(m_fixture.makeStore().queuedEdits(), 1);
+        QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
+    }
+
+    // A snapshot file of an earlier version is read once and converted: its
+    // list and queue come back, and from then on only the database is used.
+    // A conversion cut short by a kill leaves an empty database and the old
+    // file whole: it is read again.
+    void anOlderSnapshotIsConvertedOnce_data()
+    {
+        QTest::addColumn<bool>("emptyDatabase");
+        QTest::newRow("first start of the new version") << false;
+        QTest::newRow("after a conversion cut short") << true;
+    }
+
+    void anOlderSnapshotIsConvertedOnce()
+    {
+        QFETCH(bool, emptyDatabase);
+        OfflineSnapshot older = withBaseline(WireDocumentBuilder().items(2).bytes(), {setDone(u"i-0"_s)});
+        older.strikes = QHash<PendingOp, qint64> {{setDone(u"i-0"_s), 2}};
+        older.inFlight = QHash<PendingOp, QDateTime> {{setDone(u"i-0"_s), m_fixture.clock.now().addSecs(-5)}};
+        // As earlier versions wrote it: one JSON text, the baseline in base64.
+        const QByteArray file = older.encode();
+        QVERIFY(file.startsWith("{\"wireDocument\":\""));
+        writeFile(file);
+        if (emptyDatabase)
+            writeBytes(m_fixture.disk().filePath(), QByteArray());
+
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.queuedEdits(), 1);
+        QCOMPARE(store.document().items.size(), 2);
+        QCOMPARE(store.document().items.at(0).status, ItemStatus::Done);
+        QCOMPARE(store.lastSyncedAt(), std::optional(older.syncedAt));
+        QVERIFY(!QFile::exists(m_fixture.disk().olderFilePath()));
+        QVERIFY(!QFile::exists(asidePath()));
+        QCOMPARE(m_fixture.disk().load(), std::optional(older));
+
+        goOffline(store);
+        finish(store.toggle(store.document().items.at(1)));
+        m_fixture.store.reset();
+        Store &again = m_fixture.makeStore();
+        QCOMPARE(again.queuedEdits(), 2);
+        QCOMPARE(again.document().items.at(1).status, ItemStatus::Done);
     }
 
     void aReadableSnapshotStaysWhereItIs()
@@ -232,7 +338,7 @@ private Q_SLOTS:
 
         StoreTestAccess::setQueue(store, {});
         StoreTestAccess::persist(store);
-        QVERIFY(!QJsonDocument::fromJson(*m_fixture.disk().read()).object().contains(u"strikes"_s));
+        QCOMPARE(m_fixture.disk().load()->strikes, std::nullopt);
     }
 
     void adoptTakesTheServersCopyInOnePass()

@@ -8,7 +8,9 @@
 // Lines on standard output, each flushed at once:
 //     unreadable                      the snapshot found at start did not read
 //     try <n> <title> <field> <value> an edit is about to be made
+//     shown <n>                       the list shows that add while its call runs
 //     ack <n>                         the program said that edit stands
+//     refused <n>                     the add shown was taken back, the user told why
 //     conflict <queued edits>         the store asked the user to choose
 //     setaside <title>                a queued edit was given up after its strikes
 //     settled <queued edits>          (--settle) the queue has gone to the service
@@ -80,10 +82,18 @@ QCoro::Task<> oneEdit(Run &run)
     if (kind < 2) {
         const QString title = u"add-"_s + run.prefix + u'-' + number;
         say(u"try "_s + number + u' ' + title + u" added 1"_s);
-        const bool stands = co_await store.add(title, std::nullopt, std::nullopt, Section::Action,
-                                               std::nullopt, Priority::Medium, {}, LocalID::make());
+        // The call runs until its request is out; the window would paint the
+        // item now, so from here on the user has seen it.
+        QCoro::Task<bool> adding = store.add(title, std::nullopt, std::nullopt, Section::Action, std::nullopt,
+                                             Priority::Medium, {}, LocalID::make());
+        const bool seen = shown(store, title).has_value();
+        if (seen)
+            say(u"shown "_s + number);
+        const bool stands = co_await std::move(adding);
         if (stands)
             say(u"ack "_s + number);
+        else if (seen)
+            say(u"refused "_s + number);
         co_return;
     }
     const Item item = items.at(qsizetype(run.random.bounded(quint32(items.size()))));
@@ -161,7 +171,7 @@ int main(int argc, char **argv)
     }
 
     const OfflineDisk disk(parser.value(folder));
-    if (QFileInfo::exists(disk.filePath()) && !disk.load())
+    if (disk.read().unreadable)
         say(u"unreadable"_s);
 
     testsupport::FakeSecretStore secrets;

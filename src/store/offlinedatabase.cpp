@@ -1,0 +1,330 @@
+#include "store/offlinedatabase.h"
+
+#include "model/decodingerror.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr int formatVersion = 1;
+
+const char *const schema = R"(
+CREATE TABLE state (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE baseline (id INTEGER PRIMARY KEY CHECK (id = 1), wire BLOB NOT NULL);
+CREATE TABLE queue (position INTEGER PRIMARY KEY, edit BLOB NOT NULL);
+CREATE TABLE applied (position INTEGER PRIMARY KEY, edit BLOB NOT NULL);
+CREATE TABLE strikes (edit BLOB PRIMARY KEY NOT NULL, count INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE inflight (edit BLOB PRIMARY KEY NOT NULL, sent_at INTEGER NOT NULL) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)";
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw DecodingError(DecodingError::Kind::DataCorrupted, why);
+}
+
+QDateTime instant(qint64 milliseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc());
+}
+
+// SQLite makes its file with the process's usual mode; the list is private.
+void createPrivately(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString openedPath(const QString &path)
+{
+    createPrivately(path);
+    return path;
+}
+
+// An edit list kept in order under increasing positions.
+struct ListTable
+{
+    const char *select;
+    const char *insert;
+    const char *deleteBefore;
+    const char *deleteAll;
+};
+
+const ListTable queueTable {"SELECT position, edit FROM queue ORDER BY position",
+                            "INSERT INTO queue (position, edit) VALUES (?, ?)",
+                            "DELETE FROM queue WHERE position < ?", "DELETE FROM queue"};
+const ListTable appliedTable {"SELECT position, edit FROM applied ORDER BY position",
+                              "INSERT INTO applied (position, edit) VALUES (?, ?)",
+                              "DELETE FROM applied WHERE position < ?", "DELETE FROM applied"};
+
+struct Positioned
+{
+    QList<PendingOp> edits;
+    QList<qint64> positions;
+};
+
+Positioned readList(SqliteConnection &connection, const ListTable &table)
+{
+    Positioned read;
+    SqliteStatement select = connection.prepare(table.select);
+    while (select.step()) {
+        read.positions.append(select.integer(0));
+        read.edits.append(pendingOpFromBytes(select.bytes(1)));
+    }
+    return read;
+}
+
+// Writes the change from `before` to `after`: the edits the head lost go,
+// the ones added at the tail come. Any other change is a delete of all and
+// an insert of all, which the empty common part below stands for.
+void writeList(SqliteConnection &connection, const ListTable &table, const QList<PendingOp> &before,
+               QList<qint64> &positions, const QList<PendingOp> &after)
+{
+    qsizetype dropped = 0;
+    for (; dropped < before.size(); ++dropped) {
+        const qsizetype kept = before.size() - dropped;
+        if (kept <= after.size() && std::equal(before.cbegin() + dropped, before.cend(), after.cbegin()))
+            break;
+    }
+    const qsizetype kept = before.size() - dropped;
+    if (dropped == before.size() && dropped > 0) {
+        connection.execute(table.deleteAll);
+    } else if (dropped > 0) {
+        SqliteStatement remove = connection.prepare(table.deleteBefore);
+        remove.bind(1, positions.at(dropped)).run();
+    }
+    qint64 next = positions.isEmpty() ? 1 : positions.last() + 1;
+    positions.remove(0, dropped);
+    if (kept == after.size())
+        return;
+    SqliteStatement insert = connection.prepare(table.insert);
+    for (qsizetype i = kept; i < after.size(); ++i) {
+        insert.bind(1, next).bind(2, pendingOpBytes(after.at(i))).run();
+        positions.append(next++);
+    }
+}
+
+template<typename Value>
+void writeMarks(SqliteConnection &connection, const char *remove, const char *upsert,
+                const std::optional<QHash<PendingOp, Value>> &before,
+                const std::optional<QHash<PendingOp, Value>> &after, qint64 (*number)(const Value &))
+{
+    const QHash<PendingOp, Value> old = before.value_or(QHash<PendingOp, Value> {});
+    const QHash<PendingOp, Value> now = after.value_or(QHash<PendingOp, Value> {});
+    std::optional<SqliteStatement> removal;
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        if (now.contains(it.key()))
+            continue;
+        if (!removal)
+            removal.emplace(connection.handle(), remove);
+        removal->bind(1, pendingOpBytes(it.key())).run();
+    }
+    std::optional<SqliteStatement> insertion;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto was = old.constFind(it.key());
+        if (was != old.cend() && was.value() == it.value())
+            continue;
+        if (!insertion)
+            insertion.emplace(connection.handle(), upsert);
+        insertion->bind(1, pendingOpBytes(it.key())).bind(2, number(it.value())).run();
+    }
+}
+
+qint64 countOf(const qint64 &count)
+{
+    return count;
+}
+
+qint64 millisecondsOf(const QDateTime &sentAt)
+{
+    return sentAt.toMSecsSinceEpoch();
+}
+
+void writeState(SqliteConnection &connection, const char *key, std::optional<qint64> value)
+{
+    if (value) {
+        SqliteStatement upsert = connection.prepare("INSERT OR REPLACE INTO state (key, value) VALUES (?, ?)");
+        upsert.bindText(1, key).bind(2, *value).run();
+    } else {
+        SqliteStatement remove = connection.prepare("DELETE FROM state WHERE key = ?");
+        remove.bindText(1, key).run();
+    }
+}
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    // The baseline is megabytes: the same shared bytes need no comparing.
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+OfflineDatabase::OfflineDatabase(const QString &path)
+    : m_connection(openedPath(path))
+{
+    // Read before anything is changed: a file this program cannot read is
+    // kept as it is.
+    SqliteStatement version = m_connection.prepare("PRAGMA user_version");
+    version.step();
+    const qint64 format = version.integer(0);
+    version.step();
+    if (format != 0 && format != formatVersion)
+        throw SqliteError(SQLITE_FORMAT, u"a database of another format (%1)"_s.arg(format));
+    if (format == 0) {
+        SqliteStatement tables = m_connection.prepare("SELECT count(*) FROM sqlite_master");
+        tables.step();
+        const qint64 count = tables.integer(0);
+        tables.step();
+        if (count != 0)
+            throw SqliteError(SQLITE_FORMAT, u"a database of another program"_s);
+    }
+    m_connection.execute("PRAGMA journal_mode = WAL");
+    // Every commit reaches the disk before save() returns, as the edit's
+    // request goes out only after it.
+    m_connection.execute("PRAGMA synchronous = FULL");
+    m_connection.execute("PRAGMA journal_size_limit = 8388608");
+    if (format == 0)
+        createSchema();
+}
+
+void OfflineDatabase::createSchema()
+{
+    SqliteTransaction transaction(m_connection);
+    m_connection.execute(schema);
+    transaction.commit();
+}
+
+qint64 OfflineDatabase::dataVersion()
+{
+    SqliteStatement pragma = m_connection.prepare("PRAGMA data_version");
+    pragma.step();
+    const qint64 version = pragma.integer(0);
+    pragma.step();
+    return version;
+}
+
+std::optional<OfflineSnapshot> OfflineDatabase::load()
+{
+    m_written.reset();
+    // One read transaction: the rows all belong to one commit.
+    m_connection.execute("BEGIN");
+    struct EndRead
+    {
+        SqliteConnection &connection;
+        ~EndRead() { sqlite3_exec(connection.handle(), "COMMIT", nullptr, nullptr, nullptr); }
+    } endRead {m_connection};
+    m_dataVersion = dataVersion();
+
+    SqliteStatement baseline = m_connection.prepare("SELECT wire FROM baseline WHERE id = 1");
+    if (!baseline.step())
+        return std::nullopt;
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = baseline.bytes(0);
+    baseline.step();
+
+    std::optional<qint64> syncedVersion;
+    std::optional<qint64> syncedAt;
+    SqliteStatement state = m_connection.prepare("SELECT key, value FROM state");
+    while (state.step()) {
+        const QByteArray key = state.bytes(0);
+        if (key == "syncedVersion")
+            syncedVersion = state.integer(1);
+        else if (key == "syncedAt")
+            syncedAt = state.integer(1);
+        else if (key == "appliedVersion")
+            snapshot.appliedVersion = state.integer(1);
+    }
+    if (!syncedVersion || !syncedAt)
+        refuse(u"the list's version or time is missing"_s);
+    snapshot.syncedVersion = *syncedVersion;
+    snapshot.syncedAt = instant(*syncedAt);
+
+    Positioned queue = readList(m_connection, queueTable);
+    snapshot.queue = std::move(queue.edits);
+    m_queuePositions = std::move(queue.positions);
+    Positioned applied = readList(m_connection, appliedTable);
+    if (!applied.edits.isEmpty())
+        snapshot.applied = std::move(applied.edits);
+    m_appliedPositions = std::move(applied.positions);
+
+    SqliteStatement strikes = m_connection.prepare("SELECT edit, count FROM strikes");
+    while (strikes.step()) {
+        if (!snapshot.strikes)
+            snapshot.strikes.emplace();
+        snapshot.strikes->insert(pendingOpFromBytes(strikes.bytes(0)), strikes.integer(1));
+    }
+    SqliteStatement inFlight = m_connection.prepare("SELECT edit, sent_at FROM inflight");
+    while (inFlight.step()) {
+        if (!snapshot.inFlight)
+            snapshot.inFlight.emplace();
+        snapshot.inFlight->insert(pendingOpFromBytes(inFlight.bytes(0)), instant(inFlight.integer(1)));
+    }
+    m_written = snapshot;
+    return snapshot;
+}
+
+void OfflineDatabase::save(const OfflineSnapshot &snapshot)
+{
+    try {
+        // Another connection (another copy of this program's disk) wrote: what
+        // this one remembers no longer tells what the file holds.
+        const bool known = m_written && dataVersion() == m_dataVersion;
+        SqliteTransaction transaction(m_connection);
+        write(known ? &*m_written : nullptr, snapshot);
+        transaction.commit();
+        m_dataVersion = dataVersion();
+        m_written = snapshot;
+    } catch (...) {
+        // The transaction rolled back; the next save writes everything again.
+        m_written.reset();
+        throw;
+    }
+}
+
+void OfflineDatabase::write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot)
+{
+    const OfflineSnapshot none;
+    if (!before) {
+        for (const char *table : {"DELETE FROM state", "DELETE FROM baseline", "DELETE FROM queue",
+                                  "DELETE FROM applied", "DELETE FROM strikes", "DELETE FROM inflight"})
+            m_connection.execute(table);
+        m_queuePositions.clear();
+        m_appliedPositions.clear();
+    }
+    const OfflineSnapshot &was = before ? *before : none;
+    if (!before || !sameBytes(was.wireDocument, snapshot.wireDocument)) {
+        SqliteStatement baseline =
+            m_connection.prepare("INSERT OR REPLACE INTO baseline (id, wire) VALUES (1, ?)");
+        baseline.bind(1, QByteArrayView(snapshot.wireDocument)).run();
+    }
+    if (!before || was.syncedVersion != snapshot.syncedVersion)
+        writeState(m_connection, "syncedVersion", snapshot.syncedVersion);
+    if (!before || was.syncedAt != snapshot.syncedAt)
+        writeState(m_connection, "syncedAt", snapshot.syncedAt.toMSecsSinceEpoch());
+    if (!before || was.appliedVersion != snapshot.appliedVersion)
+        writeState(m_connection, "appliedVersion", snapshot.appliedVersion);
+    writeList(m_connection, queueTable, was.queue, m_queuePositions, snapshot.queue);
+    writeList(m_connection, appliedTable, was.applied.value_or(QList<PendingOp> {}), m_appliedPositions,
+              snapshot.applied.value_or(QList<PendingOp> {}));
+    writeMarks<qint64>(m_connection, "DELETE FROM strikes WHERE edit = ?",
+                       "INSERT OR REPLACE INTO strikes (edit, count) VALUES (?, ?)", was.strikes,
+                       snapshot.strikes, &countOf);
+    writeMarks<QDateTime>(m_connection, "DELETE FROM inflight WHERE edit = ?",
+                          "INSERT OR REPLACE INTO inflight (edit, sent_at) VALUES (?, ?)", was.inFlight,
+                          snapshot.inFlight, &millisecondsOf);
+}
+
+} // namespace orvella

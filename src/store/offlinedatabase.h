@@ -1,0 +1,47 @@
+#pragma once
+
+// The offline snapshot kept in an SQLite database, so that a change costs a
+// few small rows: the baseline is a row of its own, written only when a new
+// copy of the list is taken; each queued edit, in-flight mark, strike count
+// and applied edit is a row of its own. Each save is one transaction of what
+// changed since the last one this connection saw.
+
+#include "store/offlinesnapshot.h"
+#include "store/sqlitedb.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orvella {
+
+class OfflineDatabase
+{
+public:
+    // Opens the file, creating it (readable by this user only) when missing.
+    // Throws SqliteError when the file is not a database of this program.
+    explicit OfflineDatabase(const QString &path);
+
+    // Nothing when no snapshot was ever committed. Throws SqliteError or
+    // DecodingError when what is there does not read.
+    std::optional<OfflineSnapshot> load();
+    // Writes what differs from the state last read or written here; the
+    // whole snapshot when another connection wrote meanwhile.
+    void save(const OfflineSnapshot &snapshot);
+
+private:
+    void createSchema();
+    // Everything when nothing is known of what the file holds.
+    void write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot);
+    qint64 dataVersion();
+
+    SqliteConnection m_connection;
+    // What the file holds, as far as this connection knows.
+    std::optional<OfflineSnapshot> m_written;
+    // The rows of the queue and of the applied edits, in their order.
+    QList<qint64> m_queuePositions;
+    QList<qint64> m_appliedPositions;
+    qint64 m_dataVersion = -1;
+};
+
+} // namespace orvella

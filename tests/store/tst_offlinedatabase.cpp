@@ -1,0 +1,319 @@
+// The offline snapshot on disk: every save is one committed state that a
+// kill leaves whole, a change costs a few small rows, and the files are this
+// user's alone.
+
+#include "builders.h"
+#include "store/offlinedisk.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include <sqlite3.h>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PendingOp tick(const QString &id, bool done = true)
+{
+    return {PendingOp::SetDone {id, done}};
+}
+
+PendingOp note(const QString &id, const QString &text)
+{
+    return {PendingOp::Update {.id = id,
+                               .title = u"Call Ana"_s,
+                               .note = text,
+                               .source = std::nullopt,
+                               .dueDay = u"2026-05-02"_s,
+                               .priority = Priority::High,
+                               .links = {}}};
+}
+
+OfflineSnapshot loaded(QByteArray baseline, qint64 version)
+{
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = std::move(baseline);
+    snapshot.syncedVersion = version;
+    snapshot.syncedAt = QDateTime(QDate(2026, 3, 14), QTime(15, 0, 0, 500), Qt::UTC).addSecs(version);
+    return snapshot;
+}
+
+// What a kill leaves: the files as they are on disk while the writer still
+// holds the database open, copied to a folder of their own.
+bool copyAsKilled(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+// Another program's connection that keeps the database to itself (SQLite's
+// exclusive locking mode) until it is let go.
+class ExclusiveHolder
+{
+public:
+    explicit ExclusiveHolder(const QString &path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            return;
+        m_holding = sqlite3_exec(m_db,
+                                 "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                 "SELECT count(*) FROM sqlite_master;",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ExclusiveHolder() { release(); }
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        if (!m_db)
+            return;
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_holding = false;
+};
+
+std::optional<qint64> bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return std::nullopt;
+}
+
+using Step = std::function<void(OfflineSnapshot &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TestOfflineDatabase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A sequence of changes as the store makes them; after each, a kill
+    // leaves exactly the state just saved.
+    void everySaveIsACommittedState_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        const QByteArray newer = WireDocumentBuilder().items(5).bytes();
+        const Step queueTick = [](OfflineSnapshot &s) { s.queue.append(tick(u"i-1"_s)); };
+        const Step queueNote = [](OfflineSnapshot &s) { s.queue.append(note(u"i-2"_s, u"first"_s)); };
+        const Step markHead = [](OfflineSnapshot &s) {
+            s.inFlight = QHash<PendingOp, QDateTime> {{s.queue.first(), s.syncedAt.addSecs(30)}};
+        };
+        const Step replayHead = [](OfflineSnapshot &s) {
+            QList<PendingOp> applied = s.applied.value_or(QList<PendingOp> {});
+            applied.append(s.queue.takeFirst());
+            s.applied = applied;
+            s.inFlight.reset();
+            s.appliedVersion = s.syncedVersion + 1;
+        };
+        const Step strike = [](OfflineSnapshot &s) {
+            s.strikes = QHash<PendingOp, qint64> {{s.queue.first(), s.strikes ? 2 : 1}};
+        };
+        const Step remap = [](OfflineSnapshot &s) {
+            s.queue = {note(u"i-9"_s, u"moved"_s), tick(u"i-9"_s, false)};
+            s.strikes.reset();
+        };
+        const Step reload = [newer](OfflineSnapshot &s) {
+            s = loaded(newer, s.syncedVersion + 2);
+        };
+        const Step sameCopy = [newer](OfflineSnapshot &s) {
+            // Equal bytes that are not the ones saved: nothing to write.
+            s.wireDocument = QByteArray(newer.constData(), newer.size());
+            s.syncedAt = s.syncedAt.addSecs(60);
+        };
+        QTest::newRow("queue, mark, replay, strike, reload")
+            << QList<Step> {queueTick, queueNote, markHead, replayHead, strike, strike, reload};
+        QTest::newRow("queue changed in the middle, then emptied")
+            << QList<Step> {queueTick, queueNote, remap, queueTick, replayHead, replayHead, replayHead};
+        QTest::newRow("reload, same copy again, queue") << QList<Step> {reload, sameCopy, queueTick, markHead};
+    }
+
+    void everySaveIsACommittedState()
+    {
+        QFETCH(QList<Step>, steps);
+        QTemporaryDir root;
+        const QString live = root.filePath(u"live"_s);
+        const OfflineDisk disk(live);
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(3).bytes(), 4);
+        disk.save(state);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            steps.at(i)(state);
+            disk.save(state);
+            const QString killed = root.filePath(u"killed-"_s + QString::number(i));
+            QVERIFY(QDir().mkpath(killed));
+            QVERIFY(copyAsKilled(live, killed));
+            const OfflineDisk after(killed);
+            QCOMPARE(after.load(), std::optional(state));
+        }
+        // The writer's own view agrees with a fresh one.
+        QCOMPARE(OfflineDisk(live).load(), std::optional(state));
+    }
+
+    // At ten thousand items the baseline is megabytes: an edit writes a few
+    // pages beside it, the baseline itself only when a new copy comes.
+    void aChangeWritesAFewKilobytes()
+    {
+        QTemporaryDir root;
+        const OfflineDisk disk(root.path());
+        OfflineSnapshot state = loaded(QByteArray(4 * 1024 * 1024, 'x'), 9);
+        disk.save(state);
+        QVERIFY(bytesWritten());
+        for (int i = 0; i < 20; ++i) {
+            state.queue.append(tick(u"i-"_s + QString::number(i), i % 2 == 0));
+            const qint64 before = *bytesWritten();
+            disk.save(state);
+            QVERIFY2(*bytesWritten() - before <= 16384, qPrintable(QString::number(*bytesWritten() - before)));
+            state.inFlight = QHash<PendingOp, QDateTime> {{state.queue.first(), state.syncedAt}};
+            const qint64 marked = *bytesWritten();
+            disk.save(state);
+            QVERIFY(*bytesWritten() - marked <= 16384);
+        }
+        // A new copy is written whole.
+        const qint64 before = *bytesWritten();
+        state = loaded(QByteArray(4 * 1024 * 1024, 'y'), 12);
+        disk.save(state);
+        QVERIFY(*bytesWritten() - before >= 4 * 1024 * 1024);
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+    }
+
+    // Two handles on one folder: what the other wrote is not taken for what
+    // this one remembers.
+    void anotherWriterIsNoticed()
+    {
+        QTemporaryDir root;
+        const OfflineDisk first(root.path());
+        const OfflineDisk second(root.path());
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 3);
+        state.queue = {tick(u"i-0"_s), tick(u"i-1"_s)};
+        first.save(state);
+        OfflineSnapshot other = *second.load();
+        other.queue = {note(u"i-1"_s, u"elsewhere"_s)};
+        other.syncedVersion = 5;
+        second.save(other);
+        state.queue.append(tick(u"i-2"_s));
+        first.save(state);
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+    }
+
+    // A file another program holds, for longer than the wait, is neither
+    // taken for damage nor written over: its queued edits are there once it
+    // is let go.
+    void aHeldFileIsKeptWhole()
+    {
+        QTemporaryDir root;
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 6);
+        state.queue = {tick(u"i-0"_s), note(u"i-1"_s, u"kept"_s)};
+        OfflineDisk(root.path()).save(state);
+
+        const OfflineDisk disk(root.path());
+        ExclusiveHolder other(disk.filePath());
+        QVERIFY(other.holding());
+        const OfflineDisk::Read found = disk.read();
+        QVERIFY(!found.snapshot);
+        QVERIFY(!found.unreadable);
+        QVERIFY(found.unreached);
+        disk.setAside();
+        disk.save(loaded(WireDocumentBuilder().items(1).bytes(), 9));
+        other.release();
+
+        QVERIFY(!QFile::exists(disk.filePath() + u".unreadable"_s));
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+        // Once a read reaches the file, saves go to it again.
+        QCOMPARE(disk.load(), std::optional(state));
+        state.queue.append(tick(u"i-2"_s));
+        disk.save(state);
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+    }
+
+    // A lock let go within the wait is waited for: the first open after a
+    // kill, or a second copy of the program writing, is no failure.
+    void aBriefLockIsWaitedFor()
+    {
+        QTemporaryDir root;
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 4);
+        state.queue = {tick(u"i-0"_s)};
+        OfflineDisk(root.path()).save(state);
+
+        const OfflineDisk disk(root.path());
+        std::promise<bool> locked;
+        std::thread holder([path = disk.filePath(), &locked] {
+            ExclusiveHolder other(path);
+            locked.set_value(other.holding());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        const bool held = locked.get_future().get();
+        const OfflineDisk::Read found = disk.read();
+        holder.join();
+        QVERIFY(held);
+        QVERIFY(!found.unreadable);
+        QVERIFY(!found.unreached);
+        QCOMPARE(found.snapshot, std::optional(state));
+    }
+
+    void filesArePrivateAndGoWithClear()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"not/yet/there"_s);
+        const OfflineDisk disk(folder);
+        QCOMPARE(disk.load(), std::nullopt);
+        disk.clear(); // nothing there: nothing happens
+        QVERIFY(!QFileInfo::exists(folder));
+
+        const OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 3);
+        disk.save(state);
+        QCOMPARE(disk.load(), std::optional(state));
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QCOMPARE(QFile::permissions(folder) & 0x7077, ownerOnly);
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains(u"offline-store.db"_s));
+        for (const QString &name : files)
+            QCOMPARE(QFile::permissions(QDir(folder).filePath(name)) & 0x0077, QFile::Permissions());
+        // A folder made wider by hand is narrowed again at the next write.
+        QVERIFY(QFile::setPermissions(folder, ownerOnly | QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
+        {
+            const OfflineDisk again(folder);
+            again.save(state);
+            QCOMPARE(QFile::permissions(folder) & 0x7077, ownerOnly);
+        }
+
+        disk.clear();
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(folder).exists());
+    }
+
+    void defaultLocation()
+    {
+        QVERIFY(OfflineDisk().filePath().endsWith(u"/Orvella/offline-store.db"_s));
+        QVERIFY(OfflineDisk().filePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        QVERIFY(OfflineDisk().olderFilePath().endsWith(u"/Orvella/offline-snapshot.json"_s));
+    }
+};
+
+ORVELLA_TEST_MAIN(TestOfflineDatabase)
+#include "tst_offlinedatabase.moc"
