@@ -62,7 +62,14 @@ QString plainToolTip(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // A tool tip that is rich text wraps at a width of its own choosing, which
+    // breaks short texts over two or three lines; what fits the width stays on one.
+    const QFontMetrics metrics(QToolTip::font());
+    const QStringList lines = text.split(u'\n');
+    const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&metrics](const QString &line) {
+        return metrics.horizontalAdvance(line) <= toolTipLineWidth;
+    });
+    return Qt::convertFromPlainText(text, fits ? Qt::WhiteSpacePre : Qt::WhiteSpaceNormal);
 }
 
 bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text)

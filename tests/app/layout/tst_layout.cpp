@@ -1,0 +1,168 @@
+// Every screen of the main window as the program builds it, with realistic
+// content (long titles, many rows, an agent's update and shared tasks waiting
+// together), at the window's minimum, default and a large size in both
+// colour sets: no text runs past its label, no siblings overlap, no child is
+// cut off by its parent, every text reads against what is behind it and no
+// scroll area scrolls inside another along the same axis. The renders stay
+// in the build tree for a person to look at.
+
+#include "../toolbar/toolbartesting.h"
+#include "app/ai/aipanetab.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/mainwindowfactory.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
+#include "layoutfaults.h"
+#include "schemeshots.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Screen { SignedOut, ListAndEditor, Updates, Briefing, Rules, People, Connections, Form };
+
+const QString longTitle =
+    u"Send the quarterly numbers to the regional finance team before the board meeting on Thursday"_s;
+
+QJsonObject sharedItem(const QString &title)
+{
+    return {{u"title"_s, title},
+            {u"section"_s, u"action"_s},
+            {u"channel"_s, u"email"_s},
+            {u"priority"_s, u"high"_s},
+            {u"links"_s, QJsonArray {}}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Screen)
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    MainWindow &build(QSize size)
+    {
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(size);
+        built->show();
+        if (!QTest::qWaitForWindowExposed(built))
+            qFatal("the main window did not show");
+        return *built;
+    }
+
+    void seedRealisticList()
+    {
+        StandInList &list = fixture.service->list();
+        list.seedDemo();
+        list.seedItem({{u"title"_s, longTitle}, {u"source"_s, u"Alexandra Montgomery-Fitzgerald"_s}, {u"due"_s, QDate::currentDate().addDays(2).toString(Qt::ISODate)}});
+        for (int i = 1; i <= 30; ++i)
+            list.seedItem({{u"title"_s, u"Follow up on the supplier contract, part %1"_s.arg(i)}});
+        StandInPeople &people = fixture.service->people();
+        people.seedIncoming(u"Sam"_s, sharedItem(u"Book the room for the offsite planning day"_s), list.now());
+        people.seedIncoming(u"Ada"_s, sharedItem(u"Water the plants"_s), list.now());
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare(false)); }
+    void cleanup()
+    {
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+
+    void screens_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<ColorScheme>("scheme");
+        const std::pair<const char *, Screen> screens[] = {
+            {"signed-out", Screen::SignedOut}, {"editor", Screen::ListAndEditor},
+            {"updates", Screen::Updates},      {"briefing", Screen::Briefing},
+            {"rules", Screen::Rules},          {"people", Screen::People},
+            {"connections", Screen::Connections}, {"form", Screen::Form}};
+        const std::pair<const char *, QSize> sizes[] = {{"minimum", MainWindow::minimumContentSize},
+                                                        {"default", MainWindow::defaultSize},
+                                                        {"large", QSize(1440, 900)}};
+        const std::pair<const char *, ColorScheme> schemes[] = {{"light", ColorScheme::Light},
+                                                                {"dark", ColorScheme::Dark}};
+        for (const auto &[screenName, screen] : screens)
+            for (const auto &[sizeName, size] : sizes)
+                for (const auto &[schemeName, scheme] : schemes)
+                    QTest::addRow("%s-%s-%s", screenName, sizeName, schemeName) << screen << size << scheme;
+    }
+
+    void screens()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QSize, size);
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        seedRealisticList();
+        if (screen == Screen::SignedOut)
+            fixture.signedOutStore();
+        else
+            fixture.signedInStore();
+        MainWindow &window = build(size);
+
+        switch (screen) {
+        case Screen::SignedOut:
+            break;
+        case Screen::ListAndEditor: {
+            const std::optional<Item> item = itemNamed(*fixture.store, longTitle);
+            QVERIFY(item);
+            fixture.store->setSelection(item->id());
+            QTRY_VERIFY(window.findChild<DetailColumn *>()->itemDetail());
+            break;
+        }
+        case Screen::Updates:
+            fixture.offerUpdate(6, u"Planning assistant"_s);
+            window.state().setAiTab(AIPaneTab::Updates);
+            fixture.router->setScreen(PaneScreen::AI);
+            break;
+        case Screen::Briefing:
+            window.state().setAiTab(AIPaneTab::Briefing);
+            fixture.router->setScreen(PaneScreen::AI);
+            break;
+        case Screen::Rules:
+            fixture.router->setScreen(PaneScreen::Rules);
+            break;
+        case Screen::People:
+            fixture.router->setScreen(PaneScreen::People);
+            break;
+        case Screen::Connections:
+            fixture.router->setScreen(PaneScreen::Connections);
+            break;
+        case Screen::Form:
+            window.toolbar()->newTask();
+            break;
+        }
+        // Let replies, layouts and deferred work settle before looking.
+        QTest::qWait(300);
+        QApplication::processEvents();
+
+        const QImage grab = window.grab().toImage();
+        QDir().mkpath(QStringLiteral(ORVELLA_LAYOUT_RENDERS));
+        grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QStringList faults = layoutFaults(window, grab);
+        QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+    }
+};
+
+ORVELLA_TEST_MAIN(TestLayout)
+#include "tst_layout.moc"
