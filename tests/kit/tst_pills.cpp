@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QToolTip>
 #include <QSignalSpy>
 #include <QTimeZone>

@@ -58,6 +58,13 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, const QColor &colour)
     painter.restore();
 }
 
+namespace {
+
+// Up to this wide a tool tip stays on one line; a longer text wraps.
+constexpr int toolTipLineWidth = 420;
+
+} // namespace
+
 QString plainToolTip(const QString &text)
 {
     if (text.isEmpty())
@@ -69,7 +76,9 @@ QString plainToolTip(const QString &text)
     const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&metrics](const QString &line) {
         return metrics.horizontalAdvance(line) <= toolTipLineWidth;
     });
-    return Qt::convertFromPlainText(text, fits ? Qt::WhiteSpacePre : Qt::WhiteSpaceNormal);
+    if (!fits)
+        return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text)
