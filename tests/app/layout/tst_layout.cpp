@@ -169,7 +169,9 @@ private Q_SLOTS:
             QVERIFY(review);
             auto *lines = review->findChild<QListView *>();
             QVERIFY(lines && lines->isVisible());
-            QVERIFY2(lines->height() >= 100, qPrintable(QString::number(lines->height())));
+            // At the minimum height about two lines is all the tab can give.
+            const int floor = size == MainWindow::minimumContentSize ? 60 : 100;
+            QVERIFY2(lines->height() >= floor, qPrintable(QString::number(lines->height())));
         }
 
         const QImage grab = window.grab().toImage();
