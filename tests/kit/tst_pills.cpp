@@ -14,6 +14,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -286,6 +288,42 @@ private slots:
         label.setToolTip(plainToolTip(text));
         QCOMPARE(shownToolTip(label), text);
         QVERIFY(plainToolTip(QString()).isEmpty());
+    }
+
+    // Short tips keep one line (Qt would break them at a width of its own);
+    // a long one still wraps instead of running off the screen.
+    void toolTipsKeepShortTextsOnOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("link") << u"https://example.com/venues"_s << true;
+        QTest::newRow("synced") << u"Last synced 08:02:09"_s << true;
+        QTest::newRow("long") << u"Keep the suggestions pending and hide the pane. "_s.repeated(6) << false;
+    }
+
+    void toolTipsKeepShortTextsOnOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        QWidget anchor;
+        anchor.resize(40, 20);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        QToolTip::showText(anchor.mapToGlobal(QPoint(5, 5)), plainToolTip(text), &anchor);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    return top;
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        const int line = QFontMetrics(QToolTip::font()).height();
+        if (oneLine)
+            QVERIFY2(tip->height() < 2 * line, qPrintable(QString::number(tip->height())));
+        else
+            QVERIFY2(tip->height() >= 2 * line && tip->width() <= tip->screen()->geometry().width(),
+                     qPrintable(u"%1x%2"_s.arg(tip->width()).arg(tip->height())));
+        QToolTip::hideText();
     }
 
     void channelPill()

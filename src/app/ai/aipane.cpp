@@ -1,6 +1,7 @@
 #include "app/ai/aipane.h"
 
 #include "app/ai/aiwidgets.h"
+#include "app/ai/fittedscrollarea.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
 #include "kit/controls/divider.h"
@@ -231,15 +232,20 @@ QWidget *AIPane::updatesContent()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // The shared inbox is always on this tab, above whatever else it shows.
-    auto *inboxRow = new QHBoxLayout;
+    // Many waiting tasks scroll in their own area, so the review below keeps
+    // room for its lines and buttons; a short inbox takes only what it needs.
+    auto *holder = new QWidget;
+    auto *inboxRow = new QHBoxLayout(holder);
     inboxRow->setContentsMargins(16, 10, 16, 0);
-    QWidget *inbox = m_inbox ? m_inbox(updates) : new QWidget(updates);
+    QWidget *inbox = m_inbox ? m_inbox(holder) : new QWidget(holder);
     inbox->setObjectName(u"inbox"_s);
     inboxRow->addWidget(inbox);
-    column->addLayout(inboxRow);
+    auto *inboxArea = new FittedScrollArea(holder, updates);
+    inboxArea->setObjectName(u"inboxArea"_s);
+    column->addWidget(inboxArea, 1);
     m_updatesLayout = new QVBoxLayout;
     m_updatesLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_updatesLayout, 1);
+    column->addLayout(m_updatesLayout, 2);
     m_content = updates;
     refreshUpdatesBody();
     return updates;

@@ -205,7 +205,7 @@ void MainWindow::buildSignedOutPage()
 void MainWindow::setListColumn(QWidget *column)
 {
     m_split->setListColumn(column);
-    m_overlays->place();
+    m_overlays->setToastLane(column);
 }
 
 void MainWindow::setDetailColumn(QWidget *column)

@@ -54,7 +54,8 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
 
 bool WindowOverlays::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && event->type() == QEvent::Resize)
+    if ((watched == m_area || watched == m_lane) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return QObject::eventFilter(watched, event);
 }
@@ -97,12 +98,28 @@ void WindowOverlays::place()
     m_flashHolder->setRestRect(
         centred(m_flash->sizeHint().boundedTo(QSize(width, QWIDGETSIZE_MAX)), topGap + below));
 
-    // The capsule keeps its gap from the sides and the foot; a long message is cut.
+    // The capsule keeps its gap from the lane's sides and the foot; a long message is cut.
     const QMargins room = UndoToast::shadowRoom();
+    QRect lane(0, 0, width, m_area->height());
+    if (m_lane && m_lane->isVisible() && m_lane->width() > 0)
+        lane = QRect(m_lane->mapTo(m_area, QPoint(0, 0)), m_lane->size());
     QSize toast = m_toast->sizeHint();
-    const int roomy = width - 2 * bottomGap + room.left() + room.right();
-    toast.setWidth(std::max(std::min(roomy, toast.width()), m_toast->minimumSizeHint().width()));
-    m_toastHolder->setRestRect(centred(toast, m_area->height() - bottomGap + room.bottom() - toast.height()));
+    const int roomy = lane.width() - 2 * bottomGap + room.left() + room.right();
+    toast.setWidth(std::max(std::min(roomy, toastWidth + room.left() + room.right()),
+                            m_toast->minimumSizeHint().width()));
+    const int left = lane.left() + (lane.width() - toast.width()) / 2;
+    m_toastHolder->setRestRect(
+        QRect(QPoint(left, m_area->height() - bottomGap + room.bottom() - toast.height()), toast));
+}
+
+void WindowOverlays::setToastLane(QWidget *lane)
+{
+    if (m_lane)
+        m_lane->removeEventFilter(this);
+    m_lane = lane;
+    if (m_lane)
+        m_lane->installEventFilter(this);
+    place();
 }
 
 } // namespace orvella

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -37,6 +38,12 @@ public:
     FlashBadge *flashBadge() const { return m_flash; }
     UndoToast *toast() const { return m_toast; }
 
+    // The toast keeps one width whatever its message, so Undo stays where the
+    // pointer expects it, and sits over `lane` (the list column) rather than
+    // over the detail column's buttons.
+    static constexpr int toastWidth = 380;
+    void setToastLane(QWidget *lane);
+
     // Lays the overlays out again; the area's resizes do it by themselves.
     void place();
 
@@ -55,6 +62,7 @@ private:
     Store &m_store;
     UndoCenter &m_undo;
     QWidget *m_area;
+    QPointer<QWidget> m_lane;
     OfflineBadge *m_offline;
     FlashBadge *m_flash;
     UndoToast *m_toast;

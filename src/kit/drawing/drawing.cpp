@@ -58,11 +58,27 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, const QColor &colour)
     painter.restore();
 }
 
+namespace {
+
+// Up to this wide a tool tip stays on one line; a longer text wraps.
+constexpr int toolTipLineWidth = 420;
+
+} // namespace
+
 QString plainToolTip(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // A tool tip that is rich text wraps at a width of its own choosing, which
+    // breaks short texts over two or three lines; what fits the width stays on one.
+    const QFontMetrics metrics(QToolTip::font());
+    const QStringList lines = text.split(u'\n');
+    const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&metrics](const QString &line) {
+        return metrics.horizontalAdvance(line) <= toolTipLineWidth;
+    });
+    if (!fits)
+        return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text)

@@ -44,6 +44,38 @@ private Q_SLOTS:
         QTest::newRow("link chip") << u"link"_s << QString();
     }
 
+    // A row always shows its title: where the row is narrow, the who column
+    // narrows and goes before the title is squeezed, then the due label does;
+    // in a roomy row both keep their widths.
+    void titleComesFirstInANarrowRow()
+    {
+        seed(u"a"_s, {{u"title"_s, u"Buy milk"_s}, {u"source"_s, u"Alexandra Montgomery"_s},
+                      {u"due"_s, QDate::currentDate().addDays(3).toString(Qt::ISODate)}});
+        QVERIFY(fixture.open());
+        const Item item = fixture.column->model()->row(fixture.rowOf(u"a"_s)).item.value();
+        const ItemRowStyle style = ItemRowStyle::of(item, false, false, fixture.today(), Palette::light());
+        const qreal height = fixture.rectOf(u"a"_s).height();
+        bool whoNarrowed = false;
+        bool whoGone = false;
+        for (const int width : {900, 600, 480, 420, 380, 340, 300, 260}) {
+            const QString at = u"at %1 px"_s.arg(width);
+            const ItemRowGeometry g = ItemRowPainter(*view()).layout(item, style, QRectF(0, 0, width, height));
+            QVERIFY2(g.titleLines == QStringList {u"Buy milk"_s}, qPrintable(at + g.titleLines.join(u'|')));
+            if (width == 900) {
+                QCOMPARE(g.who.width(), 130.0);
+                QCOMPARE(g.due.width(), 76.0);
+            }
+            QVERIFY2(g.who.isEmpty() || (g.who.width() >= 48 && g.who.width() <= 130), qPrintable(at));
+            // The who column goes before the due label does.
+            QVERIFY2(!g.due.isEmpty() || g.who.isEmpty(), qPrintable(at));
+            whoNarrowed = whoNarrowed || (!g.who.isEmpty() && g.who.width() < 130);
+            whoGone = whoGone || g.who.isEmpty();
+            for (const QRectF &after : {g.who, g.due, g.pill})
+                QVERIFY2(after.isEmpty() || after.left() >= g.title.right(), qPrintable(at));
+        }
+        QVERIFY(whoNarrowed && whoGone);
+    }
+
     void rowControlsMakeOneStoreCallEach()
     {
         QFETCH(QString, control);

@@ -38,6 +38,11 @@ constexpr qreal secondLineGap = 6;
 constexpr qreal minimumSpace = 8;
 constexpr qreal whoWidth = 130;
 constexpr qreal dueWidth = 76;
+// What a title is given before the who and due columns give up width, and
+// the narrowest either is still drawn at.
+constexpr qreal titleWanted = 200;
+constexpr qreal whoFloor = 48;
+constexpr qreal dueFloor = 40;
 constexpr qreal markWidth = 12;
 constexpr qreal starGap = 1;
 const QMarginsF pillPadding(6, 2.5, 6, 2.5);
@@ -233,13 +238,35 @@ ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &sty
 
     g.mark = QRectF(right - markWidth, cy - markWidth / 2, markWidth, markWidth);
     right -= markWidth + spacing;
-    const qreal smallHeight = m.smallHeight;
-    g.due = QRectF(right - dueWidth, cy - smallHeight / 2, dueWidth, smallHeight);
-    right -= dueWidth + spacing;
-    if (item.source && !item.source->isEmpty())
-        g.who = QRectF(right - whoWidth, cy - smallHeight / 2, whoWidth, smallHeight);
-    right -= whoWidth + spacing;
     const QSizeF pill = channelLabelOf(m, item.channel).size().grownBy(pillPadding);
+
+    // The who and due columns keep their widths while the title has the room
+    // it needs; in a narrower row the title comes first: the who column
+    // narrows, then goes, then the due label does.
+    const QString wholeTitle = oneLine(item.title);
+    const qreal titleNeed =
+        std::min(std::ceil(QFontMetricsF(m.title).horizontalAdvance(wholeTitle)), titleWanted);
+    const qreal fixedAfter = pill.width() + spacing + minimumSpace + spacing;
+    qreal spare = right - x - fixedAfter - titleNeed;
+    qreal due = dueWidth;
+    qreal who = whoWidth;
+    if (spare < due + spacing + who + spacing) {
+        who = std::max(0.0, spare - due - 2 * spacing);
+        if (who < whoFloor)
+            who = 0;
+        if (who == 0 && spare < due + spacing)
+            due = std::max(0.0, spare - spacing) < dueFloor ? 0 : std::max(0.0, spare - spacing);
+    }
+    const qreal smallHeight = m.smallHeight;
+    if (due > 0) {
+        g.due = QRectF(right - due, cy - smallHeight / 2, due, smallHeight);
+        right -= due + spacing;
+    }
+    if (who > 0) {
+        if (item.source && !item.source->isEmpty())
+            g.who = QRectF(right - who, cy - smallHeight / 2, who, smallHeight);
+        right -= who + spacing;
+    }
     g.pill = QRectF(right - pill.width(), cy - pill.height() / 2, pill.width(), pill.height());
     right = g.pill.left() - spacing - minimumSpace - spacing;
 
@@ -372,8 +399,9 @@ void ItemRowPainter::paint(QPainter &painter, const Item &item, const ItemRowSty
     const QFont &dueFont = style.dueBold ? m.smallBold : m.small;
     painter.setFont(dueFont);
     painter.setPen(style.dueColour);
-    painter.drawText(g.due, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetricsF(dueFont).elidedText(style.dueText, Qt::ElideRight, g.due.width()));
+    if (!g.due.isEmpty())
+        painter.drawText(g.due, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetricsF(dueFont).elidedText(style.dueText, Qt::ElideRight, g.due.width()));
 
     if (style.showsMark) {
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;

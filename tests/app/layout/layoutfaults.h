@@ -1,0 +1,157 @@
+#pragma once
+
+// What makes a screen unreadable or unusable, found in a shown window and a
+// grab of it: texts wider than their label, siblings drawn over each other,
+// children cut off by their parent, texts too faint against what is behind
+// them and scroll areas inside scroll areas along the same axis.
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvella::testsupport {
+
+inline double relativeLuminance(QColor color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+inline double contrastRatio(QColor a, QColor b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+inline QString describe(const QWidget *widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += u'#' + widget->objectName();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        name += QStringLiteral(" \"%1\"").arg(label->text().left(40));
+    return name;
+}
+
+// The label's text as the user reads it, or nothing where it is not plain text.
+inline QString plainTextOf(const QLabel &label)
+{
+    if (!label.pixmap().isNull() || label.text().isEmpty())
+        return {};
+    const bool rich = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    return rich ? QString() : label.text();
+}
+
+inline bool fullyVisible(const QWidget &widget)
+{
+    return widget.visibleRegion() == QRegion(widget.rect());
+}
+
+// The text colour against the background colour under the label, from the
+// window's grab: the background is the colour most of the rect has, the text
+// the pixel that differs from it most.
+inline double sampledContrast(const QLabel &label, const QImage &grab, const QWidget &window)
+{
+    const QRect inWindow(label.mapTo(&window, label.contentsRect().topLeft()), label.contentsRect().size());
+    const QRect area = inWindow & grab.rect();
+    if (area.isEmpty())
+        return 21.0;
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[grab.pixel(x, y)];
+    const auto most = std::max_element(counts.cbegin(), counts.cend());
+    const QColor background = QColor::fromRgb(most.key());
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(background, QColor::fromRgb(it.key())));
+    return best;
+}
+
+inline void collectFaults(const QWidget &widget, const QWidget &window, const QImage &grab,
+                          QStringList &faults)
+{
+    const QList<QWidget *> children = widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<const QWidget *> shown;
+    for (const QWidget *child : children) {
+        if (child->isWindow() || !child->isVisible() || child->size().isEmpty())
+            continue;
+        shown.append(child);
+    }
+
+    const auto *scroller = qobject_cast<const QAbstractScrollArea *>(widget.parentWidget());
+    const bool isViewport = scroller && scroller->viewport() == &widget;
+    for (const QWidget *child : shown) {
+        // A viewport's content is meant to reach past it; the scroll bars show the rest.
+        if (!isViewport && !widget.rect().contains(child->geometry()))
+            faults << QStringLiteral("%1 is cut off by %2 (%3,%4 %5x%6 in %7x%8)")
+                          .arg(describe(child), describe(&widget))
+                          .arg(child->x()).arg(child->y()).arg(child->width()).arg(child->height())
+                          .arg(widget.width()).arg(widget.height());
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                faults << QStringLiteral("%1 and %2 overlap in %3")
+                              .arg(describe(shown[i]), describe(shown[j]), describe(&widget));
+        }
+    }
+
+    if (const auto *label = qobject_cast<const QLabel *>(&widget)) {
+        const QString text = plainTextOf(*label);
+        if (!text.isEmpty() && !label->wordWrap()) {
+            int widest = 0;
+            for (const QString &line : text.split(u'\n'))
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+            if (widest > label->contentsRect().width())
+                faults << QStringLiteral("%1 needs %2 px and has %3")
+                              .arg(describe(label))
+                              .arg(widest)
+                              .arg(label->contentsRect().width());
+        }
+        if (!text.trimmed().isEmpty() && label->isEnabled() && fullyVisible(*label)) {
+            const double ratio = sampledContrast(*label, grab, window);
+            if (ratio < 4.5)
+                faults << QStringLiteral("%1 reads at %2:1").arg(describe(label)).arg(ratio, 0, 'f', 1);
+        }
+    }
+
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(&widget)) {
+        for (const QWidget *up = area->parentWidget(); up && up != &window; up = up->parentWidget()) {
+            const auto *outer = qobject_cast<const QAbstractScrollArea *>(up);
+            if (!outer)
+                continue;
+            if (area->verticalScrollBar()->isVisible() && outer->verticalScrollBar()->isVisible())
+                faults << QStringLiteral("%1 scrolls up and down inside %2").arg(describe(area), describe(outer));
+            if (area->horizontalScrollBar()->isVisible() && outer->horizontalScrollBar()->isVisible())
+                faults << QStringLiteral("%1 scrolls sideways inside %2").arg(describe(area), describe(outer));
+        }
+    }
+
+    for (const QWidget *child : shown)
+        collectFaults(*child, window, grab, faults);
+}
+
+// Every fault in `window` as shown now, one line each.
+inline QStringList layoutFaults(const QWidget &window, const QImage &grab)
+{
+    QStringList faults;
+    collectFaults(window, window, grab, faults);
+    faults.removeDuplicates();
+    return faults;
+}
+
+} // namespace orvella::testsupport
