@@ -4,6 +4,7 @@
 #include "api/errortext.h"
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/outsidetext.h"
 #include "kit/theme.h"
 #include "kit/wrappinglabel.h"
 #include "model/rule.h"
@@ -265,7 +266,7 @@ void RuleComposer::setBusy(bool busy)
 void RuleComposer::showError(std::optional<QString> error)
 {
     m_error = std::move(error);
-    m_errorLine->setText(m_error.value_or(QString()));
+    showOutsideText(*m_errorLine, m_error.value_or(QString()));
     m_errorLine->setVisible(m_error.has_value());
 }
 

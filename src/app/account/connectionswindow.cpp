@@ -15,6 +15,7 @@
 #include "kit/drawing.h"
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"
+#include "kit/outsidetext.h"
 #include "platform/linkopener.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -348,9 +349,7 @@ void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(texts.action);
     // The title carries the token's name as the service sent it: never markup.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(texts.title);
-    box->setInformativeText(texts.message);
+    setOutsideMessage(*box, texts.title, texts.message);
     QPushButton *action = box->addButton(texts.action, QMessageBox::DestructiveRole);
     QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
     box->setDefaultButton(cancel);

@@ -1,6 +1,7 @@
 #include "app/account/noticeline.h"
 
 #include "kit/helplabel.h"
+#include "kit/outsidetext.h"
 #include "kit/symbolview.h"
 
 #include <QFontMetrics>
@@ -33,7 +34,7 @@ QString NoticeLine::text() const
 
 void NoticeLine::setText(const QString &text)
 {
-    m_text->setText(text);
+    showOutsideText(*m_text, text);
 }
 
 } // namespace orvella

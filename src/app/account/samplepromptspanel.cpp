@@ -8,6 +8,7 @@
 #include "kit/helplabel.h"
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
+#include "kit/outsidetext.h"
 #include "kit/pasteboard.h"
 #include "kit/theme.h"
 #include "platform/spawn.h"
@@ -306,9 +307,9 @@ QString SamplePromptsPanel::subtitleText() const
 void SamplePromptsPanel::showPrompt()
 {
     const SamplePrompt &shown = prompt();
-    m_title->setText(shown.title);
+    showOutsideText(*m_title, shown.title, TextPlace::OneLine);
     m_counter->setText(counter(int(std::min<qsizetype>(m_index, m_prompts.size() - 1)), m_prompts.size()));
-    m_subtitle->setText(shown.subtitle);
+    showOutsideText(*m_subtitle, shown.subtitle);
     // Plain text: the service's prompts are never read as markup.
     m_box->setPlainText(shown.text);
     QTextCursor all(m_box->document());

@@ -6,6 +6,7 @@
 #include "app/shell/clientfactory.h"
 #include "app/shell/windowcontext.h"
 #include "kit/helpstyle.h"
+#include "kit/outsidetext.h"
 #include "kit/theme.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
@@ -204,7 +205,7 @@ void SendTaskPopover::showState()
     const bool nobody = m_loaded && m_people.isEmpty();
     m_nobody->setVisible(nobody);
     m_form->setVisible(!nobody);
-    m_refusalLine->setText(m_refusal.value_or(QString()));
+    showOutsideText(*m_refusalLine, m_refusal.value_or(QString()));
     m_refusalLine->setVisible(m_refusal.has_value());
     m_send->setEnabled(!m_busy && !m_chosen.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "app/shell/clientfactory.h"
 #include "app/shell/windowcontext.h"
 #include "kit/helpstyle.h"
+#include "kit/outsidetext.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
@@ -177,7 +178,7 @@ void SharedInboxPane::showState()
 {
     const bool waiting = m_inbox && !m_inbox->isEmpty();
     m_heading->setVisible(waiting);
-    m_refusalLine->setText(m_refusal.value_or(QString()));
+    showOutsideText(*m_refusalLine, m_refusal.value_or(QString()));
     m_refusalLine->setVisible(waiting && m_refusal.has_value());
     m_cards->setVisible(waiting);
     QList<PeopleRow> rows;

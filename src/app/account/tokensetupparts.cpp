@@ -5,6 +5,7 @@
 #include "kit/googlemarkview.h"
 #include "kit/helpstyle.h"
 #include "kit/motiondriver.h"
+#include "kit/outsidetext.h"
 #include "kit/theme.h"
 
 #include <QFontMetricsF>
@@ -175,7 +176,7 @@ SignInWarning::SignInWarning(QWidget *parent)
 
 void SignInWarning::setText(const QString &text)
 {
-    m_text->setText(text);
+    showOutsideText(*m_text, text);
 }
 
 QString SignInWarning::text() const

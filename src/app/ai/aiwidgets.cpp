@@ -2,6 +2,7 @@
 
 #include "kit/drawing.h"
 #include "kit/helpstyle.h"
+#include "kit/outsidetext.h"
 #include "kit/theme.h"
 
 #include <QPainter>
@@ -43,8 +44,7 @@ QColor textOn(const QColor &fill)
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    showOutsideText(*label, text);
     label->setWordWrap(true);
     label->setFont(font);
     label->setTextInteractionFlags(Qt::NoTextInteraction);

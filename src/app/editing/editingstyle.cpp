@@ -3,6 +3,7 @@
 #include "kit/helpstyle.h"
 #include "kit/icons.h"
 #include "kit/limitedtext.h"
+#include "kit/outsidetext.h"
 #include "kit/theme.h"
 
 #include <QEvent>
@@ -58,8 +59,7 @@ ToneLabel::ToneLabel(const QString &text, const QFont &font, Tone tone, QWidget 
     : QLabel(parent)
     , m_tone(tone)
 {
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    showOutsideText(*this, text);
     setFont(font);
     applyTone();
 }

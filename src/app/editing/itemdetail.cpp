@@ -6,6 +6,7 @@
 #include "app/editing/plaintextfield.h"
 #include "app/shell/windowcontext.h"
 #include "kit/divider.h"
+#include "kit/outsidetext.h"
 #include "kit/segmentedcontrol.h"
 #include "kit/theme.h"
 #include "model/graphemes.h"
@@ -315,7 +316,7 @@ void ItemDetail::refresh()
     m_sharedStatus->setVisible(item.shared.has_value());
     m_send->setVisible(!item.shared.has_value());
     if (item.shared)
-        m_sharedStatus->setText(EditingTexts::sharedStatus(*item.shared));
+        showOutsideText(*m_sharedStatus, EditingTexts::sharedStatus(*item.shared), TextPlace::OneLine);
     // The service knows the item only once it has its own id.
     m_send->setEnabled(!LocalID::isLocal(item.id()));
 }

@@ -1,4 +1,5 @@
 #include "app/shell/list/elidedlabel.h"
+#include "kit/outsidetext.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,10 +14,11 @@ ElidedLabel::ElidedLabel(QWidget *parent)
 
 void ElidedLabel::setText(const QString &text)
 {
-    if (text == m_text)
+    const QString shown = orvella::shownText(text, TextPlace::OneLine);
+    if (shown == m_text)
         return;
-    m_text = text;
-    setAccessibleName(text);
+    m_text = shown;
+    setAccessibleName(shown);
     updateGeometry();
     update();
 }
