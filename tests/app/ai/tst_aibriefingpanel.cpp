@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(cardAbout(panel->page(), u"observations"_s, u"greer-load"_s)->expanded);
         // The rebuilt page gives the keyboard back to the same card.
         observations = cardsOf(panel->page(), u"observations"_s);
-        QTRY_VERIFY(observations->hasFocus());
+        QTRY_COMPARE(panel->focusWidget(), observations);
         QCOMPARE(observations->currentIndex().row(), 0);
 
         QTest::keyClick(observations, Qt::Key_F10, Qt::ShiftModifier);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(panel->actions().answered().value(u"observation:greer-load"_s), u"gotIt"_s);
         observations = cardsOf(panel->page(), u"observations"_s);
         QVERIFY(observations);
-        QTRY_VERIFY(observations->hasFocus());
+        QTRY_COMPARE(panel->focusWidget(), observations);
         QCOMPARE(observations->cards()->card(observations->currentIndex().row()).target, u"no-dates"_s);
         QTest::keyClick(observations, Qt::Key_Return);
         QCOMPARE(panel->actions().answered().value(u"observation:no-dates"_s), u"gotIt"_s);

@@ -185,6 +185,8 @@ private Q_SLOTS:
     void theDropsUndoStillWorksAfterTheTabChanged()
     {
         openPane(AIPaneTab::Briefing);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
         QTRY_VERIFY(pane->briefingPanel() && !pane->briefingPanel()->isLoading());
         QVERIFY(clickCard(pane->briefingPanel()->page(), u"findings:drop"_s, seeds.drop, CardAction::Act));
         QTRY_VERIFY(fixture.undo->offer());
@@ -258,6 +260,9 @@ private Q_SLOTS:
         QApplication::setPalette(qtPalette(ColorScheme::Light));
         openPane(AIPaneTab::Briefing);
         pane->setFocusTest([](const Item &item) { return item.title.contains(u"contract"_s); });
+        pane->resize(440, 1180);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
         QTRY_VERIFY(pane->briefingPanel() && !pane->briefingPanel()->isLoading());
         const QWidget *page = pane->briefingPanel()->page();
         const BriefingCard *critical = cardAbout(page, u"findings:critical"_s, seeds.critical);
