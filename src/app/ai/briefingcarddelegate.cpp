@@ -414,16 +414,34 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             drawLine(*painter, g.tasks.at(i), taskLine(card->tasks.at(i).second), link, colours.muted);
     }
 
+    // The buttons in the look of the pane's own: filled with the tint, or
+    // outlined on the surface; dimmed while the card's answer is carried out.
     const QList<CardButton> buttons = cardButtons(*card);
+    const QFont buttonFont = linkFont();
     for (qsizetype i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
-        QPushButton *prototype = made.button(buttons.at(i));
-        prototype->setText(QString(buttons.at(i).label).replace(u'&', u"&&"_s));
-        prototype->setEnabled(!card->busy);
-        prototype->setDown(m_pressed && m_pressedRow == index.row() && m_pressed->action == buttons.at(i).action);
-        prototype->resize(g.buttons.at(i).size());
-        prototype->render(painter, g.buttons.at(i).topLeft(), QRegion(),
-                          QWidget::DrawChildren);
-        prototype->setDown(false);
+        const CardButton &button = buttons.at(i);
+        const bool down = m_pressed && m_pressedRow == index.row() && m_pressed->action == button.action;
+        const QRectF frame = QRectF(g.buttons.at(i)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill;
+        QColor ink;
+        if (button.prominent) {
+            fill = button.alarming ? colours.overdue : colours.accent;
+            if (down)
+                fill = fill.darker(115);
+            if (card->busy)
+                fill.setAlphaF(0.45f);
+            ink = card->busy ? QColor(255, 255, 255, 180) : QColor(Qt::white);
+            painter->setPen(Qt::NoPen);
+        } else {
+            fill = down ? colours.surfaceSunk : colours.surface;
+            ink = card->busy ? colours.faint : colours.text;
+            painter->setPen(QPen(colours.borderStrong, 1));
+        }
+        painter->setBrush(fill);
+        painter->drawRoundedRect(frame, 6, 6);
+        painter->setFont(buttonFont);
+        painter->setPen(ink);
+        painter->drawText(g.buttons.at(i), Qt::AlignCenter, button.label);
     }
     painter->restore();
 }
