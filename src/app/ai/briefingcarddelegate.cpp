@@ -35,6 +35,7 @@ constexpr int buttonSpacing = 8;
 constexpr int chevronSide = 14;
 constexpr int recordLineGap = 2;
 constexpr int unbounded = 1 << 24;
+const int highStars = PriorityStars::starCount(Priority::High, false);
 
 QFont titleFont(const BriefingCard &card)
 {
@@ -121,16 +122,14 @@ int viewWidth(const QStyleOptionViewItem &option)
 
 } // namespace
 
-// Widgets that are never shown, drawn into the cards in place of their own
-// controls: the buttons look exactly like the pane's others.
+// Buttons that are never shown: they measure the cards' buttons, so that
+// those take the room of the pane's others.
 struct BriefingCardDelegate::Prototypes
 {
     QWidget holder;
     QPushButton *prominent;
     QPushButton *alarming;
     QPushButton *bordered;
-    PriorityStars *stars;
-    FocusChip *chip;
     QRgb styledFor = 0;
     bool styled = false;
 
@@ -138,12 +137,7 @@ struct BriefingCardDelegate::Prototypes
         : prominent(makeButton(QString(), ButtonLook::Prominent, ButtonSize::Small, &holder))
         , alarming(makeButton(QString(), ButtonLook::Prominent, ButtonSize::Small, &holder))
         , bordered(makeButton(QString(), ButtonLook::Bordered, ButtonSize::Small, &holder))
-        , stars(new PriorityStars(Priority::High, false, &holder))
-        , chip(new FocusChip(&holder))
     {
-        // Shown, but never on screen: a hidden widget draws nothing when rendered.
-        holder.setAttribute(Qt::WA_DontShowOnScreen);
-        holder.show();
     }
 
     void style(const Palette &palette)
@@ -232,8 +226,8 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
 
     if (card.form == BriefingCard::Form::Finding) {
         const QFontMetrics caption(captionFont());
-        const QSize starSize = card.highPriority ? prototypes(nullptr).stars->sizeHint() : QSize();
-        const QSize chipSize = card.focused ? prototypes(nullptr).chip->sizeHint() : QSize();
+        const QSize starSize = card.highPriority ? PriorityStars::starsSize(highStars) : QSize();
+        const QSize chipSize = card.focused ? FocusChip::chipSize() : QSize();
         const int dueWidth = card.due ? caption.horizontalAdvance(*card.due) + 2 : 0;
         const bool anyDetail = !card.source.isEmpty() || card.due || card.highPriority || card.focused;
         if (anyDetail) {
@@ -360,7 +354,6 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         return;
     const QWidget *view = option.widget;
     const Palette &colours = view ? paletteOf(*view) : Palette::light();
-    Prototypes &made = prototypes(view);
     const CardGeometry g = geometry(*card, option.rect, isLast(index));
     const bool focused = option.state.testFlag(QStyle::State_HasFocus) && view && view->hasFocus() &&
         showsFocusRing(view);
@@ -392,16 +385,10 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             drawLine(*painter, g.source, card->source, caption, colours.muted);
         if (card->due)
             drawLine(*painter, g.due, *card->due, caption, card->overdue ? colours.overdue : colours.muted);
-        if (!g.stars.isEmpty()) {
-            made.stars->resize(g.stars.size());
-            made.stars->render(painter, g.stars.topLeft(), QRegion(),
-                               QWidget::DrawChildren);
-        }
-        if (!g.chip.isEmpty()) {
-            made.chip->resize(g.chip.size());
-            made.chip->render(painter, g.chip.topLeft(), QRegion(),
-                              QWidget::DrawChildren);
-        }
+        if (!g.stars.isEmpty())
+            PriorityStars::paintStars(*painter, QRectF(g.stars), highStars, Priority::High, colours);
+        if (!g.chip.isEmpty())
+            FocusChip::paintChip(*painter, QRectF(g.chip), colours);
         drawWrapped(*painter, g.detail, card->detail, caption, colours.muted);
     } else if (!g.toggle.isEmpty()) {
         const QFont link = linkFont();

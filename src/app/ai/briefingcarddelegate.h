@@ -14,8 +14,6 @@ class QPushButton;
 
 namespace orvella {
 
-class FocusChip;
-class PriorityStars;
 
 // Where the parts of a card go at a given width, for painting and for
 // hit-testing alike. Rectangles are in the item's coordinates.

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace orvella;
@@ -362,6 +363,58 @@ private Q_SLOTS:
         QTRY_COMPARE(heading(), Palette::dark().muted);
         QApplication::setPalette(qtPalette(ColorScheme::Light));
         QTRY_COMPARE(heading(), Palette::light().muted);
+    }
+
+    void aCriticalCardDrawsItsStarsAndFocusChip_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+    void aCriticalCardDrawsItsStarsAndFocusChip()
+    {
+        QFETCH(ColorScheme, scheme);
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([] { QApplication::setPalette(qtPalette(ColorScheme::Light)); });
+        const Palette &colours = scheme == ColorScheme::Dark ? Palette::dark() : Palette::light();
+        openPanel();
+        panel->setFocusTest([](const Item &item) { return item.title.contains(u"contract"_s); });
+        BriefingCardList *list = nullptr;
+        QTRY_VERIFY((list = cardsOf(panel->page(), u"findings:critical"_s)) && list->isVisible());
+        const int row = list->cards()->rowOf(seeds.critical);
+        QVERIFY(row >= 0);
+        const BriefingCard &card = list->cards()->card(row);
+        QVERIFY(card.highPriority);
+        QVERIFY(card.focused);
+        const QModelIndex index = list->cards()->index(row);
+        const CardGeometry g = list->cardDelegate()->geometry(card, list->visualRect(index),
+                                                              row == list->cards()->rowCount() - 1);
+        QVERIFY(!g.stars.isEmpty());
+        QVERIFY(!g.chip.isEmpty());
+        QVERIFY(g.chip.left() >= g.stars.right());
+        const QImage shot = list->viewport()->grab().toImage();
+        const auto share = [&shot](const QRect &area, const QColor &colour) {
+            int near = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor seen = shot.pixelColor(x, y);
+                    near += std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                            std::abs(seen.blue() - colour.blue()) < 30;
+                }
+            }
+            return double(near) / (area.width() * area.height());
+        };
+        // Three filled stars cover a good part of their box; the chip is its
+        // soft capsule with the word in the accent on it.
+        QVERIFY2(share(g.stars, colours.overdue) > 0.1, "the stars are not drawn");
+        QVERIFY2(share(g.chip, colours.accentSoft) > 0.5, "the focus chip is not drawn");
+        QVERIFY2(share(g.chip, colours.accent) > 0.008, "the focus chip has no word");
+        // Cards without the marks draw none.
+        BriefingCardList *drop = cardsOf(panel->page(), u"findings:drop"_s);
+        QVERIFY(drop);
+        const BriefingCard &plain = drop->cards()->card(0);
+        QVERIFY(!plain.highPriority && !plain.focused);
+        QVERIFY(drop->cardDelegate()->geometry(plain, drop->visualRect(drop->cards()->index(0)), true).stars.isEmpty());
     }
 
     void closingThePanelMidRequestIsSafe()
