@@ -113,6 +113,19 @@ const BriefingCard *cardAt(const QModelIndex &index)
     return model && index.row() < model->rowCount() ? &model->card(index.row()) : nullptr;
 }
 
+// The cards measured first at a width: more than a screen's worth.
+constexpr int measuredFirst = 48;
+
+// What a card's height depends on besides its texts: cards of one shape
+// differ only by how their texts wrap.
+quint32 shapeOf(const BriefingCard &card, bool last)
+{
+    return quint32(card.form) | quint32(last) << 2 | quint32(card.taskCount > 0) << 3 |
+        quint32(card.expanded) << 4 | quint32(!card.source.isEmpty()) << 5 | quint32(card.due.has_value()) << 6 |
+        quint32(card.highPriority) << 7 | quint32(card.focused) << 8 |
+        quint32(std::min<qsizetype>(card.tasks.size(), 255)) << 9;
+}
+
 int viewWidth(const QStyleOptionViewItem &option)
 {
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
@@ -195,6 +208,28 @@ QSize BriefingCardDelegate::buttonSize(const CardButton &button) const
 void BriefingCardDelegate::forgetHeights()
 {
     m_heights.clear();
+    m_guessed.clear();
+    m_means.clear();
+}
+
+void BriefingCardDelegate::followWidth(int width) const
+{
+    if (width == m_heightWidth)
+        return;
+    m_heights.clear();
+    m_guessed.clear();
+    m_means.clear();
+    m_heightWidth = width;
+}
+
+int BriefingCardDelegate::knownHeight(const BriefingCard &card, int row, int width, bool last) const
+{
+    const int height = geometry(card, QRect(0, 0, width, 0), last).height;
+    m_heights.insert(row, height);
+    Mean &mean = m_means[shapeOf(card, last)];
+    mean.sum += height;
+    ++mean.count;
+    return height;
 }
 
 CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRect &item, bool last) const
@@ -335,15 +370,20 @@ QSize BriefingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     const int width = viewWidth(option);
     if (!card)
         return {width, 0};
-    if (width != m_heightWidth) {
-        m_heights.clear();
-        m_heightWidth = width;
-    }
-    if (const auto found = m_heights.constFind(index.row()); found != m_heights.constEnd())
+    followWidth(width);
+    const int row = index.row();
+    if (const auto found = m_heights.constFind(row); found != m_heights.constEnd())
         return {width, *found};
-    const int height = geometry(*card, QRect(0, 0, width, 0), isLast(index)).height;
-    m_heights.insert(index.row(), height);
-    return {width, height};
+    const bool last = isLast(index);
+    if (m_heights.size() >= measuredFirst) {
+        const auto mean = m_means.constFind(shapeOf(*card, last));
+        if (mean != m_means.constEnd()) {
+            const int guess = int((mean->sum + mean->count / 2) / mean->count);
+            m_guessed.insert(row, guess);
+            return {width, guess};
+        }
+    }
+    return {width, knownHeight(*card, row, width, last)};
 }
 
 void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -355,6 +395,12 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QWidget *view = option.widget;
     const Palette &colours = view ? paletteOf(*view) : Palette::light();
     const CardGeometry g = geometry(*card, option.rect, isLast(index));
+    if (option.rect.width() == m_heightWidth && !m_heights.contains(index.row())) {
+        // Drawn for the first time at this width: its own height from now on.
+        m_heights.insert(index.row(), g.height);
+        if (m_guessed.value(index.row(), g.height) != g.height)
+            Q_EMIT const_cast<BriefingCardDelegate *>(this)->sizeHintChanged(index);
+    }
     const bool focused = option.state.testFlag(QStyle::State_HasFocus) && view && view->hasFocus() &&
         showsFocusRing(view);
 

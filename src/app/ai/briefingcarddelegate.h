@@ -71,8 +71,14 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
-    // The measured heights are kept per width until the cards change.
+    // Heights are measured where cards are drawn: at a width, the first
+    // cards and those painted get their own, the others the mean of the
+    // measured cards of their shape, until they are painted themselves; a
+    // card whose height then differs announces it with sizeHintChanged.
+    // Kept per width until the cards change.
     void forgetHeights();
+    // How many cards have been measured at the current width.
+    int measuredCount() const { return int(m_heights.size()); }
 
 Q_SIGNALS:
     void actionChosen(int row, orvella::CardAction action, const QString &taskId);
@@ -84,7 +90,17 @@ private:
 
     mutable std::unique_ptr<Prototypes> m_prototypes;
     mutable QHash<QString, QSize> m_buttonSizes;
-    mutable QHash<int, int> m_heights; // row -> height at m_heightWidth
+    struct Mean
+    {
+        qint64 sum = 0;
+        int count = 0;
+    };
+    int knownHeight(const BriefingCard &card, int row, int width, bool last) const;
+    void followWidth(int width) const;
+
+    mutable QHash<int, int> m_heights; // row -> measured height at m_heightWidth
+    mutable QHash<int, int> m_guessed; // row -> height given without measuring
+    mutable QHash<quint32, Mean> m_means; // shape -> measured heights at m_heightWidth
     mutable int m_heightWidth = -1;
     int m_pressedRow = -1;
     std::optional<CardHit> m_pressed;

@@ -31,6 +31,22 @@ BriefingCardList::BriefingCardList(bool interactive, QWidget *parent)
     setItemDelegate(m_delegate);
     connect(m_cards, &QAbstractItemModel::modelAboutToBeReset, m_delegate, &BriefingCardDelegate::forgetHeights);
     setModel(m_cards);
+    // A card drawn for the first time may differ from the height it was
+    // given unmeasured: the list grows or shrinks to it once the paint is over.
+    connect(
+        m_delegate, &QAbstractItemDelegate::sizeHintChanged, this,
+        [this] {
+            if (m_refitting)
+                return;
+            m_refitting = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_refitting = false;
+                    setFixedHeight(rowsHeight());
+                },
+                Qt::QueuedConnection);
+        });
     connect(m_cards, &QAbstractItemModel::modelReset, this, [this] {
         if (m_cards->rowCount() > 0)
             setCurrentIndex(m_cards->index(0));

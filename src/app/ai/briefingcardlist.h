@@ -53,6 +53,7 @@ private:
     BriefingCardModel *m_cards;
     BriefingCardDelegate *m_delegate;
     QPointer<QMenu> m_menu;
+    bool m_refitting = false;
 };
 
 } // namespace orvella

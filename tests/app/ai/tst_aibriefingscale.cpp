@@ -115,6 +115,46 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 1);
     }
 
+    // A new width measures the cards on screen, not all of them; those not
+    // yet drawn take their height once drawn, and the page follows.
+    void aWidthChangeMeasuresWhatTheScreenShows()
+    {
+        panel = std::make_unique<BriefingPanel>(fixture.context());
+        panel->resize(420, 600);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoading(), 60000);
+        BriefingCardList *list = cardsOf(panel->page(), u"observations"_s);
+        QVERIFY(list);
+        const BriefingCardDelegate *delegate = list->cardDelegate();
+        QElapsedTimer timer;
+        timer.start();
+        for (const int width : {520, 380, 700, 440}) {
+            panel->resize(width, 600);
+            QVERIFY(!panel->grab().isNull());
+            QTRY_COMPARE(list->height(), list->rowsHeight());
+            QVERIFY2(delegate->measuredCount() < 200, qPrintable(QString::number(delegate->measuredCount())));
+        }
+        const qint64 resized = timer.elapsed();
+        qInfo("four width changes in %lld ms", resized);
+        QVERIFY2(resized < 5000, qPrintable(QString::number(resized)));
+
+        // Far down the page, a card's room is its own measured height.
+        auto *area = panel->findChild<QScrollArea *>();
+        QVERIFY(area);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(!panel->grab().isNull());
+        QTRY_COMPARE(list->height(), list->rowsHeight());
+        QVERIFY(!panel->grab().isNull());
+        const int last = observationCount - 1;
+        for (const int row : {last, last - 1}) {
+            const QRect room = list->visualRect(list->cards()->index(row));
+            const CardGeometry g = delegate->geometry(list->cards()->card(row), room, row == last);
+            QCOMPARE(room.height(), g.height);
+        }
+        QVERIFY(list->visualRect(list->cards()->index(last)).bottom() < list->height());
+    }
+
     // The page scrolls through thousands of cards: the last one is drawn
     // where it belongs and answers like the first.
     void theLastOfThousandsOfCardsIsReachable()
