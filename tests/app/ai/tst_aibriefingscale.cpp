@@ -99,10 +99,12 @@ private Q_SLOTS:
         QCOMPARE(panel->briefing()->body->observations.size(), observationCount);
         QCOMPARE(cardsOf(panel->page(), u"observations"_s)->cards()->rowCount(), observationCount);
         QVERIFY2(widgets < 200, qPrintable(QString::number(widgets)));
-        QVERIFY2(shown < 15000, qPrintable(QString::number(shown)));
-        // Resident memory also counts what the sanitizer holds back of freed
-        // blocks; a widget per card took several times this.
-        QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown)));
+        // Under the sanitizers the page shows in about a second and grows
+        // by about 44 MiB, most of it the sanitizer's hold on freed blocks;
+        // a widget per card, or measuring every card, takes several times
+        // either.
+        QVERIFY2(shown < 5000, qPrintable(QString::number(shown)));
+        QVERIFY2(grown < 80 * 1024, qPrintable(QString::number(grown)));
 
         // An answer redraws the page: no slower than the first time.
         timer.restart();
@@ -111,7 +113,7 @@ private Q_SLOTS:
         const qint64 answered = timer.elapsed();
         qInfo("an answer redrew the page in %lld ms", answered);
         QCOMPARE(cardsOf(panel->page(), u"observations"_s)->cards()->rowCount(), observationCount - 1);
-        QVERIFY2(answered < 10000, qPrintable(QString::number(answered)));
+        QVERIFY2(answered < 3000, qPrintable(QString::number(answered)));
         QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 1);
     }
 
