@@ -2,6 +2,7 @@
 
 // The account's usage counters and the outcome of deleting the account.
 
+#include "model/cappedtext.h"
 #include "model/wirejson.h"
 
 #include <QString>
@@ -30,8 +31,8 @@ struct Usage
         field("task_cap", &Usage::taskCap),
         field("mcp_used_today", &Usage::mcpUsedToday),
         field("mcp_cap", &Usage::mcpCap),
-        field("email", &Usage::email),
-        field("name", &Usage::name),
+        field<NameText>("email", &Usage::email),
+        field<NameText>("name", &Usage::name),
     };
 };
 

@@ -3,6 +3,7 @@
 
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
+#include "model/cappedtext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +28,8 @@ struct BriefingReply
     static constexpr std::string_view wireName = "BriefingReply";
     static constexpr auto fields = std::tuple {
         field("briefing", &BriefingReply::briefing),   field("ok", &BriefingReply::ok),
-        field("queued", &BriefingReply::queued),       field("reason", &BriefingReply::reason),
-        field("message", &BriefingReply::message),     field("unread", &BriefingReply::unread),
+        field("queued", &BriefingReply::queued),       field<SentenceText>("reason", &BriefingReply::reason),
+        field<SentenceText>("message", &BriefingReply::message),     field("unread", &BriefingReply::unread),
         field("help_hint", &BriefingReply::help_hint),
     };
 };

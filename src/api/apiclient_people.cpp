@@ -4,6 +4,7 @@
 
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
+#include "model/cappedtext.h"
 #include "model/peoplewords.h"
 
 using namespace Qt::StringLiterals;
@@ -21,8 +22,8 @@ struct RefusalBody
 
     static constexpr std::string_view wireName = "RefusalBody";
     static constexpr auto fields = std::tuple {
-        field("message", &RefusalBody::message),
-        field("reason", &RefusalBody::reason),
+        field<SentenceText>("message", &RefusalBody::message),
+        field<SentenceText>("reason", &RefusalBody::reason),
     };
 };
 
@@ -31,7 +32,7 @@ struct NameReply
     std::optional<QString> display_name {};
 
     static constexpr std::string_view wireName = "Reply";
-    static constexpr auto fields = std::tuple {field("display_name", &NameReply::display_name)};
+    static constexpr auto fields = std::tuple {field<NameText>("display_name", &NameReply::display_name)};
 };
 
 struct RemoveReply

@@ -3,6 +3,7 @@
 
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
+#include "model/cappedtext.h"
 #include "model/wireitem.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ struct ShareRefusalBody
     QString message;
 
     static constexpr std::string_view wireName = "ShareRefusalBody";
-    static constexpr auto fields = std::tuple {field("message", &ShareRefusalBody::message)};
+    static constexpr auto fields = std::tuple {field<SentenceText>("message", &ShareRefusalBody::message)};
 };
 
 // One reply record per action, each with one required key. The value is

@@ -3,6 +3,7 @@
 
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
+#include "model/cappedtext.h"
 #include "model/weburl.h"
 #include "model/whitespace.h"
 #include "model/wiredate.h"
@@ -57,7 +58,7 @@ struct SmartInsertReply
 
     static constexpr std::string_view wireName = "Reply";
     static constexpr auto fields = std::tuple {
-        field("ok", &SmartInsertReply::ok),       field("reason", &SmartInsertReply::reason),
+        field("ok", &SmartInsertReply::ok),       field<SentenceText>("reason", &SmartInsertReply::reason),
         field("draft", &SmartInsertReply::draft), field("truncated", &SmartInsertReply::truncated),
         field("used", &SmartInsertReply::used),   field("cap", &SmartInsertReply::cap),
     };

@@ -3,6 +3,7 @@
 
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
+#include "model/cappedtext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,7 @@ struct TokenEntry
     static constexpr std::string_view wireName = "TokenInfo";
     static constexpr auto fields = std::tuple {
         field("hash", &TokenEntry::hash),
-        field("name", &TokenEntry::name),
+        field<NameText>("name", &TokenEntry::name),
         field("created_at", &TokenEntry::created_at),
         field("last_used_at", &TokenEntry::last_used_at),
         field("current", &TokenEntry::current),
@@ -75,7 +76,7 @@ struct CreatedTokenReply
     static constexpr auto fields = std::tuple {
         field("token", &CreatedTokenReply::token),
         field("hash", &CreatedTokenReply::hash),
-        field("name", &CreatedTokenReply::name),
+        field<NameText>("name", &CreatedTokenReply::name),
     };
 };
 

@@ -6,6 +6,7 @@
 
 #include "api/replytimestamps.h"
 #include "model/briefingkind.h"
+#include "model/cappedtext.h"
 #include "model/wirejson.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ struct BriefingFinding
     static constexpr std::string_view wireName = "BriefingFinding";
     static constexpr auto fields = std::tuple {
         field("item_id", &BriefingFinding::itemId),
-        field("why", &BriefingFinding::why),
+        field<ParagraphText>("why", &BriefingFinding::why),
         field("disposition", &BriefingFinding::disposition),
     };
 };
@@ -51,7 +52,7 @@ struct BriefingObservation
     static constexpr std::string_view wireName = "BriefingObservation";
     static constexpr auto fields = std::tuple {
         field("slug", &BriefingObservation::slug),
-        field("text", &BriefingObservation::text),
+        field<ParagraphText>("text", &BriefingObservation::text),
         field("disposition", &BriefingObservation::disposition),
         field("item_ids", &BriefingObservation::itemIds),
     };
@@ -73,7 +74,7 @@ struct BriefingBody
 
     static constexpr std::string_view wireName = "BriefingBody";
     static constexpr auto fields = std::tuple {
-        field("headline", &BriefingBody::headline),
+        field<ParagraphText>("headline", &BriefingBody::headline),
         field("critical", &BriefingBody::critical),
         field("chase", &BriefingBody::chase),
         field("drop", &BriefingBody::drop),
@@ -147,7 +148,7 @@ struct HandledFinding
     static constexpr std::string_view wireName = "HandledFinding";
     static constexpr auto fields = std::tuple {
         field("target", &HandledFinding::target),        field("finding", &HandledFinding::finding),
-        field("label", &HandledFinding::label),          field("approximate", &HandledFinding::approximate),
+        field<ParagraphText>("label", &HandledFinding::label),          field("approximate", &HandledFinding::approximate),
         field("created_at", &HandledFinding::createdAt),
     };
 };

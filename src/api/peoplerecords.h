@@ -4,6 +4,7 @@
 // and the service's refusals of those actions.
 
 #include "api/replytimestamps.h"
+#include "model/cappedtext.h"
 #include "model/wirejson.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct Person
     static constexpr std::string_view wireName = "Person";
     static constexpr auto fields = std::tuple {
         field("id", &Person::id),
-        field("name", &Person::name),
+        field<NameText>("name", &Person::name),
         field<PeopleTimestamp>("connected_at", &Person::connectedAt),
         field("invited_by_me", &Person::invitedByMe),
     };
@@ -58,8 +59,8 @@ struct PeopleProfile
 
     static constexpr std::string_view wireName = "PeopleProfile";
     static constexpr auto fields = std::tuple {
-        field("display_name", &PeopleProfile::displayName),
-        field("suggestion", &PeopleProfile::suggestion),
+        field<NameText>("display_name", &PeopleProfile::displayName),
+        field<NameText>("suggestion", &PeopleProfile::suggestion),
         field("needs_name", &PeopleProfile::needsName),
     };
 };
@@ -124,7 +125,7 @@ struct InviteLook
     static constexpr std::string_view wireName = "InviteLook";
     static constexpr auto fields = std::tuple {
         field("state", &InviteLook::state),
-        field("inviter_name", &InviteLook::inviterName),
+        field<NameText>("inviter_name", &InviteLook::inviterName),
     };
 };
 

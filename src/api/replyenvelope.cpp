@@ -1,6 +1,7 @@
 #include "api/replyenvelope.h"
 
 #include "model/jsonreader.h"
+#include "model/servicetext.h"
 
 #include <QJsonObject>
 
@@ -101,7 +102,7 @@ LoadReply readLoadReply(JsonReader &in)
 
 QString replyText(const QByteArray &body)
 {
-    return body.isValidUtf8() ? QString::fromUtf8(body) : QString();
+    return ServiceText::errorBody(body);
 }
 
 QByteArray successBody(int status, const QByteArray &body)

@@ -18,7 +18,8 @@
 
 namespace orvella {
 
-// The body of an error reply as text: UTF-8, or empty when it is not.
+// The start of an error reply's body as text (ServiceText::errorBody): UTF-8
+// cut to 2 KiB, or empty when it is not UTF-8.
 QString replyText(const QByteArray &body);
 
 // The body of a 2xx reply; otherwise the error the status stands for.

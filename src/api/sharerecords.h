@@ -4,6 +4,7 @@
 // sent that the recipient reports as done.
 
 #include "api/replytimestamps.h"
+#include "model/cappedtext.h"
 #include "model/wirejson.h"
 #include "model/wirenewitem.h"
 
@@ -29,9 +30,9 @@ struct IncomingShare
     static constexpr std::string_view wireName = "Incoming";
     static constexpr auto fields = std::tuple {
         field("id", &IncomingShare::id),
-        field("from", &IncomingShare::from),
+        field<NameText>("from", &IncomingShare::from),
         field("item", &IncomingShare::item),
-        field("message", &IncomingShare::message),
+        field<SentenceText>("message", &IncomingShare::message),
         field<PeopleTimestamp>("created_at", &IncomingShare::createdAt),
     };
 };
@@ -49,7 +50,7 @@ struct ReturnedShare
     static constexpr std::string_view wireName = "Returned";
     static constexpr auto fields = std::tuple {
         field("id", &ReturnedShare::id),
-        field("from", &ReturnedShare::from),
+        field<NameText>("from", &ReturnedShare::from),
         field("title", &ReturnedShare::title),
         field("item_id", &ReturnedShare::itemID),
         field<PeopleTimestamp>("completed_at", &ReturnedShare::completedAt),

@@ -4,6 +4,7 @@
 // does not know is kept, by name, rather than failing the whole update; a
 // known kind with a malformed payload fails.
 
+#include "model/cappedtext.h"
 #include "model/wirejson.h"
 #include "model/wirenewitem.h"
 #include "model/wirenewrule.h"
@@ -28,7 +29,7 @@ struct WireDelta
 
         static constexpr std::string_view wireKind = "add";
         static constexpr std::string_view wireName = "WireDelta";
-        static constexpr auto fields = std::tuple {field("item", &Add::item), field("reason", &Add::reason)};
+        static constexpr auto fields = std::tuple {field("item", &Add::item), field<SentenceText>("reason", &Add::reason)};
     };
 
     // Mark an existing item done.
@@ -40,7 +41,7 @@ struct WireDelta
         static constexpr std::string_view wireKind = "complete";
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
-            std::tuple {field("item_id", &Complete::item_id), field("reason", &Complete::reason)};
+            std::tuple {field("item_id", &Complete::item_id), field<SentenceText>("reason", &Complete::reason)};
     };
 
     // Delete an existing item.
@@ -52,7 +53,7 @@ struct WireDelta
         static constexpr std::string_view wireKind = "remove";
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
-            std::tuple {field("item_id", &Remove::item_id), field("reason", &Remove::reason)};
+            std::tuple {field("item_id", &Remove::item_id), field<SentenceText>("reason", &Remove::reason)};
     };
 
     // Change some fields of an existing item.
@@ -66,7 +67,7 @@ struct WireDelta
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
             std::tuple {field("item_id", &Update::item_id), field("patch", &Update::patch),
-                        field("reason", &Update::reason)};
+                        field<SentenceText>("reason", &Update::reason)};
     };
 
     // Create a standing rule.
@@ -78,7 +79,7 @@ struct WireDelta
         static constexpr std::string_view wireKind = "add_rule";
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
-            std::tuple {field("rule", &AddRule::rule), field("reason", &AddRule::reason)};
+            std::tuple {field("rule", &AddRule::rule), field<SentenceText>("reason", &AddRule::reason)};
     };
 
     // Change an existing rule.
@@ -92,7 +93,7 @@ struct WireDelta
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
             std::tuple {field("rule_id", &UpdateRule::rule_id), field("patch", &UpdateRule::patch),
-                        field("reason", &UpdateRule::reason)};
+                        field<SentenceText>("reason", &UpdateRule::reason)};
     };
 
     // Delete an existing rule.
@@ -104,7 +105,7 @@ struct WireDelta
         static constexpr std::string_view wireKind = "remove_rule";
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
-            std::tuple {field("rule_id", &RemoveRule::rule_id), field("reason", &RemoveRule::reason)};
+            std::tuple {field("rule_id", &RemoveRule::rule_id), field<SentenceText>("reason", &RemoveRule::reason)};
     };
 
     // Pause an existing rule.
@@ -116,7 +117,7 @@ struct WireDelta
         static constexpr std::string_view wireKind = "pause_rule";
         static constexpr std::string_view wireName = "WireDelta";
         static constexpr auto fields =
-            std::tuple {field("rule_id", &PauseRule::rule_id), field("reason", &PauseRule::reason)};
+            std::tuple {field("rule_id", &PauseRule::rule_id), field<SentenceText>("reason", &PauseRule::reason)};
     };
 
     // A kind this client does not know: only its name is kept.

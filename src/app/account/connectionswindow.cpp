@@ -14,6 +14,7 @@
 #include "app/context/windowcontext.h"
 #include "kit/drawing/drawing.h"
 #include "kit/help/helplabel.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "platform/linkopener.h"
 #include "platform/spawn.h"
@@ -358,9 +359,7 @@ void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(texts.action);
     // The title carries the token's name as the service sent it: never markup.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(texts.title);
-    box->setInformativeText(texts.message);
+    setOutsideMessage(*box, texts.title, texts.message);
     QPushButton *action = box->addButton(texts.action, QMessageBox::DestructiveRole);
     QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
     box->setDefaultButton(cancel);

@@ -2,6 +2,7 @@
 
 #include "kit/drawing/symbolview.h"
 #include "kit/help/helplabel.h"
+#include "kit/text/outsidetext.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ QString NoticeLine::text() const
 
 void NoticeLine::setText(const QString &text)
 {
-    m_text->setText(text);
+    showOutsideText(*m_text, text);
 }
 
 } // namespace orvella

@@ -9,7 +9,10 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
+#include "app/context/clientfactory.h"
+#include "app/context/windowcontext.h"
 #include "kit/controls/divider.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
@@ -250,10 +253,8 @@ void PeoplePane::askToRemove(const Person &person)
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
     // The name is another person's own words.
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(PeopleTexts::removeTitle(person.name));
-    box->setText(PeopleTexts::removeTitle(person.name));
-    box->setInformativeText(PeopleTexts::removeMessage.toString());
+    setOutsideWindowTitle(*box, PeopleTexts::removeTitle(person.name));
+    setOutsideMessage(*box, PeopleTexts::removeTitle(person.name), PeopleTexts::removeMessage.toString());
     QPushButton *removeButton = box->addButton(PeopleWords::remove.toString(), QMessageBox::DestructiveRole);
     removeButton->setObjectName(u"confirmRemove"_s);
     QPushButton *keep = box->addButton(u"Keep"_s, QMessageBox::RejectRole);
@@ -300,7 +301,7 @@ void PeoplePane::showState()
     m_promptSave->setEnabled(!m_busy && PeopleTexts::hasText(m_nameField));
     m_blockSave->setEnabled(!m_busy);
     for (ToneLabel *line : {m_promptRefusal, m_blockRefusal}) {
-        line->setText(m_nameRefusal.value_or(QString()));
+        showOutsideText(*line, m_nameRefusal.value_or(QString()));
         line->setVisible(m_nameRefusal.has_value());
     }
     showInviteBlock();

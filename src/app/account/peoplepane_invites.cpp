@@ -7,6 +7,8 @@
 #include "app/account/peopletexts.h"
 #include "app/context/clientfactory.h"
 #include "app/editing/editingstyle.h"
+#include "app/context/clientfactory.h"
+#include "kit/text/outsidetext.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -259,7 +261,7 @@ void PeoplePane::showInviteBlock()
     m_invite->setEnabled(!m_busy);
     m_mintedBox->setVisible(m_minted.has_value());
     if (m_minted) {
-        m_message->setText(invitationMessage().value_or(QString()));
+        showOutsideText(*m_message, invitationMessage().value_or(QString()));
         m_code->setText(m_minted->code);
         m_lifetime->setText(m_snapshot ? PeopleTexts::lifetimeLine(m_snapshot->ttlDays) : QString());
         m_copy->setText(m_copied ? PeopleWords::copied.toString() : PeopleWords::copyMessage.toString());
@@ -267,7 +269,7 @@ void PeoplePane::showInviteBlock()
     if (m_codeField->text() != m_typedCode)
         m_codeField->setText(m_typedCode);
     m_connect->setEnabled(!m_busy && PeopleTexts::hasText(m_typedCode));
-    m_refusalLine->setText(m_refusal.value_or(QString()));
+    showOutsideText(*m_refusalLine, m_refusal.value_or(QString()));
     m_refusalLine->setVisible(m_refusal.has_value());
 }
 

@@ -7,6 +7,7 @@
 #include "kit/drawing/icons.h"
 #include "kit/help/glyph.h"
 #include "kit/help/helplabel.h"
+#include "kit/text/outsidetext.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -306,9 +307,9 @@ QString SamplePromptsPanel::subtitleText() const
 void SamplePromptsPanel::showPrompt()
 {
     const SamplePrompt &shown = prompt();
-    m_title->setText(shown.title);
+    showOutsideText(*m_title, shown.title, TextPlace::OneLine);
     m_counter->setText(counter(int(std::min<qsizetype>(m_index, m_prompts.size() - 1)), m_prompts.size()));
-    m_subtitle->setText(shown.subtitle);
+    showOutsideText(*m_subtitle, shown.subtitle);
     // Plain text: the service's prompts are never read as markup.
     m_box->setPlainText(shown.text);
     QTextCursor all(m_box->document());

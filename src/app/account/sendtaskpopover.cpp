@@ -5,6 +5,9 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
+#include "app/context/clientfactory.h"
+#include "app/context/windowcontext.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "model/peoplewords.h"
@@ -204,7 +207,7 @@ void SendTaskPopover::showState()
     const bool nobody = m_loaded && m_people.isEmpty();
     m_nobody->setVisible(nobody);
     m_form->setVisible(!nobody);
-    m_refusalLine->setText(m_refusal.value_or(QString()));
+    showOutsideText(*m_refusalLine, m_refusal.value_or(QString()));
     m_refusalLine->setVisible(m_refusal.has_value());
     m_send->setEnabled(!m_busy && !m_chosen.isEmpty());
 }

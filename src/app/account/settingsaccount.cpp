@@ -4,6 +4,7 @@
 #include "app/account/settingsform.h"
 #include "kit/drawing/symbolview.h"
 #include "kit/help/helplabel.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
@@ -162,8 +163,8 @@ void AccountSettingsTab::showStore()
     const std::optional<Usage> &usage = m_store.usage();
     const QString name = usage ? usage->name.value_or(QString()) : QString();
     const QString email = usage ? usage->email.value_or(QString()) : QString();
-    m_name->setText(name);
-    m_email->setText(email);
+    showOutsideText(*m_name, name, TextPlace::OneLine);
+    showOutsideText(*m_email, email, TextPlace::OneLine);
     m_who->setRowVisible(m_name, !name.isEmpty());
     m_who->setRowVisible(m_email, !email.isEmpty());
     m_lastRefreshed->setText(lastRefreshedText(m_store.lastRefresh()));

@@ -6,6 +6,9 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
+#include "app/context/clientfactory.h"
+#include "app/context/windowcontext.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -177,7 +180,7 @@ void SharedInboxPane::showState()
 {
     const bool waiting = m_inbox && !m_inbox->isEmpty();
     m_heading->setVisible(waiting);
-    m_refusalLine->setText(m_refusal.value_or(QString()));
+    showOutsideText(*m_refusalLine, m_refusal.value_or(QString()));
     m_refusalLine->setVisible(waiting && m_refusal.has_value());
     m_cards->setVisible(waiting);
     QList<PeopleRow> rows;

@@ -3,6 +3,7 @@
 #include "app/editing/editingstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/marks/googlemarkview.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/theme.h"
@@ -175,7 +176,7 @@ SignInWarning::SignInWarning(QWidget *parent)
 
 void SignInWarning::setText(const QString &text)
 {
-    m_text->setText(text);
+    showOutsideText(*m_text, text);
 }
 
 QString SignInWarning::text() const

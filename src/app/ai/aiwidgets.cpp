@@ -1,6 +1,7 @@
 #include "app/ai/aiwidgets.h"
 
 #include "kit/drawing/drawing.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -43,8 +44,7 @@ QColor textOn(const QColor &fill)
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    showOutsideText(*label, text);
     label->setWordWrap(true);
     label->setFont(font);
     label->setTextInteractionFlags(Qt::NoTextInteraction);

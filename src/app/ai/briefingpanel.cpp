@@ -1,5 +1,7 @@
 #include "app/ai/briefingpanel.h"
 
+#include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/context/clientfactory.h"
 #include "app/context/preferences.h"
 #include "kit/theme/theme.h"
@@ -11,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvella {
 
@@ -198,6 +202,36 @@ void BriefingPanel::changeEvent(QEvent *event)
         rebuild();
 }
 
+std::optional<BriefingPanel::CardFocus> BriefingPanel::cardFocus() const
+{
+    // The window's focus, whether or not it is the active one just now.
+    auto *list = qobject_cast<BriefingCardList *>(window()->focusWidget());
+    if (!list || !m_page || !m_page->isAncestorOf(list) || !list->parentWidget())
+        return std::nullopt;
+    return CardFocus {list->parentWidget()->objectName(), std::max(0, list->currentIndex().row())};
+}
+
+void BriefingPanel::restoreCardFocus(const CardFocus &focus)
+{
+    // The keyboard stays in the section it answered from, on the card that
+    // took the answered one's place, or on the next section's first.
+    QList<BriefingCardList *> lists = m_page->findChildren<BriefingCardList *>();
+    lists.removeIf([](const BriefingCardList *list) { return list->focusPolicy() == Qt::NoFocus; });
+    if (lists.isEmpty())
+        return;
+    BriefingCardList *target = lists.first();
+    int row = 0;
+    for (BriefingCardList *list : std::as_const(lists)) {
+        if (list->parentWidget() && list->parentWidget()->objectName() == focus.section) {
+            target = list;
+            row = std::min(focus.row, list->cards()->rowCount() - 1);
+            break;
+        }
+    }
+    target->setCurrentIndex(target->cards()->index(std::max(0, row)));
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 void BriefingPanel::rebuild()
 {
     if (m_rebuilding)
@@ -215,6 +249,7 @@ void BriefingPanel::rebuild()
         else
             page = latestPage();
         page->setProperty("mode", int(m_mode));
+        const std::optional<CardFocus> focus = cardFocus();
         // The old page may hold the button whose press led here: it goes once that press is over.
         if (m_page) {
             m_page->hide();
@@ -224,8 +259,13 @@ void BriefingPanel::rebuild()
         }
         m_page = page;
         m_column->insertWidget(0, page);
+        // Shown now, not when the layout gets round to it: the keyboard's
+        // card and a click straight after an answer land on the new page.
+        page->show();
         m_scroll->widget()->layout()->activate();
         m_scroll->verticalScrollBar()->setValue(scrolled);
+        if (focus)
+            restoreCardFocus(*focus);
     }
     m_rebuilding = false;
     Q_EMIT pageRebuilt();

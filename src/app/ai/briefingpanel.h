@@ -90,7 +90,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Which section's card list had the keyboard, and on which card.
+    struct CardFocus
+    {
+        QString section;
+        int row;
+    };
+
     void rebuild();
+    std::optional<CardFocus> cardFocus() const;
+    void restoreCardFocus(const CardFocus &focus);
     QWidget *latestPage();
     // The blocks of the latest page.
     QWidget *runRow(const Palette &palette, QWidget *parent);

@@ -2,10 +2,12 @@
 
 // The sections of the latest briefing: the cards of the findings that wait
 // for an answer, the record lines once everything is answered, and the block
-// of observations. Each is built afresh from the store, the answers given so
-// far and the briefing; a section with nothing to show is not built at all.
+// of observations. Each is a heading over a painted list of cards, built
+// afresh from the store, the answers given so far and the briefing; a section
+// with nothing to show is not built at all.
 
 #include "api/briefingrecords.h"
+#include "app/ai/briefingcard.h"
 #include "kit/theme/palette.h"
 
 #include <QDate>
@@ -32,7 +34,7 @@ struct SectionInputs
     const std::function<bool(const Item &)> &focused;
 };
 
-// What the buttons ask for; the panel carries it out.
+// What the cards' controls ask for; the panel carries it out.
 struct SectionHandlers
 {
     std::function<void(BriefingAction::Kind, QString itemId)> act;
@@ -45,6 +47,13 @@ struct SectionHandlers
 
 // The title in upper case, small and semibold, in the muted colour.
 QLabel *sectionTitle(const QString &title, const Palette &palette, QWidget *parent);
+
+// The cards of the pending findings whose task is still in the list.
+QList<BriefingCard> findingCards(BriefingAction::Kind kind, const QList<BriefingFinding> &findings,
+                                 const SectionInputs &inputs);
+// The cards of the pending observations; `expanded` names those whose tasks show.
+QList<BriefingCard> observationCards(const QList<BriefingObservation> &observations, const SectionInputs &inputs,
+                                     const QSet<QString> &expanded);
 
 // The heading and a card per pending finding whose task is still in the list;
 // nullptr when no finding of the list is pending.

@@ -1,5 +1,6 @@
 #include "app/context/alertdialog.h"
 
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 
 #include <QCloseEvent>
@@ -16,9 +17,8 @@ constexpr int messageWidth = 340;
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setText(text);
+    showOutsideText(*label, text);
     return label;
 }
 
@@ -31,7 +31,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     , m_buttons(new QDialogButtonBox(Qt::Horizontal, this))
 {
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(title);
+    setOutsideWindowTitle(*this, title);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setFont(systemFont(13, QFont::Bold));
     m_message->setObjectName(QStringLiteral("message"));
@@ -53,7 +53,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
 
 void AlertDialog::setMessage(const QString &message)
 {
-    m_message->setText(message);
+    showOutsideText(*m_message, message);
     m_message->setVisible(!message.isEmpty());
 }
 

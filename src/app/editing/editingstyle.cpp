@@ -2,6 +2,7 @@
 
 #include "kit/drawing/icons.h"
 #include "kit/text/limitedtext.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -58,8 +59,7 @@ ToneLabel::ToneLabel(const QString &text, const QFont &font, Tone tone, QWidget 
     : QLabel(parent)
     , m_tone(tone)
 {
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    showOutsideText(*this, text);
     setFont(font);
     applyTone();
 }

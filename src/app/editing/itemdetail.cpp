@@ -5,8 +5,10 @@
 #include "app/editing/editingtexts.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
+#include "app/context/windowcontext.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/theme.h"
 #include "model/graphemes.h"
 #include "platform/clock.h"
@@ -319,7 +321,7 @@ void ItemDetail::refresh()
         Q_EMIT focusGivenBack();
     m_send->setVisible(!item.shared.has_value());
     if (item.shared)
-        m_sharedStatus->setText(EditingTexts::sharedStatus(*item.shared));
+        showOutsideText(*m_sharedStatus, EditingTexts::sharedStatus(*item.shared), TextPlace::OneLine);
     // The service knows the item only once it has its own id.
     m_send->setEnabled(!LocalID::isLocal(item.id()));
 }

@@ -2,6 +2,7 @@
 
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -79,17 +80,17 @@ ReviewHeader::ReviewHeader(QWidget *parent)
 
 void ReviewHeader::setSummary(const QString &summary)
 {
-    m_summary->setText(summary);
+    showOutsideText(*m_summary, summary);
 }
 
 void ReviewHeader::setTitle(const QString &title)
 {
-    m_title->setText(title);
+    showOutsideText(*m_title, title);
 }
 
 void ReviewHeader::setAgentSummary(const std::optional<QString> &summary)
 {
-    m_agentSummary->setText(summary.value_or(QString()));
+    showOutsideText(*m_agentSummary, summary.value_or(QString()));
     m_agentSummary->setVisible(summary.has_value());
 }
 

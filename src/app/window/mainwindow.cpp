@@ -128,8 +128,9 @@ void MainWindow::deleteWithUndo(const Item &item)
 
 void MainWindow::smartAdd()
 {
-    // The clipboard proper, not the selection; an image holds no text.
-    const QString copied = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    // The clipboard proper, not the selection; an image holds no text. Only
+    // its start is kept: whatever size it has, nothing below handles more.
+    const QString copied = SmartAdd::keptOfCopied(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
     spawn(this, SmartAdd::run(*m_state, m_app.clients, copied.isEmpty() ? std::nullopt : std::optional(copied)));
 }
 

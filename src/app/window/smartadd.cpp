@@ -41,6 +41,14 @@ struct Result
 
 } // namespace
 
+QString keptOfCopied(const QString &copied)
+{
+    if (copied.size() <= copiedKeep)
+        return copied;
+    const std::vector<qsizetype> ends = Graphemes::leadingEnds(copied, copiedKeep);
+    return ends.empty() ? QString() : copied.first(ends.back());
+}
+
 QString longPasteNotice()
 {
     return u"Long paste — only the first %1 characters were read."_s.arg(SmartInsert::maxInputChars);

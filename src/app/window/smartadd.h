@@ -21,6 +21,14 @@ inline constexpr char16_t copyFirst[] = u"Copy some text first — Smart Add tur
 inline constexpr char16_t unreachable[] = u"Smart Add could not be reached, so this was pasted as it came.";
 inline constexpr char16_t couldNotRun[] = u"Smart Add could not run just now, so this was pasted as it came.";
 
+// How much of the clipboard's text Smart Add keeps, in characters: enough
+// to tell a long paste and to split it locally, little enough that a copied
+// file of many megabytes costs nothing more than a page of text.
+inline constexpr qsizetype copiedKeep = 4 * SmartInsert::maxInputChars;
+
+// The first copiedKeep characters of `copied`; never splits one.
+QString keptOfCopied(const QString &copied);
+
 // "Long paste — only the first 1000 characters were read."
 QString longPasteNotice();
 // The notice for a refusal; `cap` is the month's allowance the refusal names.

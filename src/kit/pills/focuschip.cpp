@@ -30,18 +30,26 @@ FocusChip::FocusChip(QWidget *parent)
     setAccessibleName(u"On your focus list"_s);
 }
 
-QSize FocusChip::sizeHint() const
+QSize FocusChip::chipSize()
 {
     return ceilSize(focusRow(Qt::black).size().grownBy(chipPadding));
 }
 
-void FocusChip::paintEvent(QPaintEvent *)
+void FocusChip::paintChip(QPainter &painter, const QRectF &bounds, const Palette &palette)
 {
-    const Palette &palette = paletteOf(*this);
-    QPainter painter(this);
-    const QRectF bounds(rect());
     paintCapsule(painter, bounds, palette.accentSoft, std::nullopt);
     focusRow(palette.accent).paint(painter, bounds.marginsRemoved(chipPadding));
+}
+
+QSize FocusChip::sizeHint() const
+{
+    return chipSize();
+}
+
+void FocusChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintChip(painter, QRectF(rect()), paletteOf(*this));
 }
 
 } // namespace orvella

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace orvella {
+
+struct Palette;
 
 // Marks a briefing finding that touches one of the user's focus terms.
 class FocusChip : public QWidget
@@ -11,6 +15,10 @@ class FocusChip : public QWidget
 
 public:
     explicit FocusChip(QWidget *parent = nullptr);
+
+    // The drawing itself, shared with painted lists.
+    static QSize chipSize();
+    static void paintChip(QPainter &painter, const QRectF &bounds, const Palette &palette);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -92,29 +92,34 @@ void PriorityStars::changed()
     update();
 }
 
-qreal PriorityStars::side() const
+QSize PriorityStars::starsSize(int count)
 {
-    return symbolSide(8);
+    if (count <= 0)
+        return {0, 0};
+    const qreal side = symbolSide(8);
+    return ceilSize(QSizeF(count * side + (count - 1) * starSpacing, side));
+}
+
+void PriorityStars::paintStars(QPainter &painter, const QRectF &bounds, int count, Priority priority,
+                               const Palette &palette)
+{
+    const QColor colour = priority == Priority::High ? palette.overdue : palette.faint;
+    const qreal side = symbolSide(8);
+    const qreal top = bounds.top() + (bounds.height() - side) / 2.0;
+    for (int i = 0; i < count; ++i)
+        Icons::paint(painter, u"star.fill", QRectF(bounds.left() + i * (side + starSpacing), top, side, side),
+                     colour);
 }
 
 QSize PriorityStars::sizeHint() const
 {
-    const int n = starCount();
-    if (n == 0)
-        return {0, 0};
-    return ceilSize(QSizeF(n * side() + (n - 1) * starSpacing, side()));
+    return starsSize(starCount());
 }
 
 void PriorityStars::paintEvent(QPaintEvent *)
 {
-    const int n = starCount();
-    const Palette &palette = paletteOf(*this);
-    const QColor colour = m_priority == Priority::High ? palette.overdue : palette.faint;
     QPainter painter(this);
-    const qreal s = side();
-    const qreal top = (height() - s) / 2.0;
-    for (int i = 0; i < n; ++i)
-        Icons::paint(painter, u"star.fill", QRectF(i * (s + starSpacing), top, s, s), colour);
+    paintStars(painter, QRectF(rect()), starCount(), m_priority, paletteOf(*this));
 }
 
 } // namespace orvella

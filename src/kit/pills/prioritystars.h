@@ -4,7 +4,11 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace orvella {
+
+struct Palette;
 
 // One to three stars for an item's priority. Medium is the usual case and
 // shows nothing (and takes no room) unless `alwaysShow` is set.
@@ -24,6 +28,12 @@ public:
     int starCount() const;
     static int starCount(Priority priority, bool alwaysShow);
 
+    // The drawing itself, shared with painted lists: `count` stars from the
+    // left of `bounds`, centred in its height, in the colour of `priority`.
+    static QSize starsSize(int count);
+    static void paintStars(QPainter &painter, const QRectF &bounds, int count, Priority priority,
+                           const Palette &palette);
+
     // Keeps the caller's wish; the view stays hidden while it has no stars.
     void setVisible(bool visible) override;
     QSize sizeHint() const override;
@@ -35,7 +45,6 @@ protected:
 private:
     void changed();
     void followStarCount();
-    qreal side() const;
 
     Priority m_priority;
     bool m_alwaysShow;

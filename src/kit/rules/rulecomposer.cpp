@@ -3,6 +3,7 @@
 #include "api/apierror.h"
 #include "api/errortext.h"
 #include "kit/drawing/drawing.h"
+#include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -265,7 +266,7 @@ void RuleComposer::setBusy(bool busy)
 void RuleComposer::showError(std::optional<QString> error)
 {
     m_error = std::move(error);
-    m_errorLine->setText(m_error.value_or(QString()));
+    showOutsideText(*m_errorLine, m_error.value_or(QString()));
     m_errorLine->setVisible(m_error.has_value());
 }
 

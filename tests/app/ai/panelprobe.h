@@ -2,9 +2,14 @@
 
 // Looking into the AI pane's pages the way a user reads them.
 
+#include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
+#include "app/ai/briefingcarddelegate.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 namespace orvella::testsupport {
@@ -48,6 +53,56 @@ inline QStringList blockNames(const QWidget *page)
             names.append(widget->objectName().isEmpty() ? QStringLiteral("?") : widget->objectName());
     }
     return names;
+}
+
+// The painted cards of a section of the briefing page (its object name).
+inline BriefingCardList *cardsOf(const QWidget *page, const QString &section)
+{
+    const QWidget *block = part(page, section);
+    return block ? block->findChild<BriefingCardList *>() : nullptr;
+}
+
+// The card about `target` in a section, or nullptr.
+inline const BriefingCard *cardAbout(const QWidget *page, const QString &section, const QString &target)
+{
+    const BriefingCardList *list = cardsOf(page, section);
+    const int row = list ? list->cards()->rowOf(target) : -1;
+    return row < 0 ? nullptr : &list->cards()->card(row);
+}
+
+// Presses and releases the mouse on a card's control, as the user would;
+// false when the card or the control is not there.
+inline bool clickCard(const QWidget *page, const QString &section, const QString &target, CardAction action,
+                      const QString &taskId = QString())
+{
+    BriefingCardList *list = cardsOf(page, section);
+    const int row = list ? list->cards()->rowOf(target) : -1;
+    if (row < 0 || !QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    const QRect area = list->hitRect(row, CardHit {action, taskId});
+    if (area.isEmpty())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, area.center());
+    return true;
+}
+
+// A section as it reads: its heading, then each card's title and line.
+inline QStringList sectionTexts(const QWidget *page, const QString &section)
+{
+    QStringList shown;
+    const QWidget *block = part(page, section);
+    if (!block)
+        return shown;
+    if (const auto *title = block->findChild<QLabel *>(QStringLiteral("sectionTitle")))
+        shown.append(title->text());
+    if (const BriefingCardList *list = block->findChild<BriefingCardList *>()) {
+        for (const BriefingCard &card : list->cards()->cards()) {
+            shown.append(card.title);
+            if (!card.detail.isEmpty())
+                shown.append(card.detail);
+        }
+    }
+    return shown;
 }
 
 } // namespace orvella::testsupport

@@ -4,7 +4,6 @@
 // observations, the newcomer hint, and closing the panel mid-request.
 
 #include "app/ai/briefingpanel.h"
-#include "app/ai/findingcard.h"
 #include "briefingseeds.h"
 #include "kit/theme/theme.h"
 #include "panelprobe.h"
@@ -14,7 +13,9 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace orvella;
@@ -56,7 +57,7 @@ private Q_SLOTS:
                  (QStringList {u"runRow"_s, u"stamp"_s, u"findings:critical"_s, u"findings:chase"_s,
                                u"findings:drop"_s, u"observations"_s, u"footer"_s}));
         // The drop finding whose task is gone keeps the heading and draws no card.
-        QCOMPARE(part(panel->page(), u"findings:drop"_s)->findChildren<FindingCard *>().size(), 1);
+        QCOMPARE(cardsOf(panel->page(), u"findings:drop"_s)->cards()->rowCount(), 1);
         QVERIFY(texts(part(panel->page(), u"footer"_s)).contains(u"Read 3 open tasks."_s));
         QTRY_COMPARE(count(u"POST"_s, u"api/ai/briefing/seen"_s), 1);
         QVERIFY(!fixture.service->briefings().unread);
@@ -183,16 +184,20 @@ private Q_SLOTS:
         openPanel();
         fixture.service->scriptProcedure(u"addItem"_s,
                                          StandInScript::delayBy(std::chrono::milliseconds(300)));
-        QAbstractButton *escalate = buttonNamed(part(panel->page(), u"card:"_s + seeds.chase), u"Escalate"_s);
-        QVERIFY(escalate);
-        escalate->click();
+        const QString chase = u"findings:chase"_s;
+        QVERIFY(!cardAbout(panel->page(), chase, seeds.chase)->busy);
+        QVERIFY(clickCard(panel->page(), chase, seeds.chase, CardAction::Escalate));
         // The page is drawn again with the card's buttons waiting.
-        auto *card = part(panel->page(), u"card:"_s + seeds.chase);
+        const BriefingCard *card = cardAbout(panel->page(), chase, seeds.chase);
         QVERIFY(card);
-        for (QAbstractButton *button : card->findChildren<QAbstractButton *>())
-            QVERIFY(!button->isEnabled());
-        buttonNamed(card, u"Chase"_s)->click();
-        QTRY_VERIFY(!part(panel->page(), u"card:"_s + seeds.chase));
+        QVERIFY(card->busy);
+        // A press on a waiting button does nothing, nor does its menu entry.
+        QVERIFY(clickCard(panel->page(), chase, seeds.chase, CardAction::Act));
+        QMenu *menu = cardsOf(panel->page(), chase)->menuFor(0);
+        for (QAction *entry : menu->actions())
+            QVERIFY2(!entry->isEnabled(), qPrintable(entry->text()));
+        delete menu;
+        QTRY_VERIFY(!cardAbout(panel->page(), chase, seeds.chase));
         QCOMPARE(procedures(u"addItem"_s), 1);
         QCOMPARE(procedures(u"updateItem"_s), 0);
     }
@@ -200,36 +205,89 @@ private Q_SLOTS:
     void observationsOpenTheirTasksAndLeaveWhenAnswered()
     {
         openPanel();
-        QWidget *card = part(panel->page(), u"observation:greer-load"_s);
-        QAbstractButton *toggle = buttonNamed(card, u"3 tasks"_s);
-        QVERIFY(toggle);
-        QCOMPARE(toggle->property("chevron").toString(), u"chevron.right"_s);
-        QVERIFY(!buttonNamed(part(panel->page(), u"observation:no-dates"_s), u"0 tasks"_s));
-        toggle->click();
-        card = part(panel->page(), u"observation:greer-load"_s);
-        QCOMPARE(buttonNamed(card, u"3 tasks"_s)->property("chevron").toString(), u"chevron.down"_s);
+        const QString block = u"observations"_s;
+        const BriefingCard *card = cardAbout(panel->page(), block, u"greer-load"_s);
+        QVERIFY(card);
+        QCOMPARE(card->taskCount, 3);
+        QVERIFY(!card->expanded);
+        QVERIFY(card->tasks.isEmpty());
+        // An observation drawn from no task has no toggle.
+        QVERIFY(!clickCard(panel->page(), block, u"no-dates"_s, CardAction::ToggleTasks));
+        QVERIFY(clickCard(panel->page(), block, u"greer-load"_s, CardAction::ToggleTasks));
+        card = cardAbout(panel->page(), block, u"greer-load"_s);
+        QVERIFY(card->expanded);
         // The gone task shows no line; the others keep the service's order.
         QStringList lines;
-        for (QPushButton *line : card->findChildren<QPushButton *>()) {
-            if (line->objectName().startsWith(u"task:"_s))
-                lines.append(line->objectName());
-        }
-        QCOMPARE(lines, (QStringList {u"task:"_s + seeds.critical, u"task:"_s + seeds.chase}));
-        card->findChild<QPushButton *>(u"task:"_s + seeds.chase)->click();
+        for (const auto &task : card->tasks)
+            lines.append(task.first);
+        QCOMPARE(lines, (QStringList {seeds.critical, seeds.chase}));
+        QVERIFY(clickCard(panel->page(), block, u"greer-load"_s, CardAction::ShowTask, seeds.chase));
         QCOMPARE(fixture.store->selection(), seeds.chase);
-        QVERIFY(part(panel->page(), u"observation:greer-load"_s)
-                    ->findChild<QPushButton *>(u"task:"_s + seeds.chase));
-        QVERIFY(!part(panel->page(), u"observation:no-dates"_s)->findChild<QPushButton *>(u"toggle"_s));
+        QVERIFY(cardAbout(panel->page(), block, u"greer-load"_s)->expanded);
 
         // Answers leave at once, before the service has replied.
         fixture.service->script(u"POST"_s, u"api/ai/dismiss"_s,
                                 StandInScript::delayBy(std::chrono::milliseconds(400)));
-        buttonNamed(part(panel->page(), u"observation:greer-load"_s), u"Got it"_s)->click();
-        QVERIFY(!part(panel->page(), u"observation:greer-load"_s));
-        QVERIFY(part(panel->page(), u"observations"_s));
-        buttonNamed(part(panel->page(), u"observation:no-dates"_s), u"Stop telling me"_s)->click();
-        QVERIFY(!part(panel->page(), u"observations"_s));
+        QVERIFY(clickCard(panel->page(), block, u"greer-load"_s, CardAction::GotIt));
+        QVERIFY(!cardAbout(panel->page(), block, u"greer-load"_s));
+        QVERIFY(part(panel->page(), block));
+        QVERIFY(clickCard(panel->page(), block, u"no-dates"_s, CardAction::StopTelling));
+        QVERIFY(!part(panel->page(), block));
         QCOMPARE(panel->actions().answered().value(u"observation:no-dates"_s), u"stopTelling"_s);
+        QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 2);
+    }
+
+    // Every card's actions without a mouse: the list takes focus, Space or
+    // Return gives the first button, the Menu key and Shift+F10 every action.
+    void theCardsAnswerTheKeyboard()
+    {
+        openPanel();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        BriefingCardList *observations = cardsOf(panel->page(), u"observations"_s);
+        QVERIFY(observations);
+        QVERIFY(observations->focusPolicy() & Qt::TabFocus);
+        observations->setFocus(Qt::TabFocusReason);
+        QCOMPARE(observations->currentIndex().row(), 0);
+
+        // The menu lists the toggle, then the buttons; its toggle opens the tasks.
+        QTest::keyClick(observations, Qt::Key_Menu);
+        QMenu *menu = observations->openMenu();
+        QVERIFY(menu);
+        QStringList entries;
+        for (QAction *entry : menu->actions())
+            entries.append(entry->text());
+        QCOMPARE(entries, (QStringList {u"3 tasks"_s, u"Got it"_s, u"Stop telling me"_s}));
+        menu->actions().first()->trigger();
+        menu->close();
+        QVERIFY(cardAbout(panel->page(), u"observations"_s, u"greer-load"_s)->expanded);
+        // The rebuilt page gives the keyboard back to the same card.
+        observations = cardsOf(panel->page(), u"observations"_s);
+        QTRY_COMPARE(panel->focusWidget(), observations);
+        QCOMPARE(observations->currentIndex().row(), 0);
+
+        QTest::keyClick(observations, Qt::Key_F10, Qt::ShiftModifier);
+        menu = observations->openMenu();
+        QVERIFY(menu);
+        entries.clear();
+        for (QAction *entry : menu->actions())
+            entries.append(entry->text());
+        const QString chaseTitle = fixture.store->item(seeds.chase)->title;
+        QVERIFY2(entries.contains(u"\u00B7 "_s + chaseTitle), qPrintable(entries.join(u" | "_s)));
+        menu->close();
+        QTRY_VERIFY(!observations->openMenu());
+
+        // Space answers the current card with its first button; the next card takes its place.
+        fixture.service->script(u"POST"_s, u"api/ai/dismiss"_s,
+                                StandInScript::delayBy(std::chrono::milliseconds(200)));
+        QTest::keyClick(observations, Qt::Key_Space);
+        QCOMPARE(panel->actions().answered().value(u"observation:greer-load"_s), u"gotIt"_s);
+        observations = cardsOf(panel->page(), u"observations"_s);
+        QVERIFY(observations);
+        QTRY_COMPARE(panel->focusWidget(), observations);
+        QCOMPARE(observations->cards()->card(observations->currentIndex().row()).target, u"no-dates"_s);
+        QTest::keyClick(observations, Qt::Key_Return);
+        QCOMPARE(panel->actions().answered().value(u"observation:no-dates"_s), u"gotIt"_s);
         QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 2);
     }
 
@@ -255,19 +313,19 @@ private Q_SLOTS:
         QVERIFY(finish(panel->actions().ignore(Kind::Observation, u"no-dates"_s)).succeeded());
         fixture.service->script(u"POST"_s, u"api/ai/dismiss"_s,
                                 StandInScript::delayBy(std::chrono::milliseconds(400)));
-        buttonNamed(part(panel->page(), u"card:"_s + seeds.chase), u"Ignore"_s)->click();
+        QVERIFY(clickCard(panel->page(), u"findings:chase"_s, seeds.chase, CardAction::Ignore));
         QCOMPARE(
             blockNames(panel->page()),
             (QStringList {u"runRow"_s, u"stamp"_s, u"closing"_s, u"records:critical"_s, u"records:chase"_s,
                           u"records:drop"_s, u"records:observation"_s, u"footer"_s}));
-        QCOMPARE(texts(part(panel->page(), u"records:drop"_s)),
+        QCOMPARE(sectionTexts(panel->page(), u"records:drop"_s),
                  (QStringList {u"WHAT TO DROP"_s, u"Reorganise the shared drive"_s,
                                u"Ignored \u00B7 still open"_s, u"(this task is gone)"_s, u"Dropped"_s}));
         QCOMPARE(
-            texts(part(panel->page(), u"records:observation"_s)),
+            sectionTexts(panel->page(), u"records:observation"_s),
             (QStringList {u"OTHER OBSERVATIONS"_s, u"Three of your open tasks wait on Greer."_s, u"Got it"_s,
                           u"A fortnight of work has no dates on it."_s, u"Stop telling me"_s}));
-        QVERIFY(texts(part(panel->page(), u"records:chase"_s)).contains(u"Ignored \u00B7 still open"_s));
+        QVERIFY(sectionTexts(panel->page(), u"records:chase"_s).contains(u"Ignored \u00B7 still open"_s));
         lingering = 600;
     }
 
@@ -307,6 +365,58 @@ private Q_SLOTS:
         QTRY_COMPARE(heading(), Palette::light().muted);
     }
 
+    void aCriticalCardDrawsItsStarsAndFocusChip_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+    void aCriticalCardDrawsItsStarsAndFocusChip()
+    {
+        QFETCH(ColorScheme, scheme);
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([] { QApplication::setPalette(qtPalette(ColorScheme::Light)); });
+        const Palette &colours = scheme == ColorScheme::Dark ? Palette::dark() : Palette::light();
+        openPanel();
+        panel->setFocusTest([](const Item &item) { return item.title.contains(u"contract"_s); });
+        BriefingCardList *list = nullptr;
+        QTRY_VERIFY((list = cardsOf(panel->page(), u"findings:critical"_s)) && list->isVisible());
+        const int row = list->cards()->rowOf(seeds.critical);
+        QVERIFY(row >= 0);
+        const BriefingCard &card = list->cards()->card(row);
+        QVERIFY(card.highPriority);
+        QVERIFY(card.focused);
+        const QModelIndex index = list->cards()->index(row);
+        const CardGeometry g = list->cardDelegate()->geometry(card, list->visualRect(index),
+                                                              row == list->cards()->rowCount() - 1);
+        QVERIFY(!g.stars.isEmpty());
+        QVERIFY(!g.chip.isEmpty());
+        QVERIFY(g.chip.left() >= g.stars.right());
+        const QImage shot = list->viewport()->grab().toImage();
+        const auto share = [&shot](const QRect &area, const QColor &colour) {
+            int near = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor seen = shot.pixelColor(x, y);
+                    near += std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                            std::abs(seen.blue() - colour.blue()) < 30;
+                }
+            }
+            return double(near) / (area.width() * area.height());
+        };
+        // Three filled stars cover a good part of their box; the chip is its
+        // soft capsule with the word in the accent on it.
+        QVERIFY2(share(g.stars, colours.overdue) > 0.1, "the stars are not drawn");
+        QVERIFY2(share(g.chip, colours.accentSoft) > 0.5, "the focus chip is not drawn");
+        QVERIFY2(share(g.chip, colours.accent) > 0.008, "the focus chip has no word");
+        // Cards without the marks draw none.
+        BriefingCardList *drop = cardsOf(panel->page(), u"findings:drop"_s);
+        QVERIFY(drop);
+        const BriefingCard &plain = drop->cards()->card(0);
+        QVERIFY(!plain.highPriority && !plain.focused);
+        QVERIFY(drop->cardDelegate()->geometry(plain, drop->visualRect(drop->cards()->index(0)), true).stars.isEmpty());
+    }
+
     void closingThePanelMidRequestIsSafe()
     {
         fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
@@ -328,6 +438,8 @@ private:
     {
         panel = std::make_unique<BriefingPanel>(fixture.context());
         panel->resize(420, 900);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QTRY_VERIFY(!panel->isLoading());
     }
 

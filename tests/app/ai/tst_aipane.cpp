@@ -4,11 +4,11 @@
 // tab has changed, and the pane drawn with every section in both schemes.
 
 #include "app/ai/aipane.h"
-#include "app/ai/findingcard.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
 #include "briefingseeds.h"
 #include "kit/controls/segmentedcontrol.h"
+#include "kit/controls/symbolbutton.h"
 #include "kit/help/helplinkbutton.h"
 #include "kit/theme/theme.h"
 #include "panelprobe.h"
@@ -186,8 +186,10 @@ private Q_SLOTS:
     void theDropsUndoStillWorksAfterTheTabChanged()
     {
         openPane(AIPaneTab::Briefing);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
         QTRY_VERIFY(pane->briefingPanel() && !pane->briefingPanel()->isLoading());
-        buttonNamed(part(pane->briefingPanel()->page(), u"card:"_s + seeds.drop), u"Drop"_s)->click();
+        QVERIFY(clickCard(pane->briefingPanel()->page(), u"findings:drop"_s, seeds.drop, CardAction::Act));
         QTRY_VERIFY(fixture.undo->offer());
         pane->setTab(AIPaneTab::Credits);
         QTest::qWait(10); // the panel is deleted
@@ -223,8 +225,7 @@ private Q_SLOTS:
             return image;
         };
         const auto openObservation = [this] {
-            buttonNamed(part(pane->briefingPanel()->page(), u"observation:greer-load"_s), u"3 tasks"_s)
-                ->click();
+            clickCard(pane->briefingPanel()->page(), u"observations"_s, u"greer-load"_s, CardAction::ToggleTasks);
         };
         const QImage light = draw(ColorScheme::Light, u"briefing"_s, openObservation);
         const QImage dark = draw(ColorScheme::Dark, u"briefing"_s, openObservation);
@@ -260,25 +261,35 @@ private Q_SLOTS:
         QApplication::setPalette(qtPalette(ColorScheme::Light));
         openPane(AIPaneTab::Briefing);
         pane->setFocusTest([](const Item &item) { return item.title.contains(u"contract"_s); });
+        pane->resize(440, 1180);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
         QTRY_VERIFY(pane->briefingPanel() && !pane->briefingPanel()->isLoading());
-        auto *critical = pane->briefingPanel()->page()->findChild<FindingCard *>(u"card:"_s + seeds.critical);
+        const QWidget *page = pane->briefingPanel()->page();
+        const BriefingCard *critical = cardAbout(page, u"findings:critical"_s, seeds.critical);
         QVERIFY(critical);
-        QStringList details;
-        for (QWidget *detail : critical->details())
-            details.append(QString::fromLatin1(detail->metaObject()->className()));
-        QCOMPARE(
-            details,
-            (QStringList {u"QLabel"_s, u"QLabel"_s, u"orvella::PriorityStars"_s, u"orvella::FocusChip"_s}));
-        QCOMPARE(critical->findChild<QLabel *>(u"due"_s)->palette().color(QPalette::WindowText),
-                 Palette::light().overdue);
+        QCOMPARE(critical->source, u"Greer Ashdown"_s);
+        QVERIFY(critical->due.has_value());
+        QVERIFY(critical->overdue);
+        QVERIFY(critical->highPriority);
+        QVERIFY(critical->focused);
+        // Each detail has its place on the card, left to right, none overlapping.
+        const BriefingCardList *list = cardsOf(page, u"findings:critical"_s);
+        const CardGeometry shape =
+            list->cardDelegate()->geometry(*critical, list->visualRect(list->cards()->index(0)), true);
+        const QList<QRect> details {shape.source, shape.due, shape.stars, shape.chip};
+        for (qsizetype i = 0; i < details.size(); ++i) {
+            QVERIFY2(!details.at(i).isEmpty(), qPrintable(QString::number(i)));
+            if (i > 0)
+                QVERIFY(details.at(i - 1).right() < details.at(i).left());
+        }
         QStringList labels;
-        for (QPushButton *button : critical->buttons())
-            labels.append(button->accessibleName());
+        for (const CardButton &button : cardButtons(*critical))
+            labels.append(button.label);
         QCOMPARE(labels, (QStringList {u"Flag it"_s, u"Ignore"_s}));
         labels.clear();
-        for (QPushButton *button :
-             pane->briefingPanel()->page()->findChild<FindingCard *>(u"card:"_s + seeds.chase)->buttons())
-            labels.append(button->accessibleName());
+        for (const CardButton &button : cardButtons(*cardAbout(page, u"findings:chase"_s, seeds.chase)))
+            labels.append(button.label);
         QCOMPARE(labels, (QStringList {u"Chase"_s, u"Escalate"_s, u"Ignore"_s}));
         pane.reset();
 

@@ -8,6 +8,7 @@
 #include "toolbartesting.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 using namespace orvella;
@@ -196,6 +197,47 @@ private Q_SLOTS:
         QCOMPARE(fixture.column->kind(), PaneContent::Kind::Draft);
         QVERIFY(fixture.column->draftPane());
         QCOMPARE(fixture.column->draftPane()->values().title, u"Renew passport"_s);
+    }
+
+    void keptOfCopied_data()
+    {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("kept");
+        const qsizetype keep = SmartAdd::copiedKeep;
+        const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+        QTest::newRow("short") << u"Call Ana"_s << u"Call Ana"_s;
+        QTest::newRow("exactly the keep") << u"x"_s.repeated(keep) << u"x"_s.repeated(keep);
+        QTest::newRow("one over") << u"x"_s.repeated(keep + 1) << u"x"_s.repeated(keep);
+        // Five code units each: the cut counts characters, and splits none.
+        QTest::newRow("families") << family.repeated(keep + 3) << family.repeated(keep);
+        QTest::newRow("accents") << u"e\u0301"_s.repeated(keep + 1) << u"e\u0301"_s.repeated(keep);
+    }
+
+    void keptOfCopied()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, kept);
+        QCOMPARE(SmartAdd::keptOfCopied(copied), kept);
+    }
+
+    // A copied file of megabytes: the service gets its first 1000
+    // characters, the form opens with the long-paste notice, and the window
+    // never handles more than the start of it.
+    void megabytesOnTheClipboard()
+    {
+        MainWindow &window = fixture.openFullWindow();
+        const QString copied = u"Renew passport before March. "_s.repeated(300000); // 8.7 M characters
+        QGuiApplication::clipboard()->setText(copied);
+        QElapsedTimer timer;
+        timer.start();
+        window.toolbar()->smartAddButton()->click();
+        QTRY_VERIFY(!window.state().smartBusy());
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        const auto sent = fixture.service->requestsTo(u"api/ai/smart-insert"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(*sent.first().text(u"text"_s), copied.first(SmartInsert::maxInputChars).trimmed());
+        QCOMPARE(window.state().smartNotice(), std::optional(SmartAdd::longPasteNotice()));
+        QVERIFY(fixture.column->draftPane());
     }
 
     // The window closes while the service is still drafting.

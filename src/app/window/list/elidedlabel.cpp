@@ -1,4 +1,5 @@
 #include "app/window/list/elidedlabel.h"
+#include "kit/text/outsidetext.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,10 +14,11 @@ ElidedLabel::ElidedLabel(QWidget *parent)
 
 void ElidedLabel::setText(const QString &text)
 {
-    if (text == m_text)
+    const QString shown = orvella::shownText(text, TextPlace::OneLine);
+    if (shown == m_text)
         return;
-    m_text = text;
-    setAccessibleName(text);
+    m_text = shown;
+    setAccessibleName(shown);
     updateGeometry();
     update();
 }

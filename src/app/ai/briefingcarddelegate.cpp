@@ -1,0 +1,530 @@
+#include "app/ai/briefingcarddelegate.h"
+
+#include "app/ai/aiwidgets.h"
+#include "app/ai/briefingcardmodel.h"
+#include "app/ai/briefingrules.h"
+#include "kit/drawing/drawing.h"
+#include "kit/pills/focuschip.h"
+#include "kit/theme/helpstyle.h"
+#include "kit/drawing/icons.h"
+#include "kit/pills/prioritystars.h"
+#include "kit/theme/theme.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr int padding = 12;
+constexpr int findingSpacing = 6;
+constexpr int observationSpacing = 8;
+constexpr int detailSpacing = 8;
+constexpr int buttonSpacing = 8;
+constexpr int chevronSide = 14;
+constexpr int recordLineGap = 2;
+constexpr int unbounded = 1 << 24;
+const int highStars = PriorityStars::starCount(Priority::High, false);
+
+QFont titleFont(const BriefingCard &card)
+{
+    const bool strong = card.form == BriefingCard::Form::Finding ||
+        (card.form == BriefingCard::Form::Record && card.strongTitle);
+    return strong ? systemFont(13, QFont::Medium) : systemFont(13);
+}
+
+QFont captionFont()
+{
+    return textStyleFont(TextStyle::Caption);
+}
+
+QFont linkFont()
+{
+    return textStyleFont(TextStyle::Caption, QFont::Medium);
+}
+
+// Lines broken at word boundaries, or anywhere in a word too long for one.
+void layOut(QTextLayout &layout, int width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+int wrappedHeight(const QString &text, const QFont &font, int width)
+{
+    if (text.isEmpty())
+        return QFontMetrics(font).height();
+    QTextLayout layout(text, font);
+    layOut(layout, std::max(1, width));
+    return int(std::ceil(layout.boundingRect().height()));
+}
+
+void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                 const QColor &colour)
+{
+    QTextLayout layout(text, font);
+    layOut(layout, std::max(1, rect.width()));
+    painter.setPen(colour);
+    layout.draw(&painter, rect.topLeft());
+}
+
+void drawLine(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+              const QColor &colour)
+{
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+QString taskLine(const QString &title)
+{
+    return u"\u00B7 "_s + title;
+}
+
+bool isLast(const QModelIndex &index)
+{
+    return index.row() == index.model()->rowCount() - 1;
+}
+
+const BriefingCard *cardAt(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const BriefingCardModel *>(index.model());
+    return model && index.row() < model->rowCount() ? &model->card(index.row()) : nullptr;
+}
+
+// The cards measured first at a width: more than a screen's worth.
+constexpr int measuredFirst = 48;
+
+// What a card's height depends on besides its texts: cards of one shape
+// differ only by how their texts wrap.
+quint32 shapeOf(const BriefingCard &card, bool last)
+{
+    return quint32(card.form) | quint32(last) << 2 | quint32(card.taskCount > 0) << 3 |
+        quint32(card.expanded) << 4 | quint32(!card.source.isEmpty()) << 5 | quint32(card.due.has_value()) << 6 |
+        quint32(card.highPriority) << 7 | quint32(card.focused) << 8 |
+        quint32(std::min<qsizetype>(card.tasks.size(), 255)) << 9;
+}
+
+int viewWidth(const QStyleOptionViewItem &option)
+{
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        return view->viewport()->width();
+    return option.rect.width();
+}
+
+} // namespace
+
+// Buttons that are never shown: they measure the cards' buttons, so that
+// those take the room of the pane's others.
+struct BriefingCardDelegate::Prototypes
+{
+    QWidget holder;
+    QPushButton *prominent;
+    QPushButton *alarming;
+    QPushButton *bordered;
+    QRgb styledFor = 0;
+    bool styled = false;
+
+    Prototypes()
+        : prominent(makeButton(QString(), ButtonLook::Prominent, ButtonSize::Small, &holder))
+        , alarming(makeButton(QString(), ButtonLook::Prominent, ButtonSize::Small, &holder))
+        , bordered(makeButton(QString(), ButtonLook::Bordered, ButtonSize::Small, &holder))
+    {
+    }
+
+    void style(const Palette &palette)
+    {
+        if (styled && styledFor == palette.surface.rgba())
+            return;
+        styled = true;
+        styledFor = palette.surface.rgba();
+        styleButton(prominent, ButtonLook::Prominent, ButtonSize::Small, palette, palette.accent);
+        styleButton(alarming, ButtonLook::Prominent, ButtonSize::Small, palette, palette.overdue);
+        styleButton(bordered, ButtonLook::Bordered, ButtonSize::Small, palette, palette.accent);
+        holder.ensurePolished();
+        for (QWidget *widget : holder.findChildren<QWidget *>())
+            widget->ensurePolished();
+    }
+
+    QPushButton *button(const CardButton &look)
+    {
+        return !look.prominent ? bordered : look.alarming ? alarming : prominent;
+    }
+};
+
+BriefingCardDelegate::BriefingCardDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+BriefingCardDelegate::~BriefingCardDelegate() = default;
+
+BriefingCardDelegate::Prototypes &BriefingCardDelegate::prototypes(const QWidget *view) const
+{
+    if (!m_prototypes)
+        m_prototypes = std::make_unique<Prototypes>();
+    // Sizes do not depend on colours: only painting asks for the view's.
+    if (view)
+        m_prototypes->style(paletteOf(*view));
+    else if (!m_prototypes->styled)
+        m_prototypes->style(Palette::light());
+    return *m_prototypes;
+}
+
+QSize BriefingCardDelegate::buttonSize(const CardButton &button) const
+{
+    const QString key = (button.prominent ? u"p:"_s : u"b:"_s) + button.label;
+    if (const auto found = m_buttonSizes.constFind(key); found != m_buttonSizes.constEnd())
+        return *found;
+    Prototypes &made = prototypes(nullptr);
+    QPushButton *prototype = made.button(button);
+    prototype->setText(QString(button.label).replace(u'&', u"&&"_s));
+    const QSize size = prototype->sizeHint();
+    m_buttonSizes.insert(key, size);
+    return size;
+}
+
+void BriefingCardDelegate::forgetHeights()
+{
+    m_heights.clear();
+    m_guessed.clear();
+    m_means.clear();
+}
+
+void BriefingCardDelegate::followWidth(int width) const
+{
+    if (width == m_heightWidth)
+        return;
+    m_heights.clear();
+    m_guessed.clear();
+    m_means.clear();
+    m_heightWidth = width;
+}
+
+int BriefingCardDelegate::knownHeight(const BriefingCard &card, int row, int width, bool last) const
+{
+    const int height = geometry(card, QRect(0, 0, width, 0), last).height;
+    m_heights.insert(row, height);
+    Mean &mean = m_means[shapeOf(card, last)];
+    mean.sum += height;
+    ++mean.count;
+    return height;
+}
+
+CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRect &item, bool last) const
+{
+    CardGeometry g;
+    const int width = std::max(1, item.width());
+    int y = item.top();
+
+    if (card.form == BriefingCard::Form::Record) {
+        const int titleHeight = wrappedHeight(card.title, titleFont(card), width);
+        g.title = QRect(item.left(), y, width, titleHeight);
+        y += titleHeight + recordLineGap;
+        const int lineHeight = wrappedHeight(card.detail, captionFont(), width);
+        g.detail = QRect(item.left(), y, width, lineHeight);
+        y += lineHeight;
+        g.box = QRect(item.left(), item.top(), width, y - item.top());
+        g.height = g.box.height() + (last ? 0 : gap);
+        return g;
+    }
+
+    const int inner = std::max(1, width - 2 * padding);
+    const int x = item.left() + padding;
+    y += padding;
+    const int spacing = card.form == BriefingCard::Form::Finding ? findingSpacing : observationSpacing;
+
+    const int titleHeight = wrappedHeight(card.title, titleFont(card), inner);
+    g.title = QRect(x, y, inner, titleHeight);
+    y += titleHeight + spacing;
+
+    if (card.form == BriefingCard::Form::Finding) {
+        const QFontMetrics caption(captionFont());
+        const QSize starSize = card.highPriority ? PriorityStars::starsSize(highStars) : QSize();
+        const QSize chipSize = card.focused ? FocusChip::chipSize() : QSize();
+        const int dueWidth = card.due ? caption.horizontalAdvance(*card.due) + 2 : 0;
+        const bool anyDetail = !card.source.isEmpty() || card.due || card.highPriority || card.focused;
+        if (anyDetail) {
+            const int rowHeight = std::max({caption.height(), starSize.height(), chipSize.height()});
+            int fixed = 0;
+            int parts = 0;
+            for (const int part : {dueWidth, starSize.width(), chipSize.width()}) {
+                if (part > 0) {
+                    fixed += part;
+                    ++parts;
+                }
+            }
+            int cx = x;
+            const auto place = [&](int partWidth, int partHeight) {
+                const QRect rect(cx, y + (rowHeight - partHeight) / 2, partWidth, partHeight);
+                cx += partWidth + detailSpacing;
+                return rect;
+            };
+            if (!card.source.isEmpty()) {
+                const int room = std::max(0, inner - fixed - parts * detailSpacing);
+                g.source = place(std::min(caption.horizontalAdvance(card.source), room), caption.height());
+            }
+            if (card.due)
+                g.due = place(dueWidth, caption.height());
+            if (card.highPriority)
+                g.stars = place(starSize.width(), starSize.height());
+            if (card.focused)
+                g.chip = place(chipSize.width(), chipSize.height());
+            y += rowHeight + spacing;
+        }
+        const int whyHeight = wrappedHeight(card.detail, captionFont(), inner);
+        g.detail = QRect(x, y, inner, whyHeight);
+        y += whyHeight + spacing + 2;
+    } else if (card.taskCount > 0) {
+        const QFontMetrics link(linkFont());
+        const int lineHeight = std::max(chevronSide + 2, link.height());
+        const QString count = BriefingRules::taskCount(card.taskCount);
+        g.toggle = QRect(x, y, std::min(inner, chevronSide + 4 + link.horizontalAdvance(count) + 2), lineHeight);
+        y += lineHeight + spacing;
+        if (card.expanded) {
+            for (const auto &task : card.tasks) {
+                const int lineWidth = std::min(inner, link.horizontalAdvance(taskLine(task.second)) + 4);
+                g.tasks.append(QRect(x, y, lineWidth, link.height()));
+                y += link.height() + spacing;
+            }
+        }
+    }
+
+    int bx = x;
+    int rowHeight = 0;
+    for (const CardButton &button : cardButtons(card)) {
+        const QSize size = buttonSize(button);
+        g.buttons.append(QRect(QPoint(bx, y), size));
+        bx += size.width() + buttonSpacing;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    y += rowHeight + padding;
+    g.box = QRect(item.left(), item.top(), width, y - item.top());
+    g.height = g.box.height() + (last ? 0 : gap);
+    return g;
+}
+
+std::optional<CardHit> BriefingCardDelegate::hitAt(const BriefingCard &card, const QRect &item, bool last,
+                                                   const QPoint &point) const
+{
+    const CardGeometry g = geometry(card, item, last);
+    const QList<CardButton> buttons = cardButtons(card);
+    for (qsizetype i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
+        if (g.buttons.at(i).contains(point))
+            return card.busy ? std::nullopt : std::optional(CardHit {buttons.at(i).action, QString()});
+    }
+    if (g.toggle.contains(point))
+        return CardHit {CardAction::ToggleTasks, QString()};
+    for (qsizetype i = 0; i < g.tasks.size() && i < card.tasks.size(); ++i) {
+        if (g.tasks.at(i).contains(point))
+            return CardHit {CardAction::ShowTask, card.tasks.at(i).first};
+    }
+    return std::nullopt;
+}
+
+QRect BriefingCardDelegate::hitRect(const BriefingCard &card, const QRect &item, bool last,
+                                    const CardHit &hit) const
+{
+    const CardGeometry g = geometry(card, item, last);
+    if (hit.action == CardAction::ToggleTasks)
+        return g.toggle;
+    if (hit.action == CardAction::ShowTask) {
+        for (qsizetype i = 0; i < g.tasks.size() && i < card.tasks.size(); ++i) {
+            if (card.tasks.at(i).first == hit.taskId)
+                return g.tasks.at(i);
+        }
+        return {};
+    }
+    const QList<CardButton> buttons = cardButtons(card);
+    for (qsizetype i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
+        if (buttons.at(i).action == hit.action)
+            return g.buttons.at(i);
+    }
+    return {};
+}
+
+QSize BriefingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const BriefingCard *card = cardAt(index);
+    const int width = viewWidth(option);
+    if (!card)
+        return {width, 0};
+    followWidth(width);
+    const int row = index.row();
+    if (const auto found = m_heights.constFind(row); found != m_heights.constEnd())
+        return {width, *found};
+    const bool last = isLast(index);
+    if (m_heights.size() >= measuredFirst) {
+        const auto mean = m_means.constFind(shapeOf(*card, last));
+        if (mean != m_means.constEnd()) {
+            const int guess = int((mean->sum + mean->count / 2) / mean->count);
+            m_guessed.insert(row, guess);
+            return {width, guess};
+        }
+    }
+    return {width, knownHeight(*card, row, width, last)};
+}
+
+void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    const BriefingCard *card = cardAt(index);
+    if (!card)
+        return;
+    const QWidget *view = option.widget;
+    const Palette &colours = view ? paletteOf(*view) : Palette::light();
+    const CardGeometry g = geometry(*card, option.rect, isLast(index));
+    if (option.rect.width() == m_heightWidth && !m_heights.contains(index.row())) {
+        // Drawn for the first time at this width: its own height from now on.
+        m_heights.insert(index.row(), g.height);
+        if (m_guessed.value(index.row(), g.height) != g.height)
+            Q_EMIT const_cast<BriefingCardDelegate *>(this)->sizeHintChanged(index);
+    }
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus) && view && view->hasFocus() &&
+        showsFocusRing(view);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (card->form != BriefingCard::Form::Record) {
+        QPainterPath box;
+        box.addRoundedRect(QRectF(g.box).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter->fillPath(box, colours.surface);
+        painter->setPen(QPen(focused ? colours.accent : colours.border, focused ? 2 : 1));
+        painter->drawPath(box);
+    } else if (focused) {
+        painter->setPen(QPen(colours.accent, 1));
+        painter->drawRoundedRect(QRectF(g.box).adjusted(-2.5, -2.5, 2.5, 2.5), 4, 4);
+    }
+
+    const QColor titleColour = colours.text;
+    drawWrapped(*painter, g.title, card->title, titleFont(*card), titleColour);
+
+    const QFont caption = captionFont();
+    if (card->form == BriefingCard::Form::Record) {
+        drawWrapped(*painter, g.detail, card->detail, caption, colours.faint);
+        painter->restore();
+        return;
+    }
+    if (card->form == BriefingCard::Form::Finding) {
+        if (!g.source.isEmpty())
+            drawLine(*painter, g.source, card->source, caption, colours.muted);
+        if (card->due)
+            drawLine(*painter, g.due, *card->due, caption, card->overdue ? colours.overdue : colours.muted);
+        if (!g.stars.isEmpty())
+            PriorityStars::paintStars(*painter, QRectF(g.stars), highStars, Priority::High, colours);
+        if (!g.chip.isEmpty())
+            FocusChip::paintChip(*painter, QRectF(g.chip), colours);
+        drawWrapped(*painter, g.detail, card->detail, caption, colours.muted);
+    } else if (!g.toggle.isEmpty()) {
+        const QFont link = linkFont();
+        const QString chevron = card->expanded ? u"chevron.down"_s : u"chevron.right"_s;
+        const QRect mark(g.toggle.left(), g.toggle.center().y() - chevronSide / 2, chevronSide, chevronSide);
+        Icons::paint(*painter, chevron, QRectF(mark), colours.accent);
+        drawLine(*painter, g.toggle.adjusted(chevronSide + 4, 0, 0, 0), BriefingRules::taskCount(card->taskCount),
+                 link, colours.accent);
+        for (qsizetype i = 0; i < g.tasks.size() && i < card->tasks.size(); ++i)
+            drawLine(*painter, g.tasks.at(i), taskLine(card->tasks.at(i).second), link, colours.muted);
+    }
+
+    // The buttons in the look of the pane's own: filled with the tint, or
+    // outlined on the surface; dimmed while the card's answer is carried out.
+    const QList<CardButton> buttons = cardButtons(*card);
+    const QFont buttonFont = linkFont();
+    for (qsizetype i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
+        const CardButton &button = buttons.at(i);
+        const bool down = m_pressed && m_pressedRow == index.row() && m_pressed->action == button.action;
+        const QRectF frame = QRectF(g.buttons.at(i)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill;
+        QColor ink;
+        if (button.prominent) {
+            fill = button.alarming ? colours.overdue : colours.accent;
+            if (down)
+                fill = fill.darker(115);
+            if (card->busy)
+                fill.setAlphaF(0.45f);
+            ink = card->busy ? QColor(255, 255, 255, 180) : QColor(Qt::white);
+            painter->setPen(Qt::NoPen);
+        } else {
+            fill = down ? colours.surfaceSunk : colours.surface;
+            ink = card->busy ? colours.faint : colours.text;
+            painter->setPen(QPen(colours.borderStrong, 1));
+        }
+        painter->setBrush(fill);
+        painter->drawRoundedRect(frame, 6, 6);
+        painter->setFont(buttonFont);
+        painter->setPen(ink);
+        painter->drawText(g.buttons.at(i), Qt::AlignCenter, button.label);
+    }
+    painter->restore();
+}
+
+bool BriefingCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const BriefingCard *card = cardAt(index);
+    if (!card)
+        return false;
+    const std::optional<CardHit> hit = hitAt(*card, option.rect, isLast(index), mouse->position().toPoint());
+    const std::optional<CardHit> pressed = m_pressed;
+    const int pressedRow = m_pressedRow;
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressed = hit;
+        m_pressedRow = hit ? index.row() : -1;
+    } else {
+        m_pressed.reset();
+        m_pressedRow = -1;
+    }
+    if (auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget)))
+        view->viewport()->update();
+    if (event->type() == QEvent::MouseButtonRelease && hit && pressed == hit && pressedRow == index.row())
+        Q_EMIT actionChosen(index.row(), hit->action, hit->taskId);
+    return hit.has_value();
+}
+
+bool BriefingCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index)
+{
+    const BriefingCard *card = cardAt(index);
+    if (!card || !view)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const std::optional<CardHit> hit = hitAt(*card, option.rect, isLast(index), event->pos());
+    const CardGeometry g = geometry(*card, option.rect, isLast(index));
+    QString tip;
+    QRect area;
+    if (hit && hit->action == CardAction::ShowTask) {
+        tip = u"Show this task"_s;
+        area = hitRect(*card, option.rect, isLast(index), *hit);
+    } else if (g.source.contains(event->pos())) {
+        tip = card->source;
+        area = g.source;
+    }
+    return showRowToolTip(*event, *view, area.isEmpty() ? option.rect : area, tip);
+}
+
+} // namespace orvella
