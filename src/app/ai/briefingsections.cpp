@@ -3,7 +3,6 @@
 #include "app/ai/aiwidgets.h"
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingrules.h"
-#include "app/ai/findingcard.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/text/outsidetext.h"
