@@ -402,8 +402,8 @@ private Q_SLOTS:
         Store &store = m_fixture.makeStore();
         loadTwoRules(store);
         const qint64 version = StoreTestAccess::syncedVersion(store);
-        const QByteArray snapshot = m_fixture.disk().read().value_or(QByteArray());
-        QVERIFY(!snapshot.isEmpty());
+        const std::optional<OfflineSnapshot> snapshot = m_fixture.disk().load();
+        QVERIFY(snapshot.has_value());
         RuleComposer &composer = makeComposer(store);
         QSignalSpy documentChanges(&store, &Store::documentChanged);
         QSignalSpy requests(m_fixture.service.get(), &StandInService::requestReceived);
@@ -418,7 +418,7 @@ private Q_SLOTS:
         // The saved server copy, its version, the snapshot and the queue take it only
         // with the next load of the list.
         QCOMPARE(StoreTestAccess::syncedVersion(store), version);
-        QCOMPARE(m_fixture.disk().read().value_or(QByteArray()), snapshot);
+        QVERIFY(m_fixture.disk().load() == snapshot);
         QCOMPARE(StoreTestAccess::rebuiltFromBaseline(store)->rules.size(), 2);
         QCOMPARE(store.queuedEdits(), 0);
         // The form keeps its values should the caller leave it open.
