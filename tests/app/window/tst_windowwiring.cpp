@@ -126,6 +126,13 @@ private Q_SLOTS:
         flag->trigger();
         QTRY_VERIFY(store.item(ana)->flagged);
         QVERIFY(!store.item(milk)->flagged);
+        // The flag's call must be answered before the window goes, or its task outlives the test.
+        QTRY_VERIFY(std::any_of(fixture.service->list().items().cbegin(), fixture.service->list().items().cend(),
+                                [](const QJsonObject &item) {
+                                    return item.value(u"title"_s).toString() == u"Call Ana"_s
+                                        && item.value(u"flagged"_s).toBool();
+                                }));
+        QTest::qWait(300);
         QVERIFY(detail->isDirty());
         QCOMPARE(title->text(), u"Buy milk and eggs"_s);
     }
