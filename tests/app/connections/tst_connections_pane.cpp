@@ -370,6 +370,38 @@ private Q_SLOTS:
         QVERIFY(box->isVisible());
     }
 
+    // The open confirmation counts what is queued now: edits queued or sent
+    // while it is open change its warning.
+    void theUnsentCountFollowsTheQueueWhileOpen()
+    {
+        fixture.service->list().seedItem(QJsonObject {{u"id"_s, u"i-1"_s}, {u"title"_s, u"One"_s}});
+        fixture.service->list().seedItem(QJsonObject {{u"id"_s, u"i-2"_s}, {u"title"_s, u"Two"_s}});
+        Store &store = *fixture.store;
+        QVERIFY(finish(store.refresh()).succeeded());
+        fixture.service->setDown(true);
+        finish(store.toggle(*store.item(u"i-1"_s)));
+        QCOMPARE(store.queuedEdits(), qint64(1));
+        fixture.service->setDown(false);
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QMessageBox *box = openDialog(pane->devices().first());
+        QVERIFY(box);
+        const QString warning = u"That device asks for a sign-in next time it opens."_s;
+        QCOMPARE(box->informativeText(), warning + u"\n\n1 change not yet sent will be lost."_s);
+
+        fixture.service->setDown(true);
+        finish(store.toggle(*store.item(u"i-2"_s)));
+        QCOMPARE(store.queuedEdits(), qint64(2));
+        QCOMPARE(box->informativeText(), warning + u"\n\n2 changes not yet sent will be lost."_s);
+
+        fixture.service->setDown(false);
+        QVERIFY(finish(store.refresh()).succeeded());
+        QTRY_COMPARE(store.queuedEdits(), qint64(0));
+        QCOMPARE(box->informativeText(), warning);
+        QVERIFY(box->isVisible());
+        QCOMPARE(pane->revokeDialog(), box);
+    }
+
     void aFailedRevocationStaysUntilOneSucceeds()
     {
         fixture.service->tokens().issue(u"mcp"_s, std::nullopt, u"2026-02-01T00:00:00Z"_s);
