@@ -5,6 +5,7 @@
 
 #include "app/program/tray/compactrowdelegate.h"
 #include "app/program/tray/compactrowmodel.h"
+#include "app/program/tray/tray.h"
 #include "app/program/tray/traymenu.h"
 #include "app/program/tray/traypanel.h"
 #include "app/program/tray/traysymbol.h"
@@ -21,7 +22,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QPointer>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -324,6 +328,35 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
         QTRY_COMPARE(toggles(), 1);
         QTRY_VERIFY(fixture.store->item(u"a"_s)->isDone());
+    }
+
+    // The refresh that opening the menu starts changes the list while the
+    // menu is open: its entries stay as they are, and it catches up once closed.
+    void anOpenMenuIsNotRebuilt()
+    {
+        seedMixedDay();
+        open();
+        Tray tray(*fixture.store, fixture.clock, actions());
+        QMenu &menu = tray.menu();
+        QVERIFY(!texts(menu).contains(u"Pay the rent"_s));
+        seed(u"f"_s, u"Pay the rent"_s, 0);
+        fixture.service->list().bump();
+        menu.popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QList<QPointer<QAction>> shown;
+        for (QAction *action : menu.actions())
+            shown.append(action);
+        const QStringList before = texts(menu);
+        QTRY_VERIFY(fixture.store->item(u"f"_s));
+        QTRY_VERIFY(!fixture.store->isLoading());
+        QTest::qWait(50);
+        QVERIFY(std::all_of(shown.cbegin(), shown.cend(), [](const QPointer<QAction> &action) { return action; }));
+        QCOMPARE(menu.actions().size(), shown.size());
+        QCOMPARE(texts(menu), before);
+
+        menu.hide();
+        QTRY_VERIFY(texts(menu).contains(u"Pay the rent"_s));
+        QVERIFY(!texts(menu).contains(u"Someday"_s));
     }
 
     void commandsRunTheirActions()
