@@ -80,6 +80,7 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     column->addWidget(buildDevicesPanel());
     m_prompts = new SamplePromptsPanel(m_clients, QGuiApplication::clipboard(), content);
     m_prompts->setObjectName(promptsAnchor);
+    m_prompts->setMotion(&ctx.motion);
     column->addWidget(m_prompts);
     column->addWidget(buildDeleteAccountPanel());
     column->addStretch();

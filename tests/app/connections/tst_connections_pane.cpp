@@ -15,13 +15,17 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBrowser>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -400,6 +404,55 @@ private Q_SLOTS:
         QCOMPARE(box->informativeText(), warning);
         QVERIFY(box->isVisible());
         QCOMPARE(pane->revokeDialog(), box);
+    }
+
+    // A step through the sample prompts eases the new prompt in over 0.15 s,
+    // and shows it at once when the desktop asks for less motion.
+    void steppingThePromptsEasesTheNewOneIn_data()
+    {
+        QTest::addColumn<bool>("lessMotion");
+        QTest::addRow("motion") << false;
+        QTest::addRow("less motion") << true;
+    }
+
+    void steppingThePromptsEasesTheNewOneIn()
+    {
+        QFETCH(bool, lessMotion);
+        const bool motionBefore = fixture.appearance.reduceMotion();
+        fixture.appearance.setReduceMotion(lessMotion);
+        const auto motionBack = qScopeGuard([&] { fixture.appearance.setReduceMotion(motionBefore); });
+        make();
+        pane->resize(440, 700);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+        auto *prompts = pane->findChild<SamplePromptsPanel *>();
+        QVERIFY(prompts);
+        const auto fading = [prompts] {
+            int enabled = 0;
+            for (const QWidget *widget : prompts->findChildren<QWidget *>()) {
+                if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
+                    ++enabled;
+            }
+            return enabled;
+        };
+        QCOMPARE(fading(), 0);
+        const QString before = prompts->promptBox()->toPlainText();
+        QElapsedTimer clock;
+        clock.start();
+        prompts->nextButton()->click();
+        QVERIFY(prompts->promptBox()->toPlainText() != before);
+        if (lessMotion) {
+            QCOMPARE(prompts->shownOpacity(), 1.0);
+            QCOMPARE(fading(), 0);
+            return;
+        }
+        QCOMPARE(prompts->shownOpacity(), 0.0);
+        // The title, the counter, the subtitle and the prompt's box.
+        QCOMPARE(fading(), 4);
+        QTRY_COMPARE(prompts->shownOpacity(), 1.0);
+        QVERIFY2(clock.elapsed() >= SamplePromptsPanel::stepEase.count() - 10,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(fading(), 0);
     }
 
     void aFailedRevocationStaysUntilOneSucceeds()
