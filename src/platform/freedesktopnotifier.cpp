@@ -18,6 +18,8 @@ const QString interfaceName = u"org.freedesktop.Notifications"_s;
 constexpr uchar normalUrgency = 1;
 // Let the service decide how long the notification stays.
 constexpr int serverTimeout = -1;
+// The sound theme's name for the desktop's usual notification sound.
+const QString defaultSoundName = u"message-new-instant"_s;
 
 } // namespace
 
@@ -56,7 +58,7 @@ QCoro::Task<bool> FreedesktopNotifier::isAvailable()
     co_return available;
 }
 
-QCoro::Task<bool> FreedesktopNotifier::show(QString tag, QString title, QString body)
+QCoro::Task<bool> FreedesktopNotifier::show(QString tag, QString title, QString body, Sound sound)
 {
     const QPointer self(this);
     const QDBusConnection bus = m_bus;
@@ -65,6 +67,12 @@ QCoro::Task<bool> FreedesktopNotifier::show(QString tag, QString title, QString 
     QVariantMap hints;
     hints.insert(u"desktop-entry"_s, m_desktopEntry);
     hints.insert(u"urgency"_s, QVariant::fromValue(normalUrgency));
+    // Servers differ in what they play unasked: name the theme's sound for a
+    // new message, or ask for none.
+    if (sound == Sound::Default)
+        hints.insert(u"sound-name"_s, defaultSoundName);
+    else
+        hints.insert(u"suppress-sound"_s, true);
     auto call = QDBusMessage::createMethodCall(service, path, interfaceName, u"Notify"_s);
     call << m_appName << m_filter.idOf(tag).value_or(0u) << m_desktopEntry << title << body
          << QStringList {NotificationClickFilter::defaultAction, u"Open"_s} << hints << serverTimeout;

@@ -29,7 +29,7 @@ public:
                         QObject *parent = nullptr);
 
     QCoro::Task<bool> isAvailable() override;
-    QCoro::Task<bool> show(QString tag, QString title, QString body) override;
+    QCoro::Task<bool> show(QString tag, QString title, QString body, Sound sound) override;
     void close(const QString &tag) override;
 
     const NotificationClickFilter &filter() const { return m_filter; }

@@ -16,11 +16,14 @@ class Notifier : public QObject
 public:
     using QObject::QObject;
 
+    // Whether the desktop plays its notification sound with a notification.
+    enum class Sound { Silent, Default };
+
     // Whether anything on the desktop shows notifications now. A notifier
     // may remember a yes; a no is asked again next time.
     virtual QCoro::Task<bool> isAvailable() = 0;
     // True once the desktop has taken the notification.
-    virtual QCoro::Task<bool> show(QString tag, QString title, QString body) = 0;
+    virtual QCoro::Task<bool> show(QString tag, QString title, QString body, Sound sound) = 0;
     // Takes the notification under `tag` off the screen; nothing when none is shown.
     virtual void close(const QString &tag) = 0;
 

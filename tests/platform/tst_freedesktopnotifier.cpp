@@ -143,7 +143,9 @@ private Q_SLOTS:
     {
         FreedesktopNotifier notifier(connect(u"app"_s), u"Orvella"_s, u"com.fenmoor.orvella"_s);
         QCOMPARE(finish(notifier.isAvailable()).value, std::optional(false));
-        QCOMPARE(finish(notifier.show(u"orvella.daily"_s, u"Orvella"_s, u"1 item due today."_s)).value,
+        QCOMPARE(finish(notifier.show(u"orvella.daily"_s, u"Orvella"_s, u"1 item due today."_s,
+                                      Notifier::Sound::Default))
+                     .value,
                  std::optional(false));
     }
 
@@ -156,7 +158,9 @@ private Q_SLOTS:
         QCOMPARE(finish(notifier.isAvailable()).value, std::optional(true));
 
         QCOMPARE(
-            finish(notifier.show(u"orvella.daily"_s, u"Orvella"_s, u"3 items due today, 2 overdue."_s)).value,
+            finish(notifier.show(u"orvella.daily"_s, u"Orvella"_s, u"3 items due today, 2 overdue."_s,
+                                 Notifier::Sound::Default))
+                .value,
             std::optional(true));
         QCOMPARE(server.received.size(), 1);
         const TestServer::Received &first = server.received.first();
@@ -168,12 +172,20 @@ private Q_SLOTS:
         QCOMPARE(first.actions, (QStringList {u"default"_s, u"Open"_s}));
         QCOMPARE(first.hints.value(u"desktop-entry"_s).toString(), u"com.fenmoor.orvella"_s);
         QCOMPARE(first.hints.value(u"urgency"_s).toInt(), 1);
+        // The desktop's notification sound plays with it.
+        QCOMPARE(first.hints.value(u"sound-name"_s).toString(), u"message-new-instant"_s);
+        QVERIFY(!first.hints.value(u"suppress-sound"_s).toBool());
         QCOMPARE(first.timeout, -1);
         const uint id = server.nextId;
 
         // The same tag again replaces the one shown.
-        QVERIFY(finish(notifier.show(u"orvella.daily"_s, u"Orvella"_s, u"Nothing due today."_s)).succeeded());
+        QVERIFY(finish(notifier.show(u"orvella.daily"_s, u"Orvella"_s, u"Nothing due today."_s,
+                                     Notifier::Sound::Silent))
+                    .succeeded());
         QCOMPARE(server.received.at(1).replaces, id);
+        // A silent one asks the server for no sound and names none.
+        QVERIFY(server.received.at(1).hints.value(u"suppress-sound"_s).toBool());
+        QVERIFY(!server.received.at(1).hints.contains(u"sound-name"_s));
 
         // Somebody else's notification, and anyone else on the bus, are not ours.
         sendClick(serverBus, id + 100, u"default"_s);

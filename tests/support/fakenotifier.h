@@ -19,6 +19,7 @@ public:
         QString tag;
         QString title;
         QString body;
+        Sound sound;
     };
 
     bool available = true;
@@ -32,9 +33,9 @@ public:
         co_return available;
     }
 
-    QCoro::Task<bool> show(QString tag, QString title, QString body) override
+    QCoro::Task<bool> show(QString tag, QString title, QString body, Sound sound) override
     {
-        shown.append(Shown {std::move(tag), std::move(title), std::move(body)});
+        shown.append(Shown {std::move(tag), std::move(title), std::move(body), sound});
         co_return available;
     }
 

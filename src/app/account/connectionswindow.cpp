@@ -80,6 +80,7 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     column->addWidget(buildDevicesPanel());
     m_prompts = new SamplePromptsPanel(m_clients, QGuiApplication::clipboard(), content);
     m_prompts->setObjectName(promptsAnchor);
+    m_prompts->setMotion(&ctx.motion);
     column->addWidget(m_prompts);
     column->addWidget(buildDeleteAccountPanel());
     column->addStretch();
@@ -93,6 +94,7 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
         forgetRunningLoads();
         spawn(this, reload());
     });
+    connect(&m_store, &Store::queuedEditsChanged, this, &ConnectionsWindow::showUnsentEdits);
     spawn(this, reload());
 }
 
@@ -347,6 +349,16 @@ void ConnectionsWindow::showSheet(const CreatedToken &created)
     sheet->open();
 }
 
+void ConnectionsWindow::showUnsentEdits()
+{
+    // The warning counts what is queued now, not what was queued when the dialog opened.
+    if (!m_revokeDialog || !m_revoking)
+        return;
+    const ConnectionTexts::RevokeConfirmation texts =
+        ConnectionTexts::revokeConfirmation(*m_revoking, m_store.queuedEdits());
+    setOutsideMessage(*m_revokeDialog, texts.title, texts.message);
+}
+
 void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
 {
     if (m_revokeDialog)
@@ -369,6 +381,7 @@ void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
             spawn(this, revoke(token));
     });
     m_revokeDialog = box;
+    m_revoking = token;
     box->open();
 }
 

@@ -99,6 +99,7 @@ private:
     void setLoadFailed(bool failed);
     void setRevokeFailed(std::optional<QString> failure);
     void showSheet(const CreatedToken &created);
+    void showUnsentEdits();
     void updateSections();
     void scrollToAnchor();
 
@@ -130,6 +131,8 @@ private:
     SamplePromptsPanel *m_prompts = nullptr;
     QPointer<MintedSheet> m_sheet;
     QPointer<QMessageBox> m_revokeDialog;
+    // The token the open confirmation is about.
+    std::optional<TokenInfo> m_revoking;
 };
 
 } // namespace orvella

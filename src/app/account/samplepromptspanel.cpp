@@ -10,10 +10,12 @@
 #include "kit/text/outsidetext.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/motiondriver.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -227,6 +229,24 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
         u"Ready-to-paste jobs for your connected AI — a nightly review, an urgent watchdog, and more. Updated from the server, so they improve without an app update."_s,
         systemFont(11), &Palette::faint, this));
 
+    // What a step changes comes in together; the arrows and the copy button stay.
+    for (QWidget *changing : std::initializer_list<QWidget *> {m_title, m_counter, m_subtitle, frame}) {
+        auto *fade = new QGraphicsOpacityEffect(changing);
+        // Painted through an off-screen pass: only while a step eases in.
+        fade->setEnabled(false);
+        changing->setGraphicsEffect(fade);
+        m_fades.append(fade);
+    }
+    m_ease.setDuration(int(stepEase.count()));
+    m_ease.setEasingCurve(QEasingCurve::InOutQuad);
+    m_ease.setStartValue(0.0);
+    m_ease.setEndValue(1.0);
+    connect(&m_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_ease.state() == QAbstractAnimation::Running)
+            setShown(value.toReal());
+    });
+    connect(&m_ease, &QAbstractAnimation::finished, this, [this] { setShown(1); });
+
     connect(m_previous, &QAbstractButton::clicked, this, [this] { cycle(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { cycle(+1); });
     connect(m_copy, &QAbstractButton::clicked, this, &SamplePromptsPanel::copyPrompt);
@@ -273,7 +293,28 @@ void SamplePromptsPanel::cycle(int step)
 {
     m_index = stepped(m_index, step, m_prompts.size());
     showPrompt();
+    easeIn();
     setCopied(false);
+}
+
+void SamplePromptsPanel::easeIn()
+{
+    m_ease.stop();
+    if (!m_motion || m_motion->reduceMotion()) {
+        setShown(1);
+        return;
+    }
+    setShown(0);
+    m_ease.start();
+}
+
+void SamplePromptsPanel::setShown(qreal opacity)
+{
+    m_shown = opacity;
+    for (QGraphicsOpacityEffect *fade : std::as_const(m_fades)) {
+        fade->setOpacity(opacity);
+        fade->setEnabled(opacity < 1);
+    }
 }
 
 void SamplePromptsPanel::copyPrompt()

@@ -10,16 +10,19 @@
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QList>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <chrono>
 
 class QClipboard;
+class QGraphicsOpacityEffect;
 class QTextBrowser;
 
 namespace orvella {
 
 class ClientFactory;
+class MotionDriver;
 class HelpLabel;
 
 // A round button with a chevron, for stepping through the prompts.
@@ -70,6 +73,12 @@ public:
 
     // How long "Copied" shows after a copy.
     void setCopiedFor(std::chrono::milliseconds duration) { m_copiedFor = duration; }
+    // A step eases the new prompt in over 0.15 s, unless the desktop asks
+    // for less motion; without a driver it shows at once.
+    void setMotion(const MotionDriver *motion) { m_motion = motion; }
+    static constexpr std::chrono::milliseconds stepEase {150};
+    // How far the prompt shown has come in, from 0 to 1.
+    qreal shownOpacity() const { return m_shown; }
 
     const QList<SamplePrompt> &prompts() const { return m_prompts; }
     int index() const { return m_index; }
@@ -107,6 +116,8 @@ private:
     QCoro::Task<> load();
     void showPrompt();
     void setCopied(bool copied);
+    void easeIn();
+    void setShown(qreal opacity);
 
     ClientFactory &m_clients;
     QClipboard *m_clipboard;
@@ -121,6 +132,10 @@ private:
     PromptArrowButton *m_previous;
     PromptArrowButton *m_next;
     PromptCopyButton *m_copy;
+    const MotionDriver *m_motion = nullptr;
+    QVariantAnimation m_ease;
+    QList<QGraphicsOpacityEffect *> m_fades;
+    qreal m_shown = 1;
 };
 
 } // namespace orvella

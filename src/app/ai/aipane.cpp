@@ -91,16 +91,24 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
 
     connect(&ctx.store, &Store::proposalChanged, this, &AIPane::refreshUpdatesBody);
     connect(&ctx.router, &PaneRouter::aiSetupOpenChanged, this, &AIPane::refreshUpdatesBody);
-    showContent();
+    // The content waits for the host's tab (or for the pane to show): a tab
+    // built only to be replaced would read the service for nothing.
 }
 
 void AIPane::setTab(AIPaneTab tab)
 {
-    if (tab == m_tab)
+    if (tab == m_tab && m_built)
         return;
     m_tab = tab;
     m_tabs->setCurrentIndex(indexOf(tab));
     showContent();
+}
+
+void AIPane::showEvent(QShowEvent *event)
+{
+    if (!m_built)
+        showContent();
+    QWidget::showEvent(event);
 }
 
 void AIPane::setHelping(bool helping)
@@ -108,35 +116,35 @@ void AIPane::setHelping(bool helping)
     if (helping == m_helping)
         return;
     m_helping = helping;
-    if (m_tab == AIPaneTab::Briefing)
+    if (m_built && m_tab == AIPaneTab::Briefing)
         showContent();
 }
 
 void AIPane::setInboxPane(PanelFactory factory)
 {
     m_inbox = std::move(factory);
-    if (m_tab == AIPaneTab::Updates)
+    if (m_built && m_tab == AIPaneTab::Updates)
         showContent();
 }
 
 void AIPane::setReviewPane(ReviewFactory factory)
 {
     m_review = std::move(factory);
-    if (m_tab == AIPaneTab::Updates)
+    if (m_built && m_tab == AIPaneTab::Updates)
         showContent();
 }
 
 void AIPane::setCreditsPanel(PanelFactory factory)
 {
     m_credits = std::move(factory);
-    if (m_tab == AIPaneTab::Credits)
+    if (m_built && m_tab == AIPaneTab::Credits)
         showContent();
 }
 
 void AIPane::setTunePanel(PanelFactory factory)
 {
     m_tune = std::move(factory);
-    if (m_tab == AIPaneTab::Tune)
+    if (m_built && m_tab == AIPaneTab::Tune)
         showContent();
 }
 
@@ -169,6 +177,7 @@ BriefingPanel *AIPane::briefingPanel() const
 
 void AIPane::showContent()
 {
+    m_built = true;
     m_helpButton->setVisible(m_tab == AIPaneTab::Briefing);
     // Each visit starts from scratch: the view that was there goes, with its requests' results.
     if (m_content) {
@@ -253,7 +262,7 @@ QWidget *AIPane::updatesContent()
 
 void AIPane::refreshUpdatesBody()
 {
-    if (m_tab != AIPaneTab::Updates || !m_updatesLayout)
+    if (!m_built || m_tab != AIPaneTab::Updates || !m_updatesLayout)
         return;
     const std::optional<Proposal> &proposal = m_ctx.store.proposal();
     const UpdatesShows shows = proposal ? UpdatesShows::Review

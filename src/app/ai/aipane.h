@@ -48,7 +48,8 @@ public:
     AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeople onPeople,
            QWidget *parent = nullptr);
 
-    // The host's value; the pane follows it. Silent when equal.
+    // The host's value; the pane follows it. Silent when equal, except that
+    // the first call builds the content (as does showing the pane).
     AIPaneTab tab() const { return m_tab; }
     void setTab(AIPaneTab tab);
     bool isHelping() const { return m_helping; }
@@ -75,6 +76,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setHelping(bool helping);
@@ -92,6 +94,7 @@ private:
     OnPeople m_onPeople;
     AIPaneTab m_tab = AIPaneTab::Briefing;
     bool m_helping = false;
+    bool m_built = false;
 
     PanelFactory m_inbox;
     ReviewFactory m_review;

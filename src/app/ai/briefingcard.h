@@ -50,8 +50,12 @@ struct BriefingCard
     bool expanded = false;
     QList<std::pair<QString, QString>> tasks; // id and title of each shown line, when expanded
 
-    // Records: a finding's title is set in medium weight, an observation's not.
+    // Records: a finding's title is set in medium weight, an observation's not;
+    // a task that is gone is named in the muted colour. A past briefing's
+    // finding also shows its reason between the title and the record line.
     bool strongTitle = false;
+    bool mutedTitle = false;
+    QString why;
 };
 
 // A button of a card.

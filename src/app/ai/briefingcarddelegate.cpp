@@ -34,13 +34,14 @@ constexpr int detailSpacing = 8;
 constexpr int buttonSpacing = 8;
 constexpr int chevronSide = 14;
 constexpr int recordLineGap = 2;
+constexpr int reasonedRecordGap = 4; // between the lines of a record that gives its reason
 constexpr int unbounded = 1 << 24;
 const int highStars = PriorityStars::starCount(Priority::High, false);
 
 QFont titleFont(const BriefingCard &card)
 {
     const bool strong = card.form == BriefingCard::Form::Finding ||
-        (card.form == BriefingCard::Form::Record && card.strongTitle);
+        (card.form == BriefingCard::Form::Record && card.strongTitle && !card.mutedTitle);
     return strong ? systemFont(13, QFont::Medium) : systemFont(13);
 }
 
@@ -123,7 +124,7 @@ quint32 shapeOf(const BriefingCard &card, bool last)
     return quint32(card.form) | quint32(last) << 2 | quint32(card.taskCount > 0) << 3 |
         quint32(card.expanded) << 4 | quint32(!card.source.isEmpty()) << 5 | quint32(card.due.has_value()) << 6 |
         quint32(card.highPriority) << 7 | quint32(card.focused) << 8 |
-        quint32(std::min<qsizetype>(card.tasks.size(), 255)) << 9;
+        quint32(std::min<qsizetype>(card.tasks.size(), 255)) << 9 | quint32(!card.why.isEmpty()) << 17;
 }
 
 int viewWidth(const QStyleOptionViewItem &option)
@@ -239,9 +240,15 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
     int y = item.top();
 
     if (card.form == BriefingCard::Form::Record) {
+        const int lineGap = card.why.isEmpty() ? recordLineGap : reasonedRecordGap;
         const int titleHeight = wrappedHeight(card.title, titleFont(card), width);
         g.title = QRect(item.left(), y, width, titleHeight);
-        y += titleHeight + recordLineGap;
+        y += titleHeight + lineGap;
+        if (!card.why.isEmpty()) {
+            const int whyHeight = wrappedHeight(card.why, captionFont(), width);
+            g.reason = QRect(item.left(), y, width, whyHeight);
+            y += whyHeight + lineGap;
+        }
         const int lineHeight = wrappedHeight(card.detail, captionFont(), width);
         g.detail = QRect(item.left(), y, width, lineHeight);
         y += lineHeight;
@@ -417,11 +424,14 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawRoundedRect(QRectF(g.box).adjusted(-2.5, -2.5, 2.5, 2.5), 4, 4);
     }
 
-    const QColor titleColour = colours.text;
+    const bool mutedTitle = card->form == BriefingCard::Form::Record && card->mutedTitle;
+    const QColor titleColour = mutedTitle ? colours.muted : colours.text;
     drawWrapped(*painter, g.title, card->title, titleFont(*card), titleColour);
 
     const QFont caption = captionFont();
     if (card->form == BriefingCard::Form::Record) {
+        if (!g.reason.isEmpty())
+            drawWrapped(*painter, g.reason, card->why, caption, colours.muted);
         drawWrapped(*painter, g.detail, card->detail, caption, colours.faint);
         painter->restore();
         return;

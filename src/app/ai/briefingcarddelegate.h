@@ -26,6 +26,7 @@ struct CardGeometry
     QRect stars;
     QRect chip;
     QRect detail;
+    QRect reason; // a past finding's reason, between a record's title and its line
     QRect toggle;
     QList<QRect> tasks; // one per shown task line
     QList<QRect> buttons; // as cardButtons()

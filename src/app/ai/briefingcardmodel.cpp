@@ -1,5 +1,7 @@
 #include "app/ai/briefingcardmodel.h"
 
+#include "app/ai/tunelistview.h"
+
 namespace orvella {
 
 BriefingCardModel::BriefingCardModel(QObject *parent)
@@ -34,6 +36,17 @@ QVariant BriefingCardModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return m_cards.at(index.row()).title;
+    if (role == TuneRoles::ShownTexts) {
+        // A record shows only its lines; the other cards' texts sit among their controls.
+        const BriefingCard &card = m_cards.at(index.row());
+        if (card.form != BriefingCard::Form::Record)
+            return {};
+        QStringList lines {card.title};
+        if (!card.why.isEmpty())
+            lines.append(card.why);
+        lines.append(card.detail);
+        return lines;
+    }
     return {};
 }
 

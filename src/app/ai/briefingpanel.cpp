@@ -80,6 +80,7 @@ void BriefingPanel::showHistory()
     m_mode = Mode::History;
     m_past.reset();
     rebuild();
+    Q_EMIT historyOpened();
 }
 
 void BriefingPanel::showPast(Briefing briefing)
@@ -94,6 +95,9 @@ void BriefingPanel::showPast(Briefing briefing)
 void BriefingPanel::setHistoryPage(PageFactory history, PageFactory past)
 {
     m_historyPage = std::move(history);
+    if (m_keptHistory && m_keptHistory != m_page)
+        m_keptHistory->deleteLater();
+    m_keptHistory.clear();
     m_pastPage = std::move(past);
     rebuild();
 }
@@ -136,6 +140,14 @@ QCoro::Task<> BriefingPanel::load()
     if (!self || generation != m_loadGeneration)
         co_return;
     if (read) {
+        const bool landed = m_awaited && read->briefing &&
+            (!*m_awaited || read->briefing->createdAt > **m_awaited);
+        if (landed) {
+            // The briefing the notice said was being written is on the page.
+            m_awaited.reset();
+            if (m_notice == runningNotice)
+                m_notice.reset();
+        }
         m_briefing = read->briefing;
         m_helpHint = read->helpHint;
         m_actions->setBriefingId(m_briefing ? std::optional(m_briefing->id) : std::nullopt);
@@ -168,10 +180,12 @@ QCoro::Task<> BriefingPanel::run()
     const std::optional<QDateTime> newerThan =
         m_briefing ? std::optional(m_briefing->createdAt) : m_ctx.store.latestBriefingAt();
     QString notice;
+    bool asked = false;
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_await client->runBriefing();
         notice = runningNotice;
+        asked = true;
         // The store watches on even when this panel is closed meanwhile.
         if (store)
             store->watchForBriefing(newerThan);
@@ -184,6 +198,8 @@ QCoro::Task<> BriefingPanel::run()
         co_return;
     m_running = false;
     m_notice = notice;
+    if (asked)
+        m_awaited = newerThan;
     rebuild();
 }
 
@@ -242,8 +258,11 @@ void BriefingPanel::rebuild()
     if (!keepsPage) {
         const int scrolled = m_scroll->verticalScrollBar()->value();
         QWidget *page = nullptr;
-        if (m_mode == Mode::History && m_historyPage)
-            page = m_historyPage(*this, m_scroll->widget());
+        if (m_mode == Mode::History && m_historyPage) {
+            if (!m_keptHistory)
+                m_keptHistory = m_historyPage(*this, m_scroll->widget());
+            page = m_keptHistory;
+        }
         else if (m_mode == Mode::Past && m_pastPage)
             page = m_pastPage(*this, m_scroll->widget());
         else
@@ -254,8 +273,10 @@ void BriefingPanel::rebuild()
         if (m_page) {
             m_page->hide();
             m_column->removeWidget(m_page);
-            m_page->setParent(nullptr);
-            m_page->deleteLater();
+            if (m_page != m_keptHistory) {
+                m_page->setParent(nullptr);
+                m_page->deleteLater();
+            }
         }
         m_page = page;
         m_column->insertWidget(0, page);

@@ -37,8 +37,10 @@ public:
         Past, // one past briefing, read-only
     };
 
-    // Builds the history list or a past briefing's page; the panel keeps the
-    // page until its mode changes.
+    // Builds the history list or a past briefing's page. The panel keeps a
+    // past page until its mode changes, and the history page for as long as
+    // it lives: each visit shows the one built first (with what it holds)
+    // and announces itself with historyOpened().
     using PageFactory = std::function<QWidget *(BriefingPanel &panel, QWidget *parent)>;
     using FocusTest = std::function<bool(const Item &)>;
     using StampFormat = std::function<QString(const QDateTime &)>;
@@ -85,6 +87,8 @@ public:
 Q_SIGNALS:
     // The page was rebuilt.
     void pageRebuilt();
+    // The history page came on screen through showHistory().
+    void historyOpened();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -118,6 +122,7 @@ private:
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
     QPointer<QWidget> m_page;
+    QPointer<QWidget> m_keptHistory;
 
     Mode m_mode = Mode::Latest;
     std::optional<Briefing> m_past;
@@ -127,6 +132,10 @@ private:
     bool m_running = false;
     bool m_helpHint = false;
     std::optional<QString> m_notice;
+    // A request went through: the briefing it asked for is newer than this
+    // (any briefing at all when there was none), and "reading" is said until
+    // a read brings it.
+    std::optional<std::optional<QDateTime>> m_awaited;
     QSet<QString> m_expanded;
     quint64 m_loadGeneration = 0;
 

@@ -1,12 +1,14 @@
 #include "app/ai/historyview.h"
 
 #include "api/apiclient.h"
+#include "app/ai/briefingcardlist.h"
 #include "app/ai/historylistmodel.h"
 #include "app/ai/historyrowdelegate.h"
 #include "app/ai/tunebox.h"
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
 #include "app/context/clientfactory.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "model/briefingaction.h"
@@ -18,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -39,13 +43,32 @@ QWidget *backRow(const QString &title, std::function<void()> action, QWidget *tr
     return line;
 }
 
-QWidget *stack(QWidget *parent, int spacing, QVBoxLayout *&column)
+// A heading over painted records: however many there are, only those on
+// screen cost a paint.
+QWidget *recordSection(const QString &title, QList<BriefingCard> records, QWidget *parent)
 {
     auto *block = new QWidget(parent);
-    column = new QVBoxLayout(block);
+    auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    column->setSpacing(8);
+    column->addWidget(tuneHeading(title, block));
+    auto *list = new BriefingCardList(false, block);
+    list->setObjectName(u"records"_s);
+    list->setAccessibleName(title);
+    list->setCards(std::move(records));
+    column->addWidget(list);
     return block;
+}
+
+BriefingCard record(BriefingAction::Kind kind, const QString &target, const QString &title, const QString &line)
+{
+    BriefingCard made;
+    made.form = BriefingCard::Form::Record;
+    made.kind = kind;
+    made.target = target;
+    made.title = title;
+    made.detail = line;
+    return made;
 }
 
 } // namespace
@@ -55,12 +78,11 @@ BriefingHistoryView::BriefingHistoryView(const WindowContext &context, std::func
     : QWidget(parent)
     , m_context(context)
     , m_onLatest(std::move(onLatest))
-    , m_scroll(new TuneScrollColumn(14, this))
+    , m_layout(new QVBoxLayout(this))
     , m_rows(new HistoryListModel(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
     // A past page names tasks from the list, which may change under it.
     connect(&m_context.store, &Store::documentChanged, this, [this] {
         if (m_page == Page::Past)
@@ -118,9 +140,25 @@ QString BriefingHistoryView::dayLabel(const QString &localDay) const
     return BriefingDays::day(localDay, m_context.clock.now(), QTimeZone::systemTimeZone());
 }
 
+QVBoxLayout *BriefingHistoryView::renew()
+{
+    if (m_body) {
+        m_body->hide();
+        m_layout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->setAlignment(Qt::AlignTop);
+    m_layout->addWidget(m_body);
+    return column;
+}
+
 void BriefingHistoryView::rebuild()
 {
-    QVBoxLayout *column = m_scroll->renew();
+    QVBoxLayout *column = renew();
     if (m_page == Page::Past && m_past)
         buildPast(column, *m_past);
     else
@@ -183,55 +221,47 @@ void BriefingHistoryView::buildPast(QVBoxLayout *column, const Briefing &briefin
                                         &Palette::muted, content));
         return;
     }
-    const std::pair<QString, const QList<BriefingFinding> *> sections[] = {
-        {u"What's critical"_s, &body.critical},
-        {u"Who to chase"_s, &body.chase},
-        {u"What to drop"_s, &body.drop},
+    using Kind = BriefingAction::Kind;
+    const std::tuple<QString, Kind, const QList<BriefingFinding> *> sections[] = {
+        {u"What's critical"_s, Kind::Critical, &body.critical},
+        {u"Who to chase"_s, Kind::Chase, &body.chase},
+        {u"What to drop"_s, Kind::Drop, &body.drop},
     };
-    for (const auto &[title, findings] : sections)
+    for (const auto &[title, kind, findings] : sections)
         if (!findings->isEmpty())
-            column->addWidget(findingSection(title, *findings));
+            column->addWidget(findingSection(title, kind, *findings, content));
     if (!body.observations.isEmpty())
-        column->addWidget(observationSection(body.observations));
+        column->addWidget(observationSection(body.observations, content));
 }
 
-QWidget *BriefingHistoryView::findingSection(const QString &title, const QList<BriefingFinding> &findings)
+QWidget *BriefingHistoryView::findingSection(const QString &title, BriefingAction::Kind kind,
+                                             const QList<BriefingFinding> &findings, QWidget *parent)
 {
-    QVBoxLayout *column = nullptr;
-    QWidget *section = stack(nullptr, 8, column);
-    column->addWidget(tuneHeading(title, section));
+    QList<BriefingCard> records;
+    records.reserve(findings.size());
     for (const BriefingFinding &finding : findings) {
-        QVBoxLayout *lines = nullptr;
-        QWidget *record = stack(section, 4, lines);
         const std::optional<Item> item = m_context.store.item(finding.itemId);
-        if (item)
-            lines->addWidget(
-                new ToneLabel(item->title, systemFont(13, QFont::Medium), &Palette::text, record));
-        else
-            lines->addWidget(
-                new ToneLabel(u"(this task is gone)"_s, systemFont(13), &Palette::muted, record));
-        lines->addWidget(tuneParagraph(finding.why, EditingType::caption(), &Palette::muted, record));
-        lines->addWidget(new ToneLabel(BriefingAction::recordLine(finding.disposition, item),
-                                       EditingType::caption(), &Palette::faint, record));
-        column->addWidget(record);
+        // Only the answer the service kept counts here, not one given since.
+        BriefingCard made = record(kind, finding.itemId,
+                                   item ? shownText(item->title, TextPlace::Lines) : u"(this task is gone)"_s,
+                                   BriefingAction::recordLine(finding.disposition, item));
+        made.strongTitle = true;
+        made.mutedTitle = !item;
+        made.why = shownText(finding.why, TextPlace::Lines);
+        records.append(std::move(made));
     }
-    return section;
+    return recordSection(title, std::move(records), parent);
 }
 
-QWidget *BriefingHistoryView::observationSection(const QList<BriefingObservation> &observations)
+QWidget *BriefingHistoryView::observationSection(const QList<BriefingObservation> &observations, QWidget *parent)
 {
-    QVBoxLayout *column = nullptr;
-    QWidget *section = stack(nullptr, 8, column);
-    column->addWidget(tuneHeading(u"Other observations"_s, section));
-    for (const BriefingObservation &observation : observations) {
-        QVBoxLayout *lines = nullptr;
-        QWidget *record = stack(section, 2, lines);
-        lines->addWidget(tuneParagraph(observation.text, systemFont(13), &Palette::text, record));
-        lines->addWidget(new ToneLabel(BriefingAction::recordLine(observation.disposition, std::nullopt),
-                                       EditingType::caption(), &Palette::faint, record));
-        column->addWidget(record);
-    }
-    return section;
+    QList<BriefingCard> records;
+    records.reserve(observations.size());
+    for (const BriefingObservation &observation : observations)
+        records.append(record(BriefingAction::Kind::Observation, observation.slug,
+                              shownText(observation.text, TextPlace::Lines),
+                              BriefingAction::recordLine(observation.disposition, std::nullopt)));
+    return recordSection(u"Other observations"_s, std::move(records), parent);
 }
 
 } // namespace orvella

@@ -6,8 +6,10 @@
 
 #include "api/briefingrecords.h"
 #include "app/context/windowcontext.h"
+#include "model/briefingkind.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +20,6 @@ class QVBoxLayout;
 namespace orvella {
 
 class HistoryListModel;
-class TuneScrollColumn;
 
 class BriefingHistoryView : public QWidget
 {
@@ -29,6 +30,7 @@ public:
 
     // `onLatest` is the back link to the latest briefing. Keep one view for
     // as long as the briefing panel lives: it holds the list between visits.
+    // It has no scroll area of its own: the panel's column scrolls it.
     BriefingHistoryView(const WindowContext &context, std::function<void()> onLatest,
                         QWidget *parent = nullptr);
 
@@ -48,15 +50,20 @@ public:
 
 private:
     void rebuild();
+    // A fresh, empty column in place of the shown one, which goes once the
+    // event that asked for it (a click inside it, say) has been handled.
+    QVBoxLayout *renew();
     void buildHistory(QVBoxLayout *column);
     void buildPast(QVBoxLayout *column, const Briefing &briefing);
-    QWidget *findingSection(const QString &title, const QList<BriefingFinding> &findings);
-    QWidget *observationSection(const QList<BriefingObservation> &observations);
+    QWidget *findingSection(const QString &title, BriefingAction::Kind kind, const QList<BriefingFinding> &findings,
+                            QWidget *parent);
+    QWidget *observationSection(const QList<BriefingObservation> &observations, QWidget *parent);
     QString dayLabel(const QString &localDay) const;
 
     WindowContext m_context;
     std::function<void()> m_onLatest;
-    TuneScrollColumn *m_scroll;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_body;
     HistoryListModel *m_rows;
     Page m_page = Page::History;
     std::optional<Briefing> m_past;

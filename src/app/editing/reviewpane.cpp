@@ -9,6 +9,7 @@
 #include "kit/help/updateshelpview.h"
 #include "kit/marks/aiedgeglow.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/motiondriver.h"
 #include "kit/theme/theme.h"
 #include "model/updateshelp.h"
 #include "platform/spawn.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +46,23 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     , m_later(new QPushButton(UpdatesHelp::Labels::later, this))
     , m_primary(new QPushButton(this))
     , m_glow(nullptr)
+    , m_motion(context.motion)
+    , m_strikeEase(new QVariantAnimation(this))
 {
+    m_strikeEase->setDuration(int(strikeEase.count()));
+    m_strikeEase->setEasingCurve(QEasingCurve::OutQuad);
+    m_strikeEase->setStartValue(0.0);
+    m_strikeEase->setEndValue(1.0);
+    connect(m_strikeEase, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_strikeEase->state() != QAbstractAnimation::Running)
+            return;
+        m_delegate->setStrikeEase(m_strikeEase->property("row").toString(), value.toReal());
+        m_list->viewport()->update();
+    });
+    connect(m_strikeEase, &QAbstractAnimation::finished, this, [this] {
+        m_delegate->clearStrikeEase();
+        m_list->viewport()->update();
+    });
     // The review page: header, the suggestions and notes, the buttons.
     auto *review = new QWidget(m_pages);
     m_header->setTitle(m_review.title());
@@ -133,6 +151,13 @@ void ReviewPane::toggleStruck(const QString &id)
     if (m_busy)
         return;
     m_review.toggleStruck(id);
+    m_strikeEase->stop();
+    m_delegate->clearStrikeEase();
+    if (!m_motion.reduceMotion()) {
+        m_strikeEase->setProperty("row", id);
+        m_delegate->setStrikeEase(id, 0);
+        m_strikeEase->start();
+    }
     refresh();
 }
 

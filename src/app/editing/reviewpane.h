@@ -7,16 +7,19 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class QVariantAnimation;
 
 namespace orvella {
 
 class AIEdgeGlow;
+class MotionDriver;
 class ReviewHeader;
 class Store;
 class SuggestionRowDelegate;
@@ -38,6 +41,9 @@ class ReviewPane : public QWidget
 public:
     // Hides the pane and leaves the update pending; given the update's creation time.
     using LaterCallback = std::function<void(const std::optional<QDateTime> &createdAt)>;
+
+    // How long a line takes to look struck or restored.
+    static constexpr std::chrono::milliseconds strikeEase {150};
 
     ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
                QWidget *parent = nullptr);
@@ -91,6 +97,9 @@ private:
     QPushButton *m_later;
     QPushButton *m_primary;
     AIEdgeGlow *m_glow;
+    const MotionDriver &m_motion;
+    // A line's strike or restore eases in over this.
+    QVariantAnimation *m_strikeEase;
 };
 
 } // namespace orvella

@@ -274,7 +274,13 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setPen(colours.fgFor(row->tone));
     painter->drawText(layout.tag, Qt::AlignCenter, row->verb);
 
-    painter->setOpacity(row->struck ? 0.5 : 1.0);
+    // Struck lines are faded; a line just struck or restored gets there gradually.
+    qreal faded = row->struck ? 0.5 : 1.0;
+    if (const std::optional<qreal> easing = strikeEase(row->id)) {
+        const qreal from = row->struck ? 1.0 : 0.5;
+        faded = from + (faded - from) * *easing;
+    }
+    painter->setOpacity(faded);
     if (!row->editable) {
         painter->setFont(titleFont(view, row->struck));
         painter->setPen(row->struck ? colours.faint : colours.text);
@@ -314,6 +320,25 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const qreal y = option.rect.bottom() + 0.5;
     painter->drawLine(QPointF(option.rect.left() + sideMargin, y), QPointF(option.rect.right() + 1, y));
     painter->restore();
+}
+
+void SuggestionRowDelegate::setStrikeEase(const QString &id, qreal progress)
+{
+    m_easing = id;
+    m_easeProgress = progress;
+}
+
+void SuggestionRowDelegate::clearStrikeEase()
+{
+    m_easing.clear();
+    m_easeProgress = 1;
+}
+
+std::optional<qreal> SuggestionRowDelegate::strikeEase(const QString &id) const
+{
+    if (m_easing.isEmpty() || id != m_easing)
+        return std::nullopt;
+    return m_easeProgress;
 }
 
 QRect SuggestionRowDelegate::strikeButtonRect(const QModelIndex &index) const

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <optional>
 #include <QTextEdit>
 
 class QAbstractItemView;
@@ -55,12 +57,20 @@ public:
     // to the delegate.
     QRect strikeButtonRect(const QModelIndex &index) const;
 
+    // The row `id` eases towards its struck or unstruck look; `progress` runs
+    // from 0 (the look before) to 1. No row eases without a call.
+    void setStrikeEase(const QString &id, qreal progress);
+    void clearStrikeEase();
+    std::optional<qreal> strikeEase(const QString &id) const;
+
 private:
     struct Layout;
     Layout layoutOf(const SuggestionRow &row, const QRect &rect) const;
     const SuggestionRow *rowOf(const QModelIndex &index) const;
 
     QPointer<QAbstractItemView> m_view;
+    QString m_easing;
+    qreal m_easeProgress = 1;
 };
 
 } // namespace orvella

@@ -138,7 +138,7 @@ QCoro::Task<> DailyReminder::deliver()
     const QString body = reminderSummary(m_store.dueCount(now), m_store.overdueCount(now));
     Q_EMIT fired();
     // Nothing here is touched afterwards: the notifier looks after itself.
-    co_await m_notifier.show(tag, title, body);
+    co_await m_notifier.show(tag, title, body, Notifier::Sound::Default);
 }
 
 } // namespace orvella

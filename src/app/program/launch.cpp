@@ -41,10 +41,7 @@ QString executablePath()
 int runOrvella(QApplication &app, LaunchRequest request)
 {
     FirstPaintReport::installIfAsked(app);
-    QCoreApplication::setOrganizationName(u"Orvella"_s);
-    QCoreApplication::setApplicationName(u"Orvella"_s);
-    QGuiApplication::setApplicationDisplayName(u"Orvella"_s);
-    QGuiApplication::setDesktopFileName(applicationId());
+    nameApplication();
 
     // Before anything else: a second process must not read or write the
     // snapshot the first one owns.

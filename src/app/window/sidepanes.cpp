@@ -48,7 +48,8 @@ QWidget *makeAIPane(DetailColumn &column)
     pane->setCreditsPanel([&ctx](QWidget *parent) { return new CreditsPanel(ctx, parent); });
     pane->setTunePanel([&ctx](QWidget *parent) { return new TunePanel(ctx, parent); });
     // The history view shows a past briefing itself, so the panel needs no
-    // page of its own for one.
+    // page of its own for one. The panel keeps the view: each visit reads the
+    // list again while the rows held stay on screen.
     pane->setBriefingHistory(
         [&ctx](BriefingPanel &panel, QWidget *parent) {
             const QPointer<BriefingPanel> owner(&panel);
@@ -59,7 +60,7 @@ QWidget *makeAIPane(DetailColumn &column)
                         owner->showLatest();
                 },
                 parent);
-            history->openHistory();
+            QObject::connect(&panel, &BriefingPanel::historyOpened, history, &BriefingHistoryView::openHistory);
             return history;
         },
         {});

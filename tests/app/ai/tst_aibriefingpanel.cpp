@@ -146,8 +146,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel->isRunning());
         QVERIFY(!fixture.store->briefingJustLanded());
         QVERIFY(buttonNamed(panel->page(), u"New briefing \u00B7 1 credit"_s)->isEnabled());
-        // The notice stays until the next request.
+        // The briefing the notice announced is on the page: the notice goes with its news.
+        QCOMPARE(panel->notice(), std::nullopt);
+        QVERIFY(!texts(panel->page()).contains(BriefingPanel::runningNotice));
+    }
+
+    // Reads that bring no newer briefing leave the notice up, and a refusal's
+    // words stay whatever a read brings.
+    void theNoticeWaitsForTheNewBriefing()
+    {
+        openPanel();
+        fixture.clock.advance(3600);
+        // The service takes the request but writes nothing for now.
+        fixture.service->script(u"POST"_s, u"api/ai/briefing"_s,
+                                StandInScript::respond(StandInReply::json(QJsonObject {{u"ok"_s, true}})).once());
+        QVERIFY(finish(panel->run()).succeeded());
         QCOMPARE(panel->notice(), BriefingPanel::runningNotice);
+        fixture.store->stopWatchingForBriefing();
+        QVERIFY(finish(panel->load()).succeeded());
+        QCOMPARE(panel->briefing()->id, seeds.briefingId);
+        QCOMPARE(panel->notice(), BriefingPanel::runningNotice);
+        QVERIFY(texts(panel->page()).contains(BriefingPanel::runningNotice));
+
+        // Written at last: the next read shows it and the notice goes.
+        fixture.service->briefings().seed({}, fixture.service->list().now());
+        QVERIFY(finish(panel->load()).succeeded());
+        QVERIFY(panel->briefing()->id != seeds.briefingId);
+        QCOMPARE(panel->notice(), std::nullopt);
     }
 
     void theReadStartedLastWins()

@@ -15,13 +15,17 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBrowser>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -368,6 +372,87 @@ private Q_SLOTS:
             box->informativeText(),
             u"That device asks for a sign-in next time it opens.\n\n2 changes not yet sent will be lost."_s);
         QVERIFY(box->isVisible());
+    }
+
+    // The open confirmation counts what is queued now: edits queued or sent
+    // while it is open change its warning.
+    void theUnsentCountFollowsTheQueueWhileOpen()
+    {
+        fixture.service->list().seedItem(QJsonObject {{u"id"_s, u"i-1"_s}, {u"title"_s, u"One"_s}});
+        fixture.service->list().seedItem(QJsonObject {{u"id"_s, u"i-2"_s}, {u"title"_s, u"Two"_s}});
+        Store &store = *fixture.store;
+        QVERIFY(finish(store.refresh()).succeeded());
+        fixture.service->setDown(true);
+        finish(store.toggle(*store.item(u"i-1"_s)));
+        QCOMPARE(store.queuedEdits(), qint64(1));
+        fixture.service->setDown(false);
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QMessageBox *box = openDialog(pane->devices().first());
+        QVERIFY(box);
+        const QString warning = u"That device asks for a sign-in next time it opens."_s;
+        QCOMPARE(box->informativeText(), warning + u"\n\n1 change not yet sent will be lost."_s);
+
+        fixture.service->setDown(true);
+        finish(store.toggle(*store.item(u"i-2"_s)));
+        QCOMPARE(store.queuedEdits(), qint64(2));
+        QCOMPARE(box->informativeText(), warning + u"\n\n2 changes not yet sent will be lost."_s);
+
+        fixture.service->setDown(false);
+        QVERIFY(finish(store.refresh()).succeeded());
+        QTRY_COMPARE(store.queuedEdits(), qint64(0));
+        QCOMPARE(box->informativeText(), warning);
+        QVERIFY(box->isVisible());
+        QCOMPARE(pane->revokeDialog(), box);
+    }
+
+    // A step through the sample prompts eases the new prompt in over 0.15 s,
+    // and shows it at once when the desktop asks for less motion.
+    void steppingThePromptsEasesTheNewOneIn_data()
+    {
+        QTest::addColumn<bool>("lessMotion");
+        QTest::addRow("motion") << false;
+        QTest::addRow("less motion") << true;
+    }
+
+    void steppingThePromptsEasesTheNewOneIn()
+    {
+        QFETCH(bool, lessMotion);
+        const bool motionBefore = fixture.appearance.reduceMotion();
+        fixture.appearance.setReduceMotion(lessMotion);
+        const auto motionBack = qScopeGuard([&] { fixture.appearance.setReduceMotion(motionBefore); });
+        make();
+        pane->resize(440, 700);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+        auto *prompts = pane->findChild<SamplePromptsPanel *>();
+        QVERIFY(prompts);
+        const auto fading = [prompts] {
+            int enabled = 0;
+            for (const QWidget *widget : prompts->findChildren<QWidget *>()) {
+                if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
+                    ++enabled;
+            }
+            return enabled;
+        };
+        QCOMPARE(fading(), 0);
+        const QString before = prompts->promptBox()->toPlainText();
+        QElapsedTimer clock;
+        clock.start();
+        prompts->nextButton()->click();
+        QVERIFY(prompts->promptBox()->toPlainText() != before);
+        if (lessMotion) {
+            QCOMPARE(prompts->shownOpacity(), 1.0);
+            QCOMPARE(fading(), 0);
+            return;
+        }
+        QCOMPARE(prompts->shownOpacity(), 0.0);
+        // The title, the counter, the subtitle and the prompt's box.
+        QCOMPARE(fading(), 4);
+        QTRY_COMPARE(prompts->shownOpacity(), 1.0);
+        QVERIFY2(clock.elapsed() >= SamplePromptsPanel::stepEase.count() - 10,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(fading(), 0);
     }
 
     void aFailedRevocationStaysUntilOneSucceeds()

@@ -5,6 +5,7 @@
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "kit/theme/helpstyle.h"
 #include "mainwindowtesting.h"
 #include "store/undocenter.h"
 #include "testenvironment.h"
@@ -86,6 +87,41 @@ private Q_SLOTS:
         QCOMPARE(*result.value, stands);
         QCOMPARE(itemNamed(store, u"Call Ana"_s).has_value(), shown);
         QCOMPARE(store.queuedEdits(), qint64(queued));
+    }
+
+    // A short offer is never cut, at any of the window's sizes, while the
+    // toast comes in and once it rests.
+    void aShortOfferIsNeverCut_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("moving");
+        QTest::addRow("smallest") << QSize(860, 460) << false;
+        QTest::addRow("default") << MainWindow::defaultSize << false;
+        QTest::addRow("large") << QSize(1440, 900) << false;
+        QTest::addRow("smallest, moving") << QSize(860, 460) << true;
+        QTest::addRow("default, moving") << MainWindow::defaultSize << true;
+    }
+
+    void aShortOfferIsNeverCut()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, moving);
+        fixture.appearance.setReduceMotion(!moving);
+        Store &store = fixture.signedInStore();
+        MainWindow &window = fixture.openWindow(size);
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(toastWanted());
+        const QFontMetrics metrics(systemFont(12));
+        const auto room = [this] {
+            const QRect capsule = toast().capsuleRect();
+            return toast().undoButton()->geometry().left() - 12 - (capsule.left() + 14);
+        };
+        for (int frame = 0; frame < 12; ++frame) {
+            QVERIFY2(room() >= metrics.horizontalAdvance(toast().message()),
+                     qPrintable(u"%1 for %2"_s.arg(room()).arg(metrics.horizontalAdvance(toast().message()))));
+            QVERIFY(toast().undoButton()->geometry().right() < toast().capsuleRect().right());
+            QTest::qWait(25);
+        }
     }
 
     void deleteThenUndoRestoresThroughTheService()

@@ -11,9 +11,11 @@
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -305,6 +307,45 @@ private Q_SLOTS:
         QVERIFY(field(u"add:0"_s));
         QCOMPARE(field(u"add:0"_s)->toPlainText(), u"Reply to Sam today"_s);
         QCOMPARE(pane.primaryButton()->text(), u"Accept (1)"_s);
+    }
+
+    // Striking or restoring a line eases its look in over 0.15 s, drawn
+    // frame by frame; with less motion it changes at once.
+    void aStrikeEasesIn_data()
+    {
+        QTest::addColumn<bool>("lessMotion");
+        QTest::addRow("motion") << false;
+        QTest::addRow("less motion") << true;
+    }
+
+    void aStrikeEasesIn()
+    {
+        QFETCH(bool, lessMotion);
+        m_fixture.appearance.setReduceMotion(lessMotion);
+        const auto motionBack = qScopeGuard([this] { m_fixture.appearance.setReduceMotion(false); });
+        Store &store = storeWith({itemLine(u"complete"_s, m_bank), itemLine(u"complete"_s, m_report)});
+        ReviewPane &pane = open(store);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        const SuggestionRowDelegate &rows = *pane.rowDelegate();
+        // Struck, then restored.
+        for (const QString &id : {u"complete:0"_s, u"complete:0"_s}) {
+            QElapsedTimer clock;
+            clock.start();
+            const bool struck = row(id).struck;
+            clickStrike(id);
+            QCOMPARE(row(id).struck, !struck);
+            QVERIFY(!rows.strikeEase(u"complete:1"_s));
+            if (lessMotion) {
+                QVERIFY(!rows.strikeEase(id));
+                continue;
+            }
+            QCOMPARE(rows.strikeEase(id), std::optional<qreal>(0.0));
+            QTRY_VERIFY(rows.strikeEase(id).value_or(1) > 0);
+            QTRY_VERIFY(!rows.strikeEase(id));
+            QVERIFY2(clock.elapsed() >= ReviewPane::strikeEase.count() - 10,
+                     qPrintable(QString::number(clock.elapsed())));
+        }
     }
 
     void whileSubmittingOnlyTheFieldsStayLive()

@@ -5,6 +5,7 @@
 
 #include "app/program/tray/compactrowdelegate.h"
 #include "app/program/tray/compactrowmodel.h"
+#include "app/program/tray/tray.h"
 #include "app/program/tray/traymenu.h"
 #include "app/program/tray/traypanel.h"
 #include "app/program/tray/traysymbol.h"
@@ -21,7 +22,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
+
+#include <algorithm>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -324,6 +329,82 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
         QTRY_COMPARE(toggles(), 1);
         QTRY_VERIFY(fixture.store->item(u"a"_s)->isDone());
+    }
+
+    // The refresh that opening the menu starts changes the list while the
+    // menu is open: its entries stay as they are, and it catches up once closed.
+    void anOpenMenuIsNotRebuilt()
+    {
+        seedMixedDay();
+        open();
+        Tray tray(*fixture.store, fixture.clock, actions());
+        QMenu &menu = tray.menu();
+        QVERIFY(!texts(menu).contains(u"Pay the rent"_s));
+        seed(u"f"_s, u"Pay the rent"_s, 0);
+        fixture.service->list().bump();
+        menu.popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QList<QPointer<QAction>> shown;
+        for (QAction *action : menu.actions())
+            shown.append(action);
+        const QStringList before = texts(menu);
+        QTRY_VERIFY(fixture.store->item(u"f"_s));
+        QTRY_VERIFY(!fixture.store->isLoading());
+        QTest::qWait(50);
+        QVERIFY(std::all_of(shown.cbegin(), shown.cend(), [](const QPointer<QAction> &action) { return action; }));
+        QCOMPARE(menu.actions().size(), shown.size());
+        QCOMPARE(texts(menu), before);
+
+        menu.hide();
+        QTRY_VERIFY(texts(menu).contains(u"Pay the rent"_s));
+        QVERIFY(!texts(menu).contains(u"Someday"_s));
+    }
+
+    // The list takes its rows' natural height after a tick, and again on
+    // reopening; a list longer than the limit stops there and scrolls.
+    void theListKeepsItsNaturalHeight()
+    {
+        seedMixedDay();
+        open();
+        showPanel();
+        QTRY_VERIFY(!fixture.store->isLoading());
+        const auto natural = [this] {
+            int rows = 0;
+            for (int row = 0; row < panel->rows()->rowCount(); ++row)
+                rows += panel->list()->visualRect(panel->rows()->index(row)).height();
+            return rows;
+        };
+        const auto fits = [&] {
+            return panel->list()->isVisible() && panel->list()->height() >= natural() &&
+                panel->list()->verticalScrollBar()->maximum() == 0 &&
+                panel->list()->geometry().bottom() < panel->list()->parentWidget()->height() &&
+                panel->height() >= panel->sizeHint().height();
+        };
+        QTRY_VERIFY(fits());
+        const int before = panel->list()->height();
+
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(0));
+        QTRY_COMPARE(toggles(), 1);
+        drain();
+        QTRY_VERIFY2(fits(), qPrintable(QString::number(panel->list()->height())));
+        QCOMPARE(panel->list()->height(), before);
+        panel->hide();
+        showPanel();
+        drain();
+        QTRY_VERIFY2(fits(), qPrintable(QString::number(panel->list()->height())));
+        QCOMPARE(panel->list()->height(), before);
+
+        // Many rows: the list stops at its limit and scrolls.
+        for (int i = 0; i < 30; ++i)
+            seed(u"m%1"_s.arg(i), u"Many %1"_s.arg(i), 0);
+        fixture.service->list().bump();
+        panel->hide();
+        showPanel();
+        drain();
+        QTRY_COMPARE(panel->rows()->rowCount(), 33);
+        QTRY_VERIFY(panel->list()->verticalScrollBar()->maximum() > 0);
+        QVERIFY(panel->list()->height() <= TrayPanel::listMaxHeight);
+        QVERIFY(panel->list()->height() >= TrayPanel::listMaxHeight - 8);
     }
 
     void commandsRunTheirActions()

@@ -187,6 +187,8 @@ private Q_SLOTS:
         QCOMPARE(notifier.shown.first().tag, u"orvella.daily"_s);
         QCOMPARE(notifier.shown.first().title, u"Orvella"_s);
         QCOMPARE(notifier.shown.first().body, u"4 items due today, 2 overdue."_s);
+        // With the desktop's notification sound.
+        QCOMPARE(notifier.shown.first().sound, Notifier::Sound::Default);
     }
 
     void aLateWakeFiresOnceAndAimsAtTheNextDay()

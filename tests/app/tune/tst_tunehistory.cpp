@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace orvella;
@@ -282,6 +283,16 @@ private Q_SLOTS:
                 {{u"id"_s, u"b%1"_s.arg(i)}, {u"local_day"_s, first.addDays(i).toString(u"yyyy-MM-dd"_s)}},
                 u"2026-02-20T07:00:00Z"_s);
         makeView();
+        // The view has no scroll area of its own: it lies in the briefing
+        // panel's, as here.
+        QVERIFY(view->findChildren<QScrollArea *>().isEmpty());
+        QScrollArea panelScroll;
+        panelScroll.setWidgetResizable(true);
+        panelScroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        panelScroll.setWidget(view.get());
+        const auto giveBack = qScopeGuard([&panelScroll] { panelScroll.takeWidget(); });
+        panelScroll.resize(380, 560);
+        panelScroll.show();
         QVERIFY(finish(view->loadHistory()).succeeded());
         QCOMPARE(view->history().size(), 500);
 
@@ -291,8 +302,7 @@ private Q_SLOTS:
         clock.start();
         view->backToHistory();
         QCOMPARE(rows().model()->rowCount(), 500);
-        auto *scroll = view->findChild<QScrollArea *>();
-        QVERIFY(scroll);
+        QScrollArea *scroll = &panelScroll;
         QApplication::processEvents();
         QScrollBar *bar = scroll->verticalScrollBar();
         settle();
@@ -308,7 +318,7 @@ private Q_SLOTS:
         const QRect lastRow(rows().viewport()->mapTo(scroll->viewport(), rows().visualRect(last).topLeft()),
                             rows().visualRect(last).size());
         QVERIFY(scroll->viewport()->rect().contains(lastRow));
-        QVERIFY(renderBothSchemes(*view, u"history-long-end"_s));
+        QVERIFY(renderBothSchemes(panelScroll, u"history-long-end"_s));
         clickRow(rows(), rows().visualRect(last).center());
         QCOMPARE(view->page(), BriefingHistoryView::Page::Past);
         QCOMPARE(shown(*view).at(1), dayOf(view->history().at(499)));

@@ -62,6 +62,11 @@ Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *paren
         fillMenu(TrayView::of(m_store, m_clock.now()));
         spawn(&m_store, m_store.refresh(false));
     });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] {
+        // After the chosen entry has run: the entries it belongs to stay until then.
+        if (std::exchange(m_menuStale, false))
+            scheduleUpdate();
+    });
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger)
             return;
@@ -115,6 +120,12 @@ void Tray::update()
     if (view.symbol() != m_symbol || m_icon->icon().isNull()) {
         m_symbol = view.symbol();
         m_icon->setIcon(trayIcon(m_symbol));
+    }
+    // An open menu is not emptied and refilled under the pointer (the
+    // refresh its opening starts would do just that): it catches up once closed.
+    if (m_menu->isVisible()) {
+        m_menuStale = true;
+        return;
     }
     // Trays that show the menu without asking first show it current.
     fillMenu(view);

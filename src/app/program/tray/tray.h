@@ -48,6 +48,7 @@ private:
     QSystemTrayIcon *m_icon;
     TraySymbol m_symbol = TraySymbol::NotConnected;
     bool m_updateQueued = false;
+    bool m_menuStale = false;
 };
 
 } // namespace orvella

@@ -113,7 +113,6 @@ QWidget *TrayPanel::buildSignedIn()
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(false);
     m_list->setMouseTracking(true);
@@ -231,7 +230,12 @@ void TrayPanel::fitList()
     option.rect = QRect(0, 0, panelWidth, 0);
     for (int row = 0; row < m_rows->rowCount() && height + padding <= listMaxHeight; ++row)
         height += m_delegate->sizeHint(option, m_rows->index(row)).height();
-    m_list->setFixedHeight(std::min(height, listMaxHeight - padding));
+    const bool fits = height + padding <= listMaxHeight;
+    // A list that fits has no scroll bar: one shown for a moment (while the
+    // rows change) would narrow them, make them taller and keep itself there.
+    m_list->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    m_list->setFixedHeight(fits ? height : listMaxHeight - padding);
+    m_list->doItemsLayout();
 }
 
 void TrayPanel::scheduleRebuild()
