@@ -1,5 +1,9 @@
 #include "app/ai/briefingcardmodel.h"
 
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
 namespace orvella {
 
 BriefingCardModel::BriefingCardModel(QObject *parent)
@@ -32,8 +36,17 @@ QVariant BriefingCardModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_cards.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_cards.at(index.row()).title;
+    const BriefingCard &card = m_cards.at(index.row());
+    if (role == Qt::DisplayRole)
+        return card.title;
+    if (role == Qt::AccessibleTextRole) {
+        // The painted card's other lines, as it shows them.
+        QStringList spoken {card.title};
+        for (const QString &line : {card.detail, card.source, card.due.value_or(QString())})
+            if (!line.isEmpty())
+                spoken << line;
+        return spoken.join(u". "_s);
+    }
     return {};
 }
 
