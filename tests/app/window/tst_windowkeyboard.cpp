@@ -4,6 +4,8 @@
 
 #include "../toolbar/toolbartesting.h"
 #include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
 #include "app/account/peoplepane.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/settingswindow.h"
@@ -250,6 +252,24 @@ class TestWindowKeyboard : public QObject
                 focused != unfocused,
                 qPrintable(QString::fromLatin1(screen) + u": focus does not show on "_s + describe(stop)));
         }
+    }
+
+    // The control's ring, grabbed with what lies around it as the user sees
+    // it, stands at least 3:1 against the same pixels without focus.
+    void expectRing(QWidget *control)
+    {
+        tabInto(control);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QWidget *around = control->parentWidget();
+        const QRect area = control->geometry().adjusted(-3, -3, 3, 3);
+        const QImage focused = around->grab(area).toImage();
+        control->clearFocus();
+        const QImage plain = around->grab(area).toImage();
+        keepPicture(focused, u"focus-ring-"_s + control->objectName());
+        const int strong = strongPixels(plain, focused);
+        QVERIFY2(strong >= std::min(control->width(), control->height()),
+                 qPrintable(u"no ring on "_s + describe(control) + u": "_s + QString::number(strong) +
+                            u" pixels"_s));
     }
 
 private Q_SLOTS:
@@ -572,23 +592,14 @@ private Q_SLOTS:
                 controls << stop;
         }
         QVERIFY(controls.size() >= 3);
-        for (QWidget *control : controls) {
-            tabInto(control);
-            QTRY_COMPARE(QApplication::focusWidget(), control);
-            // Grabbed with what lies around it, as the user sees it.
-            QWidget *around = control->parentWidget();
-            const QRect area = control->geometry().adjusted(-3, -3, 3, 3);
-            const QImage focused = around->grab(area).toImage();
-            control->clearFocus();
-            const QImage plain = around->grab(area).toImage();
-            const int edge = std::min(control->width(), control->height());
-            keepPicture(focused, u"focus-ring-"_s + QString::number(controls.indexOf(control)));
-            keepPicture(plain, u"focus-plain-"_s + QString::number(controls.indexOf(control)));
-            const int strong = strongPixels(plain, focused);
-            QVERIFY2(strong >= edge,
-                     qPrintable(u"no ring on "_s + describe(control) + u": "_s + QString::number(strong) +
-                                u" pixels"_s));
-        }
+        for (QWidget *control : controls)
+            expectRing(control);
+
+        // "New briefing", in the look the cards' "Flag it" is drawn in.
+        built->state().setAiTab(AIPaneTab::Briefing);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = built->findChild<QPushButton *>(u"ask"_s)) != nullptr && ask->isVisible());
+        expectRing(ask);
     }
 
     // Tab and Shift+Tab through every screen of the window.
@@ -608,6 +619,26 @@ private Q_SLOTS:
             QTest::qWait(200);
             walkScreen(name);
         }
+        // The one-time token's sheet, opened from the keyboard.
+        auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
+        QVERIFY(connections);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == sheet);
+        walkScreen(sheet, "the token's sheet");
+        QWidget *inSheet = tabStops(sheet).constFirst();
+        tabInto(inSheet);
+        QTest::keyClick(inSheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->isVisible());
+        // The window's keyboard, as it comes back to it once the sheet is gone.
+        QTRY_VERIFY2(built->focusWidget() == connectionName, qPrintable(describe(built->focusWidget())));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+
         fixture.router->setScreen(PaneScreen::AI);
         QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
         for (const AIPaneTab tab :
