@@ -338,8 +338,12 @@ private Q_SLOTS:
         field->setFocus();
         QTest::keyClick(field, inValue ? Qt::Key_Return : Qt::Key_Enter,
                         inValue ? Qt::NoModifier : Qt::KeypadModifier);
-        QTest::qWait(50);
-        QCOMPARE(addRuleCalls().size(), enabled ? 1 : 0);
+        if (enabled) {
+            QTRY_COMPARE(addRuleCalls().size(), 1);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(addRuleCalls().size(), 0);
+        }
         QTRY_VERIFY(!composer.isBusy());
     }
 
