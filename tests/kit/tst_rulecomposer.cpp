@@ -315,6 +315,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!composer.isBusy());
     }
 
+    // Return or keypad Enter in either field does what "Create rule" does, and only when it may.
+    void returnInAFieldCreates_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("inValue");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("value field") << u"Out of office"_s << true << true;
+        QTest::newRow("reason field") << u"Out of office"_s << false << true;
+        QTest::newRow("no reason yet") << QString() << true << false;
+    }
+
+    void returnInAFieldCreates()
+    {
+        QFETCH(QString, reason);
+        QFETCH(bool, inValue);
+        QFETCH(bool, enabled);
+        RuleComposer &composer = makeComposer(m_fixture.makeStore());
+        type(valueField(composer), u"PTO"_s);
+        type(reasonField(composer), reason);
+        QLineEdit *field = inValue ? valueField(composer) : reasonField(composer);
+        field->setFocus();
+        QTest::keyClick(field, inValue ? Qt::Key_Return : Qt::Key_Enter,
+                        inValue ? Qt::NoModifier : Qt::KeypadModifier);
+        if (enabled) {
+            QTRY_COMPARE(addRuleCalls().size(), 1);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(addRuleCalls().size(), 0);
+        }
+        QTRY_VERIFY(!composer.isBusy());
+    }
+
     void sendsTheRuleAsChosen_data()
     {
         QTest::addColumn<Choices>("choices");

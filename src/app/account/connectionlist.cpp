@@ -24,7 +24,7 @@ ConnectionList::ConnectionList(const QString &revokeLabel, bool dividerAfterLast
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
@@ -32,6 +32,8 @@ ConnectionList::ConnectionList(const QString &revokeLabel, bool dividerAfterLast
     connect(m_delegate, &ConnectionRowDelegate::revokeRequested, this, &ConnectionList::request);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         setFixedHeight(sizeHint().height());
+        // An empty list has no height: a Tab stop on it would show the keyboard nowhere.
+        setFocusPolicy(m_model->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
         if (m_model->rowCount() > 0)
             setCurrentIndex(m_model->index(0));
     });
@@ -85,8 +87,21 @@ void ConnectionList::contextMenuEvent(QContextMenuEvent *event)
 
 void ConnectionList::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Delete) && currentIndex().isValid()) {
-        request(currentIndex().row());
+    const QModelIndex current = currentIndex();
+    // Space and Return are the keys pressed without a second thought, and a
+    // row's only action ends a connection: they do nothing here. Delete asks
+    // first, as the trash button does, and the menu offers the same.
+    if (current.isValid() && event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        request(current.row());
+        return;
+    }
+    if (current.isValid() && event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        contextMenuFor(current.row())->popup(viewport()->mapToGlobal(visualRect(current).center()));
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
         return;
     }
     QListView::keyPressEvent(event);

@@ -10,8 +10,9 @@ class ConnectionListModel;
 class ConnectionRowDelegate;
 
 // One of the connections pane's lists, as tall as its rows (the pane
-// scrolls, not the list). Every row's trash button, its context menu and
-// Space or Delete on the focused row ask for the token's revocation.
+// scrolls, not the list). Every row's trash button, its context menu (also
+// from the Menu key or Shift+F10) and Delete on the current row ask for the
+// token's revocation.
 class ConnectionList : public QListView
 {
     Q_OBJECT

@@ -57,6 +57,8 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     layout->addWidget(new DividerLine(this));
 
     m_scroll = new QScrollArea(this);
+    // Tab goes to the controls inside, and the area scrolls to them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,18 +9,19 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
-#include "app/context/clientfactory.h"
-#include "app/context/windowcontext.h"
 #include "kit/controls/divider.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -66,6 +67,8 @@ PeoplePane::PeoplePane(const WindowContext &context, QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(u"peopleScroll"_s);
+    // Tab goes to the controls inside, and the area scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -139,6 +142,7 @@ QWidget *PeoplePane::buildNamePrompt()
     layout->addLayout(row);
     layout->addWidget(m_promptRefusal);
     connect(m_promptSave, &QPushButton::clicked, this, [this] { spawn(this, saveName()); });
+    connect(m_promptField, &QLineEdit::returnPressed, m_promptSave, &QPushButton::click);
     return prompt;
 }
 
@@ -167,6 +171,7 @@ QWidget *PeoplePane::buildNameBlock()
     layout->addLayout(row);
     layout->addWidget(m_blockRefusal);
     connect(m_blockSave, &QPushButton::clicked, this, [this] { spawn(this, saveName()); });
+    connect(m_blockField, &QLineEdit::returnPressed, m_blockSave, &QPushButton::click);
     return block;
 }
 
@@ -289,6 +294,13 @@ QCoro::Task<> PeoplePane::remove()
 
 void PeoplePane::showState()
 {
+    const QPointer<QWidget> hadKeyboard = QApplication::focusWidget();
+    const auto keepKeyboard = qScopeGuard([this, hadKeyboard] {
+        // Left to Qt the keyboard moves on to the next control: the name field
+        // with its text selected, or a person's Remove.
+        if (QWidget *heir = hadKeyboard ? keyboardHeirOf(hadKeyboard) : nullptr)
+            heir->setFocus(Qt::OtherFocusReason);
+    });
     m_failure->setVisible(m_loadFailed);
     const bool needsName = m_snapshot && m_snapshot->profile.needsName;
     m_namePrompt->setVisible(needsName);
@@ -306,6 +318,25 @@ void PeoplePane::showState()
     }
     showInviteBlock();
     showLists();
+}
+
+QWidget *PeoplePane::keyboardHeirOf(const QWidget *leaving) const
+{
+    if (leaving->isVisibleTo(this) && leaving->isEnabled())
+        return nullptr;
+    const auto shown = [this](QWidget *widget) {
+        return widget->isVisibleTo(this) ? widget : nullptr;
+    };
+    if (leaving == m_connect)
+        return m_codeField;
+    if (leaving == m_invite)
+        return m_copy->isVisibleTo(this) ? static_cast<QWidget *>(m_copy) : m_codeField;
+    if (leaving == m_promptSave || leaving == m_blockSave) {
+        if (QWidget *field = shown(m_promptField))
+            return field;
+        return shown(m_blockField);
+    }
+    return nullptr;
 }
 
 void PeoplePane::changeEvent(QEvent *event)

@@ -84,6 +84,9 @@ private:
     void invitePressed(const QString &codeHash, int action);
 
     void showState();
+    // Where the keyboard goes when `leaving`, which had it, went away or was
+    // disabled by the latest change; null when it stays.
+    QWidget *keyboardHeirOf(const QWidget *leaving) const;
     void showInviteBlock();
     void showLists();
     void applyColours();

@@ -91,6 +91,8 @@ QWidget *PeoplePane::buildInviteBlock()
         showInviteBlock();
     });
     connect(m_connect, &QPushButton::clicked, this, [this] { spawn(this, redeem(m_typedCode)); });
+    // QPushButton::click() does nothing while the button is disabled.
+    connect(m_codeField, &QLineEdit::returnPressed, m_connect, &QPushButton::click);
     return block;
 }
 
@@ -286,7 +288,7 @@ void PeoplePane::showLists()
         rows << PeopleRow {person.id,
                            {{person.name, systemFont(13), &Palette::text},
                             {PeopleTexts::connectedLine(person), systemFont(11), &Palette::faint}},
-                           {{PeopleWords::remove.toString(), false}},
+                           {{PeopleWords::remove.toString(), false, true}},
                            true};
     }
     m_peopleList->setRows(std::move(rows));
@@ -295,7 +297,7 @@ void PeoplePane::showLists()
     for (const OutstandingInvite &invite : invites) {
         out << PeopleRow {invite.codeHash,
                           {{PeopleTexts::expiresLine(invite), systemFont(12), &Palette::muted}},
-                          {{PeopleWords::cancelInvite.toString(), false}},
+                          {{PeopleWords::cancelInvite.toString(), false, true}},
                           true};
     }
     m_invitesList->setRows(std::move(out));

@@ -319,7 +319,18 @@ void PeopleRowList::keyPressEvent(QKeyEvent *event)
     const QModelIndex current = currentIndex();
     const int key = event->key();
     if (current.isValid() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        trigger(current.row(), 0);
+        const QList<PeopleRow::Action> &actions = m_model->rows().at(current.row()).actions;
+        if (!actions.isEmpty() && !actions.first().destructive)
+            trigger(current.row(), 0);
+        event->accept();
+        return;
+    }
+    if (current.isValid() && key == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        const QList<PeopleRow::Action> &actions = m_model->rows().at(current.row()).actions;
+        const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                        [](const PeopleRow::Action &action) { return action.destructive; });
+        if (found != actions.cend())
+            trigger(current.row(), int(found - actions.cbegin()));
         event->accept();
         return;
     }

@@ -30,6 +30,9 @@ struct PeopleRow
     {
         QString title;
         bool prominent = false; // filled in the accent colour; else a borderless muted title
+        // Ends something on the service: Space and Return, pressed without a
+        // second thought, leave it to Delete and the row's menu.
+        bool destructive = false;
     };
 
     QString id;
@@ -122,7 +125,8 @@ Q_SIGNALS:
 
 protected:
     // From the keyboard the current row stands for the pointer: Space or
-    // Return presses its first button, the Menu key and Shift+F10 offer them all.
+    // Return presses its first button unless that one is destructive, Delete
+    // presses the destructive one, the Menu key and Shift+F10 offer them all.
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

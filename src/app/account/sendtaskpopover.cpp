@@ -98,6 +98,9 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     });
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
     connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
+    // Return in the note sends, as the default button would in a dialog;
+    // click() does nothing while Send is disabled.
+    connect(m_note, &QLineEdit::returnPressed, m_send, &QPushButton::click);
     showState();
 }
 

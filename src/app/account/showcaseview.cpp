@@ -3,6 +3,7 @@
 #include "app/account/showcasepanels.h"
 #include "app/account/showcasesamples.h"
 #include "app/editing/editingstyle.h"
+#include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/theme.h"
@@ -24,6 +25,8 @@ ShowcaseArrow::ShowcaseArrow(int step, QWidget *parent)
     , m_step(step)
 {
     setAccessibleName(Showcase::arrowLabel(step));
+    // Only a symbol: the name shows on hover too.
+    setToolTip(plainToolTip(Showcase::arrowLabel(step)));
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
 }
@@ -35,9 +38,11 @@ void ShowcaseArrow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor edge = palette.accent;
     edge.setAlphaF(0.5);
-    painter.setPen(QPen(edge, 1));
+    const bool ring = showsFocusRing(this);
+    painter.setPen(ring ? QPen(palette.accent, 2) : QPen(edge, 1));
     painter.setBrush(palette.surface);
-    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const qreal inset = ring ? 1 : 0.5;
+    painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 
     // The chevron: about as tall as an 11-point symbol, pointing the step's way.
     const QPointF centre = QRectF(rect()).center();
@@ -56,6 +61,8 @@ ShowcaseDot::ShowcaseDot(int panel, QWidget *parent)
     : QAbstractButton(parent)
 {
     setAccessibleName(Showcase::dotLabel(panel));
+    // Too small to ring; the arrows beside them step through the panels from the keyboard.
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
 }

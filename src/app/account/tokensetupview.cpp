@@ -127,6 +127,8 @@ TokenSetupView::TokenSetupView(const WindowContext &context, QWidget *parent)
     pageRow->addStretch(1);
 
     m_scroller = new QScrollArea(this);
+    // Tab goes to the controls inside, and the area scrolls to them.
+    m_scroller->setFocusPolicy(Qt::NoFocus);
     m_scroller->setWidgetResizable(true);
     m_scroller->setFrameShape(QFrame::NoFrame);
     // Narrower than the header and the buttons, the page scrolls sideways

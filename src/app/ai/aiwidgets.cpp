@@ -145,17 +145,23 @@ void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Pa
     button->setFont(size == ButtonSize::Small ? textStyleFont(TextStyle::Caption, QFont::Medium)
                                               : systemFont(13));
     const QString padding = size == ButtonSize::Small ? u"3px 10px"_s : u"5px 14px"_s;
+    // The same size with the focus ring's 2 pixels taken from the padding.
+    const QString ringPadding = size == ButtonSize::Small ? u"1px 8px"_s : u"3px 12px"_s;
     QString sheet;
     switch (look) {
     case ButtonLook::Prominent: {
         QColor dimmed = tint;
         dimmed.setAlphaF(0.45);
-        sheet =
-            u"QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px; padding: %2; }"
-            u"QPushButton:pressed { background: %3; }"
-            u"QPushButton:disabled { background: %4; color: rgba(255,255,255,180); }"
-            u"QPushButton:focus { outline: none; }"_s.arg(cssColour(tint), padding,
-                                                          cssColour(tint.darker(115)), cssColour(dimmed));
+        // The fill stops 2 pixels short of the edge; there the keyboard's ring
+        // stands in the text colour, which the pane's background sets off in
+        // either scheme.
+        sheet = u"QPushButton { background: %1; color: #ffffff; border: 2px solid transparent; "
+                u"background-clip: padding; border-radius: 8px; padding: %2; }"
+                u"QPushButton:pressed { background: %3; }"
+                u"QPushButton:disabled { background: %4; color: rgba(255,255,255,180); }"
+                u"QPushButton:focus { border-color: %5; }"_s.arg(cssColour(tint), ringPadding,
+                                                                 cssColour(tint.darker(115)),
+                                                                 cssColour(dimmed), cssColour(palette.text));
         break;
     }
     case ButtonLook::Bordered:

@@ -2,6 +2,10 @@
 
 #include "app/ai/tunelistview.h"
 
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
 namespace orvella {
 
 BriefingCardModel::BriefingCardModel(QObject *parent)
@@ -34,11 +38,19 @@ QVariant BriefingCardModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_cards.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_cards.at(index.row()).title;
+    const BriefingCard &card = m_cards.at(index.row());
+    if (role == Qt::DisplayRole)
+        return card.title;
+    if (role == Qt::AccessibleTextRole) {
+        // The painted card's other lines, as it shows them.
+        QStringList spoken {card.title};
+        for (const QString &line : {card.why, card.detail, card.source, card.due.value_or(QString())})
+            if (!line.isEmpty())
+                spoken << line;
+        return spoken.join(u". "_s);
+    }
     if (role == TuneRoles::ShownTexts) {
         // A record shows only its lines; the other cards' texts sit among their controls.
-        const BriefingCard &card = m_cards.at(index.row());
         if (card.form != BriefingCard::Form::Record)
             return {};
         QStringList lines {card.title};

@@ -26,6 +26,8 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
     , m_scroll(new QScrollArea(this))
     , m_column(nullptr)
 {
+    // Tab goes to the controls inside, and the area scrolls to them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -10,6 +10,8 @@ namespace orvella {
 FittedScrollArea::FittedScrollArea(QWidget *content, QWidget *parent)
     : QScrollArea(parent)
 {
+    // Tab goes to the controls inside, and the area scrolls to them.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);

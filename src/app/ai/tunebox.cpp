@@ -53,6 +53,8 @@ TuneScrollColumn::TuneScrollColumn(int spacing, QWidget *parent)
     : QScrollArea(parent)
     , m_spacing(spacing)
 {
+    // Tab goes to the controls inside, and the area scrolls to them.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

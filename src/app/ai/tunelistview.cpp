@@ -71,6 +71,8 @@ void TuneListView::fitToRows()
 {
     m_fittedWidth = viewport()->width();
     setFixedHeight(rowsHeight());
+    // An empty list has no height: a Tab stop on it would show the keyboard nowhere.
+    setFocusPolicy(model() && model()->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
     // The rows may have grown or shrunk in place: lay them out again.
     scheduleDelayedItemsLayout();
 }

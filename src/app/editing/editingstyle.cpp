@@ -181,6 +181,9 @@ QVBoxLayout *formColumn(QWidget *content)
 QScrollArea *formScroller(QWidget *content, QWidget *parent)
 {
     auto *scroller = new QScrollArea(parent);
+    // Tab goes to the controls inside, and the area scrolls to them; a stop
+    // on the area itself would show the keyboard nowhere.
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

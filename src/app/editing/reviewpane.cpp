@@ -16,9 +16,12 @@
 #include "store/store.h"
 
 #include <QBoxLayout>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,6 +34,26 @@ using namespace Qt::StringLiterals;
 
 namespace orvella {
 
+namespace {
+
+// The review's lines. Moving the current line leaves the keyboard on the
+// list: left to Qt, a new task's title field would take it as its line
+// became current, and the next Space would type into the title.
+class LineList : public QListView
+{
+public:
+    using QListView::edit;
+    using QListView::QListView;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        return trigger != CurrentChanged && QListView::edit(index, trigger, event);
+    }
+};
+
+} // namespace
+
 ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
                        QWidget *parent)
     : QWidget(parent)
@@ -39,7 +62,7 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     , m_onLater(std::move(onLater))
     , m_pages(new QStackedWidget(this))
     , m_header(new ReviewHeader(this))
-    , m_list(new QListView(this))
+    , m_list(new LineList(this))
     , m_rows(new SuggestionRowModel([this](const QString &id, const QString &title) { setEdit(id, title); },
                                     this))
     , m_delegate(new SuggestionRowDelegate(*m_list, this))
@@ -79,9 +102,11 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(false);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The keyboard strikes lines too: the list takes Tab and keeps a current line.
+    m_list->setFocusPolicy(Qt::TabFocus);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
+    m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
 
     m_later->setToolTip(plainToolTip(u"Keep the suggestions pending and hide the pane"_s));
@@ -189,6 +214,9 @@ void ReviewPane::refresh()
             m_list->closePersistentEditor(index);
     }
 
+    if (!m_rows->rowAt(m_list->currentIndex()) && m_rows->rowCount() > 0)
+        m_list->setCurrentIndex(m_rows->index(0));
+
     m_primary->setText(m_busy ? u"Applying\u2026"_s : snapshot.primaryLabel());
     if (snapshot.primaryTint() != m_tint) {
         m_tint = snapshot.primaryTint();
@@ -250,6 +278,46 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
 
 bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool onList = watched == m_list || watched == m_list->viewport();
+    if (onList && event->type() == QEvent::ContextMenu) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        // From the keyboard the menu is the current line's, wherever the pointer is.
+        const QModelIndex index = menu->reason() == QContextMenuEvent::Keyboard
+            ? m_list->currentIndex()
+            : m_list->indexAt(m_list->viewport()->mapFromGlobal(menu->globalPos()));
+        const QPoint at = menu->reason() == QContextMenuEvent::Keyboard
+            ? m_list->viewport()->mapToGlobal(m_list->visualRect(index).center())
+            : menu->globalPos();
+        showMenuFor(index, at);
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!m_list->hasFocus()) {
+            // Return left over by a title field: the pane's default button, as in a dialog.
+            if (returnKey && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (m_primary->isEnabled())
+                    apply();
+                return true;
+            }
+            return QWidget::eventFilter(watched, event);
+        }
+        const QModelIndex current = m_list->currentIndex();
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            showMenuFor(current, m_list->viewport()->mapToGlobal(m_list->visualRect(current).center()));
+            return true;
+        }
+        const bool press = key->key() == Qt::Key_Space || returnKey;
+        if (press && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Striking is undone by the same key: nothing reaches the service before Apply.
+            const SuggestionRow *row = m_rows->rowAt(current);
+            if (row && row->kind == SuggestionRow::Kind::Line)
+                toggleStruck(row->id);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_list->viewport() || event->type() != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -262,6 +330,26 @@ bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
     if (row)
         toggleStruck(row->id);
     return true;
+}
+
+QMenu *ReviewPane::menuFor(const QModelIndex &index)
+{
+    const SuggestionRow *row = m_rows->rowAt(index);
+    if (!row || row->kind != SuggestionRow::Kind::Line)
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString id = row->id;
+    QAction *strike = menu->addAction(row->struck ? UpdatesHelp::Labels::undo : UpdatesHelp::Labels::reject,
+                                      this, [this, id] { toggleStruck(id); });
+    strike->setEnabled(!m_busy);
+    return menu;
+}
+
+void ReviewPane::showMenuFor(const QModelIndex &index, const QPoint &globalPosition)
+{
+    if (QMenu *menu = menuFor(index))
+        menu->popup(globalPosition);
 }
 
 void ReviewPane::paintEvent(QPaintEvent *)
@@ -306,10 +394,15 @@ void ReviewPane::restyle()
     QColor faded = tint;
     faded.setAlphaF(0.45);
     m_primary->setStyleSheet(
-        u"QPushButton { background-color: %1; color: %2; border: none; border-radius: 5px; padding: 4px "
-        u"12px; }"
-        "QPushButton:disabled { background-color: %3; }"_s.arg(
-            tint.name(QColor::HexArgb), colours.bg.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
+        // The fill stops 2 pixels short of the edge; there the keyboard's ring
+        // stands in the text colour, which the pane's background sets off in
+        // either scheme.
+        u"QPushButton { background-color: %1; color: %2; border: 2px solid transparent; background-clip: "
+        u"padding; border-radius: 7px; padding: 2px 10px; }"
+        "QPushButton:disabled { background-color: %3; }"
+        "QPushButton:focus { border-color: %4; }"_s.arg(
+            tint.name(QColor::HexArgb), colours.bg.name(QColor::HexArgb), faded.name(QColor::HexArgb),
+            colours.text.name(QColor::HexArgb)));
 }
 
 } // namespace orvella

@@ -12,6 +12,8 @@
 #include <optional>
 
 class QListView;
+class QMenu;
+class QModelIndex;
 class QPushButton;
 class QStackedWidget;
 class QVariantAnimation;
@@ -70,6 +72,10 @@ public:
     // The primary button's action.
     void apply();
     void later();
+    // The menu of the line at `index` (Reject or Undo), as the Menu key or
+    // Shift+F10 opens it for the current line; null for a note. The caller
+    // shows it.
+    QMenu *menuFor(const QModelIndex &index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +83,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void showMenuFor(const QModelIndex &index, const QPoint &globalPosition);
     void refresh();
     void setBusy(bool busy);
     void restyle();

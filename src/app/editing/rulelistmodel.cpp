@@ -1,5 +1,11 @@
 #include "app/editing/rulelistmodel.h"
 
+#include "app/editing/ruletexts.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
 namespace orvella {
 
 void RuleListModel::setRules(const QList<Rule> &rules)
@@ -22,8 +28,17 @@ QVariant RuleListModel::data(const QModelIndex &index, int role) const
     const Rule *rule = ruleAt(index);
     if (!rule)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
         return rule->sentence;
+    if (role == Qt::AccessibleTextRole) {
+        // Everything the card shows besides its sentence: who made it, where from, how often it applied.
+        QStringList spoken {rule->sentence};
+        for (const QString &line :
+             {RuleTexts::creatorBadge(*rule), RuleTexts::provenance(*rule), RuleTexts::applied(*rule)})
+            if (!line.isEmpty())
+                spoken << line;
+        return spoken.join(u". "_s) + (rule->isPaused() ? u", paused"_s : QString());
+    }
     return {};
 }
 

@@ -319,6 +319,12 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setPen(QPen(colours.border, 1));
     const qreal y = option.rect.bottom() + 0.5;
     painter->drawLine(QPointF(option.rect.left() + sideMargin, y), QPointF(option.rect.right() + 1, y));
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        // The line Space and the Menu key act on.
+        painter->setPen(QPen(colours.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(4, 2, -4, -2), 6, 6);
+    }
     painter->restore();
 }
 

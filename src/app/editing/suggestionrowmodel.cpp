@@ -1,5 +1,7 @@
 #include "app/editing/suggestionrowmodel.h"
 
+using namespace Qt::StringLiterals;
+
 namespace orvella {
 
 SuggestionRowModel::SuggestionRowModel(EditCallback onEdit, QObject *parent)
@@ -15,8 +17,18 @@ QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return row->text;
+    case Qt::AccessibleTextRole: {
+        // What the line shows: its tag, what it does, why, and whether it is struck.
+        if (row->kind != SuggestionRow::Kind::Line)
+            return row->text;
+        QString spoken = row->verb + u": "_s + (row->editable ? row->fieldText : row->text);
+        if (row->struck)
+            spoken += u", rejected"_s;
+        if (row->reason)
+            spoken += u". "_s + *row->reason;
+        return spoken;
+    }
     case Qt::EditRole:
         return row->fieldText;
     default:

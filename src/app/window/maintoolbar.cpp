@@ -103,8 +103,13 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
     m_newTask->setShortcutContext(Qt::WindowShortcut);
     connect(m_newTask, &QAction::triggered, this, &MainToolbar::newTask);
     addAction(m_newTask);
-    if (auto *button = qobject_cast<QToolButton *>(widgetForAction(m_newTask)))
+    if (auto *button = qobject_cast<QToolButton *>(widgetForAction(m_newTask))) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // A toolbar keeps its action buttons out of the Tab chain; this one
+        // is the window's most used command.
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(m_newTask->text());
+    }
 
     m_smartAdd = new BusyToolButton(this);
     m_smartAdd->setObjectName(u"smartAdd"_s);

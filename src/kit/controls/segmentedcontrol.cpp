@@ -137,10 +137,11 @@ void SegmentedControl::paintTabs(QPainter &painter)
     painter.setPen(Qt::NoPen);
     painter.setBrush(colours.surfaceSunk);
     painter.drawRoundedRect(QRectF(rect()), 7, 7);
+    const bool ring = hasFocus() && showsFocusRing(this);
     const QRectF chosen = segmentRect(m_current).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(colours.surface);
-    painter.setPen(QPen(hasFocus() && showsFocusRing(this) ? colours.accent : colours.border, 1));
-    painter.drawRoundedRect(chosen, 6, 6);
+    painter.setPen(QPen(ring ? colours.accent : colours.border, ring ? 2 : 1));
+    painter.drawRoundedRect(ring ? chosen.adjusted(0.5, 0.5, -0.5, -0.5) : chosen, 6, 6);
     for (int i = 0; i < m_segments.size(); ++i) {
         const QRect box = segmentRect(i).toRect();
         painter.setPen(i == m_current ? colours.text : colours.muted);

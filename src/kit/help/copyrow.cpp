@@ -1,5 +1,6 @@
 #include "kit/help/copyrow.h"
 
+#include "kit/drawing/drawing.h"
 #include "kit/help/glyph.h"
 #include "kit/help/helplabel.h"
 #include "kit/text/pasteboard.h"
@@ -126,6 +127,8 @@ CopyRow::CopyRow(const QString &label, const QString &hint, const QString &value
     , m_clipboard(clipboard)
 {
     m_button->setAccessibleName(u"Copy "_s + label);
+    // Only a symbol: its name shows on hover too.
+    m_button->setToolTip(plainToolTip(m_button->accessibleName()));
 
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
@@ -165,6 +168,7 @@ void CopyRow::copy()
     Pasteboard::copySecret(m_clipboard, m_value->text());
     m_button->markCopied();
     m_button->setAccessibleName(u"Copied "_s + m_label->text());
+    m_button->setToolTip(plainToolTip(m_button->accessibleName()));
 }
 
 void CopyRow::paintEvent(QPaintEvent *)

@@ -102,15 +102,19 @@ void SectionChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF bounds(rect());
     const Palette &palette = paletteOf(*this);
+    const bool ring = showsFocusRing(this);
+    // On a chosen chip's fill the ring would not show: it stands apart from
+    // the fill, in the text colour, with a gap of the background between.
+    const QRectF body = ring && m_selected ? bounds.adjusted(3, 3, -3, -3) : bounds;
     if (m_selected)
-        paintCapsule(painter, bounds, m_tint, std::nullopt);
+        paintCapsule(painter, body, m_tint, std::nullopt);
     else
-        paintCapsule(painter, bounds, palette.surfaceSunk, palette.border);
+        paintCapsule(painter, body, palette.surfaceSunk, palette.border);
     if (isDown())
-        paintCapsule(painter, bounds, withAlpha(palette.text, 0.08), std::nullopt);
+        paintCapsule(painter, body, withAlpha(palette.text, 0.08), std::nullopt);
     row().paint(painter, bounds.marginsRemoved(chipPadding));
-    if (showsFocusRing(this))
-        paintFocusRing(painter, bounds, palette.accent);
+    if (ring)
+        paintFocusRing(painter, bounds, m_selected ? palette.text : palette.accent);
 }
 
 } // namespace orvella

@@ -150,7 +150,8 @@ protected:
         }
         if (hasFocus() && showsFocusRing(this)) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(colours.accent, 2));
+            // On the accent fill an accent ring would not show.
+            painter.setPen(QPen(m_style == Style::Prominent ? colours.text : colours.accent, 2));
             painter.drawRoundedRect(frame, 6, 6);
         }
         painter.setPen(textColour);
@@ -221,6 +222,9 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
     connect(m_value, &QLineEdit::textChanged, this, &RuleComposer::updateState);
     connect(m_reason, &QLineEdit::textChanged, this, &RuleComposer::updateState);
     connect(m_create, &QAbstractButton::clicked, this, &RuleComposer::create);
+    // Return in either field is the form's "Create rule"; click() does nothing while it is disabled.
+    connect(m_value, &QLineEdit::returnPressed, m_create, &QAbstractButton::click);
+    connect(m_reason, &QLineEdit::returnPressed, m_create, &QAbstractButton::click);
     connect(m_cancel, &QAbstractButton::clicked, this, &RuleComposer::cancel);
 
     updateState();

@@ -1,5 +1,6 @@
 #include "kit/theme/controledgestyle.h"
 
+#include <QPainter>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -99,6 +100,22 @@ void ControlEdgeStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
 void ControlEdgeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                           QPainter *painter, const QWidget *widget) const
 {
+    const auto *tool =
+        control == CC_ToolButton ? qstyleoption_cast<const QStyleOptionToolButton *>(option) : nullptr;
+    if (tool && tool->state.testFlag(State_HasFocus) && tool->state.testFlag(State_KeyboardFocusChange)) {
+        // Fusion marks a focused tool button with a thin box much like the
+        // one the pointer raises: the keyboard's gets a ring of its own.
+        QStyleOptionToolButton plain(*tool);
+        plain.state &= ~State_HasFocus;
+        drawComplexControl(control, &plain, painter, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(tool->palette.color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(tool->rect).adjusted(1, 1, -1, -1), 4, 4);
+        painter->restore();
+        return;
+    }
     if (!option || !drawsEdge(control)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
@@ -111,6 +128,21 @@ void ControlEdgeStyle::drawComplexControl(ComplexControl control, const QStyleOp
         drawAs<QStyleOptionSpinBox>(option, palette, draw))
         return;
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void ControlEdgeStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButton || !option || !option->state.testFlag(State_HasFocus) ||
+        !option->state.testFlag(State_KeyboardFocusChange))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 4, 4);
+    painter->restore();
 }
 
 } // namespace orvella

@@ -25,6 +25,11 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    // A push button the keyboard is on gets a ring: Fusion's own focus mark
+    // is the frame it also draws around the default button, so on that one
+    // focus would not show.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 
 private:
     // `palette` with a window colour from which Fusion derives Mid as its edge.

@@ -9,6 +9,7 @@
 #include "testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QHoverEvent>
 #include <QMenu>
@@ -118,8 +119,23 @@ private Q_SLOTS:
 
         list->setFocus();
         list->setCurrentIndex(list->model()->index(1, 0));
-        QTest::keyClick(list.get(), Qt::Key_Space);
+        // The keys pressed without a thought never end a connection.
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(list.get(), key);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list.get(), Qt::Key_Delete);
         QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().first().value<TokenInfo>().hash, u"b"_s);
+
+        // Shift+F10 offers the current row's revocation.
+        QTest::keyClick(list.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *shown = nullptr;
+        QTRY_VERIFY((shown = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QCOMPARE(shown->actions().size(), 1);
+        shown->actions().first()->trigger();
+        shown->close();
+        QCOMPARE(asked.size(), 3);
         QCOMPARE(asked.last().first().value<TokenInfo>().hash, u"b"_s);
     }
 

@@ -66,9 +66,14 @@ void EmptyStateView::restyle()
     const Palette &palette = paletteOf(*this);
     // The prominent button of the placeholder, in the accent colour.
     m_clear->setStyleSheet(
-        u"QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 14px; }"
-        "QPushButton:pressed { background: %3; }"_s.arg(palette.accent.name(), palette.surface.name(),
-                                                        palette.accent.darker(120).name()));
+        // The fill stops 2 pixels short of the edge, where the keyboard's ring
+        // stands in the text colour.
+        u"QPushButton { background: %1; color: %2; border: 2px solid transparent; background-clip: padding; "
+        u"border-radius: 8px; padding: 3px 12px; }"
+        "QPushButton:pressed { background: %3; }"
+        "QPushButton:focus { border-color: %4; }"_s.arg(palette.accent.name(), palette.surface.name(),
+                                                        palette.accent.darker(120).name(),
+                                                        palette.text.name()));
     QPalette muted = m_description->palette();
     muted.setColor(QPalette::WindowText, palette.muted);
     m_description->setPalette(muted);

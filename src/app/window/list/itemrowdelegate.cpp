@@ -66,12 +66,24 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QWidget &view = *option.widget;
     const ItemRowPainter rows(view, metrics(view));
     const QRectF rect(option.rect);
-    if (row->isHeader()) {
-        rows.paintHeader(*painter, rect, row->title, row->lateCount);
-        return;
-    }
     const Palette &palette = paletteOf(view);
     const QRectF band = rect.adjusted(4, 1, -4, -1);
+    // The row the keyboard is on while the list has it (Qt marks no row otherwise).
+    const auto ringCurrent = [&] {
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(palette.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(band.adjusted(1, 1, -1, -1), 5, 5);
+        painter->restore();
+    };
+    if (row->isHeader()) {
+        rows.paintHeader(*painter, rect, row->title, row->lateCount);
+        ringCurrent();
+        return;
+    }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -86,6 +98,7 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const ItemRowStyle style =
         ItemRowStyle::of(*row->item, row->sectionRedundant, hovering, m_today(), palette, m_dates);
     rows.paint(*painter, *row->item, style, rows.layout(*row->item, style, rect), m_motion);
+    ringCurrent();
 }
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -1,0 +1,699 @@
+// The main window as the program builds it, worked with the keyboard alone:
+// every control reached by Tab and Shift+Tab, the painted lists' actions on
+// their keys, where the keyboard goes after an action, and focus that shows.
+
+#include "../toolbar/toolbartesting.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/peoplepane.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/account/settingswindow.h"
+#include "app/account/settingswindowhost.h"
+#include "app/ai/aipane.h"
+#include "app/ai/aipanetab.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/reviewpane.h"
+#include "app/editing/suggestionrowmodel.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/quickaddrow.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/mainwindowfactory.h"
+#include "kit/theme/controledgestyle.h"
+#include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
+#include "schemeshots.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+        0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many pixels of `after` stand at least 3:1 against the same pixel of
+// `before`: a focus mark that a user can see, measured where it is drawn.
+int strongPixels(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size())
+        return 0;
+    int strong = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            strong += contrast(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3.0 ? 1 : 0;
+    return strong;
+}
+
+// Words on the controls that end something on the service.
+bool destructive(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button)
+        return false;
+    const QString text = button->text().remove(u'&');
+    for (const QString &word : {u"Delete"_s, u"Revoke"_s, u"Remove"_s, u"Sign out"_s, u"Disconnect"_s})
+        if (text.contains(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return u"nothing"_s;
+    QString text;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        text = button->text();
+    QStringList parents;
+    for (const QWidget *up = widget->parentWidget(); up && parents.size() < 4; up = up->parentWidget())
+        parents << QString::fromLatin1(up->metaObject()->className()) + u':' + up->objectName();
+    return QString::fromLatin1(widget->metaObject()->className()) + u" '"_s + widget->objectName() + u"' "_s +
+        text + u" in "_s + parents.join(u" < "_s);
+}
+
+} // namespace
+
+class TestWindowKeyboard : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    MainWindow &build(QSize size = MainWindow::defaultSize)
+    {
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(size);
+        built->show();
+        if (!QTest::qWaitForWindowExposed(built))
+            qFatal("the main window did not show");
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
+            qFatal("the main window did not become active");
+        return *built;
+    }
+    DetailColumn &column() { return *built->findChild<DetailColumn *>(); }
+    QAbstractItemView *list() { return built->findChild<ItemListColumn *>()->listView(); }
+    QLineEdit *quickAddTitle() { return built->findChild<ItemListColumn *>()->quickAddRow()->titleField(); }
+    static QMenu *openMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+    // Focus moved as the Tab key moves it, so the window shows focus as it would.
+    static void tabInto(QWidget *widget)
+    {
+        QWidget *window = widget->window();
+        if (QWidget *from = QApplication::focusWidget())
+            QTest::keyClick(from, Qt::Key_Tab);
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        widget->setFocus(Qt::TabFocusReason);
+    }
+    bool anyResolution() const
+    {
+        for (const RecordedRequest &request : fixture.service->requests())
+            if (request.path == u"api/store" && request.procedure() == u"resolveProposal")
+                return true;
+        return false;
+    }
+
+    // The controls Tab should reach in `window` now: shown, enabled, taking Tab.
+    static QList<QWidget *> tabStops(QWidget *window)
+    {
+        QList<QWidget *> stops;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus) ||
+                widget->focusProxy() || qobject_cast<QScrollBar *>(widget) || widget->window() != window)
+                continue;
+            // Of a group of radio buttons Tab visits the chosen one; the arrows move between them.
+            if (const auto *radio = qobject_cast<QRadioButton *>(widget);
+                radio && radio->autoExclusive() && !radio->isChecked())
+                continue;
+            // Wholly scrolled or clipped out of sight counts as shown: Tab scrolls to it.
+            stops << widget;
+        }
+        return stops;
+    }
+
+    // Presses Tab (or Shift+Tab) from the focus until it comes back where it
+    // started; the widgets visited in order. Fails on a trap: a key that
+    // leaves the focus where it was, or a loop that never returns.
+    static QList<QWidget *> walk(QWidget *start, bool backwards, QString *fault)
+    {
+        QList<QWidget *> visited {start};
+        for (int step = 0; step < 300; ++step) {
+            QWidget *from = QApplication::focusWidget();
+            if (!from) {
+                *fault = u"the keyboard went nowhere after "_s + describe(visited.last());
+                return visited;
+            }
+            if (backwards)
+                QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(from, Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (now == start)
+                return visited;
+            if (now == from) {
+                *fault = u"Tab stays on "_s + describe(from);
+                return visited;
+            }
+            if (visited.contains(now)) {
+                *fault = u"Tab circles without "_s + describe(start) + u", at "_s + describe(now);
+                return visited;
+            }
+            visited << now;
+        }
+        *fault = u"Tab never comes back"_s;
+        return visited;
+    }
+
+    // Walks the window's screen as it stands: both directions visit every
+    // control that takes Tab, the one the reverse of the other; a focused
+    // control looks different from itself unfocused; an icon-only button
+    // has a name and a tool tip.
+    void walkScreen(const char *screen) { walkScreen(built, screen); }
+    void walkScreen(QWidget *window, const char *screen)
+    {
+        const QList<QWidget *> stops = tabStops(window);
+        QVERIFY2(!stops.isEmpty(), screen);
+        QWidget *start = stops.first();
+        tabInto(start);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QString fault;
+        const QList<QWidget *> forward = walk(start, false, &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(screen) + u": "_s + fault));
+        for (QWidget *stop : stops)
+            QVERIFY2(forward.contains(stop) || !stop->isVisible(),
+                     qPrintable(QString::fromLatin1(screen) + u": Tab never reaches "_s + describe(stop)));
+        const QList<QWidget *> backward = walk(start, true, &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(screen) + u" (Shift+Tab): "_s + fault));
+        QList<QWidget *> reversed {forward.first()};
+        for (qsizetype i = forward.size() - 1; i > 0; --i)
+            reversed << forward.at(i);
+        QCOMPARE(backward, reversed);
+
+        for (QWidget *stop : forward) {
+            // A check box or radio button without text is named by the label beside it.
+            const bool indicator =
+                qobject_cast<const QCheckBox *>(stop) || qobject_cast<const QRadioButton *>(stop);
+            if (const auto *button = qobject_cast<const QAbstractButton *>(stop);
+                button && button->text().trimmed().isEmpty()) {
+                QVERIFY2(!button->accessibleName().isEmpty(),
+                         qPrintable(QString::fromLatin1(screen) + u": no name on "_s + describe(stop)));
+            }
+            if (const auto *button = qobject_cast<const QAbstractButton *>(stop);
+                button && !indicator && button->text().trimmed().isEmpty()) {
+                QVERIFY2(!button->accessibleName().isEmpty(),
+                         qPrintable(QString::fromLatin1(screen) + u": no name on "_s + describe(stop)));
+                QVERIFY2(!button->toolTip().isEmpty(),
+                         qPrintable(QString::fromLatin1(screen) + u": no tool tip on "_s + describe(stop)));
+            }
+            tabInto(stop);
+            QTRY_COMPARE(QApplication::focusWidget(), stop);
+            const QImage focused = stop->grab().toImage();
+            stop->clearFocus();
+            const QImage unfocused = stop->grab().toImage();
+            QVERIFY2(
+                focused != unfocused,
+                qPrintable(QString::fromLatin1(screen) + u": focus does not show on "_s + describe(stop)));
+        }
+    }
+
+    // The control's ring, grabbed with what lies around it as the user sees
+    // it, stands at least 3:1 against the same pixels without focus.
+    void expectRing(QWidget *control)
+    {
+        tabInto(control);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QWidget *around = control->parentWidget();
+        const QRect area = control->geometry().adjusted(-3, -3, 3, 3);
+        const QImage focused = around->grab(area).toImage();
+        control->clearFocus();
+        const QImage plain = around->grab(area).toImage();
+        keepPicture(focused, u"focus-ring-"_s + control->objectName());
+        const int strong = strongPixels(plain, focused);
+        QVERIFY2(strong >= std::min(control->width(), control->height()),
+                 qPrintable(u"no ring on "_s + describe(control) + u": "_s + QString::number(strong) +
+                            u" pixels"_s));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (ControlEdgeStyle::replaces(QApplication::style()))
+            QApplication::setStyle(new ControlEdgeStyle);
+    }
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup()
+    {
+        if (QMenu *menu = openMenu())
+            menu->close();
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+
+    // The review's lines from the keyboard: a current line ringed while the
+    // list has the keyboard, Space and Return strike and restore it, the
+    // Menu key and Shift+F10 offer the current line's action; nothing goes
+    // to the service until Return in a title field answers the update.
+    void reviewLinesByKeyboard()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(3, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
+        QTRY_VERIFY(review->list()->isVisible());
+        QListView *lines = review->list();
+        const auto struck = [review](int row) {
+            return review->rows()->rows().at(row).struck;
+        };
+        QVERIFY(lines->focusPolicy() & Qt::TabFocus);
+        tabInto(lines);
+        QTRY_VERIFY(lines->hasFocus());
+        QCOMPARE(lines->currentIndex().row(), 0);
+
+        const QRect first = lines->visualRect(lines->currentIndex());
+        const QImage ringed = lines->viewport()->grab(first).toImage();
+        quickAddTitle()->setFocus(Qt::OtherFocusReason);
+        const QImage plain = lines->viewport()->grab(first).toImage();
+        QVERIFY2(strongPixels(plain, ringed) >= first.width(), "no ring on the current line");
+        tabInto(lines);
+
+        QTest::keyClick(lines, Qt::Key_Down);
+        QCOMPARE(lines->currentIndex().row(), 1);
+        QTest::keyClick(lines, Qt::Key_Space);
+        QVERIFY(struck(1));
+        QVERIFY(!struck(0));
+        QVERIFY(lines->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().contains(u"rejected"_s));
+        QTest::keyClick(lines, Qt::Key_Return);
+        QVERIFY(!struck(1));
+        QTest::keyClick(lines, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(struck(1));
+
+        // Shift+F10, then the Menu key as the window hands it on: a keyboard
+        // context-menu event to the focus, pointing at the first line.
+        for (const bool menuKey : {false, true}) {
+            if (menuKey) {
+                const QPoint overFirst = lines->viewport()->mapTo(lines, first.center());
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, overFirst,
+                                        lines->mapToGlobal(overFirst));
+                QApplication::sendEvent(lines, &event);
+            } else {
+                QTest::keyClick(lines, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = openMenu()) != nullptr);
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().first()->text(), struck(1) ? u"Undo"_s : u"Reject"_s);
+            menu->actions().first()->trigger();
+            menu->close();
+            QTRY_VERIFY(!openMenu());
+        }
+        QVERIFY(struck(1));
+        QVERIFY(!struck(0));
+        QVERIFY(!struck(2));
+        QVERIFY(!anyResolution());
+
+        // Return in a proposed title answers the update, with the line struck above.
+        QWidget *title = lines->indexWidget(lines->model()->index(0, 0));
+        QVERIFY(title);
+        title->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(title, Qt::Key_Return);
+        QTRY_VERIFY(anyResolution());
+        QTRY_VERIFY(!fixture.store->proposal());
+    }
+
+    // Connect and Save in the people pane give the keyboard back to their
+    // own field, the name never selected whole for the next key to replace.
+    void peopleKeepTheKeyboardInTheirFields()
+    {
+        fixture.service->people().profile = QJsonObject {
+            {u"suggestion"_s, u"Sam"_s}, {u"needs_name"_s, false}, {u"display_name"_s, u"Sam Doe"_s}};
+        const QString byReturn = fixture.service->people().seedForeignInvite(u"Ana"_s);
+        const QString bySpace = fixture.service->people().seedForeignInvite(u"Bo"_s);
+        fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::People);
+        auto *people = qobject_cast<PeoplePane *>(column().pane());
+        QVERIFY(people);
+        auto *code = people->findChild<QLineEdit *>(u"codeField"_s);
+        auto *connectButton = people->findChild<QPushButton *>(u"connect"_s);
+        auto *name = people->findChild<QLineEdit *>(u"blockName"_s);
+        auto *save = people->findChild<QPushButton *>(u"blockSave"_s);
+        QTRY_VERIFY(name->isVisible());
+        QTRY_COMPARE(name->text(), u"Sam Doe"_s);
+
+        for (const bool pressReturn : {true, false}) {
+            tabInto(code);
+            QTest::keyClicks(code, pressReturn ? byReturn : bySpace);
+            QTRY_VERIFY(connectButton->isEnabled());
+            if (pressReturn) {
+                QTest::keyClick(code, Qt::Key_Return);
+            } else {
+                tabInto(connectButton);
+                QTest::keyClick(connectButton, Qt::Key_Space);
+            }
+            QTRY_COMPARE(fixture.service->people().people.size(), pressReturn ? 1 : 2);
+            QTRY_VERIFY(code->text().isEmpty());
+            QTRY_VERIFY(people->findChild<QWidget *>(u"peopleList"_s)->isVisible());
+            QTRY_COMPARE(QApplication::focusWidget(), code);
+            QVERIFY(!name->hasSelectedText());
+        }
+
+        // Return in the name saves it; Save pressed from the keyboard leaves it in the name.
+        QTRY_VERIFY(save->isEnabled());
+        tabInto(name);
+        name->selectAll();
+        QTest::keyClicks(name, u"Sam Two"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(fixture.service->people().profile.value(u"display_name"_s).toString(), u"Sam Two"_s);
+        QTRY_VERIFY(save->isEnabled());
+        tabInto(save);
+        QTest::keyClick(save, Qt::Key_Space);
+        QTRY_VERIFY(save->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), name);
+        QVERIFY(!name->hasSelectedText());
+        QVERIFY(!destructive(QApplication::focusWidget()));
+    }
+
+    // Space and Return on a person or an invitation end nothing: Delete asks
+    // to remove the person, and cancels the invitation.
+    void peopleRowsLeaveTheirEndsToDelete()
+    {
+        fixture.service->people().profile = QJsonObject {
+            {u"suggestion"_s, u"Sam"_s}, {u"needs_name"_s, false}, {u"display_name"_s, u"Sam Doe"_s}};
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        fixture.service->people().invites.append(
+            {u"CODE-1"_s, u"2026-12-01T09:00:00Z"_s, u"2026-12-08T09:00:00Z"_s});
+        fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::People);
+        auto *people = qobject_cast<PeoplePane *>(column().pane());
+        QVERIFY(people);
+        auto *persons = people->findChild<QAbstractItemView *>(u"peopleList"_s);
+        auto *invites = people->findChild<QAbstractItemView *>(u"invitesList"_s);
+        QTRY_VERIFY(persons->isVisible() && invites->isVisible());
+        QTRY_VERIFY(persons->currentIndex().isValid() && invites->currentIndex().isValid());
+
+        for (QAbstractItemView *rows : {persons, invites}) {
+            tabInto(rows);
+            QTRY_VERIFY(rows->hasFocus());
+            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(rows, key);
+        }
+        QTest::qWait(100);
+        QVERIFY(!people->removeConfirmation());
+        QCOMPARE(fixture.service->people().invites.size(), 1);
+        QCOMPARE(fixture.service->people().people.size(), 1);
+
+        QTest::keyClick(invites, Qt::Key_Delete);
+        QTRY_COMPARE(fixture.service->people().invites.size(), 0);
+        tabInto(persons);
+        QTest::keyClick(persons, Qt::Key_Delete);
+        QTRY_VERIFY(people->removeConfirmation());
+        QTRY_VERIFY(people->removeConfirmation()->isVisible());
+        QTest::keyClick(people->removeConfirmation(), Qt::Key_Escape);
+        QTRY_VERIFY(!people->removeConfirmation() || !people->removeConfirmation()->isVisible());
+        QCOMPARE(fixture.service->people().people.size(), 1);
+    }
+
+    // A task sent from the editor, all by keyboard: Return in the note sends
+    // it, and the keyboard lands on the list, not on the editor's Delete.
+    void sendingATaskGivesTheKeyboardToTheList()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        Store &store = fixture.signedInStore();
+        build();
+        const Item milk = *itemNamed(store, u"Buy milk"_s);
+        store.setSelection(milk.id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        tabInto(sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            if (!popover)
+                popover = built->findChild<SendTaskPopover *>();
+            return popover && popover->isLoaded();
+        }());
+        QCOMPARE(popover->people().size(), 1);
+        auto *note = popover->findChild<QLineEdit *>(u"note"_s);
+        note->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(note, u"Thanks"_s);
+        QTest::keyClick(note, Qt::Key_Return);
+        QTRY_COMPARE(fixture.service->people().sent.size(), 1);
+        QTRY_VERIFY(store.item(milk.id()) && store.item(milk.id())->shared.has_value());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QVERIFY(!sendTo->isVisible());
+    }
+
+    // The list shows which row the keyboard is on, and only while it has the keyboard.
+    void theListShowsTheKeyboard_data() { addSchemeRows(); }
+    void theListShowsTheKeyboard()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_VERIFY(rows->hasFocus());
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        QTest::keyClick(rows, Qt::Key_Down);
+        const QRect current = rows->visualRect(rows->currentIndex());
+        const QImage focused = rows->viewport()->grab(current).toImage();
+        quickAddTitle()->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = rows->viewport()->grab(current).toImage();
+        QVERIFY2(strongPixels(unfocused, focused) >= current.width(), "the list's focus does not show");
+    }
+
+    // "New Task" is in the Tab order; a toolbar button's keyboard ring is
+    // not the frame the pointer raises.
+    void newTaskByTabAndTheToolbarsFocus_data() { addSchemeRows(); }
+    void newTaskByTabAndTheToolbarsFocus()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.signedInStore();
+        build();
+        QToolBar *toolbar = built->findChild<QToolBar *>(u"mainToolbar"_s);
+        auto *action = toolbar->findChild<QAction *>(u"newTask"_s);
+        auto *newTask = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+        QVERIFY(newTask);
+        QCOMPARE(newTask->accessibleName(), action->text());
+
+        // From the first toolbar control, Tab reaches it before leaving the toolbar.
+        QList<QWidget *> toolbarStops;
+        for (QWidget *stop : tabStops(built))
+            if (toolbar->isAncestorOf(stop))
+                toolbarStops << stop;
+        QVERIFY(!toolbarStops.isEmpty());
+        tabInto(toolbarStops.first());
+        bool reached = false;
+        for (int i = 0; i < 10 && toolbar->isAncestorOf(QApplication::focusWidget()); ++i) {
+            if (QApplication::focusWidget() == newTask) {
+                reached = true;
+                break;
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(reached);
+        QTest::keyClick(newTask, Qt::Key_Space);
+        QTRY_VERIFY(built->state().draftOpen());
+        QTRY_VERIFY(column().draftPane());
+
+        // Focus and hover side by side, on a button with nothing else changing.
+        auto *people = toolbar->findChild<QToolButton *>(u"people"_s);
+        tabInto(people);
+        QTRY_COMPARE(QApplication::focusWidget(), people);
+        const QImage focused = people->grab().toImage();
+        people->clearFocus();
+        const QImage plain = people->grab().toImage();
+        people->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage hovered = people->grab().toImage();
+        people->setAttribute(Qt::WA_UnderMouse, false);
+        const int edge = people->width() + people->height();
+        QVERIFY2(strongPixels(plain, focused) >= edge, "the keyboard's ring does not show");
+        QVERIFY2(strongPixels(hovered, focused) >= edge, "focus looks like hover");
+    }
+
+    // A focus ring at least 3:1 against what it covers, on the filled
+    // buttons and the kit's painted controls, in both schemes.
+    void focusRingsStandOut_data() { addSchemeRows(); }
+    void focusRingsStandOut()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
+        QTRY_VERIFY(review->primaryButton()->isVisible());
+
+        QList<QWidget *> controls {review->primaryButton()};
+        // The painted controls of the list column: the quick-add row's and the filter bar's.
+        for (QWidget *stop : tabStops(built)) {
+            const bool kit = stop->inherits("orvella::SymbolButton") ||
+                stop->inherits("orvella::SegmentedControl") || stop->inherits("orvella::SectionChip") ||
+                stop->inherits("orvella::LinkChip");
+            if (kit)
+                controls << stop;
+        }
+        QVERIFY(controls.size() >= 3);
+        for (QWidget *control : controls)
+            expectRing(control);
+
+        // "New briefing", in the look the cards' "Flag it" is drawn in.
+        built->state().setAiTab(AIPaneTab::Briefing);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = built->findChild<QPushButton *>(u"ask"_s)) != nullptr && ask->isVisible());
+        expectRing(ask);
+    }
+
+    // Tab and Shift+Tab through every screen of the window.
+    void walkingEveryScreen()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setPaneOpen(false);
+        walkScreen("the list");
+
+        const std::pair<PaneScreen, const char *> panes[] = {{PaneScreen::Rules, "rules"},
+                                                             {PaneScreen::People, "people"},
+                                                             {PaneScreen::Connections, "connections"}};
+        for (const auto &[screen, name] : panes) {
+            fixture.router->setScreen(screen);
+            QTRY_VERIFY(column().pane());
+            QTest::qWait(200);
+            walkScreen(name);
+        }
+        // The one-time token's sheet, opened from the keyboard.
+        auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
+        QVERIFY(connections);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == sheet);
+        walkScreen(sheet, "the token's sheet");
+        QWidget *inSheet = tabStops(sheet).constFirst();
+        tabInto(inSheet);
+        QTest::keyClick(inSheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->isVisible());
+        // The window's keyboard, as it comes back to it once the sheet is gone.
+        QTRY_VERIFY2(built->focusWidget() == connectionName, qPrintable(describe(built->focusWidget())));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        for (const AIPaneTab tab :
+             {AIPaneTab::Briefing, AIPaneTab::Updates, AIPaneTab::Credits, AIPaneTab::Tune}) {
+            built->state().setAiTab(tab);
+            QTest::qWait(200);
+            walkScreen(qPrintable(u"AI "_s + tabLabel(tab)));
+        }
+
+        fixture.router->setScreen(std::nullopt);
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        walkScreen("the editor");
+        built->toolbar()->newTask();
+        QTRY_VERIFY(column().draftPane());
+        walkScreen("the new-task form");
+    }
+
+    void walkingTheSettingsWindow()
+    {
+        fixture.signedInStore();
+        {
+            SettingsWindowHost host(fixture.appContext(),
+                                    SettingsWindow::Hooks {[] {},
+                                                           [] {
+                                                               return true;
+                                                           }});
+            host.open();
+            SettingsWindow *settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            const std::pair<SettingsWindow::Tab, const char *> tabs[] = {
+                {SettingsWindow::General, "settings, General"},
+                {SettingsWindow::AI, "settings, AI"},
+                {SettingsWindow::Account, "settings, Account"}};
+            for (const auto &[tab, name] : tabs) {
+                settings->showTab(tab);
+                QTest::qWait(200);
+                walkScreen(settings, name);
+            }
+            settings->close();
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    void walkingTheSignedOutWindow()
+    {
+        fixture.signedOutStore();
+        build();
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        walkScreen("signed out");
+    }
+};
+
+ORVELLA_TEST_MAIN(TestWindowKeyboard)
+#include "tst_windowkeyboard.moc"
