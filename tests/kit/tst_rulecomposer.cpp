@@ -310,8 +310,12 @@ private Q_SLOTS:
         QAbstractButton *create = button(composer, u"Create rule"_s);
         QCOMPARE(create->isEnabled(), enabled);
         click(create);
-        QTest::qWait(50);
-        QCOMPARE(addRuleCalls().size(), enabled ? 1 : 0);
+        if (enabled) {
+            QTRY_COMPARE(addRuleCalls().size(), 1);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(addRuleCalls().size(), 0);
+        }
         QTRY_VERIFY(!composer.isBusy());
     }
 
