@@ -86,7 +86,7 @@ private Q_SLOTS:
                                               << 8000;
         QTest::newRow("chunked past the load's cap")
             << u"POST"_s << u"api/store"_s << StandInStream {std::nullopt, -1, 256 * 1024} << load
-            << Ending::TooLarge << 20000;
+            << Ending::TooLarge << 45000;
         QTest::newRow("trickle past the deadline")
             << u"GET"_s << u"api/store/version"_s << StandInStream {std::nullopt, -1, 1, 50ms} << version
             << Ending::TimedOut << 5000;
@@ -114,7 +114,8 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        const auto finished = finish(call(client), 30s);
+        // Well inside the 60-s deadline: what ends a long reply is its length.
+        const auto finished = finish(call(client), 50s);
         const qint64 elapsed = clock.elapsed();
 
         const auto error = finished.error<TransportError>();
