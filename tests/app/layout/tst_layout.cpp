@@ -8,6 +8,7 @@
 
 #include "../toolbar/toolbartesting.h"
 #include "app/ai/aipanetab.h"
+#include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QListView>
+#include <QToolButton>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -67,6 +69,22 @@ class TestLayout : public QObject
         if (!QTest::qWaitForWindowExposed(built))
             qFatal("the main window did not show");
         return *built;
+    }
+
+    // The editor of the item titled `title`, as a user reaches it: the demo's
+    // pending update opens the AI pane at the start, so Back comes first.
+    bool openEditorOn(MainWindow &window, const QString &title)
+    {
+        auto *column = window.findChild<DetailColumn *>();
+        const std::optional<Item> item = itemNamed(*fixture.store, title);
+        if (!column || !item)
+            return false;
+        // The update reaches the window a moment after it shows.
+        QTest::qWait(100);
+        if (QToolButton *back = column->backButton())
+            QTest::mouseClick(back, Qt::LeftButton);
+        fixture.store->setSelection(item->id());
+        return QTest::qWaitFor([column] { return column->itemDetail() && column->itemDetail()->isVisible(); }, 3000);
     }
 
     void seedRealisticList()
@@ -129,14 +147,9 @@ private Q_SLOTS:
         switch (screen) {
         case Screen::SignedOut:
             break;
-        case Screen::ListAndEditor: {
-            QSKIP("selecting the long item does not open the editor in this setup yet");
-            const std::optional<Item> item = itemNamed(*fixture.store, longTitle);
-            QVERIFY(item);
-            fixture.store->setSelection(item->id());
-            QTRY_VERIFY(window.findChild<DetailColumn *>()->itemDetail());
+        case Screen::ListAndEditor:
+            QVERIFY(openEditorOn(window, longTitle));
             break;
-        }
         case Screen::Updates:
             fixture.offerUpdate(6, u"Planning assistant"_s);
             window.state().setAiTab(AIPaneTab::Updates);
@@ -199,13 +212,11 @@ private Q_SLOTS:
     void undoToastStaysClearOfTheDetailColumn()
     {
         QFETCH(QSize, size);
-        QSKIP("selecting the long item does not open the editor in this setup yet");
         seedRealisticList();
-        Store &store = fixture.signedInStore();
+        fixture.signedInStore();
         MainWindow &window = build(size);
-        store.setSelection(itemNamed(store, longTitle)->id());
+        QVERIFY(openEditorOn(window, longTitle));
         auto *column = window.findChild<DetailColumn *>();
-        QTRY_VERIFY(column->itemDetail());
         QVERIFY(window.state().paneOpen());
 
         const auto undoAt = [&window](const QString &title) {
