@@ -87,11 +87,40 @@ class TestLayout : public QObject
         return QTest::qWaitFor([column] { return column->itemDetail() && column->itemDetail()->isVisible(); }, 3000);
     }
 
+    // An agent's update with every kind of line it can count, a long name
+    // and its own summary: the header's longest texts.
+    void offerMixedUpdate()
+    {
+        QJsonArray deltas;
+        const auto line = [](const QString &kind, QJsonObject fields) {
+            fields.insert(u"kind"_s, kind);
+            return fields;
+        };
+        for (int i = 0; i < 6; ++i)
+            deltas.append(line(u"add"_s, {{u"item"_s, sharedItem(u"Line %1"_s.arg(i))}}));
+        const QList<Item> &items = fixture.store->document().items;
+        deltas.append(line(u"complete"_s, {{u"item_id"_s, items.at(0).id()}}));
+        deltas.append(line(u"update"_s, {{u"item_id"_s, items.at(1).id()},
+                                         {u"patch"_s, QJsonObject {{u"title"_s, u"Call Ana back"_s}}}}));
+        deltas.append(line(u"remove"_s, {{u"item_id"_s, items.at(2).id()}}));
+        fixture.service->list().setProposal(QJsonObject {
+            {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+             {u"agent"_s, u"The quarterly planning assistant of the regional office"_s},
+             {u"summary"_s, u"I read the notes from this week's meetings and tidied what they settled: a few "
+                            u"new tasks, one done, one renamed and one no longer needed."_s},
+             {u"deltas"_s, deltas}});
+        finish(StoreTestAccess::refreshProposal(*fixture.store));
+    }
+
     void seedRealisticList()
     {
         StandInList &list = fixture.service->list();
         list.seedDemo();
-        list.seedItem({{u"title"_s, longTitle}, {u"source"_s, u"Alexandra Montgomery-Fitzgerald"_s}, {u"due"_s, QDate::currentDate().toString(Qt::ISODate)}});
+        list.seedItem({{u"title"_s, longTitle},
+                       {u"source"_s, u"Alexandra Montgomery-Fitzgerald"_s},
+                       {u"due"_s, QDate::currentDate().toString(Qt::ISODate)},
+                       {u"shared"_s, QJsonObject {{u"with"_s, u"Alexandra Montgomery-Fitzgerald"_s},
+                                                  {u"state"_s, u"pending"_s}}}});
         for (int i = 1; i <= 30; ++i)
             list.seedItem({{u"title"_s, u"Follow up on the supplier contract, part %1"_s.arg(i)}});
         StandInPeople &people = fixture.service->people();
@@ -151,7 +180,7 @@ private Q_SLOTS:
             QVERIFY(openEditorOn(window, longTitle));
             break;
         case Screen::Updates:
-            fixture.offerUpdate(6, u"Planning assistant"_s);
+            offerMixedUpdate();
             window.state().setAiTab(AIPaneTab::Updates);
             fixture.router->setScreen(PaneScreen::AI);
             break;
@@ -191,11 +220,18 @@ private Q_SLOTS:
         QDir().mkpath(QStringLiteral(ORVELLA_LAYOUT_RENDERS));
         grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
         const QStringList faults = layoutFaults(window, grab);
-        // Faint headings, the review's glow over its pages and the showcase's
-        // cards are still open; the faults are printed so each can be seen.
-        if (!faults.isEmpty())
-            QEXPECT_FAIL("", qPrintable(u"\n"_s + faults.join(u'\n')), Continue);
-        QVERIFY(faults.isEmpty());
+        const QStringList faint = faults.filter(u" reads at "_s);
+        QStringList misplaced = faults;
+        for (const QString &fault : faint)
+            misplaced.removeOne(fault);
+        // The showcase's cards cross-fade in one place and still overlap.
+        if (screen == Screen::SignedOut && !misplaced.isEmpty())
+            QEXPECT_FAIL("", qPrintable(u"\n"_s + misplaced.join(u'\n')), Continue);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(u"\n"_s + misplaced.join(u'\n')));
+        // Faint headings are still open; the faults are printed so each can be seen.
+        if (!faint.isEmpty())
+            QEXPECT_FAIL("", qPrintable(u"\n"_s + faint.join(u'\n')), Continue);
+        QVERIFY(faint.isEmpty());
     }
 
     // The undo toast covers none of the detail column's buttons and keeps its
