@@ -223,6 +223,14 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
         callback(createdAt);
 }
 
+void ReviewPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Below this the header's full texts would leave the suggestions a row or two.
+    constexpr int roomyHeight = 360;
+    m_header->setCompact(height() < roomyHeight);
+}
+
 bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_list->viewport() || event->type() != QEvent::MouseButtonRelease)
