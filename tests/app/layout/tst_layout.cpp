@@ -8,7 +8,9 @@
 
 #include "../toolbar/toolbartesting.h"
 #include "app/ai/aipanetab.h"
+#include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
@@ -26,6 +28,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace orvella;
@@ -110,6 +114,21 @@ class TestLayout : public QObject
                             u"new tasks, one done, one renamed and one no longer needed."_s},
              {u"deltas"_s, deltas}});
         finish(StoreTestAccess::refreshProposal(*fixture.store));
+    }
+
+    // The new-task form as a Smart Add that could not be drafted leaves it:
+    // the notice above, the typed text long enough to fill its note.
+    void openSmartForm(MainWindow &window)
+    {
+        QStringList paragraphs;
+        for (int i = 1; i <= 12; ++i)
+            paragraphs << u"Point %1 from the meeting notes that the draft keeps for later."_s.arg(i);
+        SmartDraft draft {longTitle, paragraphs.join(u'\n'), u"Alexandra Montgomery-Fitzgerald"_s,
+                          std::nullopt, Section::Action, Priority::High, {}};
+        window.state().setSmartDraft(draft);
+        window.state().setSmartNotice(
+            u"Smart Add couldn't reach the service, so the form holds your text as it was typed."_s);
+        window.state().setDraftOpen(true);
     }
 
     void seedRealisticList()
@@ -198,7 +217,7 @@ private Q_SLOTS:
             fixture.router->setScreen(PaneScreen::Connections);
             break;
         case Screen::Form:
-            window.toolbar()->newTask();
+            openSmartForm(window);
             break;
         }
         // Let replies, layouts and deferred work settle before looking.
@@ -232,6 +251,92 @@ private Q_SLOTS:
         if (!faint.isEmpty())
             QEXPECT_FAIL("", qPrintable(u"\n"_s + faint.join(u'\n')), Continue);
         QVERIFY(faint.isEmpty());
+    }
+
+    // A change in the editor brings its Save bar; the fields keep their width
+    // rather than all narrowing for a scroll bar that comes with it.
+    void editorKeepsItsWidthsWhenChanged_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default width") << MainWindow::defaultSize;
+        QTest::newRow("large width") << QSize(1440, 900);
+    }
+
+    void editorKeepsItsWidthsWhenChanged()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        QVERIFY(openEditorOn(window, longTitle));
+        ItemDetail *editor = window.findChild<DetailColumn *>()->itemDetail();
+        QWidget *who = editor->findChild<QWidget *>(u"who"_s);
+        QWidget *note = editor->findChild<QWidget *>(u"note"_s);
+        QWidget *saveBar = editor->findChild<QWidget *>(u"saveBar"_s);
+        auto *form = editor->findChild<QScrollArea *>(u"detailScroller"_s);
+        QVERIFY(who && note && saveBar && form);
+        QTest::qWait(50);
+        QVERIFY(!saveBar->isVisible());
+        // The window just tall enough for the editor without a scroll bar:
+        // the Save bar's height is what then makes it scroll.
+        const auto scrolls = [form] {
+            QApplication::processEvents();
+            return form->verticalScrollBar()->isVisible();
+        };
+        const auto scrollsAt = [&](int height) {
+            window.resize(window.width(), height);
+            return scrolls();
+        };
+        int roomy = 1400;
+        int tight = MainWindow::minimumContentSize.height();
+        QVERIFY(!scrollsAt(roomy) && scrollsAt(tight));
+        while (roomy - tight > 1) {
+            const int middle = (roomy + tight) / 2;
+            (scrollsAt(middle) ? tight : roomy) = middle;
+        }
+        QVERIFY2(!scrollsAt(roomy), qPrintable(QString::number(roomy)));
+        const int whoWidth = who->width();
+        const int noteWidth = note->width();
+
+        auto *title = editor->findChild<PlainTextField *>(u"title"_s);
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        QTest::keyClicks(title, u" and the appendix"_s);
+        QTRY_VERIFY(saveBar->isVisible());
+        QTRY_VERIFY(form->verticalScrollBar()->isVisible());
+        QCOMPARE(who->width(), whoWidth);
+        QCOMPARE(note->width(), noteWidth);
+    }
+
+    // However long the note, the form scrolls as one: the note grows inside
+    // it rather than scrolling in a box of its own, and the line typed stays
+    // in sight.
+    void formScrollsAsOne()
+    {
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        openSmartForm(window);
+        auto *column = window.findChild<DetailColumn *>();
+        QTRY_VERIFY(column->draftPane() && column->draftPane()->isVisible());
+        auto *note = column->draftPane()->findChild<PlainTextField *>(u"note"_s);
+        QVERIFY(note);
+        QTest::qWait(50);
+        QVERIFY(!note->verticalScrollBar()->isVisible());
+        QCOMPARE(note->verticalScrollBar()->maximum(), 0);
+        auto *form = qobject_cast<QScrollArea *>(note->parentWidget()->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(form);
+        QVERIFY2(form->verticalScrollBar()->maximum() > 0, "the long note makes the form scroll");
+
+        note->setFocus();
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, u" And one more."_s);
+        QApplication::processEvents();
+        const QRect caret(note->viewport()->mapTo(form->viewport(), note->cursorRect().topLeft()),
+                          note->cursorRect().size());
+        QVERIFY2(form->viewport()->rect().contains(caret),
+                 qPrintable(u"caret at %1 in a viewport %2 high"_s.arg(caret.y()).arg(form->viewport()->height())));
+        QCOMPARE(note->verticalScrollBar()->maximum(), 0);
     }
 
     // The undo toast covers none of the detail column's buttons and keeps its
