@@ -13,6 +13,7 @@
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/window/overlayholder.h"
+#include "app/window/splitview.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
 #include "store/undocenter.h"
@@ -337,6 +338,42 @@ private Q_SLOTS:
         QVERIFY2(form->viewport()->rect().contains(caret),
                  qPrintable(u"caret at %1 in a viewport %2 high"_s.arg(caret.y()).arg(form->viewport()->height())));
         QCOMPARE(note->verticalScrollBar()->maximum(), 0);
+    }
+
+    // While the network is away the offline badge stays on screen: it lies
+    // over nothing of the list or the editor (the filter chips, the title).
+    void offlineBadgeCoversNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("minimum") << MainWindow::minimumContentSize;
+        QTest::newRow("default") << MainWindow::defaultSize;
+        QTest::newRow("large") << QSize(1440, 900);
+    }
+
+    void offlineBadgeCoversNothing()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        Store &store = fixture.signedInStore();
+        MainWindow &window = build(size);
+        QVERIFY(openEditorOn(window, longTitle));
+        StoreTestAccess::setOffline(store, true);
+        OverlayHolder *holder = window.overlays()->offlineHolder();
+        QTRY_VERIFY(holder->isVisible() && !holder->isMoving());
+        QApplication::processEvents();
+
+        QWidget *area = window.connectedPage();
+        const QRect badge = holder->geometry();
+        QVERIFY(!badge.isEmpty());
+        const QRect content(window.split()->mapTo(area, QPoint(0, 0)), window.split()->size());
+        QVERIFY2(!badge.intersects(content),
+                 qPrintable(u"badge %1,%2 %3x%4 over the content from y %5"_s.arg(badge.x()).arg(badge.y())
+                                .arg(badge.width()).arg(badge.height()).arg(content.y())));
+
+        // Back online, the content takes the strip again.
+        StoreTestAccess::setOffline(store, false);
+        QTRY_VERIFY(!holder->isVisible());
+        QTRY_COMPARE(window.split()->mapTo(area, QPoint(0, 0)).y(), 0);
     }
 
     // The undo toast covers none of the detail column's buttons and keeps its
