@@ -7,6 +7,7 @@
 // in the build tree for a person to look at.
 
 #include "../toolbar/toolbartesting.h"
+#include "app/account/sendtaskpopover.h"
 #include "app/ai/aipanetab.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QListView>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -374,6 +377,40 @@ private Q_SLOTS:
         StoreTestAccess::setOffline(store, false);
         QTRY_VERIFY(!holder->isVisible());
         QTRY_COMPARE(window.split()->mapTo(area, QPoint(0, 0)).y(), 0);
+    }
+
+    // "Send to…" near the foot of the screen opens its popover above the
+    // button, whole on the screen, and keeps it there as the people arrive.
+    void sendPopoverStaysOnScreen()
+    {
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        QVERIFY(openEditorOn(window, u"Book the venue for the offsite"_s));
+        ItemDetail *editor = window.findChild<DetailColumn *>()->itemDetail();
+        auto *send = editor->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(send);
+        editor->findChild<QScrollArea *>(u"detailScroller"_s)->ensureWidgetVisible(send);
+        QTRY_VERIFY(send->isVisible() && send->visibleRegion() == QRegion(send->rect()));
+
+        // The window moved down until the button is 30 px above the screen's foot.
+        const QRect screen = window.screen()->availableGeometry();
+        const int buttonFoot = send->mapToGlobal(QPoint(0, send->height())).y();
+        window.move(window.pos() + QPoint(0, screen.bottom() - 30 - buttonFoot));
+        QTRY_COMPARE(send->mapToGlobal(QPoint(0, send->height())).y(), screen.bottom() - 30);
+
+        QTest::mouseClick(send, Qt::LeftButton);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY((popover = send->findChild<SendTaskPopover *>()) && popover->isVisible());
+        QTRY_VERIFY(popover->isLoaded());
+        QApplication::processEvents();
+        const QRect shown = popover->frameGeometry();
+        const QRect button(send->mapToGlobal(QPoint(0, 0)), send->size());
+        QVERIFY2(screen.contains(shown), qPrintable(u"popover %1,%2 %3x%4 on a screen %5 high"_s.arg(shown.x())
+                                                        .arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                                        .arg(screen.height())));
+        QVERIFY(shown.bottom() < button.top());
+        popover->close();
     }
 
     // The undo toast covers none of the detail column's buttons and keeps its
