@@ -5,6 +5,7 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
+#include "kit/chrome/screenplacement.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "kit/text/outsidetext.h"
@@ -114,7 +115,7 @@ SendTaskPopover *SendTaskPopover::open(const WindowContext &context, const Item 
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->adjustSize();
     if (anchor)
-        popover->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+        placePopup(*popover, *anchor);
     popover->show();
     return popover;
 }
@@ -124,6 +125,15 @@ void SendTaskPopover::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Every showing asks again.
     spawn(this, load());
+}
+
+void SendTaskPopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The people, a refusal or a busy line change the height: the popover
+    // stays whole on the screen, flipping above its button where need be.
+    if (QWidget *anchor = parentWidget(); anchor && isVisible())
+        placePopup(*this, *anchor);
 }
 
 void SendTaskPopover::paintEvent(QPaintEvent *event)

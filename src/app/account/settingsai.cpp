@@ -168,6 +168,12 @@ void AiSettingsTab::openZoneSheet()
     auto *sheet = new TimeZoneSheet(m_timezone, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &TimeZoneSheet::picked, this, &AiSettingsTab::pickZone);
+    // The window manager may hand the focus to another of the program's
+    // windows as the sheet goes: the settings window stays in front.
+    connect(sheet, &QDialog::finished, this, [this] {
+        window()->raise();
+        window()->activateWindow();
+    });
     m_sheet = sheet;
     sheet->open();
 }

@@ -6,6 +6,7 @@
 #include "app/account/settingsgeneral.h"
 #include "app/context/preferences.h"
 #include "app/context/windowcontext.h"
+#include "kit/chrome/screenplacement.h"
 #include "kit/drawing/icons.h"
 #include "kit/theme/theme.h"
 
@@ -142,6 +143,12 @@ void SettingsWindow::fitToTab()
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(windowWidth)
                                                      : layout()->totalSizeHint().height();
     setFixedSize(windowWidth, height);
+    // A taller tab grows the window downwards: it stays whole on its screen.
+    if (isVisible()) {
+        const QRect kept = keptOnArea(frameGeometry(), screenAreaOf(*this));
+        if (kept.topLeft() != frameGeometry().topLeft())
+            move(kept.topLeft());
+    }
     m_fitting = false;
 }
 

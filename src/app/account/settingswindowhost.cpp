@@ -2,6 +2,9 @@
 
 #include "app/account/settingsaisaver.h"
 #include "app/context/windowcontext.h"
+#include "kit/chrome/screenplacement.h"
+
+#include <QWindow>
 
 namespace orvella {
 
@@ -22,12 +25,31 @@ SettingsWindowHost::~SettingsWindowHost()
 
 void SettingsWindowHost::open()
 {
+    QWidget *owner = m_owner ? m_owner() : nullptr;
+    if (owner && !owner->isVisible())
+        owner = nullptr;
+    bool fresh = false;
     if (!m_window) {
         auto *window = new SettingsWindow(m_ctx, *m_saver, m_hooks);
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_window = window;
+        fresh = true;
         if (m_prepare)
             m_prepare(window);
+    }
+    // Above its owner for the window manager, so closing one of its own
+    // sheets never sends it behind the main window.
+    m_window->winId();
+    if (QWindow *handle = m_window->windowHandle())
+        handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+    if (fresh) {
+        // Centred over the owner (or its screen), whole on that screen.
+        m_window->adjustSize();
+        const QRect area = screenAreaOf(owner ? *owner : *m_window);
+        const QRect over = owner ? owner->window()->frameGeometry() : area;
+        QRect frame(QPoint(), m_window->frameGeometry().size());
+        frame.moveCenter(over.center());
+        m_window->move(keptOnArea(frame, area).topLeft());
     }
     if (m_window->isMinimized())
         m_window->showNormal();

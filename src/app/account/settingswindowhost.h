@@ -28,6 +28,10 @@ public:
                        std::function<void(QWidget *)> prepare = {}, QObject *parent = nullptr);
     ~SettingsWindowHost() override;
 
+    // The window the settings open over and stay above (the main window),
+    // or none: it is asked at each opening, since that window may change.
+    void setOwner(std::function<QWidget *()> owner) { m_owner = std::move(owner); }
+
     void open();
     SettingsWindow *window() const { return m_window; }
     AiSettingsSaver &saver() const { return *m_saver; }
@@ -36,6 +40,7 @@ private:
     AppContext m_ctx;
     SettingsWindow::Hooks m_hooks;
     std::function<void(QWidget *)> m_prepare;
+    std::function<QWidget *()> m_owner;
     std::unique_ptr<AiSettingsSaver> m_saver;
     QPointer<SettingsWindow> m_window;
 };

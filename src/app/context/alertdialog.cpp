@@ -1,18 +1,21 @@
 #include "app/context/alertdialog.h"
 
 #include "kit/text/outsidetext.h"
+#include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvella {
 
 namespace {
-
-constexpr int messageWidth = 340;
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
@@ -27,7 +30,8 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 AlertDialog::AlertDialog(const QString &title, QWidget *window)
     : QDialog(window)
     , m_title(plainLabel(title, this))
-    , m_message(plainLabel(QString(), this))
+    , m_message(new WrappingLabel)
+    , m_messageArea(new QScrollArea(this))
     , m_buttons(new QDialogButtonBox(Qt::Horizontal, this))
 {
     setWindowModality(Qt::WindowModal);
@@ -38,13 +42,18 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     m_message->setFont(systemFont(11));
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setFixedWidth(messageWidth);
-    m_message->hide();
+    m_messageArea->setObjectName(QStringLiteral("messageArea"));
+    m_messageArea->setFrameShape(QFrame::NoFrame);
+    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageArea->setWidget(m_message);
+    m_messageArea->viewport()->setAutoFillBackground(false);
+    m_messageArea->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(8);
     layout->addWidget(m_title);
-    layout->addWidget(m_message);
+    layout->addWidget(m_messageArea);
     layout->addSpacing(8);
     layout->addWidget(m_buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -54,7 +63,19 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
 void AlertDialog::setMessage(const QString &message)
 {
     showOutsideText(*m_message, message);
-    m_message->setVisible(!message.isEmpty());
+    m_message->setWordWrap(true);
+    const QFontMetrics metrics(m_message->font());
+    // A message of more than a handful of lines widens before it grows taller.
+    const bool wide = m_message->heightForWidth(messageWidth) > 8 * metrics.lineSpacing();
+    const int width = wide ? wideMessageWidth : messageWidth;
+    const int height = m_message->heightForWidth(width);
+    m_message->setFixedSize(width, height);
+    m_title->setFixedWidth(width);
+    const bool scrolls = height > tallestMessage;
+    const int bar = scrolls ? m_messageArea->verticalScrollBar()->sizeHint().width() : 0;
+    m_messageArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_messageArea->setFixedSize(width + bar, std::min(height, tallestMessage));
+    m_messageArea->setVisible(!message.isEmpty());
 }
 
 QString AlertDialog::message() const

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace orvella {
 
@@ -23,6 +24,14 @@ public:
     QString title() const;
     QPushButton *addButton(const QString &text, QDialogButtonBox::ButtonRole role);
     QDialogButtonBox *buttons() const { return m_buttons; }
+    // What holds the message: a long one scrolls inside it.
+    QScrollArea *messageArea() const { return m_messageArea; }
+
+    // The message's width, and the wider one a long message takes so it
+    // reads in fewer lines; beyond the tallest height it scrolls.
+    static constexpr int messageWidth = 340;
+    static constexpr int wideMessageWidth = 480;
+    static constexpr int tallestMessage = 320;
 
     // Escape and the window's close button then do nothing.
     void setIgnoresCloseRequests(bool ignores) { m_ignoresClose = ignores; }
@@ -35,6 +44,7 @@ protected:
 private:
     QLabel *m_title;
     QLabel *m_message;
+    QScrollArea *m_messageArea;
     QDialogButtonBox *m_buttons;
     bool m_ignoresClose = false;
 };

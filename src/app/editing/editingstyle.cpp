@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -178,6 +179,50 @@ QVBoxLayout *formColumn(QWidget *content)
     return column;
 }
 
+namespace {
+
+// Keeps the vertical scroll bar's width free beside the content while the bar
+// is hidden, so the bar coming (a Save bar taking height, a longer note)
+// takes that room instead of narrowing and reflowing every field.
+class ScrollBarRoom : public QObject
+{
+public:
+    ScrollBarRoom(QScrollArea *scroller, QWidget *content)
+        : QObject(scroller)
+        , m_scroller(scroller)
+        , m_bar(scroller->verticalScrollBar())
+        , m_content(content)
+    {
+        // The scroll area shows and hides the bar's holder, not the bar.
+        m_holder = m_bar->parentWidget();
+        m_holder->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_holder && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        const int room = m_holder->isVisibleTo(m_scroller) ? 0 : m_bar->sizeHint().width();
+        if (m_content->contentsMargins().right() != room)
+            m_content->setContentsMargins(0, 0, room, 0);
+    }
+
+    QScrollArea *m_scroller;
+    QScrollBar *m_bar;
+    QWidget *m_holder;
+    QWidget *m_content;
+};
+
+} // namespace
+
 QScrollArea *formScroller(QWidget *content, QWidget *parent)
 {
     auto *scroller = new QScrollArea(parent);
@@ -188,6 +233,7 @@ QScrollArea *formScroller(QWidget *content, QWidget *parent)
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidget(content);
+    new ScrollBarRoom(scroller, content);
     scroller->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return scroller;

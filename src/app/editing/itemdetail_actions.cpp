@@ -51,6 +51,9 @@ QWidget *ItemDetail::buildFooter()
     m_toggle = formButton(EditingTexts::toggleTitle(ItemStatus::Open), u"toggleDone"_s, footer);
     m_sharedStatus = new ToneLabel(QString(), EditingType::small(), &Palette::muted, footer);
     m_sharedStatus->setObjectName(u"sharedStatus"_s);
+    // The person's name makes the text as long as it likes: it wraps rather
+    // than widening the editor past its column.
+    m_sharedStatus->setWordWrap(true);
     m_send = formButton(u"Send to…"_s, u"sendTo"_s, footer);
     m_delete = formButton(u"Delete"_s, u"delete"_s, footer);
 
@@ -58,7 +61,7 @@ QWidget *ItemDetail::buildFooter()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(m_toggle);
-    row->addWidget(m_sharedStatus);
+    row->addWidget(m_sharedStatus, 1);
     row->addWidget(m_send);
     row->addStretch();
     row->addWidget(m_delete);

@@ -20,9 +20,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The box grows with its text, never scrolling inside the form that
+    // scrolls around it: one scroll bar per column.
+    void fitText();
+
     PlainTextField *m_field;
+    int m_floor;
 };
 
 } // namespace orvella

@@ -3,6 +3,7 @@
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/text/outsidetext.h"
+#include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -35,19 +36,28 @@ void setColour(QLabel *label, const QColor &colour)
         label->setPalette(palette);
 }
 
+// A label that wraps at most over `lines` lines and ends in an ellipsis.
+WrappingLabel *cappedLabel(int lines, QWidget *parent)
+{
+    auto *label = new WrappingLabel(parent);
+    label->setMaximumLines(lines);
+    return label;
+}
+
+constexpr int titleLines = 2;
+constexpr int agentSummaryLines = 3;
+
 } // namespace
 
 ReviewHeader::ReviewHeader(QWidget *parent)
     : QWidget(parent)
     , m_eyebrow(plainLabel(this))
-    , m_summary(plainLabel(this))
-    , m_title(plainLabel(this))
-    , m_agentSummary(plainLabel(this))
+    , m_summary(cappedLabel(1, this))
+    , m_title(cappedLabel(titleLines, this))
+    , m_agentSummary(cappedLabel(agentSummaryLines, this))
     , m_help(new QToolButton(this))
 {
     m_eyebrow->setText(u"OVERNIGHT"_s);
-    m_title->setWordWrap(true);
-    m_agentSummary->setWordWrap(true);
     m_agentSummary->hide();
 
     m_help->setAutoRaise(true);
@@ -59,8 +69,8 @@ ReviewHeader::ReviewHeader(QWidget *parent)
     auto *eyebrowRow = new QHBoxLayout;
     eyebrowRow->setSpacing(8);
     eyebrowRow->addWidget(m_eyebrow);
-    eyebrowRow->addWidget(m_summary);
-    eyebrowRow->addStretch();
+    // The count gives way (with an ellipsis) before the eyebrow does.
+    eyebrowRow->addWidget(m_summary, 1);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
@@ -81,17 +91,40 @@ ReviewHeader::ReviewHeader(QWidget *parent)
 void ReviewHeader::setSummary(const QString &summary)
 {
     showOutsideText(*m_summary, summary);
+    followCompact();
 }
 
 void ReviewHeader::setTitle(const QString &title)
 {
     showOutsideText(*m_title, title);
+    followCompact();
 }
 
 void ReviewHeader::setAgentSummary(const std::optional<QString> &summary)
 {
     showOutsideText(*m_agentSummary, summary.value_or(QString()));
-    m_agentSummary->setVisible(summary.has_value());
+    m_hasAgentSummary = summary.has_value();
+    followCompact();
+}
+
+void ReviewHeader::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    followCompact();
+}
+
+void ReviewHeader::followCompact()
+{
+    m_title->setMaximumLines(m_compact ? 1 : titleLines);
+    m_agentSummary->setVisible(m_hasAgentSummary && !m_compact);
+    // The whole texts, for where the header shows them cut or not at all.
+    QStringList whole {m_summary->text(), m_title->text()};
+    whole.removeAll(QString());
+    if (m_hasAgentSummary)
+        whole << m_agentSummary->text();
+    setToolTip(plainToolTip(whole.join(u"\n\n"_s)));
 }
 
 QString ReviewHeader::summary() const

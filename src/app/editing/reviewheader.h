@@ -7,6 +7,8 @@ class QToolButton;
 
 namespace orvella {
 
+class WrappingLabel;
+
 // The top of the review: the eyebrow with what is left to apply, who
 // suggests the changes and the agent's own summary, on a soft wash of the AI
 // colour, with the help button at the far end.
@@ -23,6 +25,13 @@ public:
 
     QString summary() const;
     QString title() const;
+
+    // Where the pane is short the title keeps one line and the agent's own
+    // summary moves to the header's tool tip, so the suggestions keep their
+    // room; otherwise each takes a few lines. Cut texts end in an ellipsis
+    // and read whole in the tool tip.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
     QToolButton *helpButton() const { return m_help; }
 
 Q_SIGNALS:
@@ -34,12 +43,15 @@ protected:
 
 private:
     void restyle();
+    void followCompact();
 
     QLabel *m_eyebrow;
-    QLabel *m_summary;
-    QLabel *m_title;
-    QLabel *m_agentSummary;
+    WrappingLabel *m_summary;
+    WrappingLabel *m_title;
+    WrappingLabel *m_agentSummary;
     QToolButton *m_help;
+    bool m_compact = false;
+    bool m_hasAgentSummary = false;
 };
 
 } // namespace orvella

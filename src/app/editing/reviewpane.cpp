@@ -276,6 +276,14 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
         callback(createdAt);
 }
 
+void ReviewPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Below this the header's full texts would leave the suggestions a row or two.
+    constexpr int roomyHeight = 360;
+    m_header->setCompact(height() < roomyHeight);
+}
+
 bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onList = watched == m_list || watched == m_list->viewport();

@@ -106,6 +106,7 @@ QCoro::Task<> OrvellaApp::build()
             m_presence->attach(window);
             m_lastWindow->watch(window);
         });
+    m_settings->setOwner([this]() -> QWidget * { return m_mainWindow.data(); });
     setOpenSettings([this] { m_settings->open(); });
 
     // The autostart entry names this program's path, which may have moved.

@@ -24,8 +24,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Centred over its window and whole on that window's screen; it follows
+    // the window as it is placed, moved or resized while the sheet shows.
+    void centre();
+
     WelcomeView *m_view;
 };
 

@@ -8,6 +8,7 @@
 #include "store/undocenter.h"
 
 #include <QEvent>
+#include <QLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,17 @@ void WindowOverlays::place()
     const QSize offline = m_offline->sizeHint();
     m_offlineHolder->setRestRect(centred(offline, topGap));
     const int below = int(std::lround(m_offlineHolder->progress() * (offline.height() + badgeSpacing)));
+    // The offline badge stays for as long as the network is away: the content
+    // moves down to make it a strip of its own rather than lying under it
+    // (filter chips, the editor's title). Passing badges and the toast float.
+    if (QLayout *layout = m_area->layout()) {
+        const int strip = int(std::lround(m_offlineHolder->progress() * (topGap + offline.height() + topGap)));
+        QMargins margins = layout->contentsMargins();
+        if (margins.top() != strip) {
+            margins.setTop(strip);
+            layout->setContentsMargins(margins);
+        }
+    }
     m_flashHolder->setRestRect(
         centred(m_flash->sizeHint().boundedTo(QSize(width, QWIDGETSIZE_MAX)), topGap + below));
 

@@ -40,22 +40,65 @@ QSize WrappingLabel::minimumSizeHint() const
 QStringList WrappingLabel::lines() const
 {
     QTextLayout layout(text(), font());
-    layOut(layout, contentsRect().width());
+    const int width = contentsRect().width();
+    layOut(layout, width);
     QStringList shown;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         shown << text().mid(line.textStart(), line.textLength());
     }
+    if (const QString cut = cutLine(layout, width); !cut.isEmpty())
+        shown.last() = cut;
     return shown;
+}
+
+void WrappingLabel::setMaximumLines(int lines)
+{
+    if (lines == m_maximumLines)
+        return;
+    m_maximumLines = std::max(0, lines);
+    updateGeometry();
+    update();
+}
+
+bool WrappingLabel::isCut() const
+{
+    QTextLayout layout(text(), font());
+    const int width = contentsRect().width();
+    layOut(layout, width);
+    return !cutLine(layout, width).isEmpty();
+}
+
+QString WrappingLabel::cutLine(const QTextLayout &layout, int width) const
+{
+    if (layout.lineCount() == 0)
+        return {};
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    const qsizetype end = last.textStart() + last.textLength();
+    if (end >= text().size())
+        return {};
+    // The rest of the text on one line, so the ellipsis lands where the line ends.
+    QString rest = text().mid(last.textStart()).simplified();
+    return fontMetrics().elidedText(rest, Qt::ElideRight, std::max(1, width));
 }
 
 void WrappingLabel::paintEvent(QPaintEvent *)
 {
     QTextLayout layout(text(), font());
-    layOut(layout, contentsRect().width());
+    const int width = contentsRect().width();
+    layOut(layout, width);
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, contentsRect().topLeft());
+    const QString cut = cutLine(layout, width);
+    if (cut.isEmpty()) {
+        layout.draw(&painter, contentsRect().topLeft());
+        return;
+    }
+    const QPointF origin = contentsRect().topLeft();
+    for (int i = 0; i + 1 < layout.lineCount(); ++i)
+        layout.lineAt(i).draw(&painter, origin);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    painter.drawText(QPointF(origin.x(), origin.y() + last.y() + last.ascent()), cut);
 }
 
 int WrappingLabel::layOut(QTextLayout &layout, int width) const
@@ -70,6 +113,8 @@ int WrappingLabel::layOut(QTextLayout &layout, int width) const
         line.setLineWidth(std::max(1, width));
         line.setPosition(QPointF(0, height));
         height += line.height();
+        if (m_maximumLines > 0 && layout.lineCount() >= m_maximumLines)
+            break;
     }
     layout.endLayout();
     return int(std::ceil(std::max(height, QFontMetricsF(font()).height())));

@@ -95,7 +95,23 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
     const auto *scroller = qobject_cast<const QAbstractScrollArea *>(widget.parentWidget());
     const bool isViewport = scroller && scroller->viewport() == &widget;
     for (const QWidget *child : shown) {
-        // A viewport's content is meant to reach past it; the scroll bars show the rest.
+        // A viewport's content is meant to reach past it where a scroll bar
+        // shows the rest; along an axis whose bar is off, what is past it is lost.
+        if (isViewport) {
+            const QRect content = child->geometry();
+            if (scroller->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                (content.left() < 0 || content.right() > widget.rect().right()))
+                faults << QStringLiteral("%1 is cut off sideways by %2 (%3 px wide in %4)")
+                              .arg(describe(child), describe(scroller))
+                              .arg(content.width())
+                              .arg(widget.width());
+            if (scroller->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                (content.top() < 0 || content.bottom() > widget.rect().bottom()))
+                faults << QStringLiteral("%1 is cut off at the foot by %2 (%3 px high in %4)")
+                              .arg(describe(child), describe(scroller))
+                              .arg(content.height())
+                              .arg(widget.height());
+        }
         if (!isViewport && !widget.rect().contains(child->geometry()))
             faults << QStringLiteral("%1 is cut off by %2 (%3,%4 %5x%6 in %7x%8)")
                           .arg(describe(child), describe(&widget))
@@ -104,6 +120,11 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
     }
     for (qsizetype i = 0; i < shown.size(); ++i) {
         for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            // A decoration the pointer passes through (a glow, a wash) is
+            // meant to lie over what is under it.
+            if (shown[i]->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+                shown[j]->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
             if (shown[i]->geometry().intersects(shown[j]->geometry()))
                 faults << QStringLiteral("%1 and %2 overlap in %3")
                               .arg(describe(shown[i]), describe(shown[j]), describe(&widget));
@@ -112,6 +133,15 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
 
     if (const auto *label = qobject_cast<const QLabel *>(&widget)) {
         const QString text = plainTextOf(*label);
+        // A wrapping label given fewer lines than its text needs loses the rest.
+        if (!text.isEmpty() && label->wordWrap()) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height())
+                faults << QStringLiteral("%1 needs %2 px of height and has %3")
+                              .arg(describe(label))
+                              .arg(needed)
+                              .arg(label->height());
+        }
         if (!text.isEmpty() && !label->wordWrap()) {
             int widest = 0;
             for (const QString &line : text.split(u'\n'))

@@ -127,6 +127,16 @@ private Q_SLOTS:
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         QCOMPARE(store.needsWelcome(), std::optional(true));
 
+        // Centred over the window, and still when the window is placed
+        // after the sheet has opened (as on the first launch).
+        const auto centredOver = [sheet, &window] {
+            const QPoint off = sheet->frameGeometry().center() - window.frameGeometry().center();
+            return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
+        };
+        QTRY_VERIFY(centredOver());
+        window.move(window.pos() + QPoint(37, 23));
+        QTRY_VERIFY(centredOver());
+
         QTest::keyClick(sheet, Qt::Key_Escape);
         sheet->close();
         sheet->reject();

@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -224,6 +226,17 @@ private Q_SLOTS:
         QCOMPARE(messageLabel(alert)->text().size(), 2048);
         QVERIFY(messageLabel(alert)->text().startsWith(u"<h1>Bad gateway</h1>"_s));
         QCOMPARE(alert.buttons()->buttons().constFirst()->text(), u"OK"_s);
+        // A long text neither makes a tall narrow column nor pushes OK away:
+        // the alert keeps a sensible size and the text scrolls inside it.
+        QVERIFY(QTest::qWaitForWindowExposed(&alert));
+        QVERIFY2(alert.width() <= AlertDialog::wideMessageWidth + 80 &&
+                     alert.height() <= AlertDialog::tallestMessage + 200,
+                 qPrintable(u"%1x%2"_s.arg(alert.width()).arg(alert.height())));
+        QVERIFY(alert.messageArea()->verticalScrollBar()->isVisible());
+        QVERIFY(alert.messageArea()->verticalScrollBar()->maximum() > 0);
+        QVERIFY(messageLabel(alert)->width() <= alert.messageArea()->viewport()->width());
+        QAbstractButton *ok = alert.buttons()->buttons().constFirst();
+        QVERIFY(alert.rect().contains(QRect(ok->mapTo(&alert, QPoint(0, 0)), ok->size())));
 
         alert.close();
         QCOMPARE(store.lastError(), std::nullopt);
@@ -233,6 +246,8 @@ private Q_SLOTS:
         store.setLastError(u"boom"_s);
         QTRY_VERIFY(window.dialogs()->current());
         QPointer<AlertDialog> second = window.dialogs()->current();
+        QVERIFY(!second->messageArea()->verticalScrollBar()->isVisibleTo(second));
+        QCOMPARE(messageLabel(*second)->width(), AlertDialog::messageWidth);
         store.clearError();
         QTRY_VERIFY(!second || !second->isVisible());
         QVERIFY(!window.dialogs()->current());

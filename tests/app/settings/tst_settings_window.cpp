@@ -20,8 +20,10 @@
 #include <QDir>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -103,6 +105,60 @@ private Q_SLOTS:
         QVERIFY(host->window());
         QCOMPARE(host->window()->currentTab(), SettingsWindow::General);
         QCOMPARE(prepared.size(), 2);
+    }
+
+    // The window opens centred over the main window and whole on its screen,
+    // even with the main window against the screen's foot, stays above it
+    // for the window manager, and keeps the front when its zone sheet closes.
+    void opensOverItsOwnerOnScreen_data()
+    {
+        QTest::addColumn<QPoint>("ownerAt");
+        QTest::newRow("centre") << QPoint(40, 40);
+        QTest::newRow("at the foot") << QPoint(0, 1);
+    }
+
+    void opensOverItsOwnerOnScreen()
+    {
+        QFETCH(QPoint, ownerAt);
+        QWidget owner;
+        owner.resize(600, 300);
+        const QRect screen = owner.screen()->availableGeometry();
+        // (0, 1) puts the owner against the screen's foot.
+        owner.move(ownerAt == QPoint(0, 1) ? QPoint(screen.left(), screen.bottom() - 300) : ownerAt);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        host->setOwner([&owner]() -> QWidget * { return &owner; });
+
+        host->open();
+        SettingsWindow *window = host->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y())
+                                                       .arg(frame.width()).arg(frame.height())));
+        QVERIFY(qAbs(frame.center().x() - owner.frameGeometry().center().x()) <= 1);
+        QCOMPARE(window->windowHandle()->transientParent(), owner.windowHandle());
+
+        // Taller tabs keep it on the screen too.
+        for (SettingsWindow::Tab tab : {SettingsWindow::AI, SettingsWindow::Account, SettingsWindow::General}) {
+            window->showTab(tab);
+            if (tab == SettingsWindow::AI)
+                QTRY_VERIFY(window->ai()->isLoaded());
+            QApplication::processEvents();
+            QVERIFY(screen.contains(window->frameGeometry()));
+        }
+
+        window->showTab(SettingsWindow::AI);
+        window->ai()->openZoneSheet();
+        TimeZoneSheet *sheet = window->ai()->zoneSheet();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        // Something else (the window manager, a click) brings the owner forward meanwhile.
+        owner.raise();
+        owner.activateWindow();
+        sheet->doneButton()->click();
+        QTRY_VERIFY(!window->ai()->zoneSheet());
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        window->close();
+        QTRY_VERIFY(!host->window());
     }
 
     // Escape and Ctrl+W close the window from whichever tab has the keyboard.

@@ -1,0 +1,71 @@
+// Text wrapped over a capped number of lines: the last one shown ends in an
+// ellipsis, the label asks for no more height than those lines, and a text
+// that fits is left whole.
+
+#include "kit/text/wrappinglabel.h"
+#include "testenvironment.h"
+
+#include <QFontMetrics>
+
+using namespace orvella;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ellipsis = u"\u2026"_s;
+const QString longText = u"I read the notes from this week's meetings and tidied what they settled: a few new "
+                         u"tasks, one done, one renamed and one no longer needed."_s;
+
+} // namespace
+
+class TestWrappingLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void capsItsLines_data()
+    {
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("one line, long") << 1 << longText << true;
+        QTest::newRow("two lines, long") << 2 << longText << true;
+        QTest::newRow("two lines, short") << 2 << u"Planning assistant"_s << false;
+        QTest::newRow("no cap") << 0 << longText << false;
+    }
+
+    void capsItsLines()
+    {
+        QFETCH(int, cap);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        WrappingLabel label;
+        label.setText(text);
+        label.setMaximumLines(cap);
+        const int width = 200;
+        label.resize(width, label.heightForWidth(width));
+
+        const QStringList lines = label.lines();
+        QCOMPARE(label.isCut(), cut);
+        QVERIFY(!lines.isEmpty());
+        if (cap > 0)
+            QVERIFY2(lines.size() <= cap, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.last().endsWith(ellipsis), cut);
+        const QFontMetrics metrics(label.font());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= width, qPrintable(line));
+        if (!cut) {
+            // Nothing of the text is lost.
+            QCOMPARE(lines.join(QString()).simplified(), text.simplified());
+        } else {
+            // The height asked for is that of the lines shown, not of the whole text.
+            WrappingLabel whole;
+            whole.setText(text);
+            QVERIFY(label.heightForWidth(width) < whole.heightForWidth(width));
+            QVERIFY(label.heightForWidth(width) <= cap * metrics.lineSpacing() + 2);
+        }
+    }
+};
+
+ORVELLA_TEST_MAIN(TestWrappingLabel)
+#include "tst_wrappinglabel.moc"
