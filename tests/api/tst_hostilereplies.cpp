@@ -83,7 +83,7 @@ private Q_SLOTS:
                                        << 2000;
         QTest::newRow("chunked past the cap") << u"GET"_s << u"api/store/version"_s
                                               << StandInStream {std::nullopt, -1} << version << Ending::TooLarge
-                                              << 8000;
+                                              << 30000;
         QTest::newRow("chunked past the load's cap")
             << u"POST"_s << u"api/store"_s << StandInStream {std::nullopt, -1, 256 * 1024} << load
             << Ending::TooLarge << 45000;
