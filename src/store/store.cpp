@@ -61,7 +61,12 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
 {
 }
 
-Store::~Store() = default;
+Store::~Store()
+{
+    // Whatever waits for the keyring's answer ends now, without a token.
+    m_hasToken = false;
+    settleToken();
+}
 
 void Store::restoreSnapshot()
 {

@@ -43,7 +43,7 @@ std::optional<QString> titleIn(const Document &document, const QString &id)
 
 QCoro::Task<> Store::sync()
 {
-    if (!m_hasToken)
+    if (!co_await tokenReady())
         co_return;
     SingleFlight::Work work = weakly(&Store::runSync);
     co_await exclusive(std::move(work));
