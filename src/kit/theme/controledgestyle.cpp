@@ -1,6 +1,10 @@
 #include "kit/theme/controledgestyle.h"
 
+#include "kit/drawing/paletteicon.h"
+
+#include <QGuiApplication>
 #include <QStyleOption>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -111,6 +115,23 @@ void ControlEdgeStyle::drawComplexControl(ComplexControl control, const QStyleOp
         drawAs<QStyleOptionSpinBox>(option, palette, draw))
         return;
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QIcon ControlEdgeStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                                     const QWidget *widget) const
+{
+    switch (icon) {
+    case SP_ToolBarHorizontalExtensionButton: {
+        const Qt::LayoutDirection direction = widget
+            ? widget->layoutDirection()
+            : (option ? option->direction : QGuiApplication::layoutDirection());
+        return paletteIcon(direction == Qt::RightToLeft ? u"chevron.left"_s : u"chevron.right"_s);
+    }
+    case SP_ToolBarVerticalExtensionButton:
+        return paletteIcon(u"chevron.down"_s);
+    default:
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
 }
 
 } // namespace orvella

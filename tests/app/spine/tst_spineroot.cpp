@@ -16,6 +16,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -30,8 +31,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Notes the first paint of a widget of the main window, and how many reads
-// the keyring had answered by then.
+// The image-format plugins mapped into this process.
+QStringList imageFormatPlugins()
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("/proc/self/maps does not read");
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.contains("/imageformats/"))
+            continue;
+        const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+        if (!found.contains(path))
+            found.append(path);
+    }
+    return found;
+}
+
+// Notes the first paint of a widget of the main window, how many reads the
+// keyring had answered by then and which image plugins were loaded.
 class FirstPaintWatch : public QObject
 {
 public:
@@ -43,13 +61,17 @@ public:
     ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
 
     std::optional<int> readsAnsweredAtFirstPaint;
+    QStringList imagePluginsAtFirstPaint;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!readsAnsweredAtFirstPaint && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window()->objectName() == u"main"_s)
+        if (!readsAnsweredAtFirstPaint && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window()->objectName() == u"main"_s)
+        {
             readsAnsweredAtFirstPaint = m_secrets.readsAnswered();
+            imagePluginsAtFirstPaint = imageFormatPlugins();
+        }
         return false;
     }
 
@@ -130,8 +152,9 @@ class TestSpineRoot : public QObject
     bool serviceHas(const QString &title) const
     {
         const QList<QJsonObject> &items = fixture.service->list().items();
-        return std::any_of(items.cbegin(), items.cend(),
-                           [&](const QJsonObject &item) { return item.value(u"title"_s).toString() == title; });
+        return std::any_of(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
+            return item.value(u"title"_s).toString() == title;
+        });
     }
 
     QColor windowColour() const { return QApplication::palette().color(QPalette::Window); }
@@ -154,6 +177,20 @@ private Q_SLOTS:
         app.reset();
         fixture.stopWindow();
         QApplication::setPalette(QPalette());
+    }
+
+    // The first paint shows nothing an image plugin reads, so none is loaded
+    // before it: each costs a library or two and their pages at every start.
+    // First here, as a plugin once loaded stays for the rest of the process.
+    void noImagePluginLoadsBeforeTheFirstPaint()
+    {
+        const QStringList before = imageFormatPlugins();
+        FirstPaintWatch watch(fixture.secrets);
+        startApp();
+        QTRY_VERIFY(watch.readsAnsweredAtFirstPaint);
+        QStringList added = watch.imagePluginsAtFirstPaint;
+        added.removeIf([&](const QString &path) { return before.contains(path); });
+        QVERIFY2(added.isEmpty(), qPrintable(added.join(u", "_s)));
     }
 
     void startingOpensTheMainWindowOverTheStoredToken()
@@ -197,8 +234,9 @@ private Q_SLOTS:
         Store &store = app->context().store;
         QVERIFY(store.hasToken());
         QCOMPARE(store.document().items.size(), 1);
-        const auto added = finish(store.add(u"Call the plumber"_s, std::nullopt, std::nullopt, Section::Action,
-                                            std::nullopt, Priority::Medium, {}, u"local-1"_s));
+        const auto added =
+            finish(store.add(u"Call the plumber"_s, std::nullopt, std::nullopt, Section::Action, std::nullopt,
+                             Priority::Medium, {}, u"local-1"_s));
         QVERIFY(added.succeeded());
         QCOMPARE(store.document().items.size(), 2);
         QTest::qWait(100);
@@ -231,8 +269,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(currentPage(*window), window->connectedPage());
         Store &store = app->context().store;
-        QVERIFY(finish(store.add(u"Water the fern"_s, std::nullopt, std::nullopt, Section::Action, std::nullopt,
-                                 Priority::Low, {}, u"local-2"_s))
+        QVERIFY(finish(store.add(u"Water the fern"_s, std::nullopt, std::nullopt, Section::Action,
+                                 std::nullopt, Priority::Low, {}, u"local-2"_s))
                     .succeeded());
 
         fixture.secrets.setAvailable(false);
