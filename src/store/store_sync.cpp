@@ -260,7 +260,7 @@ QString Store::setAsideMessage(const PendingOp &op) const
     } else {
         title = titleIn(m_document, op.itemId());
         if (!title && m_syncedWire) {
-            if (const auto wire = WireCompat::decodeDocument(*m_syncedWire))
+            if (const auto wire = WireCompat::decodeBaseline(*m_syncedWire))
                 title = titleIn(Document::fromWire(*wire), op.itemId());
         }
     }
