@@ -156,6 +156,8 @@ QByteArray awaitOutput(QProcess &process, const QByteArray &text, int limitMs)
     QElapsedTimer clock;
     clock.start();
     QByteArray output;
+    // Until it has started its state is Starting, not Running.
+    process.waitForStarted(limitMs);
     while (clock.elapsed() < limitMs && process.state() == QProcess::Running && !output.contains(text)) {
         process.waitForReadyRead(50);
         output += process.readAllStandardOutput();
