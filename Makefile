@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets. PRESET=dev (default) or ci.
-# `make bench` builds the Release bench preset and prints the core figures.
+# `make bench` builds the Release bench preset and prints the core figures,
+# then the start-up, memory and idle figures (the last under xvfb-run).
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
@@ -28,7 +29,7 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench --target orvella_bench bench_startup
 	build/bench/bench/orvella_bench
-	build/bench/tests/proof/bench_startup --runs 5
+	xvfb-run -a build/bench/tests/proof/bench_startup --runs 5 --idle-cpu
 
 # libFuzzer programs of the readers of outside bytes, built with clang in
 # build/fuzz; each runs FUZZ_SECONDS (CTest only replays their corpora).

@@ -74,7 +74,7 @@ QList<ItemLink> draftLinks(const QList<SmartLink> &links)
         if (Whitespace::trimmedHorizontally(link.label).isEmpty())
             continue;
         if (std::optional<QUrl> url = webUrl(link.url))
-            kept.append(ItemLink {link.label, std::move(*url)});
+            kept.append(ItemLink {link.label, *url});
     }
     return kept;
 }

@@ -53,8 +53,7 @@ QJsonArray linkObjects(const QList<ItemLink> &links)
 {
     QJsonArray array;
     for (const ItemLink &link : links)
-        array.append(
-            QJsonObject {{u"label"_s, link.label}, {u"url"_s, link.url.toString(QUrl::FullyEncoded)}});
+        array.append(QJsonObject {{u"label"_s, link.label}, {u"url"_s, link.address}});
     return array;
 }
 

@@ -9,7 +9,10 @@ size_t qHash(const Settings &settings, size_t seed)
     return hashAll(seed, settings.hideDone);
 }
 
-Document Document::fromWire(const WireDocument &wire)
+namespace {
+
+template<typename Wire>
+Document converted(const Wire &wire)
 {
     Document document;
     document.items.reserve(wire.items.size());
@@ -23,6 +26,18 @@ Document Document::fromWire(const WireDocument &wire)
     document.focus = wire.focus;
     document.settings.hideDone = wire.settings.hide_done;
     return document;
+}
+
+} // namespace
+
+Document Document::fromWire(const WireDocument &wire)
+{
+    return converted(wire);
+}
+
+Document Document::fromWire(const WireBaseline &wire)
+{
+    return converted(wire);
 }
 
 size_t qHash(const Document &document, size_t seed)

@@ -4,6 +4,7 @@
 
 #include "model/item.h"
 #include "model/rule.h"
+#include "model/wirebaseline.h"
 #include "model/wiredocument.h"
 
 #include <QList>
@@ -32,6 +33,7 @@ struct Document
     // Never fails: deleted items and items whose creation time does not read
     // are left out; the rest keep their order.
     static Document fromWire(const WireDocument &wire);
+    static Document fromWire(const WireBaseline &wire);
 
     friend bool operator==(const Document &, const Document &) = default;
 };

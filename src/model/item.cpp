@@ -7,9 +7,15 @@
 
 namespace orvella {
 
+ItemLink::ItemLink(QString label_, const QUrl &url)
+    : label(std::move(label_))
+    , address(url.toString(QUrl::FullyEncoded))
+{
+}
+
 size_t qHash(const ItemLink &link, size_t seed)
 {
-    return hashAll(seed, link.label, link.url);
+    return hashAll(seed, link.label, link.address);
 }
 
 Item::Item(QString id, QString title_, Priority priority_, QList<ItemLink> links_, Section section_,
@@ -38,7 +44,7 @@ std::optional<Item> Item::fromWire(const WireItem &wire)
     links.reserve(wire.links.size());
     for (const WireLink &link : wire.links) {
         if (std::optional<QUrl> url = webUrl(link.url))
-            links.append(ItemLink {link.label, std::move(*url)});
+            links.append(ItemLink {link.label, *url});
     }
 
     Item item(wire.id, wire.title, wire.priority, std::move(links), wire.section, wire.channel, wire.status,

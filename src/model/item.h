@@ -19,14 +19,21 @@ namespace orvella {
 
 class ShortDateFormat;
 
-// A labelled web link; only http and https addresses become one.
+// A labelled web link; only http and https addresses become one. The
+// address is kept as its encoded text: a list holds thousands of links and
+// opens few, and a parsed URL weighs several times its text.
 struct ItemLink
 {
-    QString label;
-    QUrl url;
+    ItemLink() = default;
+    ItemLink(QString label, const QUrl &url);
 
+    QString label;
+    // The URL, fully encoded.
+    QString address;
+
+    QUrl url() const { return QUrl(address); }
     // Two links to the same address are the same link, whatever their labels.
-    QString identity() const { return url.toString(); }
+    QString identity() const { return url().toString(); }
 
     friend bool operator==(const ItemLink &, const ItemLink &) = default;
 };

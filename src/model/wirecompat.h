@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/wirebaseline.h"
 #include "model/wiredocument.h"
 
 #include <QByteArray>
@@ -15,5 +16,8 @@ namespace orvella::WireCompat {
 // an empty list. A key that is present is never replaced, so a null or
 // malformed one still fails.
 std::optional<WireDocument> decodeDocument(const QByteArray &bytes);
+// The same reading, but for the list it rebuilds: what it refuses and what
+// it reads from the keys it keeps are those of decodeDocument.
+std::optional<WireBaseline> decodeBaseline(const QByteArray &bytes);
 
 } // namespace orvella::WireCompat

@@ -53,7 +53,7 @@ QList<SavedLink> savedLinks(const QList<ItemLink> &links)
     QList<SavedLink> result;
     result.reserve(links.size());
     for (const ItemLink &link : links)
-        result.append(SavedLink {link.label, link.url.toString(QUrl::FullyEncoded)});
+        result.append(SavedLink {link.label, link.address});
     return result;
 }
 

@@ -17,7 +17,7 @@ namespace {
 struct UsableSnapshot
 {
     OfflineSnapshot snapshot;
-    WireDocument baseline;
+    WireBaseline baseline;
 };
 
 // The snapshot and its baseline, when both read: a baseline that does not
@@ -28,7 +28,7 @@ std::optional<UsableSnapshot> usableSnapshot(std::optional<OfflineSnapshot> snap
 {
     if (!snapshot)
         return std::nullopt;
-    std::optional<WireDocument> baseline = WireCompat::decodeDocument(snapshot->wireDocument);
+    std::optional<WireBaseline> baseline = WireCompat::decodeBaseline(snapshot->wireDocument);
     if (!baseline)
         return std::nullopt;
     return UsableSnapshot {std::move(*snapshot), std::move(*baseline)};
@@ -61,7 +61,12 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
 {
 }
 
-Store::~Store() = default;
+Store::~Store()
+{
+    // Whatever waits for the keyring's answer ends now, without a token.
+    m_hasToken = false;
+    settleToken();
+}
 
 void Store::restoreSnapshot()
 {
@@ -111,7 +116,7 @@ std::optional<Document> Store::rebuiltFromBaseline() const
           m_decodedBaseline->wire.size() == wire.size()) ||
          m_decodedBaseline->wire == wire);
     if (!decoded) {
-        const auto read = WireCompat::decodeDocument(wire);
+        const auto read = WireCompat::decodeBaseline(wire);
         if (!read)
             return std::nullopt;
         m_decodedBaseline = DecodedBaseline {wire, Document::fromWire(*read)};

@@ -23,9 +23,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvella {
 
@@ -60,7 +62,8 @@ public:
     };
 
     // Restores the last snapshot, if one reads; contacts nobody and starts nothing.
-    // `client` carries the keyring's token, read before the store is built.
+    // `client` carries the keyring's token, read before the store is built,
+    // unless the store is told to await it.
     Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk disk, const Clock &clock,
           Timings timings, QObject *parent = nullptr);
     Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk disk, const Clock &clock,
@@ -177,6 +180,17 @@ public:
                                       QList<ProposalDelta> rejected);
     // The number after the last ":" of a line's id.
     static std::optional<qsizetype> deltaIndex(const ProposalDelta &line);
+
+    // The keyring is still being read: the list kept from the last run shows
+    // as signed in, edits wait in the queue, and whatever would reach the
+    // service waits for the token. Only before anything has been asked of the store.
+    void awaitToken();
+    bool isAwaitingToken() const { return m_awaitingToken; }
+    // The keyring's answer. Without a token the store signs out of the
+    // window, but the list and the edits kept on disk stay for the next start.
+    void receiveToken(std::optional<QString> token);
+    // Whether a copy of the list, or edits made before one, came from disk.
+    bool hasKeptList() const { return m_syncedWire.has_value() || !m_queue.isEmpty(); }
 
     // Signing in and out.
     enum class AccountDeletion { Deleted, AppleAuthRequired, Failed };
@@ -297,6 +311,11 @@ private:
         Q_EMIT(this->*changed)();
     }
 
+    // Waits for an awaited token; then whether there is one (false, too, when the store went meanwhile).
+    QCoro::Task<bool> tokenReady();
+    struct TokenWait;
+    // Resumes, at once, whatever waits for the keyring's answer.
+    void settleToken();
     void restoreSnapshot();
     // The version a snapshot saves when no copy of the list was loaded yet:
     // its queue goes onto the first copy that comes.
@@ -452,6 +471,8 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_lastError;
     bool m_hasToken = false;
+    bool m_awaitingToken = false;
+    std::vector<std::coroutine_handle<>> m_tokenWaiters;
     std::optional<QDateTime> m_lastRefresh;
     std::optional<QString> m_flash;
     QTimer m_flashTimer;

@@ -8,9 +8,57 @@
 
 #include <QPointer>
 
+#include <coroutine>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
+
+void Store::awaitToken()
+{
+    m_awaitingToken = true;
+    assign(m_hasToken, true, &Store::hasTokenChanged);
+}
+
+// Suspends a coroutine of the store until the keyring has answered.
+struct Store::TokenWait
+{
+    Store &store;
+
+    bool await_ready() const noexcept { return !store.m_awaitingToken; }
+    void await_suspend(std::coroutine_handle<> waiter) { store.m_tokenWaiters.push_back(waiter); }
+    void await_resume() const noexcept {}
+};
+
+void Store::receiveToken(std::optional<QString> token)
+{
+    if (!m_awaitingToken)
+        return;
+    m_awaitingToken = false;
+    m_client->setToken(std::move(token));
+    assign(m_hasToken, m_client->hasToken(), &Store::hasTokenChanged);
+    settleToken();
+}
+
+void Store::settleToken()
+{
+    m_awaitingToken = false;
+    const QPointer self(this);
+    const std::vector<std::coroutine_handle<>> waiters = std::exchange(m_tokenWaiters, {});
+    for (const std::coroutine_handle<> waiter : waiters) {
+        waiter.resume();
+        if (!self)
+            return;
+    }
+}
+
+QCoro::Task<bool> Store::tokenReady()
+{
+    co_await TokenWait {*this};
+    co_return m_hasToken;
+}
 
 QCoro::Task<bool> Store::connectWithToken(QString text)
 {
@@ -69,6 +117,8 @@ QCoro::Task<> Store::disconnectAccount()
     beginSession();
     m_client->setToken(std::nullopt);
     assign(m_hasToken, false, &Store::hasTokenChanged);
+    // A keyring read still out answers for the account signed out: ignored.
+    settleToken();
     assign(m_document, Document {}, &Store::documentChanged);
     assign(m_proposal, std::nullopt, &Store::proposalChanged);
     assign(m_selection, std::nullopt, &Store::selectionChanged);
@@ -103,6 +153,8 @@ QCoro::Task<> Store::disconnectAccount()
 
 QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> appleCode, bool force)
 {
+    if (!co_await tokenReady())
+        co_return AccountDeletion::Failed;
     const QPointer self(this);
     const Session session(this);
     try {

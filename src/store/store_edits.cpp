@@ -92,7 +92,9 @@ QCoro::Task<bool> Store::perform(PendingOp op)
 {
     const Session session(this);
     changeDocument([&](Document &document) { apply(op, document, m_clock.now()); });
-    if (m_isOffline) {
+    // Until the keyring answers, an edit is kept like one made offline; the
+    // launch's sync sends it once the token is in.
+    if (m_isOffline || m_awaitingToken) {
         enqueue(op);
         co_return true;
     }

@@ -9,6 +9,8 @@ namespace orvella {
 
 QCoro::Task<> Store::refreshShared()
 {
+    if (!co_await tokenReady())
+        co_return;
     const Session session(this);
     try {
         const ShareInbox inbox = co_await m_client->shareInbox();
@@ -20,6 +22,8 @@ QCoro::Task<> Store::refreshShared()
 
 QCoro::Task<> Store::refreshUsage()
 {
+    if (!co_await tokenReady())
+        co_return;
     const Session session(this);
     try {
         Usage reply = co_await m_client->usage();
@@ -31,6 +35,8 @@ QCoro::Task<> Store::refreshUsage()
 
 QCoro::Task<> Store::refreshWelcome()
 {
+    if (!co_await tokenReady())
+        co_return;
     const Session session(this);
     try {
         const bool welcomed = co_await m_client->hasBeenWelcomed();
@@ -43,6 +49,8 @@ QCoro::Task<> Store::refreshWelcome()
 QCoro::Task<> Store::dismissWelcome()
 {
     assign(m_needsWelcome, std::optional(false), &Store::needsWelcomeChanged);
+    if (!co_await tokenReady())
+        co_return;
     try {
         co_await m_client->markWelcomed();
     } catch (const std::exception &) {
@@ -54,6 +62,8 @@ QCoro::Task<> Store::markBriefingSeen()
     if (!m_briefingUnread)
         co_return;
     assign(m_briefingUnread, false, &Store::briefingUnreadChanged);
+    if (!co_await tokenReady())
+        co_return;
     try {
         co_await m_client->markBriefingSeen();
     } catch (const std::exception &) {
@@ -62,6 +72,8 @@ QCoro::Task<> Store::markBriefingSeen()
 
 QCoro::Task<> Store::refreshLatestBriefing()
 {
+    if (!co_await tokenReady())
+        co_return;
     const Session session(this);
     try {
         const BriefingRead read = co_await m_client->briefingRead();

@@ -24,6 +24,8 @@ qsizetype indexOfRule(const QList<Rule> &rules, const QString &id)
 
 QCoro::Task<> Store::setHideDone(bool hideDone)
 {
+    if (!co_await tokenReady())
+        co_return;
     const Session session(this);
     const bool previous = m_document.settings.hideDone;
     changeDocument([&](Document &document) { document.settings.hideDone = hideDone; });
@@ -50,6 +52,8 @@ QCoro::Task<> Store::setHideDone(bool hideDone)
 
 QCoro::Task<> Store::undoDelete(QString id)
 {
+    if (!co_await tokenReady())
+        co_return;
     if (m_isOffline)
         co_return;
     const Session session(this);
@@ -70,6 +74,8 @@ QCoro::Task<> Store::undoDelete(QString id)
 
 QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
 {
+    if (!co_await tokenReady())
+        co_return;
     const QString id = rule.id();
     const qsizetype index = indexOfRule(m_document.rules, id);
     if (index < 0)
@@ -125,6 +131,8 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
 QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp op, QString value,
                                     std::optional<Section> target, QString reason)
 {
+    if (!co_await tokenReady())
+        co_return false;
     const Session session(this);
     std::optional<Failure> failure;
     try {
@@ -146,6 +154,8 @@ QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp o
 
 QCoro::Task<> Store::deleteRule(Rule rule)
 {
+    if (!co_await tokenReady())
+        co_return;
     const qsizetype index = indexOfRule(m_document.rules, rule.id());
     if (index < 0)
         co_return;
@@ -172,6 +182,8 @@ QCoro::Task<> Store::deleteRule(Rule rule)
 
 QCoro::Task<> Store::setFocus(QStringList terms)
 {
+    if (!co_await tokenReady())
+        co_return;
     const Session session(this);
     const QStringList previous = m_document.focus;
     changeDocument([&](Document &document) { document.focus = terms; });

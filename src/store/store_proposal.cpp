@@ -27,7 +27,7 @@ QList<int> indexes(const QList<ProposalDelta> &lines)
 
 QCoro::Task<> Store::refreshProposal()
 {
-    if (!m_hasToken || m_isOffline)
+    if (!co_await tokenReady() || m_isOffline)
         co_return;
     const Session session(this);
     try {
@@ -54,6 +54,8 @@ std::optional<qsizetype> Store::deltaIndex(const ProposalDelta &line)
 QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> accepted,
                                          QList<ProposalDelta> rejected)
 {
+    if (!co_await tokenReady())
+        co_return false;
     if (m_isOffline || !m_hasToken) {
         setLastError(needsConnection);
         co_return false;

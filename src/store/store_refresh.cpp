@@ -13,7 +13,7 @@ namespace orvella {
 
 QCoro::Task<> Store::refresh(bool announceChanges)
 {
-    if (!m_hasToken)
+    if (!co_await tokenReady())
         co_return;
     SingleFlight::Work work = weakly(&Store::runRefresh, announceChanges);
     co_await exclusive(std::move(work));

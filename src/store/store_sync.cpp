@@ -43,7 +43,7 @@ std::optional<QString> titleIn(const Document &document, const QString &id)
 
 QCoro::Task<> Store::sync()
 {
-    if (!m_hasToken)
+    if (!co_await tokenReady())
         co_return;
     SingleFlight::Work work = weakly(&Store::runSync);
     co_await exclusive(std::move(work));
@@ -260,7 +260,7 @@ QString Store::setAsideMessage(const PendingOp &op) const
     } else {
         title = titleIn(m_document, op.itemId());
         if (!title && m_syncedWire) {
-            if (const auto wire = WireCompat::decodeDocument(*m_syncedWire))
+            if (const auto wire = WireCompat::decodeBaseline(*m_syncedWire))
                 title = titleIn(Document::fromWire(*wire), op.itemId());
         }
     }

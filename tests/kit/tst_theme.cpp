@@ -12,6 +12,7 @@
 #include "kit/theme/themebinder.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -128,6 +129,33 @@ private slots:
         QVERIFY(ControlEdgeStyle::replaces(fusion.get()));
         QVERIFY(!ControlEdgeStyle::replaces(windows.get()));
         QVERIFY(!ControlEdgeStyle::replaces(&edges));
+    }
+
+    // A tool bar's overflow chevron is ours, drawn in the scheme's button
+    // text when painted: a change of scheme redraws it in the new colour.
+    void overflowChevronFollowsTheScheme()
+    {
+        const QPalette started = QApplication::palette();
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        const ControlEdgeStyle style;
+        const QIcon chevron = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!style.standardIcon(QStyle::SP_ToolBarVerticalExtensionButton).isNull());
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            QApplication::setPalette(qtPalette(scheme));
+            const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+            const QImage image = chevron.pixmap(QSize(16, 16)).toImage();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 255) {
+                        QCOMPARE(pixel.rgb(), ink.rgb());
+                        ++inked;
+                    }
+                }
+            }
+            QVERIFY2(inked > 4, qPrintable(QString::number(inked)));
+        }
     }
 
     // One ramp: every text style and size comes from the application font,

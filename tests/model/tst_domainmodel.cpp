@@ -1,6 +1,7 @@
 #include "builders.h"
 #include "fixtures.h"
 #include "model/document.h"
+#include "model/weburl.h"
 #include "model/wirecompat.h"
 #include "model/wiredate.h"
 #include "modeltostring.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         // The file:// link is not a web link.
         QCOMPARE(waiting.links.size(), 1);
         QCOMPARE(waiting.links.at(0).label, u"Thread"_s);
-        QCOMPARE(waiting.links.at(0).url, QUrl(u"https://mail.example.com/t/981"_s));
+        QCOMPARE(waiting.links.at(0).url(), QUrl(u"https://mail.example.com/t/981"_s));
 
         const Item done = *Item::fromWire(wire.items.at(1));
         QVERIFY(done.isDone());
@@ -130,10 +131,24 @@ private Q_SLOTS:
         const Item item = *Item::fromWire(wire);
         QCOMPARE(item.links.size(), 2);
         QCOMPARE(item.links.at(0).label, u"Secure"_s);
-        QCOMPARE(item.links.at(0).url.scheme(), u"https"_s);
+        QCOMPARE(item.links.at(0).url().scheme(), u"https"_s);
         QCOMPARE(item.links.at(1).label, u"Plain"_s);
-        QCOMPARE(item.links.at(1).url.scheme(), u"http"_s);
-        QCOMPARE(item.links.at(1).url.host(), u"example.com"_s);
+        QCOMPARE(item.links.at(1).url().scheme(), u"http"_s);
+        QCOMPARE(item.links.at(1).url().host(), u"example.com"_s);
+    }
+
+    // A link keeps its address as the URL's encoded text, and that text
+    // parses back to the very URL it came from.
+    void linkKeepsItsAddressAsEncodedText()
+    {
+        WireItem wire = makeWireItem(u"a"_s);
+        wire.links = {{u"Doc"_s, u"HTTPS://Example.com/a%20b/ü?q=x%20y#top"_s}};
+        const Item item = *Item::fromWire(wire);
+        QCOMPARE(item.links.size(), 1);
+        const QUrl parsed = *webUrl(wire.links.at(0).url);
+        QCOMPARE(item.links.at(0).address, u"https://example.com/a%20b/%C3%BC?q=x%20y#top"_s);
+        QCOMPARE(item.links.at(0).url(), parsed);
+        QCOMPARE(item.links.at(0).identity(), parsed.toString());
     }
 
     void dueDayDoesNotMoveWithTheTimeZone()

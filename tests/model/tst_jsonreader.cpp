@@ -6,6 +6,7 @@
 
 #include "jsonreadercases.h"
 #include "model/jsonreader.h"
+#include "model/wirebaseline.h"
 #include "model/wirecompat.h"
 #include "model/wiredelta.h"
 #include "model/wiredocument.h"
@@ -182,13 +183,44 @@ QString compareCompat(const QByteArray &bytes)
     return u"older copies: the two readings differ"_s;
 }
 
+// Whether the start-up reading kept what the full one read: every key but the
+// records it only checks, and their number.
+bool keptTheSame(const WireDocument &full, const WireBaseline &light)
+{
+    return full.schema_version == light.schema_version && full.items == light.items &&
+        full.rules == light.rules && full.focus == light.focus && full.settings == light.settings &&
+        full.rejections.size() == light.rejections.count &&
+        full.suppressions.size() == light.suppressions.count;
+}
+
+// The start-up reading of a stored list against the full reading: the same
+// texts taken, the same fault told in the same words, the same keys kept;
+// and so for stored copies of older versions.
+QString compareBaseline(const QByteArray &bytes)
+{
+    const Outcome<WireDocument> full =
+        outcomeOf<WireDocument>([&] { return decodeRecordBytes<WireDocument>(bytes); });
+    const Outcome<WireBaseline> light =
+        outcomeOf<WireBaseline>([&] { return decodeRecordBytes<WireBaseline>(bytes); });
+    if (full.index() != light.index() || (full.index() == 1 && std::get<1>(full) != std::get<1>(light)))
+        return u"baseline: full reading %1, start-up reading %2"_s.arg(describe(full), describe(light));
+    if (full.index() == 0 && !keptTheSame(std::get<0>(full), std::get<0>(light)))
+        return u"baseline: the start-up reading kept other values"_s;
+    const std::optional<WireDocument> older = WireCompat::decodeDocument(bytes);
+    const std::optional<WireBaseline> olderLight = WireCompat::decodeBaseline(bytes);
+    if (older.has_value() != olderLight.has_value() || (older && !keptTheSame(*older, *olderLight)))
+        return u"baseline: older copies read differently at start-up"_s;
+    return {};
+}
+
 // Every comparison the bytes allow; the first difference, or empty.
 QString compareAll(const QByteArray &bytes)
 {
     for (const QString &difference :
          {compareJson(bytes), compareRecord<WireDocument>(bytes), compareRecord<WireItem>(bytes),
           compareRecord<WireRule>(bytes), compareRecord<WireRejection>(bytes),
-          compareRecord<WireDelta>(bytes), compareRecord<WireProposal>(bytes), compareCompat(bytes)}) {
+          compareRecord<WireDelta>(bytes), compareRecord<WireProposal>(bytes), compareCompat(bytes),
+          compareBaseline(bytes)}) {
         if (!difference.isEmpty())
             return difference;
     }
@@ -275,6 +307,14 @@ private slots:
         }
         QVERIFY(WireCompat::decodeDocument(document({}).replace(R"("focus":["a"],)", "")));
         QVERIFY(!WireCompat::decodeDocument(document({}).replace(R"({"hide_done":false})", "null")));
+        // Records only checked at start-up are checked all the same.
+        for (const char *key : {R"("rejections":[])", R"("suppressions":[])"}) {
+            const QByteArray broken =
+                document({}).replace(key, QByteArray(key).replace("[]", R"([{"id":"r"}])"));
+            QVERIFY(WireCompat::decodeBaseline(document({})));
+            QVERIFY(!WireCompat::decodeBaseline(broken));
+            QCOMPARE(compareBaseline(broken), QString());
+        }
     }
 
     // Every file of the fuzz corpora, read both ways.

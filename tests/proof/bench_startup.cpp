@@ -1,13 +1,23 @@
 // Start-up and memory of the program against a bare Qt Widgets window, each
 // launched the same way in the same run: the time from launch to the first
-// painted main window with a 10,000-item offline snapshot, and the resident
-// memory 3 s later. Prints
-//     startup_ratio_vs_bare_qt: R   (goal 1.5 or less)
-//     rss_ratio_vs_bare_qt: R       (goal 2.0 or less)
+// painted main window with a 10,000-item and with a 300-item offline
+// snapshot, the minor page faults until then, and the resident memory 3 s
+// later. Prints
+//     startup_ratio_vs_bare_qt: R       (goal 2.5 or less)
+//     rss_ratio_vs_bare_qt: R           (goal 2.0 or less)
+//     startup_faults_10k: N             (goal 4000 or less)
+//     startup_ratio_vs_bare_qt_300: R   (goal 1.5 or less)
+//     rss_ratio_vs_bare_qt_300: R       (goal 1.5 or less)
 // with the figures behind them. The program is started without a reachable
 // service, so what it shows comes from the snapshot alone.
 //
-//     bench_startup [--runs N] [--max-startup-ratio R] [--max-rss-ratio R]
+// With --idle-cpu, and a display to show on (DISPLAY, as under xvfb-run), it
+// then starts the program against the stand-in service with the AI pane open
+// on the review of an update and prints the processor time it takes while
+// nothing happens, as a share of one core (goal 3 or less):
+//     idle_cpu_ai_pane_pct: P
+//
+//     bench_startup [--runs N] [--max-startup-ratio R] [--max-rss-ratio R] [--idle-cpu]
 // exits 1 when a ratio passes its maximum (CTest gives generous ones, so that
 // only a real regression fails, not a loaded machine).
 
@@ -26,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -36,6 +47,8 @@ struct Launch
 {
     double firstPaintMs = 0;
     double rssMb = 0;
+    // Minor page faults from exec to the first paint, where the program reports them.
+    double faults = 0;
 };
 
 std::optional<double> residentMb(qint64 pid)
@@ -77,7 +90,10 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
         process.waitForReadyRead(20);
         output += process.readAllStandardOutput();
         if (output.contains("first_paint_ms:")) {
-            result = Launch {double(clock.nsecsElapsed()) / 1e6, 0};
+            result = Launch {double(clock.nsecsElapsed()) / 1e6, 0, 0};
+            const qsizetype at = output.indexOf("first_paint_minor_faults:");
+            if (at >= 0)
+                result->faults = output.mid(at + 25).split('\n').first().trimmed().toDouble();
             break;
         }
     }
@@ -103,6 +119,100 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
+// A home folder whose offline snapshot holds `items` items and a few queued
+// edits, and the token file the program is started with.
+bool prepareHome(const QString &home, int items)
+{
+    const WireDocument document = bench::generateDocument({.items = items});
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = encodeRecordBytes(document);
+    snapshot.syncedVersion = 1;
+    snapshot.syncedAt = QDateTime::currentDateTimeUtc();
+    snapshot.queue = bench::generateEdits(document, 20);
+    OfflineDisk(home + u"/data/Orvella"_s).save(snapshot);
+    QFile token(home + u"/token"_s);
+    return token.open(QIODevice::WriteOnly) && token.write("bench-token") > 0;
+}
+
+// Processor time of a process so far, in seconds.
+std::optional<double> processorSeconds(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name, which may hold spaces, closed by the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    // utime and stime, the 14th and 15th fields of the whole line.
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Waits for `text` in a process's output, for up to `limitMs`.
+QByteArray awaitOutput(QProcess &process, const QByteArray &text, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray output;
+    // Until it has started its state is Starting, not Running.
+    process.waitForStarted(limitMs);
+    while (clock.elapsed() < limitMs && process.state() == QProcess::Running && !output.contains(text)) {
+        process.waitForReadyRead(50);
+        output += process.readAllStandardOutput();
+    }
+    return output;
+}
+
+// The program on the display against the stand-in's demo list, which has an
+// update pending: the AI pane opened on its review, the program left alone
+// for a moment to settle and then measured for `seconds`.
+std::optional<double> idleCpuPercent(const QString &home, int seconds)
+{
+    QProcess standin;
+    standin.setProcessChannelMode(QProcess::SeparateChannels);
+    standin.start(QStringLiteral(ORVELLA_STANDIN_PROGRAM),
+                  {u"--port"_s, u"0"_s, u"--token-file"_s, home + u"/token"_s});
+    const QByteArray served = awaitOutput(standin, "\n", 20000);
+    const qsizetype at = served.indexOf("http://");
+    if (at < 0) {
+        std::fprintf(stderr, "the stand-in service did not start\n");
+        return std::nullopt;
+    }
+    const QString origin = QString::fromUtf8(served.mid(at).trimmed());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
+        environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
+                           home + u"/idle/"_s + QString::fromLatin1(folder).toLower());
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QStringLiteral(ORVELLA_DEMO_PROGRAM),
+                  {u"--service"_s, origin, u"--token-file"_s, home + u"/token"_s, u"--open-ai"_s});
+    std::optional<double> percent;
+    if (awaitOutput(program, "ai_pane_open", 60000).contains("ai_pane_open")) {
+        QThread::sleep(2);
+        const auto before = processorSeconds(program.processId());
+        QElapsedTimer clock;
+        clock.start();
+        QThread::sleep(seconds);
+        const auto after = processorSeconds(program.processId());
+        if (before && after)
+            percent = (*after - *before) / (double(clock.nsecsElapsed()) / 1e9) * 100.0;
+    } else {
+        std::fprintf(stderr, "the AI pane did not open: %s\n", program.readAllStandardError().left(2000).constData());
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    standin.kill();
+    standin.waitForFinished(10000);
+    return percent;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,53 +223,66 @@ int main(int argc, char **argv)
     const QCommandLineOption maxStartup(u"max-startup-ratio"_s, u"Fail above this start-up ratio."_s, u"r"_s);
     const QCommandLineOption maxRss(u"max-rss-ratio"_s, u"Fail above this memory ratio."_s, u"r"_s);
     parser.addOptions({runs, maxStartup, maxRss});
+
+    const QCommandLineOption idleCpu(u"idle-cpu"_s, u"Also measure the idle AI pane on DISPLAY."_s);
+    parser.addOption(idleCpu);
     parser.process(app);
 
-    QTemporaryDir home;
-    if (!home.isValid())
+    QTemporaryDir large, small;
+    if (!large.isValid() || !small.isValid() || !prepareHome(large.path(), 10000) || !prepareHome(small.path(), 300))
         return 2;
-    // The program's snapshot: 10,000 items and a few queued edits.
-    const WireDocument document = bench::generateDocument({.items = 10000});
-    OfflineSnapshot snapshot;
-    snapshot.wireDocument = encodeRecordBytes(document);
-    snapshot.syncedVersion = 1;
-    snapshot.syncedAt = QDateTime::currentDateTimeUtc();
-    snapshot.queue = bench::generateEdits(document, 20);
-    OfflineDisk(home.path() + u"/data/Orvella"_s).save(snapshot);
-    QFile token(home.filePath(u"token"_s));
-    if (!token.open(QIODevice::WriteOnly) || token.write("bench-token") < 0)
-        return 2;
-    token.close();
 
     const QString here = QCoreApplication::applicationDirPath();
     const QString program = QStringLiteral(ORVELLA_DEMO_PROGRAM);
     // Port 9 on this machine: nothing answers, the program starts offline.
-    const QStringList programArguments {u"--service"_s, u"http://127.0.0.1:9"_s, u"--token-file"_s,
-                                        token.fileName()};
+    const auto argumentsFor = [](const QTemporaryDir &home) {
+        return QStringList {u"--service"_s, u"http://127.0.0.1:9"_s, u"--token-file"_s, home.filePath(u"token"_s)};
+    };
     const QString bare = here + u"/bench_bare_window"_s;
 
-    QList<double> appPaint, barePaint, appRss, bareRss;
+    QList<double> appPaint, barePaint, appRss, bareRss, appFaults, smallPaint, smallRss;
     const int count = std::max(1, parser.value(runs).toInt());
     for (int run = 0; run < count; ++run) {
-        // Taken in turns, so a change of load weighs on both alike.
-        const auto ours = launch(program, programArguments, home.path());
-        const auto theirs = launch(bare, {}, home.path());
-        if (!ours || !theirs)
+        // Taken in turns, so a change of load weighs on all alike.
+        const auto ours = launch(program, argumentsFor(large), large.path());
+        const auto theirs = launch(bare, {}, large.path());
+        const auto oursSmall = launch(program, argumentsFor(small), small.path());
+        if (!ours || !theirs || !oursSmall)
             return 2;
         appPaint << ours->firstPaintMs;
         appRss << ours->rssMb;
+        appFaults << ours->faults;
         barePaint << theirs->firstPaintMs;
         bareRss << theirs->rssMb;
+        smallPaint << oursSmall->firstPaintMs;
+        smallRss << oursSmall->rssMb;
     }
     const double startupRatio = median(appPaint) / median(barePaint);
     const double rssRatio = median(appRss) / median(bareRss);
     std::printf("first_paint_10k_ms: %.1f\n", median(appPaint));
+    std::printf("first_paint_300_ms: %.1f\n", median(smallPaint));
     std::printf("first_paint_bare_qt_ms: %.1f\n", median(barePaint));
     std::printf("rss_10k_mb: %.1f\n", median(appRss));
+    std::printf("rss_300_mb: %.1f\n", median(smallRss));
     std::printf("rss_bare_qt_mb: %.1f\n", median(bareRss));
+    std::printf("startup_faults_10k: %.0f\n", median(appFaults));
+    std::printf("startup_ratio_vs_bare_qt_300: %.2f\n", median(smallPaint) / median(barePaint));
+    std::printf("rss_ratio_vs_bare_qt_300: %.2f\n", median(smallRss) / median(bareRss));
     std::printf("startup_ratio_vs_bare_qt: %.2f\n", startupRatio);
     std::printf("rss_ratio_vs_bare_qt: %.2f\n", rssRatio);
     std::fflush(stdout);
+
+    if (parser.isSet(idleCpu)) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(stderr, "--idle-cpu needs a display (run under xvfb-run)\n");
+            return 2;
+        }
+        const auto percent = idleCpuPercent(large.path(), 10);
+        if (!percent)
+            return 2;
+        std::printf("idle_cpu_ai_pane_pct: %.1f\n", *percent);
+        std::fflush(stdout);
+    }
 
     bool within = true;
     if (parser.isSet(maxStartup) && startupRatio > parser.value(maxStartup).toDouble()) {

@@ -19,6 +19,9 @@ QCoro::Task<> answerLater()
 QCoro::Task<SecretStore::ReadResult> FakeSecretStore::read(QString service, QString account)
 {
     co_await answerLater();
+    while (m_holdsReads)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    ++m_readsAnswered;
     if (!m_available)
         co_return ReadResult {ReadStatus::Unavailable, {}};
     const auto found = m_entries.constFind({service, account});

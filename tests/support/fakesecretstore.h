@@ -22,6 +22,10 @@ public:
     // Removals fail and keep the secret, as a locked keyring does, while
     // reads still work.
     void setRefusesRemovals(bool refuses) { m_refusesRemovals = refuses; }
+    // A keyring that answers late, as a locked one does while it asks for
+    // its password: reads wait until the hold is lifted.
+    void setHoldsReads(bool holds) { m_holdsReads = holds; }
+    int readsAnswered() const { return m_readsAnswered; }
 
     // What is stored right now, for tests to look at or to seed.
     const QHash<QPair<QString, QString>, QByteArray> &entries() const { return m_entries; }
@@ -35,6 +39,8 @@ private:
     bool m_available = true;
     bool m_refusesWrites = false;
     bool m_refusesRemovals = false;
+    bool m_holdsReads = false;
+    int m_readsAnswered = 0;
     int m_writes = 0;
     int m_removals = 0;
 };

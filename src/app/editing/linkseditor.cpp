@@ -199,7 +199,7 @@ void LinksEditor::rebuildRows()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         layout->addWidget(new LinkChip(link, m_opener, row));
-        layout->addWidget(new AddressLabel(link.url.toString(), row), 1);
+        layout->addWidget(new AddressLabel(link.url().toString(), row), 1);
         auto *remove = new RemoveButton(row);
         remove->setObjectName(u"removeLink%1"_s.arg(i));
         layout->addWidget(remove);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace orvella {
 
@@ -28,6 +29,10 @@ bool FirstPaintReport::eventFilter(QObject *watched, QEvent *event)
     const QWidget *window = static_cast<QWidget *>(watched)->window();
     if (window->objectName() != QStringLiteral("main"))
         return false;
+    // Minor page faults since exec: a fresh page, not an instruction, is what start-up mostly pays for.
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("first_paint_minor_faults: %ld\n", usage.ru_minflt);
     std::printf("first_paint_ms: %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
     std::fflush(stdout);
     qApp->removeEventFilter(this);

@@ -8,9 +8,10 @@ class QApplication;
 namespace orvella {
 
 // For the start-up benchmark: with ORVELLA_REPORT_FIRST_PAINT set in the
-// environment, prints "first_paint_ms: <ms>" on standard output once, when a
-// widget of the main window first paints, counted from the moment it was
-// installed (right after the application object is made). Otherwise nothing.
+// environment, prints "first_paint_minor_faults: <count since exec>" and then
+// "first_paint_ms: <ms>" on standard output once, when a widget of the main
+// window first paints, the time counted from the moment it was installed
+// (right after the application object is made). Otherwise nothing.
 class FirstPaintReport : public QObject
 {
 public:

@@ -50,15 +50,14 @@ QCoro::Task<> OrvellaApp::build()
 {
     const QPointer self(this);
     m_keychain = std::make_unique<Keychain>(m_services.secrets, m_services.keyringService);
-    // The store starts with the token the keyring holds; reading it may wait
-    // on an unlock prompt, and nothing else is built until it answers.
-    std::optional<QString> token = co_await m_keychain->readToken();
-    if (!self)
-        co_return;
-
-    auto client = std::make_unique<APIClient>(m_services.baseURL, std::move(token), &m_services.session);
+    // The keyring is asked first and answers while the list is read from
+    // disk; a locked one may first ask for its password, for as long as the
+    // user takes. The token goes into the store once it comes.
+    QCoro::Task<std::optional<QString>> reading = m_keychain->readToken();
+    auto client = std::make_unique<APIClient>(m_services.baseURL, std::nullopt, &m_services.session);
     m_store = std::make_unique<Store>(std::move(client), *m_keychain, OfflineDisk(m_services.dataDirectory),
                                       m_services.clock);
+    m_store->awaitToken();
     if (m_services.makeConnectivityMonitor)
         m_store->setConnectivityMonitor(m_services.makeConnectivityMonitor());
     // The list queries run once per store change, for every screen that shows them.
@@ -111,9 +110,20 @@ QCoro::Task<> OrvellaApp::build()
 
     // The autostart entry names this program's path, which may have moved.
     m_prefs->repairLaunchAtLogin();
+    // Its first sync waits for the token.
     m_delegate->launch();
-    // Every launch opens the main window.
-    openMainWindow();
+    // Every launch opens the main window: with the list kept from the last
+    // run at once, else once the keyring tells whether to show the sign-in
+    // page, which then comes without first showing an empty list.
+    if (m_store->hasKeptList())
+        openMainWindow();
+    std::optional<QString> token = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_store->receiveToken(std::move(token));
+    if (!m_mainWindow)
+        openMainWindow();
+    m_launched = true;
     const QList<QUrl> pending = std::exchange(m_pendingUrls, {});
     for (const QUrl &url : pending)
         m_callbacks.route(url);

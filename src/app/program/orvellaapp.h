@@ -43,10 +43,11 @@ public:
     explicit OrvellaApp(PlatformServices services, QObject *parent = nullptr);
     ~OrvellaApp() override;
 
-    // Reads the token from the keyring, builds the store and everything after
-    // it, launches and opens the main window. `started` follows.
+    // Builds the store and everything after it, launches and opens the main
+    // window, reading the token from the keyring meanwhile. `started` follows
+    // the keyring's answer.
     void start();
-    bool isStarted() const { return m_delegate != nullptr; }
+    bool isStarted() const { return m_launched; }
 
     // Only once started.
     AppDelegate &delegate() const { return *m_delegate; }
@@ -99,6 +100,7 @@ private:
     // Links from later launches that came before the objects existed.
     QList<QUrl> m_pendingUrls;
     std::function<void()> m_openSettings;
+    bool m_launched = false;
 };
 
 } // namespace orvella

@@ -26,10 +26,10 @@ LinkChip::LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(link.label);
-    const QString address = link.url.toString(QUrl::FullyEncoded);
+    const QString &address = link.address;
     setAccessibleDescription(address);
     setToolTip(plainToolTip(address));
-    connect(this, &QAbstractButton::clicked, this, [this] { m_opener.open(m_link.url); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_opener.open(m_link.url()); });
 }
 
 PillRow LinkChip::row() const

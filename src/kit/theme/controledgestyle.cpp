@@ -1,7 +1,11 @@
 #include "kit/theme/controledgestyle.h"
 
+#include "kit/drawing/paletteicon.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOption>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -143,6 +147,23 @@ void ControlEdgeStyle::drawControl(ControlElement element, const QStyleOption *o
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 4, 4);
     painter->restore();
+}
+
+QIcon ControlEdgeStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                                     const QWidget *widget) const
+{
+    switch (icon) {
+    case SP_ToolBarHorizontalExtensionButton: {
+        const Qt::LayoutDirection direction = widget
+            ? widget->layoutDirection()
+            : (option ? option->direction : QGuiApplication::layoutDirection());
+        return paletteIcon(direction == Qt::RightToLeft ? u"chevron.left"_s : u"chevron.right"_s);
+    }
+    case SP_ToolBarVerticalExtensionButton:
+        return paletteIcon(u"chevron.down"_s);
+    default:
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
 }
 
 } // namespace orvella

@@ -30,6 +30,11 @@ public:
     // focus would not show.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    // A tool bar's overflow button shows our chevron: Fusion's is an image
+    // file, and reading it would load Qt's image plugins while the main
+    // window is first built.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
 
 private:
     // `palette` with a window colour from which Fusion derives Mid as its edge.

@@ -1,9 +1,12 @@
 // The whole program against the stand-in service on this machine, with a
 // token of the stand-in's own kept in memory in place of the desktop keyring:
 //
-//     orvella-demo --service http://127.0.0.1:8765 --token-file <file> [orvella:…]
+//     orvella-demo --service http://127.0.0.1:8765 --token-file <file> [--open-ai] [orvella:…]
 //
 // scripts/run-demo starts both; the real keyring and service are never used.
+// With --open-ai (for the idle benchmark) it opens the AI pane on the review
+// of the pending update as a click on the toolbar would, and prints
+// "ai_pane_open" once the review's glow is on screen.
 
 #include "api/keychain.h"
 #include "app/program/appidentity.h"
@@ -15,6 +18,12 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +36,35 @@ bool isLoopbackService(const QUrl &url)
         return false;
     const QHostAddress host(url.host());
     return url.host() == u"localhost"_s || host.isLoopback();
+}
+
+// Clicks the main window's AI button until the review and its glow show:
+// the update arrives with the first refresh, a moment after the window.
+void openAIPaneOnceReviewable(QObject *parent)
+{
+    auto *poll = new QTimer(parent);
+    poll->setInterval(200);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != u"main"_s || !window->isVisible())
+                continue;
+            const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            const bool glowing = std::any_of(widgets.cbegin(), widgets.cend(), [](const QWidget *widget) {
+                return widget->isVisible()
+                    && qstrcmp(widget->metaObject()->className(), "orvella::AIEdgeGlow") == 0;
+            });
+            if (glowing) {
+                std::printf("ai_pane_open\n");
+                std::fflush(stdout);
+                poll->stop();
+                poll->deleteLater();
+                return;
+            }
+            if (auto *button = window->findChild<QToolButton *>(u"aiAssistant"_s))
+                button->click();
+        }
+    });
+    poll->start();
 }
 
 } // namespace
@@ -44,6 +82,8 @@ int main(int argc, char **argv)
                                          u"path"_s);
     parser.addOption(serviceOption);
     parser.addOption(tokenOption);
+    const QCommandLineOption openAIOption(u"open-ai"_s, u"Open the AI pane on the pending update."_s);
+    parser.addOption(openAIOption);
     parser.addPositionalArgument(u"url"_s, u"An orvella: link to open."_s, u"[url]"_s);
     parser.process(app);
 
@@ -69,5 +109,7 @@ int main(int argc, char **argv)
                  tokenFile.readAll().trimmed());
     request.serviceOverride = service;
     request.secretsOverride = secrets;
+    if (parser.isSet(openAIOption))
+        openAIPaneOnceReviewable(&app);
     return orvella::runOrvella(app, std::move(request));
 }

@@ -8,6 +8,7 @@
 #include "app/program/appdelegate.h"
 #include "app/program/orvellaapp.h"
 #include "app/program/windowpresence.h"
+#include "app/window/mainwindow.h"
 #include "fakeconnectivitymonitor.h"
 #include "kit/theme/theme.h"
 #include "taskrunner.h"
@@ -15,13 +16,75 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <algorithm>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The image-format plugins mapped into this process.
+QStringList imageFormatPlugins()
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("/proc/self/maps does not read");
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.contains("/imageformats/"))
+            continue;
+        const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+        if (!found.contains(path))
+            found.append(path);
+    }
+    return found;
+}
+
+// Notes the first paint of a widget of the main window, how many reads the
+// keyring had answered by then and which image plugins were loaded.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(const FakeSecretStore &secrets)
+        : m_secrets(secrets)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+
+    std::optional<int> readsAnsweredAtFirstPaint;
+    QStringList imagePluginsAtFirstPaint;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!readsAnsweredAtFirstPaint && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window()->objectName() == u"main"_s)
+        {
+            readsAnsweredAtFirstPaint = m_secrets.readsAnswered();
+            imagePluginsAtFirstPaint = imageFormatPlugins();
+        }
+        return false;
+    }
+
+private:
+    const FakeSecretStore &m_secrets;
+};
+
+QWidget *currentPage(const MainWindow &window)
+{
+    return static_cast<QStackedWidget *>(window.centralWidget())->currentWidget();
+}
+
+} // namespace
 
 class TestSpineRoot : public QObject
 {
@@ -76,6 +139,24 @@ class TestSpineRoot : public QObject
         }
     }
 
+    // A first run that leaves the list on disk, as every signed-in run does.
+    void keepListFromAnEarlierRun()
+    {
+        startApp();
+        QTRY_COMPARE(app->context().store.document().items.size(), 1);
+        waitForQuiet();
+        app.reset();
+        fixture.service->clearRequests();
+    }
+
+    bool serviceHas(const QString &title) const
+    {
+        const QList<QJsonObject> &items = fixture.service->list().items();
+        return std::any_of(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
+            return item.value(u"title"_s).toString() == title;
+        });
+    }
+
     QColor windowColour() const { return QApplication::palette().color(QPalette::Window); }
 
 private Q_SLOTS:
@@ -89,11 +170,27 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        fixture.secrets.setHoldsReads(false);
+        fixture.secrets.setAvailable(true);
         fixture.service->clearScripts();
         waitForQuiet();
         app.reset();
         fixture.stopWindow();
         QApplication::setPalette(QPalette());
+    }
+
+    // The first paint shows nothing an image plugin reads, so none is loaded
+    // before it: each costs a library or two and their pages at every start.
+    // First here, as a plugin once loaded stays for the rest of the process.
+    void noImagePluginLoadsBeforeTheFirstPaint()
+    {
+        const QStringList before = imageFormatPlugins();
+        FirstPaintWatch watch(fixture.secrets);
+        startApp();
+        QTRY_VERIFY(watch.readsAnsweredAtFirstPaint);
+        QStringList added = watch.imagePluginsAtFirstPaint;
+        added.removeIf([&](const QString &path) { return before.contains(path); });
+        QVERIFY2(added.isEmpty(), qPrintable(added.join(u", "_s)));
     }
 
     void startingOpensTheMainWindowOverTheStoredToken()
@@ -114,6 +211,83 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.service->requestsTo(u"api/timezone"_s).size(), 1);
         // An autostart entry that named another path was written anew.
         QCOMPARE(fixture.loginItem.calls, QList<bool> {true});
+    }
+
+    // A keyring that answers late (a locked one asks for its password first)
+    // does not keep the list from the screen; edits made meanwhile wait, and
+    // nothing goes to the service before the token.
+    void aKeptListShowsBeforeTheKeyringAnswers()
+    {
+        keepListFromAnEarlierRun();
+        fixture.secrets.setHoldsReads(true);
+        const int answered = fixture.secrets.readsAnswered();
+        FirstPaintWatch watch(fixture.secrets);
+        startApp(false);
+        QSignalSpy done(app.get(), &OrvellaApp::started);
+        app->start();
+
+        QTRY_VERIFY(watch.readsAnsweredAtFirstPaint);
+        QCOMPARE(*watch.readsAnsweredAtFirstPaint, answered);
+        auto *window = qobject_cast<MainWindow *>(app->mainWindow());
+        QVERIFY(window);
+        QCOMPARE(currentPage(*window), window->connectedPage());
+        Store &store = app->context().store;
+        QVERIFY(store.hasToken());
+        QCOMPARE(store.document().items.size(), 1);
+        const auto added =
+            finish(store.add(u"Call the plumber"_s, std::nullopt, std::nullopt, Section::Action, std::nullopt,
+                             Priority::Medium, {}, u"local-1"_s));
+        QVERIFY(added.succeeded());
+        QCOMPARE(store.document().items.size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(fixture.service->requests().size(), 0);
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(fixture.secrets.readsAnswered(), answered);
+
+        fixture.secrets.setHoldsReads(false);
+        QTRY_COMPARE(done.size(), 1);
+        QTRY_VERIFY(serviceHas(u"Call the plumber"_s));
+        QVERIFY(store.hasToken());
+        QCOMPARE(currentPage(*window), window->connectedPage());
+        QTRY_COMPARE(fixture.service->requestsTo(u"api/timezone"_s).size(), 1);
+        // The window was not built again.
+        QCOMPARE(app->mainWindow(), window);
+    }
+
+    // With no token in the keyring the window turns to the sign-in page; the
+    // edits made before the answer stay kept for a start with the token.
+    void aKeyringWithoutTheTokenTurnsTheWindowToTheSignedOutPage()
+    {
+        keepListFromAnEarlierRun();
+        fixture.secrets.setHoldsReads(true);
+        FirstPaintWatch watch(fixture.secrets);
+        startApp(false);
+        QSignalSpy done(app.get(), &OrvellaApp::started);
+        app->start();
+        QTRY_VERIFY(watch.readsAnsweredAtFirstPaint);
+        auto *window = qobject_cast<MainWindow *>(app->mainWindow());
+        QVERIFY(window);
+        QCOMPARE(currentPage(*window), window->connectedPage());
+        Store &store = app->context().store;
+        QVERIFY(finish(store.add(u"Water the fern"_s, std::nullopt, std::nullopt, Section::Action,
+                                 std::nullopt, Priority::Low, {}, u"local-2"_s))
+                    .succeeded());
+
+        fixture.secrets.setAvailable(false);
+        fixture.secrets.setHoldsReads(false);
+        QTRY_COMPARE(done.size(), 1);
+        QVERIFY(!store.hasToken());
+        QVERIFY(window->signedOutPage());
+        QCOMPARE(currentPage(*window), window->signedOutPage());
+        QCOMPARE(app->mainWindow(), window);
+        QTest::qWait(100);
+        QCOMPARE(fixture.service->requests().size(), 0);
+
+        // The next start with the token sends what was kept.
+        app.reset();
+        fixture.secrets.setAvailable(true);
+        startApp();
+        QTRY_VERIFY(serviceHas(u"Water the fern"_s));
     }
 
     void closingTheLastWindow_data()

@@ -150,7 +150,7 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
         return raw.left(1).toUpper() + raw.mid(1) + u" priority"_s;
     }
     if (g.link.contains(position))
-        return item.links.first().url.toString(QUrl::FullyEncoded);
+        return item.links.first().address;
     if (g.pill.contains(position))
         return channelLabel(item.channel);
     if (g.who.contains(position))
@@ -206,7 +206,7 @@ bool ItemRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
         Q_EMIT flagRequested(item);
         break;
     case Area::Link:
-        m_links.open(item.links.first().url);
+        m_links.open(item.links.first().url());
         break;
     case Area::None:
         break;
