@@ -88,12 +88,26 @@ private Q_SLOTS:
             QProcess *driver =
                 startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trial), false);
             QVERIFY(driver->waitForStarted(10000));
+            QByteArray output;
+            // Every fourth kill may land while the program still starts; the
+            // others count from its first edit, since on a loaded machine a
+            // start alone can take longer than the whole window of a kill.
+            if (trial % 4 != 3) {
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        output += driver->readAllStandardOutput();
+                        return output.startsWith("try ") || output.contains("\ntry ") ||
+                            driver->state() != QProcess::Running;
+                    },
+                    30000));
+            }
             // Waiting runs the event loop, so the stand-in keeps answering.
             QTest::qWait(int(200 + random.bounded(1300)));
             QCOMPARE(driver->state(), QProcess::Running);
             driver->kill();
             QVERIFY(driver->waitForFinished(10000));
-            ledger.readRun(driver->readAllStandardOutput());
+            output += driver->readAllStandardOutput();
+            ledger.readRun(output);
             delete driver;
             // A request the stand-in holds back (a delay) is applied late; a
             // restart comes long after it in real life, so let it land first.
