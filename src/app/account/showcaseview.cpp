@@ -33,9 +33,8 @@ void ShowcaseArrow::paintEvent(QPaintEvent *)
     const Palette &palette = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor edge = palette.accent;
-    edge.setAlphaF(0.5);
-    painter.setPen(QPen(edge, 1));
+    // The accent in full: at half strength the ring hardly stood out from the page.
+    painter.setPen(QPen(palette.accent, 1));
     painter.setBrush(palette.surface);
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
@@ -71,7 +70,8 @@ void ShowcaseDot::setActive(bool active)
 QColor ShowcaseDot::colour() const
 {
     const Palette &palette = paletteOf(*this);
-    return m_active ? palette.accent : palette.border;
+    // The dots are buttons: an idle one still stands out from the page.
+    return m_active ? palette.accent : controlEdge(palette);
 }
 
 void ShowcaseDot::paintEvent(QPaintEvent *)
@@ -94,7 +94,9 @@ ShowcaseView::ShowcaseView(MotionDriver &motion, QWidget *parent)
     column->addSpacing(12);
     QFont captionFont = systemFont(11, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    column->addWidget(new ToneLabel(u"WHAT IT LOOKS LIKE"_s, captionFont, &Palette::faint, this));
+    auto *eyebrow = new ToneLabel(u"WHAT IT LOOKS LIKE"_s, captionFont, &Palette::faint, this);
+    eyebrow->setReadable(true);
+    column->addWidget(eyebrow);
 
     auto *carousel = new QHBoxLayout;
     carousel->setSpacing(8);

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvella {
 
 namespace {
-
-constexpr int messageWidth = 340;
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
@@ -37,7 +37,6 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setFont(systemFont(11));
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setFixedWidth(messageWidth);
     m_message->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -48,13 +47,34 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     layout->addSpacing(8);
     layout->addWidget(m_buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_title->setFixedWidth(messageWidth);
+    fitWidth();
+}
+
+void AlertDialog::fitWidth()
+{
+    // One line for the title when the widest alert holds it; the message
+    // takes the same width.
+    const int titleWidth = m_title->fontMetrics().horizontalAdvance(m_title->text()) + 2;
+    const int width = std::clamp(titleWidth, narrowest, widest);
+    m_title->setFixedWidth(width);
+    m_message->setFixedWidth(width);
 }
 
 void AlertDialog::setMessage(const QString &message)
 {
     showOutsideText(*m_message, message);
     m_message->setVisible(!message.isEmpty());
+}
+
+QPushButton *AlertDialog::addAnswer(const QString &text, QDialogButtonBox::ButtonRole role)
+{
+    QPushButton *button = addButton(text, role);
+    const bool rejects = role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::NoRole;
+    if (rejects)
+        connect(button, &QPushButton::clicked, this, &AlertDialog::reject);
+    else
+        connect(button, &QPushButton::clicked, this, &QDialog::accept);
+    return button;
 }
 
 QString AlertDialog::message() const

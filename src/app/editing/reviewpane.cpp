@@ -276,15 +276,16 @@ void ReviewPane::restyle()
     const QColor tint = m_tint == ReviewSnapshot::Tint::Muted ? colours.muted : colours.accent;
     QFont primaryFont = systemFont(12, QFont::DemiBold);
     m_primary->setFont(primaryFont);
-    // The label stands on the tint in the pane's own background colour, which
-    // reads on the deep light-scheme tint and on the pale dark-scheme one.
-    QColor faded = tint;
+    // White on the tint, as filled buttons are; a light tint is deepened
+    // until the white reads on it.
+    const QColor fill = fillUnderWhite(tint);
+    QColor faded = fill;
     faded.setAlphaF(0.45);
     m_primary->setStyleSheet(
-        u"QPushButton { background-color: %1; color: %2; border: none; border-radius: 5px; padding: 4px "
+        u"QPushButton { background-color: %1; color: #ffffff; border: none; border-radius: 5px; padding: 4px "
         u"12px; }"
-        "QPushButton:disabled { background-color: %3; }"_s.arg(
-            tint.name(QColor::HexArgb), colours.bg.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
+        "QPushButton:disabled { background-color: %2; }"_s.arg(fill.name(QColor::HexArgb),
+                                                               faded.name(QColor::HexArgb)));
 }
 
 } // namespace orvella
