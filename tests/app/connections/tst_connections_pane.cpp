@@ -377,7 +377,6 @@ private Q_SLOTS:
             QVERIFY(shown->pixmap().isNull());
 
         const QImage grab = box->grab().toImage();
-        grab.save(u"/tmp/l2b-alert-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
         const QStringList faint = colourFaults(*box, grab);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
         dialogButton(*box, QDialogButtonBox::RejectRole)->click();
