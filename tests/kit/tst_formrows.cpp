@@ -1,6 +1,8 @@
+#include "kit/pickers/duecalendar.h"
 #include "kit/pickers/duedaterow.h"
 #include "kit/pickers/scheduleformat.h"
 #include "kit/pickers/schedulehourpicker.h"
+#include "kit/theme/theme.h"
 #include "manualclock.h"
 #include "testenvironment.h"
 
@@ -9,10 +11,33 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(orvella::ColorScheme)
+
+namespace {
+
+// The opaque pixels of a button's symbol, as drawn.
+QList<QColor> symbolPixels(const QToolButton &button)
+{
+    QList<QColor> pixels;
+    const QImage image = button.icon().pixmap(button.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 230)
+                pixels.append(image.pixelColor(x, y));
+    return pixels;
+}
+
+} // namespace
 
 class TestFormRows : public QObject
 {
@@ -133,6 +158,78 @@ private slots:
         row->setDue(std::nullopt);
         QVERIFY(!toggle->isChecked());
         QVERIFY(!picker->isVisible());
+    }
+
+    // The calendar the picker opens is drawn in the program's colours: days
+    // (weekends too) in the text colour, no red anywhere, the month bar on
+    // the sunken ground with arrows in the accent, and an edge round it all.
+    void dueCalendarInBothSchemes_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void dueCalendarInBothSchemes()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        QApplication::setPalette(qtPalette(scheme));
+        const Palette &colours = Palette::of(scheme);
+
+        ManualClock clock(QDateTime(QDate(2026, 3, 15), QTime(12, 0), QTimeZone::utc()));
+        QWidget window;
+        auto *row = new DueDateRow(u"Due"_s, clock, &window);
+        row->resize(400, 40);
+        window.resize(400, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        row->setDue(QDate(2026, 3, 14));
+        auto *picker = row->findChild<QDateEdit *>();
+        QVERIFY(picker && picker->isVisible());
+        // Opened as the user opens it: a click on the arrow.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        auto *calendar = qobject_cast<DueCalendar *>(picker->calendarWidget());
+        QVERIFY(calendar);
+        QTRY_VERIFY(calendar->isVisible());
+        QApplication::processEvents();
+
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+            QCOMPARE(calendar->weekdayTextFormat(Qt::DayOfWeek(day)).foreground().color(), colours.text);
+
+        const QImage grab = calendar->grab().toImage();
+        // The edge: the outermost pixels, halfway along each side.
+        const QPoint edges[] = {{grab.width() / 2, 0}, {grab.width() / 2, grab.height() - 1},
+                                {0, grab.height() / 2}, {grab.width() - 1, grab.height() / 2}};
+        for (const QPoint &at : edges)
+            QVERIFY2(contrastRatio(grab.pixelColor(at), colours.surface) >= 3.0,
+                     qPrintable(grab.pixelColor(at).name()));
+        // Nothing red: neither weekends nor anything else of the stock look.
+        auto *grid = calendar->findChild<QTableView *>();
+        QVERIFY(grid);
+        const QRect gridArea(grid->mapTo(calendar, QPoint(0, 0)), grid->size());
+        for (int y = gridArea.top(); y <= gridArea.bottom(); ++y)
+            for (int x = gridArea.left(); x <= gridArea.right(); ++x) {
+                const QColor pixel = grab.pixelColor(x, y).toHsv();
+                const bool red = pixel.hsvSaturationF() > 0.4f && pixel.valueF() > 0.3f &&
+                    (pixel.hsvHue() < 20 || pixel.hsvHue() > 340);
+                QVERIFY2(!red, qPrintable(u"%1 at %2,%3"_s.arg(pixel.name()).arg(x).arg(y)));
+            }
+
+        QWidget *bar = calendar->navigationBar();
+        QVERIFY(bar && bar->isVisible());
+        const QRect barArea(bar->mapTo(calendar, QPoint(0, 0)), bar->size());
+        QCOMPARE(grab.pixel(barArea.left() + barArea.width() / 2, barArea.top() + 1), colours.surfaceSunk.rgb());
+        for (QToolButton *arrow : {calendar->previousMonthButton(), calendar->nextMonthButton()}) {
+            QVERIFY(arrow);
+            const QList<QColor> pixels = symbolPixels(*arrow);
+            QVERIFY(!pixels.isEmpty());
+            for (const QColor &pixel : pixels) {
+                QVERIFY2(contrastRatio(pixel, colours.accent) < 1.1, qPrintable(pixel.name()));
+                QVERIFY(contrastRatio(pixel, colours.surfaceSunk) >= 3.0);
+            }
+        }
     }
 };
 

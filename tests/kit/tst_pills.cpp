@@ -5,6 +5,7 @@
 #include "kit/pills/offlinebadge.h"
 #include "kit/pills/prioritystars.h"
 #include "kit/pills/sectionchip.h"
+#include "kit/theme/theme.h"
 #include "kit/pills/sectionstripe.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/palette.h"
@@ -106,8 +107,9 @@ private slots:
         chip.setSelected(true);
         chip.setTint(Palette::dark().accent);
         chip.resize(chip.sizeHint());
-        // Left of the symbol, in the padding: the fill.
-        QVERIFY(closeColours(paintedImage(chip).pixelColor(4, chip.height() / 2), Palette::dark().accent));
+        // Left of the symbol, in the padding: the fill, in the new tint deepened under the white.
+        QVERIFY(closeColours(paintedImage(chip).pixelColor(4, chip.height() / 2),
+                             fillUnderWhite(Palette::dark().accent)));
     }
 
     void sectionChipClick()

@@ -46,6 +46,8 @@ protected:
 
 } // namespace
 
+Q_DECLARE_METATYPE(orvella::ColorScheme)
+
 class TestTheme : public QObject
 {
     Q_OBJECT
@@ -119,6 +121,67 @@ private slots:
         QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
         QCOMPARE(contrastRatio(Qt::white, Qt::black), 21.0);
         QCOMPARE(contrastRatio(QColor(120, 30, 200), QColor(120, 30, 200)), 1.0);
+    }
+
+    // A colour moved to a contrast keeps its hue and saturation, reaches the
+    // ratio, goes no further than it must, and is left alone when it already reads.
+    void contrastKeepsTheHue_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("against");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("light amber on white") << Palette::light().star << QColor(Qt::white) << 4.5;
+        QTest::newRow("light cyan under white") << Palette::dark().accent << QColor(Qt::white) << 4.5;
+        QTest::newRow("grey on near-black") << Palette::dark().faint << Palette::dark().surface << 4.5;
+        QTest::newRow("grey on cream, secondary") << Palette::light().faint << Palette::light().bg << 3.0;
+        QTest::newRow("already readable") << Palette::light().text << Palette::light().bg << 4.5;
+    }
+
+    void contrastKeepsTheHue()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, against);
+        QFETCH(qreal, ratio);
+        const QColor moved = withContrast(colour, against, ratio);
+        QVERIFY2(contrastRatio(moved, against) >= ratio, qPrintable(moved.name()));
+        if (contrastRatio(colour, against) >= ratio) {
+            QCOMPARE(moved, colour);
+            return;
+        }
+        const QColor was = colour.toHsl();
+        const QColor now = moved.toHsl();
+        // Through 8-bit channels the hue and saturation drift by a little at most.
+        if (was.hslSaturationF() > 0.05f)
+            QVERIFY2(std::abs(was.hslHueF() - now.hslHueF()) < 0.02f, qPrintable(moved.name()));
+        QVERIFY2(std::abs(was.hslSaturationF() - now.hslSaturationF()) < 0.06f, qPrintable(moved.name()));
+        // A step back towards the original would miss the ratio.
+        const float back = now.lightnessF() + (now.lightnessF() < was.lightnessF() ? 0.01f : -0.01f);
+        const QColor lessMoved = QColor::fromHslF(now.hslHueF(), now.hslSaturationF(), back);
+        QVERIFY2(contrastRatio(lessMoved, against) < ratio, qPrintable(moved.name()));
+    }
+
+    // The colours built for reading in each set: white on the fills of
+    // prominent buttons and banners, placeholders on every ground, and the
+    // fill that marks a chosen segment against its track and the window.
+    void readableColoursInBothSets_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void readableColoursInBothSets()
+    {
+        QFETCH(ColorScheme, scheme);
+        const Palette &p = Palette::of(scheme);
+        for (const QColor &tint : {p.accent, p.overdue, p.star, p.ai, p.done, p.faint, p.muted})
+            QVERIFY2(contrastRatio(fillUnderWhite(tint), Qt::white) >= readableContrast, qPrintable(tint.name()));
+        for (const QColor &ground : {p.surface, p.surfaceSunk, p.bg})
+            QVERIFY2(contrastRatio(placeholderText(p), ground) >= readableContrast, qPrintable(ground.name()));
+        QCOMPARE(qtPalette(scheme).color(QPalette::PlaceholderText), placeholderText(p));
+        for (const QColor &ground : {p.surfaceSunk, p.bg, p.surface})
+            QVERIFY2(contrastRatio(selectedFill(p), ground) >= visibleContrast, qPrintable(ground.name()));
+        QVERIFY(contrastRatio(selectedFill(p), Qt::white) >= readableContrast);
     }
 
     void edgeStyleOnlyTakesFusionsPlace()

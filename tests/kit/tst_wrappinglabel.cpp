@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 
 #include <QFontMetrics>
+#include <QImage>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -64,6 +65,32 @@ private slots:
             QVERIFY(label.heightForWidth(width) < whole.heightForWidth(width));
             QVERIFY(label.heightForWidth(width) <= cap * metrics.lineSpacing() + 2);
         }
+    }
+
+    // An alert's message is selectable so that an error can be copied: what
+    // the mouse selects must show as selected.
+    void aSelectionShows()
+    {
+        WrappingLabel label;
+        label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label.setText(longText);
+        QPalette palette = label.palette();
+        const QColor highlight(0, 120, 215);
+        palette.setColor(QPalette::Highlight, highlight);
+        label.setPalette(palette);
+        label.resize(240, label.heightForWidth(240));
+        const auto highlighted = [&] {
+            const QImage image = label.grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y) == highlight;
+            return count;
+        };
+        QCOMPARE(highlighted(), 0);
+        label.setSelection(0, 20);
+        QVERIFY(label.hasSelectedText());
+        QVERIFY(highlighted() > 100);
     }
 };
 

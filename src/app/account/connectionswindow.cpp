@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -358,7 +357,7 @@ void ConnectionsWindow::showUnsentEdits()
         return;
     const ConnectionTexts::RevokeConfirmation texts =
         ConnectionTexts::revokeConfirmation(*m_revoking, m_store.queuedEdits());
-    setOutsideMessage(*m_revokeDialog, texts.title, texts.message);
+    m_revokeDialog->setMessage(texts.message);
 }
 
 void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
@@ -367,21 +366,14 @@ void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
         m_revokeDialog->close();
     const ConnectionTexts::RevokeConfirmation texts =
         ConnectionTexts::revokeConfirmation(token, m_store.queuedEdits());
-    auto *box = new QMessageBox(this);
+    // The title carries the token's name as the service sent it: the alert shows it as plain text.
+    auto *box = new AlertDialog(texts.title, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(texts.action);
-    // The title carries the token's name as the service sent it: never markup.
-    setOutsideMessage(*box, texts.title, texts.message);
-    QPushButton *action = box->addButton(texts.action, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, token, action](QAbstractButton *clicked) {
-        if (clicked == action)
-            spawn(this, revoke(token));
-    });
+    box->setMessage(texts.message);
+    QPushButton *action = box->addAnswer(texts.action, QDialogButtonBox::DestructiveRole);
+    QPushButton *cancel = box->addAnswer(u"Cancel"_s, QDialogButtonBox::RejectRole);
+    cancel->setDefault(true);
+    connect(action, &QPushButton::clicked, this, [this, token] { spawn(this, revoke(token)); });
     m_revokeDialog = box;
     m_revoking = token;
     box->open();

@@ -7,12 +7,12 @@
 // deleting the account. It talks to the service through a short-lived client
 // per request and reads nothing of the store but whether a token is held.
 
+#include "app/context/alertdialog.h"
 #include "api/tokenrecords.h"
 #include "app/account/mintedsheet.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,7 +64,7 @@ public:
     // The one-time token sheet while it is open.
     MintedSheet *mintedSheet() const { return m_sheet; }
     // The confirmation before a revocation while it is open.
-    QMessageBox *revokeDialog() const { return m_revokeDialog; }
+    AlertDialog *revokeDialog() const { return m_revokeDialog; }
 
     // Asks for confirmation before `token` is revoked.
     void confirmRevoke(const TokenInfo &token);
@@ -130,7 +130,7 @@ private:
     MintRow *m_mintRow = nullptr;
     SamplePromptsPanel *m_prompts = nullptr;
     QPointer<MintedSheet> m_sheet;
-    QPointer<QMessageBox> m_revokeDialog;
+    QPointer<AlertDialog> m_revokeDialog;
     // The token the open confirmation is about.
     std::optional<TokenInfo> m_revoking;
 };

@@ -76,7 +76,7 @@ void MintRow::applyFieldColours()
     QPalette field = palette();
     field.setColor(QPalette::Base, Qt::transparent);
     field.setColor(QPalette::Text, colours.text);
-    field.setColor(QPalette::PlaceholderText, colours.faint);
+    field.setColor(QPalette::PlaceholderText, placeholderText(colours));
     m_name->setPalette(field);
 }
 

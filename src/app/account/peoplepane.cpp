@@ -253,22 +253,18 @@ void PeoplePane::askToRemove(const Person &person)
     if (m_confirmation)
         return;
     m_confirmRemove = person;
-    auto *box = new QMessageBox(this);
+    // The name is another person's own words: the alert shows it as plain text.
+    auto *box = new AlertDialog(PeopleTexts::removeTitle(person.name), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    // The name is another person's own words.
-    setOutsideWindowTitle(*box, PeopleTexts::removeTitle(person.name));
-    setOutsideMessage(*box, PeopleTexts::removeTitle(person.name), PeopleTexts::removeMessage.toString());
-    QPushButton *removeButton = box->addButton(PeopleWords::remove.toString(), QMessageBox::DestructiveRole);
+    box->setMessage(PeopleTexts::removeMessage.toString());
+    QPushButton *removeButton = box->addButton(PeopleWords::remove.toString(), QDialogButtonBox::DestructiveRole);
     removeButton->setObjectName(u"confirmRemove"_s);
-    QPushButton *keep = box->addButton(u"Keep"_s, QMessageBox::RejectRole);
+    QPushButton *keep = box->addAnswer(u"Keep"_s, QDialogButtonBox::RejectRole);
     keep->setObjectName(u"keep"_s);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
+    keep->setDefault(true);
     m_confirmation = box;
     connect(removeButton, &QPushButton::clicked, this, [this] { spawn(this, remove()); });
-    connect(keep, &QPushButton::clicked, this, [this] { m_confirmRemove.reset(); });
+    connect(box, &QDialog::rejected, this, [this] { m_confirmRemove.reset(); });
     box->open();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/context/alertdialog.h"
 #include "api/peoplerecords.h"
 
 #include <QCoroTask>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,7 +52,7 @@ public:
     // The invitation message as copied, once one was made.
     std::optional<QString> invitationMessage() const;
 
-    QMessageBox *removeConfirmation() const { return m_confirmation; }
+    AlertDialog *removeConfirmation() const { return m_confirmation; }
     PeopleRowList *peopleList() const { return m_peopleList; }
     PeopleRowList *invitesList() const { return m_invitesList; }
 
@@ -131,7 +131,7 @@ private:
     QWidget *m_invitesBlock = nullptr;
     PeopleRowList *m_invitesList = nullptr;
 
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<AlertDialog> m_confirmation;
 };
 
 } // namespace orvella

@@ -134,7 +134,7 @@ void PromptCopyButton::paintEvent(QPaintEvent *)
     const Palette &colours = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = colours.accent;
+    QColor fill = fillUnderWhite(colours.accent);
     if (isDown())
         fill = fill.darker(115);
     painter.setPen(Qt::NoPen);

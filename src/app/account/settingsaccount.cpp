@@ -13,7 +13,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -97,7 +96,7 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     connect(&m_store, &Store::queuedEditsChanged, this, [this] {
         // The warning counts what is queued now, not what was queued when the dialog opened.
         if (m_dialog)
-            m_dialog->setInformativeText(disconnectMessage(m_store.queuedEdits()));
+            m_dialog->setMessage(disconnectMessage(m_store.queuedEdits()));
     });
 }
 
@@ -175,22 +174,13 @@ void AccountSettingsTab::confirmDisconnect()
 {
     if (m_dialog)
         m_dialog->close();
-    auto *box = new QMessageBox(this);
+    auto *box = new AlertDialog(u"Disconnect this device?"_s, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(u"Disconnect this device?"_s);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Disconnect this device?"_s);
-    box->setInformativeText(disconnectMessage(m_store.queuedEdits()));
-    QPushButton *action = box->addButton(u"Disconnect"_s, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, action](QAbstractButton *clicked) {
-        if (clicked == action)
-            disconnectAccount();
-    });
+    box->setMessage(disconnectMessage(m_store.queuedEdits()));
+    QPushButton *action = box->addAnswer(u"Disconnect"_s, QDialogButtonBox::DestructiveRole);
+    QPushButton *cancel = box->addAnswer(u"Cancel"_s, QDialogButtonBox::RejectRole);
+    cancel->setDefault(true);
+    connect(action, &QPushButton::clicked, this, [this] { disconnectAccount(); });
     m_dialog = box;
     box->open();
 }

@@ -5,9 +5,9 @@
 // holds, and disconnecting this computer after a confirmation. Everything
 // it shows and does goes through the store.
 
+#include "app/context/alertdialog.h"
 #include <QDateTime>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,7 +44,7 @@ public:
     HelpLabel *itemsValue() const { return m_items; }
     QPushButton *disconnectButton() const { return m_disconnect; }
     // The confirmation while it is open.
-    QMessageBox *disconnectDialog() const { return m_dialog; }
+    AlertDialog *disconnectDialog() const { return m_dialog; }
 
     void confirmDisconnect();
 
@@ -70,7 +70,7 @@ private:
     HelpLabel *m_lastRefreshed;
     HelpLabel *m_items;
     QPushButton *m_disconnect;
-    QPointer<QMessageBox> m_dialog;
+    QPointer<AlertDialog> m_dialog;
 };
 
 } // namespace orvella

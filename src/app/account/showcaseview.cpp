@@ -36,10 +36,9 @@ void ShowcaseArrow::paintEvent(QPaintEvent *)
     const Palette &palette = paletteOf(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor edge = palette.accent;
-    edge.setAlphaF(0.5);
+    // The accent in full: at half strength the ring hardly stood out from the page.
     const bool ring = showsFocusRing(this);
-    painter.setPen(ring ? QPen(palette.accent, 2) : QPen(edge, 1));
+    painter.setPen(QPen(palette.accent, ring ? 2 : 1));
     painter.setBrush(palette.surface);
     const qreal inset = ring ? 1 : 0.5;
     painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
@@ -78,7 +77,8 @@ void ShowcaseDot::setActive(bool active)
 QColor ShowcaseDot::colour() const
 {
     const Palette &palette = paletteOf(*this);
-    return m_active ? palette.accent : palette.border;
+    // The dots are buttons: an idle one still stands out from the page.
+    return m_active ? palette.accent : controlEdge(palette);
 }
 
 void ShowcaseDot::paintEvent(QPaintEvent *)
@@ -101,7 +101,9 @@ ShowcaseView::ShowcaseView(MotionDriver &motion, QWidget *parent)
     column->addSpacing(12);
     QFont captionFont = systemFont(11, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    column->addWidget(new ToneLabel(u"WHAT IT LOOKS LIKE"_s, captionFont, &Palette::faint, this));
+    auto *eyebrow = new ToneLabel(u"WHAT IT LOOKS LIKE"_s, captionFont, &Palette::faint, this);
+    eyebrow->setReadable(true);
+    column->addWidget(eyebrow);
 
     auto *carousel = new QHBoxLayout;
     carousel->setSpacing(8);

@@ -80,7 +80,7 @@ void SignInDoor::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(0.5);
     const QRectF box = QRectF(rect());
-    paintCapsule(painter, box, isDown() ? palette.surfaceSunk : palette.surface, palette.borderStrong);
+    paintCapsule(painter, box, isDown() ? palette.surfaceSunk : palette.surface, controlEdge(palette));
     if (hasFocus() && showsFocusRing(this))
         paintFocusRing(painter, box, palette.accent);
 

@@ -208,8 +208,10 @@ QWidget *TokenSetupView::buildFooter(MotionDriver &motion)
     row->setSpacing(5);
     m_footerMark = new IntelligenceMarkView(motion, 12, false, paletteOf(*this).faint, footer);
     row->addWidget(m_footerMark, 0, Qt::AlignVCenter);
-    row->addWidget(new ToneLabel(u"Compatible with ChatGPT and Claude through MCP"_s, systemFont(11),
-                                 &Palette::faint, footer));
+    auto *compatible =
+        new ToneLabel(u"Compatible with ChatGPT and Claude through MCP"_s, systemFont(11), &Palette::faint, footer);
+    compatible->setReadable(true);
+    row->addWidget(compatible);
     return centredRow(footer, nullptr);
 }
 

@@ -7,8 +7,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -20,26 +18,7 @@ QString cssColour(const QColor &colour)
     return colour.name(QColor::HexArgb);
 }
 
-// The relative luminance of an sRGB colour, as contrast ratios use it.
-double luminance(const QColor &colour)
-{
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-        0.0722 * channel(colour.blueF());
-}
-
 } // namespace
-
-QColor textOn(const QColor &fill)
-{
-    // The dark scheme's tints are light: white on them could hardly be read.
-    const double fillLuminance = luminance(fill);
-    const double onWhite = 1.05 / (fillLuminance + 0.05);
-    const double onBlack = (fillLuminance + 0.05) / 0.05;
-    return onWhite >= onBlack ? QColor(Qt::white) : QColor(0x14, 0x14, 0x14);
-}
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
@@ -80,6 +59,21 @@ void RoundedBox::paintEvent(QPaintEvent *)
     else
         painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(frame, 10, 10);
+}
+
+WhiteInkBox::WhiteInkBox(PaletteColour tint, QWidget *parent)
+    : QWidget(parent)
+    , m_tint(tint)
+{
+}
+
+void WhiteInkBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillUnderWhite(paletteOf(*this).*m_tint));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 SymbolButton *symbolButton(const QString &symbol, const QString &tip, QWidget *parent)
@@ -150,7 +144,9 @@ void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Pa
     QString sheet;
     switch (look) {
     case ButtonLook::Prominent: {
-        QColor dimmed = tint;
+        // The text stays white; the fill gives way where the tint is light.
+        const QColor fill = fillUnderWhite(tint);
+        QColor dimmed = fill;
         dimmed.setAlphaF(0.45);
         // The fill stops 2 pixels short of the edge; there the keyboard's ring
         // stands in the text colour, which the pane's background sets off in
@@ -159,8 +155,8 @@ void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Pa
                 u"background-clip: padding; border-radius: 8px; padding: %2; }"
                 u"QPushButton:pressed { background: %3; }"
                 u"QPushButton:disabled { background: %4; color: rgba(255,255,255,180); }"
-                u"QPushButton:focus { border-color: %5; }"_s.arg(cssColour(tint), ringPadding,
-                                                                 cssColour(tint.darker(115)),
+                u"QPushButton:focus { border-color: %5; }"_s.arg(cssColour(fill), ringPadding,
+                                                                 cssColour(fill.darker(115)),
                                                                  cssColour(dimmed), cssColour(palette.text));
         break;
     }
@@ -169,7 +165,7 @@ void styleButton(QPushButton *button, ButtonLook look, ButtonSize size, const Pa
                 u"padding: %4; }"
                 u"QPushButton:pressed { background: %5; }"
                 u"QPushButton:disabled { color: %6; }"_s.arg(
-                    cssColour(palette.surface), cssColour(palette.text), cssColour(palette.borderStrong),
+                    cssColour(palette.surface), cssColour(palette.text), cssColour(controlEdge(palette)),
                     padding, cssColour(palette.surfaceSunk), cssColour(palette.faint));
         break;
     case ButtonLook::Link:

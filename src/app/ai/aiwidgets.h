@@ -21,9 +21,6 @@ namespace orvella {
 
 using PaletteColour = QColor Palette::*;
 
-// White on a dark fill, near-black on a light one.
-QColor textOn(const QColor &fill);
-
 // Outside text is never read as markup.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
 void setTextColour(QWidget *widget, const QColor &colour);
@@ -42,6 +39,22 @@ protected:
 private:
     PaletteColour m_fill;
     std::optional<PaletteColour> m_outline;
+};
+
+// A rounded rectangle (radius 10) filled with a palette colour at a
+// lightness white text reads on, for white content.
+class WhiteInkBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WhiteInkBox(PaletteColour tint, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PaletteColour m_tint;
 };
 
 // A borderless symbol button in the muted colour, 22 pixels square, its tool

@@ -468,7 +468,7 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         QColor fill;
         QColor ink;
         if (button.prominent) {
-            fill = button.alarming ? colours.overdue : colours.accent;
+            fill = fillUnderWhite(button.alarming ? colours.overdue : colours.accent);
             if (down)
                 fill = fill.darker(115);
             if (card->busy)
@@ -478,7 +478,7 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         } else {
             fill = down ? colours.surfaceSunk : colours.surface;
             ink = card->busy ? colours.faint : colours.text;
-            painter->setPen(QPen(colours.borderStrong, 1));
+            painter->setPen(QPen(controlEdge(colours), 1));
         }
         painter->setBrush(fill);
         painter->drawRoundedRect(frame, 6, 6);

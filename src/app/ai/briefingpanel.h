@@ -107,7 +107,7 @@ private:
     QWidget *latestPage();
     // The blocks of the latest page.
     QWidget *runRow(const Palette &palette, QWidget *parent);
-    QWidget *noticeBanner(const QString &text, const Palette &palette, QWidget *parent);
+    QWidget *noticeBanner(const QString &text, QWidget *parent);
     QWidget *failureLine(const Palette &palette, QWidget *parent);
     QWidget *loadingRow(const Palette &palette, QWidget *parent);
     QWidget *noBriefingYet(const Palette &palette, QWidget *parent);

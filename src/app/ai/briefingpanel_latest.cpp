@@ -64,7 +64,7 @@ QWidget *BriefingPanel::latestPage()
 
     blocks->addWidget(runRow(palette, page));
     if (m_notice)
-        blocks->addWidget(noticeBanner(*m_notice, palette, page));
+        blocks->addWidget(noticeBanner(*m_notice, page));
     if (m_loadFailed)
         blocks->addWidget(failureLine(palette, page));
     if (m_briefing) {
@@ -172,7 +172,7 @@ QWidget *BriefingPanel::runRow(const Palette &palette, QWidget *parent)
                                   ButtonLook::Prominent, ButtonSize::Regular, bar);
     styleButton(ask, ButtonLook::Prominent, ButtonSize::Regular, palette, palette.accent);
     ask->setObjectName(u"ask"_s);
-    ask->setIcon(Icons::tinted(u"sparkles", 14, textOn(palette.accent)));
+    ask->setIcon(Icons::tinted(u"sparkles", 14, Qt::white));
     ask->setEnabled(!running);
     connect(ask, &QPushButton::clicked, this, [this] { spawn(this, run()); });
     parts->addWidget(ask);
@@ -187,13 +187,13 @@ QWidget *BriefingPanel::runRow(const Palette &palette, QWidget *parent)
     return bar;
 }
 
-QWidget *BriefingPanel::noticeBanner(const QString &text, const Palette &palette, QWidget *parent)
+QWidget *BriefingPanel::noticeBanner(const QString &text, QWidget *parent)
 {
-    auto *banner = new RoundedBox(&Palette::accent, std::nullopt, parent);
+    auto *banner = new WhiteInkBox(&Palette::accent, parent);
     banner->setObjectName(u"notice"_s);
     QHBoxLayout *parts = row(banner, 8);
     parts->setContentsMargins(12, 10, 12, 10);
-    const QColor ink = textOn(palette.accent);
+    const QColor ink(Qt::white);
     parts->addWidget(new SymbolView(u"sparkles"_s, 14, ink, banner), 0, Qt::AlignTop);
     QLabel *label = plainLabel(text, systemFont(12, QFont::Medium), ink, banner);
     label->setObjectName(u"noticeText"_s);

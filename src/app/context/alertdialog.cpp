@@ -41,7 +41,6 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setFont(systemFont(11));
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setFixedWidth(messageWidth);
     m_messageArea->setObjectName(QStringLiteral("messageArea"));
     m_messageArea->setFrameShape(QFrame::NoFrame);
     m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,7 +56,22 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     layout->addSpacing(8);
     layout->addWidget(m_buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_title->setFixedWidth(messageWidth);
+    fitWidth();
+}
+
+int AlertDialog::titleWidth() const
+{
+    // One line for the title when the widest alert holds it.
+    const int advance = m_title->fontMetrics().horizontalAdvance(m_title->text()) + 2;
+    return std::clamp(advance, narrowest, widest);
+}
+
+void AlertDialog::fitWidth()
+{
+    // The message takes the title's width.
+    const int width = titleWidth();
+    m_title->setFixedWidth(width);
+    m_message->setFixedWidth(width);
 }
 
 void AlertDialog::setMessage(const QString &message)
@@ -66,8 +80,9 @@ void AlertDialog::setMessage(const QString &message)
     m_message->setWordWrap(true);
     const QFontMetrics metrics(m_message->font());
     // A message of more than a handful of lines widens before it grows taller.
-    const bool wide = m_message->heightForWidth(messageWidth) > 8 * metrics.lineSpacing();
-    const int width = wide ? wideMessageWidth : messageWidth;
+    const int titled = titleWidth();
+    const bool wide = m_message->heightForWidth(titled) > 8 * metrics.lineSpacing();
+    const int width = wide ? wideMessageWidth : titled;
     const int height = m_message->heightForWidth(width);
     m_message->setFixedSize(width, height);
     m_title->setFixedWidth(width);
@@ -76,6 +91,17 @@ void AlertDialog::setMessage(const QString &message)
     m_messageArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_messageArea->setFixedSize(width + bar, std::min(height, tallestMessage));
     m_messageArea->setVisible(!message.isEmpty());
+}
+
+QPushButton *AlertDialog::addAnswer(const QString &text, QDialogButtonBox::ButtonRole role)
+{
+    QPushButton *button = addButton(text, role);
+    const bool rejects = role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::NoRole;
+    if (rejects)
+        connect(button, &QPushButton::clicked, this, &AlertDialog::reject);
+    else
+        connect(button, &QPushButton::clicked, this, &QDialog::accept);
+    return button;
 }
 
 QString AlertDialog::message() const

@@ -10,8 +10,10 @@ class QScrollArea;
 namespace orvella {
 
 // A window-modal alert over the main window: a bold title, a message and a
-// row of buttons. Both texts are shown as plain text, whatever they hold. An
-// alert that ignores close requests goes away only when its owner closes it.
+// row of buttons. Both texts are shown as plain text, whatever they hold. It
+// is as wide as its title needs, within bounds, so a title stays on one line
+// where it can and wraps, never cut, where it cannot. An alert that ignores
+// close requests goes away only when its owner closes it.
 class AlertDialog : public QDialog
 {
     Q_OBJECT
@@ -23,14 +25,22 @@ public:
     QString message() const;
     QString title() const;
     QPushButton *addButton(const QString &text, QDialogButtonBox::ButtonRole role);
+    // A button that answers the question: a click closes the alert, accepted
+    // unless the role is a rejecting one. Escape closes it as a rejection.
+    QPushButton *addAnswer(const QString &text, QDialogButtonBox::ButtonRole role);
+
+    // The narrowest and widest the texts are set in.
+    static constexpr int narrowest = 340;
+    static constexpr int widest = 480;
     QDialogButtonBox *buttons() const { return m_buttons; }
     // What holds the message: a long one scrolls inside it.
     QScrollArea *messageArea() const { return m_messageArea; }
 
-    // The message's width, and the wider one a long message takes so it
-    // reads in fewer lines; beyond the tallest height it scrolls.
-    static constexpr int messageWidth = 340;
-    static constexpr int wideMessageWidth = 480;
+    // The message's width (at least the title's), and the wider one a long
+    // message takes so it reads in fewer lines; beyond the tallest height it
+    // scrolls.
+    static constexpr int messageWidth = narrowest;
+    static constexpr int wideMessageWidth = widest;
     static constexpr int tallestMessage = 320;
 
     // Escape and the window's close button then do nothing.
@@ -40,6 +50,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    int titleWidth() const;
+    void fitWidth();
 
 private:
     QLabel *m_title;

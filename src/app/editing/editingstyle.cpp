@@ -73,6 +73,14 @@ void ToneLabel::setTone(Tone tone)
     applyTone();
 }
 
+void ToneLabel::setReadable(bool readable)
+{
+    if (readable == m_readable)
+        return;
+    m_readable = readable;
+    applyTone();
+}
+
 void ToneLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
@@ -87,7 +95,13 @@ void ToneLabel::applyTone()
         return;
     m_applying = true;
     QPalette own = palette();
-    own.setColor(QPalette::WindowText, paletteOf(*this).*m_tone);
+    const Palette &colours = paletteOf(*this);
+    QColor ink = colours.*m_tone;
+    if (m_readable) {
+        for (const QColor &ground : {colours.bg, colours.surface, colours.surfaceSunk})
+            ink = withContrast(ink, ground, readableContrast);
+    }
+    own.setColor(QPalette::WindowText, ink);
     setPalette(own);
     m_applying = false;
 }

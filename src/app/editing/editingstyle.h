@@ -44,6 +44,9 @@ public:
 
     Tone tone() const { return m_tone; }
     void setTone(Tone tone);
+    // For a line the user must read where the tone is too faint for it: the
+    // tone's lightness is moved until it reads at 4.5:1 on the set's grounds.
+    void setReadable(bool readable);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -52,6 +55,7 @@ private:
     void applyTone();
 
     Tone m_tone;
+    bool m_readable = false;
     bool m_applying = false;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/context/alertdialog.h"
 #include "app/editing/itemcopies.h"
 #include "model/item.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,7 +70,7 @@ public:
     // Where the send-task popover is anchored.
     QWidget *sendAnchor() const;
     // The open delete confirmation, if any.
-    QMessageBox *deleteConfirmation() const { return m_confirmation; }
+    AlertDialog *deleteConfirmation() const { return m_confirmation; }
 
 Q_SIGNALS:
     // "Send to…" was pressed for this item.
@@ -129,7 +129,7 @@ private:
     ButtonBar *m_saveBar = nullptr;
     QPushButton *m_revert = nullptr;
     QPushButton *m_save = nullptr;
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<AlertDialog> m_confirmation;
 };
 
 } // namespace orvella

@@ -1,5 +1,6 @@
 // The note block and the footer of the item editor, and what their buttons do.
 
+#include "app/context/alertdialog.h"
 #include "app/editing/editingstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemdetail.h"
@@ -11,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -90,21 +90,15 @@ void ItemDetail::confirmDelete()
 {
     if (!m_item || m_confirmation)
         return;
-    auto *box = new QMessageBox(this);
+    auto *box = new AlertDialog(u"Delete this task?"_s, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(u"Delete this task?"_s);
-    box->setText(u"Delete this task?"_s);
-    box->setInformativeText(
+    box->setMessage(
         u"It stays in your history so your AI agent won't suggest it again, but it leaves the list."_s);
-    QPushButton *remove = box->addButton(u"Delete"_s, QMessageBox::DestructiveRole);
+    QPushButton *remove = box->addAnswer(u"Delete"_s, QDialogButtonBox::DestructiveRole);
     remove->setObjectName(u"confirmDelete"_s);
-    QPushButton *keep = box->addButton(u"Keep"_s, QMessageBox::RejectRole);
+    QPushButton *keep = box->addAnswer(u"Keep"_s, QDialogButtonBox::RejectRole);
     keep->setObjectName(u"keep"_s);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
+    keep->setDefault(true);
     m_confirmation = box;
     // Only a press of "Delete" deletes: a dialog closed any other way (or
     // because another item is shown) keeps the item.

@@ -397,20 +397,20 @@ void ReviewPane::restyle()
     const QColor tint = m_tint == ReviewSnapshot::Tint::Muted ? colours.muted : colours.accent;
     QFont primaryFont = systemFont(12, QFont::DemiBold);
     m_primary->setFont(primaryFont);
-    // The label stands on the tint in the pane's own background colour, which
-    // reads on the deep light-scheme tint and on the pale dark-scheme one.
-    QColor faded = tint;
+    // White on the tint, as filled buttons are; a light tint is deepened
+    // until the white reads on it.
+    const QColor fill = fillUnderWhite(tint);
+    QColor faded = fill;
     faded.setAlphaF(0.45);
     m_primary->setStyleSheet(
         // The fill stops 2 pixels short of the edge; there the keyboard's ring
         // stands in the text colour, which the pane's background sets off in
         // either scheme.
-        u"QPushButton { background-color: %1; color: %2; border: 2px solid transparent; background-clip: "
+        u"QPushButton { background-color: %1; color: #ffffff; border: 2px solid transparent; background-clip: "
         u"padding; border-radius: 7px; padding: 2px 10px; }"
-        "QPushButton:disabled { background-color: %3; }"
-        "QPushButton:focus { border-color: %4; }"_s.arg(
-            tint.name(QColor::HexArgb), colours.bg.name(QColor::HexArgb), faded.name(QColor::HexArgb),
-            colours.text.name(QColor::HexArgb)));
+        "QPushButton:disabled { background-color: %2; }"
+        "QPushButton:focus { border-color: %3; }"_s.arg(fill.name(QColor::HexArgb), faded.name(QColor::HexArgb),
+                                                        colours.text.name(QColor::HexArgb)));
 }
 
 } // namespace orvella

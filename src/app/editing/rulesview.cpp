@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -193,17 +192,13 @@ void RulesView::confirmDelete(const Rule &rule)
 {
     if (m_dialog)
         m_dialog->close();
-    auto *dialog = new QMessageBox(this);
+    auto *dialog = new AlertDialog(u"Delete this rule?"_s, this);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setIcon(QMessageBox::Warning);
-    dialog->setText(u"Delete this rule?"_s);
-    dialog->setInformativeText(u"Your AI agent will start suggesting these things again."_s);
-    QPushButton *remove = dialog->addButton(u"Delete"_s, QMessageBox::DestructiveRole);
-    QPushButton *keep = dialog->addButton(u"Keep"_s, QMessageBox::RejectRole);
-    dialog->setDefaultButton(keep);
-    dialog->setEscapeButton(keep);
+    dialog->setMessage(u"Your AI agent will start suggesting these things again."_s);
+    QPushButton *remove = dialog->addAnswer(u"Delete"_s, QDialogButtonBox::DestructiveRole);
+    QPushButton *keep = dialog->addAnswer(u"Keep"_s, QDialogButtonBox::RejectRole);
+    keep->setDefault(true);
     connect(remove, &QPushButton::clicked, this, [this, rule] { spawn(this, m_store.deleteRule(rule)); });
     dialog->open();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
 #include "model/rule.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,7 +49,7 @@ public:
     QAbstractButton *addButton() const { return m_add; }
     QAbstractButton *emptyAddButton() const { return m_emptyAdd; }
     RuleComposer *composer() const { return m_composer; }
-    QMessageBox *deleteDialog() const { return m_dialog; }
+    AlertDialog *deleteDialog() const { return m_dialog; }
     bool showsEmptyState() const;
 
 protected:
@@ -80,7 +80,7 @@ private:
     QLabel *m_emptyTitle;
     QLabel *m_emptyText;
     QAbstractButton *m_emptyAdd;
-    QPointer<QMessageBox> m_dialog;
+    QPointer<AlertDialog> m_dialog;
 };
 
 } // namespace orvella

@@ -122,7 +122,7 @@ void SuggestionTitleEdit::applyColours()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, colours.text);
-    palette.setColor(QPalette::PlaceholderText, colours.faint);
+    palette.setColor(QPalette::PlaceholderText, orvella::placeholderText(colours));
     // Only a real change: setting the palette sends another PaletteChange.
     if (palette != this->palette())
         setPalette(palette);
@@ -312,7 +312,9 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
     painter->setOpacity(row->busy ? 0.4 : 1.0);
     painter->setFont(systemFont(12, QFont::DemiBold));
-    painter->setPen(row->struck ? colours.accent : colours.faint);
+    // "Reject" is faint beside the line it strikes, yet a button to press:
+    // its colour is lightened (darkened) until it reads on the pane.
+    painter->setPen(row->struck ? colours.accent : withContrast(colours.faint, colours.bg, readableContrast));
     painter->drawText(layout.button, Qt::AlignCenter, buttonTitle(*row));
 
     painter->setOpacity(1.0);

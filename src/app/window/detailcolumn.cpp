@@ -16,6 +16,7 @@
 #include "store/store.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,37 @@ constexpr char16_t pickSomething[] = u"Pick something on the left to see its det
 constexpr char16_t backLabel[] = u"Back";
 constexpr char16_t backToSetup[] = u"Back to the setup steps";
 constexpr char16_t backToTask[] = u"Back to the selected task";
+
+// The way out of a side pane: the chevron at a size a pointer finds, in the
+// accent of the scheme shown.
+class BackButton : public QToolButton
+{
+public:
+    static constexpr int side = 28;
+    static constexpr int symbol = 16;
+
+    explicit BackButton(QWidget *parent)
+        : QToolButton(parent)
+    {
+        setToolButtonStyle(Qt::ToolButtonIconOnly);
+        setAutoRaise(true);
+        setFixedSize(side, side);
+        setIconSize(QSize(symbol, symbol));
+        setCursor(Qt::PointingHandCursor);
+        tint();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            tint();
+    }
+
+private:
+    void tint() { setIcon(Icons::tinted(u"chevron.left", symbol, paletteOf(*this).accent)); }
+};
 
 size_t slot(PaneScreen screen)
 {
@@ -254,16 +286,13 @@ QWidget *DetailColumn::buildPaneHost(PaneScreen screen)
 
     auto *bar = new QWidget(host);
     auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 8, 12, 8);
-    m_back = new QToolButton(bar);
+    // The symbol sits where the bar's inset puts it; its target reaches round it.
+    const int around = (BackButton::side - BackButton::symbol) / 2;
+    barLayout->setContentsMargins(12 - around, 8 - around, 12, 8 - around);
+    m_back = new BackButton(bar);
     m_back->setObjectName(u"back"_s);
     m_back->setText(QString::fromUtf16(backLabel));
     m_back->setAccessibleName(m_back->text());
-    m_back->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_back->setAutoRaise(true);
-    m_back->setIcon(QIcon::fromTheme(u"go-previous"_s));
-    if (m_back->icon().isNull())
-        m_back->setArrowType(Qt::LeftArrow);
     connect(m_back, &QToolButton::clicked, this, &DetailColumn::back);
     barLayout->addWidget(m_back);
     barLayout->addStretch();

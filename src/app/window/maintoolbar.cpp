@@ -194,6 +194,7 @@ QWidget *MainToolbar::buildShowPicker()
         layout->addWidget(segment);
         m_show->addButton(segment);
         (value ? m_all : m_today) = segment;
+        segment->setObjectName(value ? u"all"_s : u"today"_s);
         connect(segment, &QToolButton::clicked, this,
                 [this, value = value] { m_context.store.setShowAll(value); });
     }
@@ -293,6 +294,26 @@ void MainToolbar::applyIcons()
     m_refresh->setIcon(toolbarIcon(u"arrow.clockwise", normal, scale));
     m_settings->setIcon(toolbarIcon(u"gearshape", normal, scale));
     m_details->setIcon(toolbarIcon(u"sidebar.right", normal, scale));
+    styleShowPicker();
+}
+
+void MainToolbar::styleShowPicker()
+{
+    // The style's own checked look is a shade of the button colour, which the
+    // dark set leaves indistinguishable: the chosen half is filled instead.
+    const Palette &palette = paletteOf(*this);
+    const QString sheet =
+        u"QToolButton { background: %1; color: %2; border: 1px solid %3; padding: 3px 10px; }"
+        u"QToolButton:checked { background: %4; color: #ffffff; border-color: %4; }"
+        u"QToolButton:focus { border-color: %2; }"
+        u"QToolButton#today { border-top-left-radius: 6px; border-bottom-left-radius: 6px; border-right: none; }"
+        u"QToolButton#all { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"_s.arg(
+            palette.surface.name(), palette.text.name(), controlEdge(palette).name(),
+            selectedFill(palette).name());
+    for (QToolButton *segment : {m_today, m_all}) {
+        if (segment && segment->styleSheet() != sheet)
+            segment->setStyleSheet(sheet);
+    }
 }
 
 } // namespace orvella

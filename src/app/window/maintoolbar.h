@@ -61,6 +61,7 @@ private:
     void followLoading();
     void followPaneOpen();
     void applyIcons();
+    void styleShowPicker();
 
     const WindowContext &m_context;
     MainWindowState &m_state;

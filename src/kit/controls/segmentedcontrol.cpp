@@ -105,23 +105,27 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 void SegmentedControl::paintSegments(QPainter &painter)
 {
     const Palette &colours = paletteOf(*this);
+    const QColor edge = controlEdge(colours);
     const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(colours.border, 1));
+    painter.setPen(QPen(edge, 1));
     painter.setBrush(colours.surfaceSunk);
     painter.drawRoundedRect(outer, radius, radius);
 
     painter.setFont(font());
     for (int i = 0; i < m_segments.size(); ++i) {
         const QRectF box = segmentRect(i);
-        if (i == m_current) {
-            painter.setPen(QPen(colours.borderStrong, 1));
-            painter.setBrush(colours.surface);
+        const bool chosen = i == m_current;
+        if (chosen) {
+            // The chosen segment is filled, so it stands apart from the track
+            // in either colour set and not by a shade alone.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(isEnabled() ? selectedFill(colours) : colours.borderStrong);
             painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), radius - 2, radius - 2);
         } else if (i > 0 && i - 1 != m_current) {
             painter.setPen(QPen(colours.border, 1));
             painter.drawLine(QPointF(box.left(), box.top() + 5), QPointF(box.left(), box.bottom() - 5));
         }
-        painter.setPen(!isEnabled() ? colours.faint : i == m_current ? colours.text : colours.muted);
+        painter.setPen(!isEnabled() ? colours.faint : chosen ? QColor(Qt::white) : colours.muted);
         painter.drawText(box, Qt::AlignCenter, m_segments.at(i));
     }
     if (showsFocusRing(this) && hasFocus()) {
@@ -134,17 +138,18 @@ void SegmentedControl::paintSegments(QPainter &painter)
 void SegmentedControl::paintTabs(QPainter &painter)
 {
     const Palette &colours = paletteOf(*this);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(controlEdge(colours), 1));
     painter.setBrush(colours.surfaceSunk);
-    painter.drawRoundedRect(QRectF(rect()), 7, 7);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
     const bool ring = hasFocus() && showsFocusRing(this);
     const QRectF chosen = segmentRect(m_current).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setBrush(colours.surface);
-    painter.setPen(QPen(ring ? colours.accent : colours.border, ring ? 2 : 1));
+    painter.setBrush(selectedFill(colours));
+    // The ring in the text colour: the chosen segment's fill is the accent.
+    painter.setPen(ring ? QPen(colours.text, 2) : Qt::NoPen);
     painter.drawRoundedRect(ring ? chosen.adjusted(0.5, 0.5, -0.5, -0.5) : chosen, 6, 6);
     for (int i = 0; i < m_segments.size(); ++i) {
         const QRect box = segmentRect(i).toRect();
-        painter.setPen(i == m_current ? colours.text : colours.muted);
+        painter.setPen(i == m_current ? QColor(Qt::white) : colours.muted);
         painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
                          fontMetrics().elidedText(m_segments.at(i), Qt::ElideRight, box.width() - 6));
     }

@@ -8,7 +8,7 @@
 namespace orvella {
 
 // A row of mutually exclusive choices drawn as one rounded control, the
-// chosen segment raised. A click or the arrow keys choose; only the user's
+// chosen segment filled. A click or the arrow keys choose; only the user's
 // choices are announced.
 class SegmentedControl : public QWidget
 {

@@ -1,5 +1,6 @@
 #include "kit/pickers/duedaterow.h"
 
+#include "kit/pickers/duecalendar.h"
 #include "platform/clock.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@ DueDateRow::DueDateRow(const QString &label, const Clock &clock, QWidget *parent
     m_switch->setAccessibleName(label);
     m_picker->setAccessibleName(label + u" value"_s);
     m_picker->setCalendarPopup(true);
+    m_picker->setCalendarWidget(new DueCalendar(m_picker));
     QSizePolicy keepPlace = m_picker->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_picker->setSizePolicy(keepPlace);

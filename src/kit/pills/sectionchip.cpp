@@ -20,6 +20,17 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
+QColor over(const QColor &ground, const QColor &top, qreal alpha)
+{
+    const auto channel = [alpha](float below, float above) {
+        return float(below + (above - below) * alpha);
+    };
+    return QColor::fromRgbF(channel(ground.redF(), top.redF()), channel(ground.greenF(), top.greenF()),
+                            channel(ground.blueF(), top.blueF()));
+}
+
+constexpr qreal badgeAlpha = 0.15;
+
 } // namespace
 
 SectionChip::SectionChip(const QString &title, const QString &symbol, const QColor &tint,
@@ -80,12 +91,17 @@ void SectionChip::changed()
 
 PillRow SectionChip::row() const
 {
-    const QColor content = m_selected ? QColor(Qt::white) : m_tint;
+    // A light tint is darkened (a dark one lightened) until its title reads
+    // on the chip and on its count badge, which sits on a wash of the tint.
+    const Palette &palette = paletteOf(*this);
+    const QColor content = m_selected
+        ? QColor(Qt::white)
+        : withContrast(m_tint, over(palette.surfaceSunk, m_tint, badgeAlpha), readableContrast);
     PillRow row(5);
     row.addSymbol(m_symbol, 10, content);
     row.addText(m_title, systemFont(11, QFont::DemiBold), content);
     if (showsCountBadge()) {
-        const QColor fill = m_selected ? withAlpha(Qt::white, 0.25) : withAlpha(m_tint, 0.15);
+        const QColor fill = m_selected ? withAlpha(Qt::white, 0.25) : withAlpha(m_tint, badgeAlpha);
         row.addBadge(QString::number(*m_count), systemFont(10, QFont::DemiBold), content, fill,
                      QMarginsF(4, 1, 4, 1));
     }
@@ -107,9 +123,9 @@ void SectionChip::paintEvent(QPaintEvent *)
     // the fill, in the text colour, with a gap of the background between.
     const QRectF body = ring && m_selected ? bounds.adjusted(3, 3, -3, -3) : bounds;
     if (m_selected)
-        paintCapsule(painter, body, m_tint, std::nullopt);
+        paintCapsule(painter, body, fillUnderWhite(m_tint), std::nullopt);
     else
-        paintCapsule(painter, body, palette.surfaceSunk, palette.border);
+        paintCapsule(painter, body, palette.surfaceSunk, controlEdge(palette));
     if (isDown())
         paintCapsule(painter, body, withAlpha(palette.text, 0.08), std::nullopt);
     row().paint(painter, bounds.marginsRemoved(chipPadding));

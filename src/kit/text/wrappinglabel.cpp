@@ -91,7 +91,17 @@ void WrappingLabel::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(foregroundRole()));
     const QString cut = cutLine(layout, width);
     if (cut.isEmpty()) {
-        layout.draw(&painter, contentsRect().topLeft());
+        // QLabel tracks a selection the mouse makes but does not paint it here.
+        QList<QTextLayout::FormatRange> selection;
+        if (hasSelectedText()) {
+            QTextLayout::FormatRange range;
+            range.start = selectionStart();
+            range.length = int(selectedText().size());
+            range.format.setBackground(palette().brush(QPalette::Highlight));
+            range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selection.append(range);
+        }
+        layout.draw(&painter, contentsRect().topLeft(), selection);
         return;
     }
     const QPointF origin = contentsRect().topLeft();

@@ -68,6 +68,48 @@ QColor controlEdge(const Palette &palette)
     return palette.text;
 }
 
+QColor withContrast(const QColor &colour, const QColor &against, qreal ratio)
+{
+    if (contrastRatio(colour, against) >= ratio)
+        return colour;
+    const QColor hsl = colour.toHsl();
+    const float hue = std::max(0.0f, hsl.hslHueF()); // an achromatic colour reports -1
+    const float saturation = hsl.hslSaturationF();
+    const bool darken = relativeLuminance(against) > relativeLuminance(colour);
+    // Half a percent of lightness at a time: the first step that reaches the
+    // ratio changes the colour no more than it must.
+    for (int step = 1; step <= 200; ++step) {
+        const float lightness = std::clamp(hsl.lightnessF() + (darken ? -1.0f : 1.0f) * float(step) / 200.0f,
+                                           0.0f, 1.0f);
+        // Measured as it will be drawn: in whole 8-bit channels.
+        const QColor moved(QColor::fromHslF(hue, saturation, lightness).rgb());
+        if (contrastRatio(moved, against) >= ratio)
+            return moved.toRgb();
+    }
+    return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor fillUnderWhite(const QColor &tint)
+{
+    // A little above the mark, so a wash a pane draws over its content (the
+    // review's glow) leaves the white readable.
+    constexpr qreal headroom = 0.4;
+    return withContrast(tint, Qt::white, readableContrast + headroom);
+}
+
+QColor placeholderText(const Palette &palette)
+{
+    QColor colour = palette.faint;
+    for (const QColor &ground : {palette.surface, palette.surfaceSunk, palette.bg})
+        colour = withContrast(colour, ground, readableContrast);
+    return colour;
+}
+
+QColor selectedFill(const Palette &palette)
+{
+    return fillUnderWhite(palette.accent);
+}
+
 QPalette qtPalette(ColorScheme scheme)
 {
     const Palette &p = Palette::of(scheme);
@@ -88,7 +130,7 @@ QPalette qtPalette(ColorScheme scheme)
     q.setColor(QPalette::LinkVisited, p.accent);
     q.setColor(QPalette::ToolTipBase, p.surface);
     q.setColor(QPalette::ToolTipText, p.text);
-    q.setColor(QPalette::PlaceholderText, p.faint);
+    q.setColor(QPalette::PlaceholderText, placeholderText(p));
     // Bevels: the light side towards the text colour in the dark scheme,
     // where a lighter line reads as raised.
     q.setColor(QPalette::Light, dark ? p.borderStrong : p.surface);

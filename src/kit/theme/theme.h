@@ -35,4 +35,27 @@ qreal contrastRatio(const QColor &a, const QColor &b);
 // the background.
 QColor controlEdge(const Palette &palette);
 
+// The least a text must stand out to be read, and a control's edge or a
+// selected state to be seen.
+inline constexpr qreal readableContrast = 4.5;
+inline constexpr qreal visibleContrast = 3.0;
+
+// `colour` with its hue and saturation kept and its lightness moved away from
+// `against` only as far as it takes to stand at `ratio` against it; the
+// colour itself when it already does.
+QColor withContrast(const QColor &colour, const QColor &against, qreal ratio);
+
+// A fill in `tint`'s hue that white text and symbols read on.
+QColor fillUnderWhite(const QColor &tint);
+
+// The hint a text field shows while empty: the faint colour, made as dark
+// (light) as it takes to read on any of the set's grounds, since for most
+// fields it is the only word on what goes in them.
+QColor placeholderText(const Palette &palette);
+
+// The fill of a selected segment or toggle: the accent at a lightness white
+// text reads on, which in both sets also stands apart from the sunken track
+// and the window behind it.
+QColor selectedFill(const Palette &palette);
+
 } // namespace orvella

@@ -9,7 +9,10 @@
 #include "app/account/samplepromptspanel.h"
 #include "kit/help/copyrow.h"
 #include "kit/help/mcpcopyfields.h"
+#include "../layout/colourfaults.h"
+#include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
+#include "schemeshots.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
@@ -19,7 +22,7 @@
 #include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -45,10 +48,10 @@ QJsonObject listed(const QString &hash, const QJsonValue &name, const QJsonValue
     return entry;
 }
 
-QAbstractButton *dialogButton(QMessageBox &box, QMessageBox::ButtonRole role)
+QAbstractButton *dialogButton(AlertDialog &box, QDialogButtonBox::ButtonRole role)
 {
-    for (QAbstractButton *button : box.buttons()) {
-        if (box.buttonRole(button) == role)
+    for (QAbstractButton *button : box.buttons()->buttons()) {
+        if (box.buttons()->buttonRole(button) == role)
             return button;
     }
     return nullptr;
@@ -306,11 +309,11 @@ private Q_SLOTS:
 
         QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
         const TokenInfo target = pane->devices().last();
-        QMessageBox *box = openDialog(target);
-        QCOMPARE(box->text(), u"Sign out “Phone”?"_s);
-        QCOMPARE(box->informativeText(), u"That device asks for a sign-in next time it opens."_s);
-        QCOMPARE(dialogButton(*box, QMessageBox::DestructiveRole)->text(), u"Sign out"_s);
-        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        AlertDialog *box = openDialog(target);
+        QCOMPARE(box->title(), u"Sign out “Phone”?"_s);
+        QCOMPARE(box->message(), u"That device asks for a sign-in next time it opens."_s);
+        QCOMPARE(dialogButton(*box, QDialogButtonBox::DestructiveRole)->text(), u"Sign out"_s);
+        dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QVERIFY(loads.wait(5000));
 
         const QList<RecordedRequest> sent = fixture.service->requestsTo(u"api/tokens"_s);
@@ -324,14 +327,72 @@ private Q_SLOTS:
         Q_UNUSED(phone);
     }
 
+    // The question is asked in the program's own alert, in either scheme: as
+    // wide as its title needs so the title stays whole on one line, plain
+    // text, no stock warning picture, every text and button edge readable.
+    void confirmationFitsItsTitle_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<bool>("own");
+        for (const auto &[name, scheme] : {std::pair("light", ColorScheme::Light), std::pair("dark", ColorScheme::Dark)}) {
+            QTest::addRow("this computer-%s", name) << scheme << true;
+            QTest::addRow("a connection-%s", name) << scheme << false;
+        }
+    }
+
+    void confirmationFitsItsTitle()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(bool, own);
+        const ApplicationScheme inScheme(scheme);
+        // Drawn as the program draws it, with the style its theme puts in place.
+        QApplication::setStyle(new ControlEdgeStyle);
+        const auto stockStyle = qScopeGuard([] { QApplication::setStyle(u"Fusion"_s); });
+        fixture.service->script(
+            u"GET"_s, u"api/tokens"_s,
+            StandInScript::respond(StandInReply::json(QJsonObject {
+                {u"tokens"_s, QJsonArray {listed(u"a"_s, u"Claude for Orvella"_s, u"mcp"_s),
+                                          listed(u"b"_s, u"Desk"_s, u"device"_s, true)}},
+                {u"max"_s, 5}})));
+        make();
+        pane->resize(640, 600);
+        pane->show();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        const TokenInfo token = own ? pane->devices().first() : pane->tokens().first();
+        AlertDialog *box = openDialog(token);
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QApplication::processEvents();
+
+        const QString title = own ? u"Sign this computer out? The app will return to the sign-in screen."_s
+                                  : u"Revoke “Claude for Orvella”?"_s;
+        auto *label = box->findChild<QLabel *>(u"title"_s);
+        QVERIFY(label);
+        QCOMPARE(label->text(), title);
+        QCOMPARE(box->windowTitle(), title);
+        // One line, whole: the label is as wide as the text and one line high.
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(title),
+                 qPrintable(u"%1 < %2"_s.arg(label->contentsRect().width()).arg(metrics.horizontalAdvance(title))));
+        QVERIFY2(label->height() < 2 * metrics.lineSpacing(), qPrintable(QString::number(label->height())));
+        QVERIFY(box->width() <= AlertDialog::widest + 60);
+        for (const QLabel *shown : box->findChildren<QLabel *>())
+            QVERIFY(shown->pixmap().isNull());
+
+        const QImage grab = box->grab().toImage();
+        const QStringList faint = colourFaults(*box, grab);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
+        dialogButton(*box, QDialogButtonBox::RejectRole)->click();
+    }
+
     void cancellingRevokesNothing()
     {
         make();
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
         fixture.service->clearRequests();
-        QMessageBox *box = openDialog(pane->devices().first());
-        const QPointer<QMessageBox> watched(box);
-        dialogButton(*box, QMessageBox::RejectRole)->click();
+        AlertDialog *box = openDialog(pane->devices().first());
+        const QPointer<AlertDialog> watched(box);
+        dialogButton(*box, QDialogButtonBox::RejectRole)->click();
         QTRY_VERIFY(watched.isNull());
         QTest::qWait(100);
         QVERIFY(fixture.service->requests().isEmpty());
@@ -345,10 +406,10 @@ private Q_SLOTS:
         QVERIFY(own.current);
         fixture.service->clearRequests();
 
-        QMessageBox *box = openDialog(own);
-        QCOMPARE(box->text(), u"Sign this computer out? The app will return to the sign-in screen."_s);
+        AlertDialog *box = openDialog(own);
+        QCOMPARE(box->title(), u"Sign this computer out? The app will return to the sign-in screen."_s);
         QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
-        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QVERIFY(ended.wait(5000));
         QTest::qWait(100);
 
@@ -367,9 +428,9 @@ private Q_SLOTS:
                                    PendingOp {PendingOp::SetDone {u"i-1"_s, true}}});
         make();
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
-        QMessageBox *box = openDialog(pane->devices().first());
+        AlertDialog *box = openDialog(pane->devices().first());
         QCOMPARE(
-            box->informativeText(),
+            box->message(),
             u"That device asks for a sign-in next time it opens.\n\n2 changes not yet sent will be lost."_s);
         QVERIFY(box->isVisible());
     }
@@ -465,11 +526,11 @@ private Q_SLOTS:
                                 StandInScript::respond(StandInReply::text(500, "boom")).once());
         fixture.service->clearRequests();
 
-        QMessageBox *box = openDialog(pane->tokens().first());
-        QCOMPARE(box->text(), u"Revoke “”?"_s);
-        QCOMPARE(box->informativeText(), u"Whatever used this connection stops working immediately."_s);
+        AlertDialog *box = openDialog(pane->tokens().first());
+        QCOMPARE(box->title(), u"Revoke “”?"_s);
+        QCOMPARE(box->message(), u"Whatever used this connection stops working immediately."_s);
         QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
-        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QVERIFY(ended.wait(5000));
         QTest::qWait(100);
         QCOMPARE(pane->revokeFailed(),
@@ -496,8 +557,8 @@ private Q_SLOTS:
         fixture.service->script(u"POST"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
         pane->mintRow()->nameField()->setText(u"Agent"_s);
         pane->mintRow()->generateButton()->click();
-        QMessageBox *box = openDialog(pane->devices().first());
-        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        AlertDialog *box = openDialog(pane->devices().first());
+        dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 3);
         pane.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!fixture.store->hasToken(), 5000);
@@ -595,14 +656,14 @@ private:
         return posts;
     }
 
-    QMessageBox *openDialog(const TokenInfo &token)
+    AlertDialog *openDialog(const TokenInfo &token)
     {
         pane->confirmRevoke(token);
-        QMessageBox *box = pane->revokeDialog();
+        AlertDialog *box = pane->revokeDialog();
         if (box) {
             // The title is shown as it reads, never as markup.
             [&] {
-                QCOMPARE(box->textFormat(), Qt::PlainText);
+                QCOMPARE(box->findChild<QLabel *>(u"title"_s)->textFormat(), Qt::PlainText);
             }();
         }
         return box;
@@ -610,9 +671,9 @@ private:
 
     void confirm(const TokenInfo &token)
     {
-        QMessageBox *box = openDialog(token);
+        AlertDialog *box = openDialog(token);
         QVERIFY(box);
-        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
     }
 
     WindowFixture fixture;

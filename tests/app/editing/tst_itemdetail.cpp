@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -530,11 +529,11 @@ private Q_SLOTS:
         QTest::keyClicks(title(), u"Edited"_s);
 
         QTest::mouseClick(child<QPushButton>("delete"), Qt::LeftButton);
-        QMessageBox *box = editor.deleteConfirmation();
+        AlertDialog *box = editor.deleteConfirmation();
         QVERIFY(box);
-        QCOMPARE(box->text(), u"Delete this task?"_s);
+        QCOMPARE(box->title(), u"Delete this task?"_s);
         QCOMPARE(
-            box->informativeText(),
+            box->message(),
             u"It stays in your history so your AI agent won't suggest it again, but it leaves the list."_s);
         QTest::mouseClick(box->findChild<QPushButton *>(u"keep"_s), Qt::LeftButton);
         QTRY_VERIFY(!editor.deleteConfirmation());

@@ -20,8 +20,17 @@
 #include "store/undocenter.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
+#include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "colourfaults.h"
+#include "app/ai/aipane.h"
+#include "app/editing/draftpane.h"
+#include "app/window/list/filterbar.h"
+#include "app/window/list/filtermenu.h"
+#include "kit/controls/symbolbutton.h"
+#include "app/window/maintoolbar.h"
+#include "kit/pills/sectionchip.h"
 #include "layoutfaults.h"
 #include "schemeshots.h"
 #include "testenvironment.h"
@@ -30,11 +39,14 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -152,6 +164,12 @@ class TestLayout : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The program draws its controls' edges through its own style (ThemeBinder).
+        if (ControlEdgeStyle::replaces(QApplication::style()))
+            QApplication::setStyle(new ControlEdgeStyle);
+    }
     void init() { QVERIFY(fixture.prepare(false)); }
     void cleanup()
     {
@@ -242,6 +260,8 @@ private Q_SLOTS:
         const QImage grab = window.grab().toImage();
         QDir().mkpath(QStringLiteral(ORVELLA_LAYOUT_RENDERS));
         grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QStringList unreadable = colourFaults(window, grab);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(u"\n"_s + unreadable.join(u'\n')));
         const QStringList faults = layoutFaults(window, grab);
         const QStringList faint = faults.filter(u" reads at "_s);
         QStringList misplaced = faults;
@@ -411,6 +431,156 @@ private Q_SLOTS:
                                                         .arg(screen.height())));
         QVERIFY(shown.bottom() < button.top());
         popover->close();
+    }
+
+    // Each control that marks a choice shows which one is chosen by more than
+    // a shade: the same spot grabbed in both states differs by 3:1 or more.
+    void selectedStatesStandOut_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("control");
+        for (const auto &[schemeName, scheme] : {std::pair("light", ColorScheme::Light), std::pair("dark", ColorScheme::Dark)})
+            for (const char *control : {"today", "section chip", "priority", "section", "ai tabs"})
+                QTest::addRow("%s-%s", control, schemeName) << scheme << QString::fromLatin1(control);
+    }
+
+    void selectedStatesStandOut()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, control);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        fixture.service->list().seedDemo();
+        Store &store = fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+
+        // The widget to grab, the part of it whose state changes, and how to change it.
+        QWidget *target = nullptr;
+        QRect spot;
+        std::function<void()> choose;
+        if (control == u"today") {
+            store.setShowAll(true);
+            target = window.toolbar()->todayButton();
+            spot = target->rect();
+            choose = [&store] { store.setShowAll(false); };
+        } else if (control == u"section chip") {
+            auto *bar = window.findChild<FilterBar *>();
+            QVERIFY(bar);
+            target = bar->chips().at(2); // Waiting on
+            spot = target->rect();
+            choose = [&store] { store.setSectionFilter(Section::Waiting); };
+        } else if (control == u"priority" || control == u"section") {
+            window.toolbar()->newTask();
+            QTRY_VERIFY(window.findChild<DraftPane *>());
+            const QList<SegmentedControl *> pickers = window.findChild<DraftPane *>()->findChildren<SegmentedControl *>();
+            QCOMPARE(pickers.size(), 2);
+            auto *picker = pickers.at(control == u"priority" ? 0 : 1);
+            picker->setCurrentIndex(0);
+            target = picker;
+            spot = picker->segmentRect(int(picker->segments().size()) - 1).toRect().adjusted(3, 3, -3, -3);
+            choose = [picker] { picker->setCurrentIndex(int(picker->segments().size()) - 1); };
+        } else {
+            window.state().setAiTab(AIPaneTab::Briefing);
+            fixture.router->setScreen(PaneScreen::AI);
+            QTRY_VERIFY(window.findChild<AIPane *>());
+            auto *tabs = window.findChild<AIPane *>()->findChild<SegmentedControl *>();
+            QVERIFY(tabs);
+            const int briefing = tabs->currentIndex();
+            const int other = briefing == 0 ? 1 : 0;
+            target = tabs;
+            spot = tabs->segmentRect(other).toRect().adjusted(3, 3, -3, -3);
+            choose = [tabs, other] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(other).center().toPoint()); };
+        }
+        QVERIFY(target && target->isVisible());
+        QApplication::processEvents();
+        const QImage before = window.grab(rectInWindow(*target, window)).toImage();
+        choose();
+        QApplication::processEvents();
+        const QImage after = window.grab(rectInWindow(*target, window)).toImage();
+        QVERIFY(before.size() == after.size());
+        const double apart = stateContrast(before, after, spot);
+        QVERIFY2(apart >= edgeFloor, qPrintable(QString::number(apart, 'f', 2)));
+    }
+
+    // The filter menu's channel symbols are drawn in the menu's text colour,
+    // so they show on a dark menu as on a light one.
+    void filterMenuSymbolsFollowTheScheme_data() { addSchemeRows(); }
+
+    void filterMenuSymbolsFollowTheScheme()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        auto *filters = window.findChild<FilterMenu *>();
+        QVERIFY(filters);
+        // Opened as the user opens it.
+        filters->button()->click();
+        QTRY_VERIFY(filters->menu()->isVisible());
+        QMenu *menu = nullptr;
+        for (QAction *action : filters->menu()->actions())
+            if (action->menu() && action->text() == u"Channel"_s)
+                menu = action->menu();
+        filters->menu()->hide();
+        QVERIFY(menu);
+        const QColor ground = menu->palette().color(QPalette::Window);
+        int symbols = 0;
+        for (QAction *action : menu->actions()) {
+            if (action->icon().isNull())
+                continue;
+            ++symbols;
+            const QImage symbol = action->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+            double best = 1.0;
+            for (int y = 0; y < symbol.height(); ++y)
+                for (int x = 0; x < symbol.width(); ++x) {
+                    const QColor pixel = symbol.pixelColor(x, y);
+                    if (pixel.alpha() > 200)
+                        best = std::max(best, testsupport::contrastRatio(pixel, ground));
+                }
+            QVERIFY2(best >= edgeFloor, qPrintable(action->text() + u" at "_s + QString::number(best, 'f', 2)));
+        }
+        QCOMPARE(symbols, int(allCases<Channel>().size()));
+    }
+
+    // The AI pane's way back is a chevron drawn large enough to see, in a
+    // target a pointer hits, with its tool tip; a click near the target's
+    // corner, off the symbol, still takes the user back.
+    void aiPaneWayBack_data() { addSchemeRows(); }
+
+    void aiPaneWayBack()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        window.state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *column = window.findChild<DetailColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->backButton() && column->backButton()->isVisible());
+        QToolButton *back = column->backButton();
+        QVERIFY2(back->width() >= 24 && back->height() >= 24,
+                 qPrintable(u"%1x%2"_s.arg(back->width()).arg(back->height())));
+        QCOMPARE(back->toolTip(), u"Back to the selected task"_s);
+        QCOMPARE(back->accessibleName(), u"Back"_s);
+
+        // The symbol: the pixels that stand out from the button's ground.
+        const QImage grab = window.grab(rectInWindow(*back, window)).toImage();
+        const QColor ground = dominantColour(grab, grab.rect());
+        QRect symbol;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                if (testsupport::contrastRatio(ground, QColor::fromRgb(grab.pixel(x, y))) >= edgeFloor)
+                    symbol |= QRect(x, y, 1, 1);
+        // The style's stand-in arrow was 8 pixels.
+        QVERIFY2(symbol.height() >= 10, qPrintable(QString::number(symbol.height())));
+        QVERIFY(!symbol.contains(QPoint(2, 2)));
+
+        QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(fixture.router->screen(), std::nullopt);
     }
 
     // The undo toast covers none of the detail column's buttons and keeps its

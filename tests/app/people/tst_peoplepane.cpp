@@ -215,11 +215,11 @@ private Q_SLOTS:
         open();
         fixture.service->clearRequests();
         clickAction(pane->peopleList(), 0, 0);
-        QMessageBox *box = pane->removeConfirmation();
+        AlertDialog *box = pane->removeConfirmation();
         QVERIFY(box);
-        QCOMPARE(box->text(), u"Remove Sam?"_s);
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        QCOMPARE(box->informativeText(),
+        QCOMPARE(box->title(), u"Remove Sam?"_s);
+        QCOMPARE(box->findChild<QLabel *>(u"title"_s)->textFormat(), Qt::PlainText);
+        QCOMPARE(box->message(),
                  u"It ends for both of you. Either of you can invite the other again."_s);
         QCOMPARE(pane->confirmRemove()->id, u"p-1"_s);
 

@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <chrono>
@@ -105,10 +104,10 @@ class TestRulesView : public QObject
 
     QAbstractButton *dialogButton(const QString &title) const
     {
-        QMessageBox *dialog = m_view->deleteDialog();
+        AlertDialog *dialog = m_view->deleteDialog();
         if (!dialog)
             return nullptr;
-        for (QAbstractButton *button : dialog->buttons()) {
+        for (QAbstractButton *button : dialog->buttons()->buttons()) {
             if (button->text() == title)
                 return button;
         }
@@ -285,8 +284,8 @@ private Q_SLOTS:
                                       StandInScript::respond(StandInReply::text(500, "no")).after(200ms));
         view.confirmDelete(shown(u"r-2"_s));
         QVERIFY(view.deleteDialog());
-        QCOMPARE(view.deleteDialog()->text(), u"Delete this rule?"_s);
-        QCOMPARE(view.deleteDialog()->informativeText(),
+        QCOMPARE(view.deleteDialog()->title(), u"Delete this rule?"_s);
+        QCOMPARE(view.deleteDialog()->message(),
                  u"Your AI agent will start suggesting these things again."_s);
         QAbstractButton *button = dialogButton(answer);
         QVERIFY(button);

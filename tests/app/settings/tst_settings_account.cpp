@@ -10,7 +10,6 @@
 #include "windowfixture.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,10 +29,10 @@ bool requestsSettled(const WindowFixture &fixture)
     return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
 }
 
-QAbstractButton *dialogButton(QMessageBox &box, QMessageBox::ButtonRole role)
+QAbstractButton *dialogButton(AlertDialog &box, QDialogButtonBox::ButtonRole role)
 {
-    for (QAbstractButton *button : box.buttons()) {
-        if (box.buttonRole(button) == role)
+    for (QAbstractButton *button : box.buttons()->buttons()) {
+        if (box.buttons()->buttonRole(button) == role)
             return button;
     }
     return nullptr;
@@ -163,12 +162,12 @@ private Q_SLOTS:
         makeTab();
         tab->show();
         tab->disconnectButton()->click();
-        QMessageBox *box = tab->disconnectDialog();
+        AlertDialog *box = tab->disconnectDialog();
         QVERIFY(box);
-        QCOMPARE(box->text(), u"Disconnect this device?"_s);
-        QCOMPARE(box->informativeText(), u"Sign in again to reconnect."_s);
-        QCOMPARE(dialogButton(*box, QMessageBox::DestructiveRole)->text(), u"Disconnect"_s);
-        dialogButton(*box, QMessageBox::RejectRole)->click();
+        QCOMPARE(box->title(), u"Disconnect this device?"_s);
+        QCOMPARE(box->message(), u"Sign in again to reconnect."_s);
+        QCOMPARE(dialogButton(*box, QDialogButtonBox::DestructiveRole)->text(), u"Disconnect"_s);
+        dialogButton(*box, QDialogButtonBox::RejectRole)->click();
         QTRY_VERIFY(!tab->disconnectDialog());
         QTest::qWait(20);
         QVERIFY(tokenStored());
@@ -194,15 +193,15 @@ private Q_SLOTS:
         tab->show();
         QTest::qWait(20);
         tab->disconnectButton()->click();
-        QMessageBox *box = tab->disconnectDialog();
+        AlertDialog *box = tab->disconnectDialog();
         QVERIFY(box);
-        QVERIFY(box->informativeText().endsWith(u"1 change not yet sent will be lost."_s));
+        QVERIFY(box->message().endsWith(u"1 change not yet sent will be lost."_s));
 
         // The usage refresh of the tab's showing has ended: what comes next is the disconnect's alone.
         QVERIFY(requestsSettled(fixture));
         fixture.service->clearRequests();
         QSignalSpy disconnected(tab.get(), &AccountSettingsTab::disconnected);
-        dialogButton(*box, QMessageBox::DestructiveRole)->click();
+        dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QVERIFY(disconnected.wait(5000));
         QVERIFY(!tokenStored());
         QVERIFY(!store.hasToken());

@@ -142,8 +142,8 @@ private Q_SLOTS:
         QCOMPARE(showcase->panel(), 2);
         const Palette &palette = paletteOf(*showcase);
         QCOMPARE(showcase->dot(2)->colour(), palette.accent);
-        QCOMPARE(showcase->dot(0)->colour(), palette.border);
-        QCOMPARE(showcase->dot(1)->colour(), palette.border);
+        QCOMPARE(showcase->dot(0)->colour(), controlEdge(palette));
+        QCOMPARE(showcase->dot(1)->colour(), controlEdge(palette));
         QCOMPARE(showcase->dot(1)->accessibleName(), u"Show the review"_s);
         QCOMPARE(showcase->arrow(+1)->accessibleName(), u"Next panel"_s);
         QCOMPARE(showcase->arrow(-1)->accessibleName(), u"Previous panel"_s);

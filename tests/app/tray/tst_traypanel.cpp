@@ -495,7 +495,8 @@ private Q_SLOTS:
             u"notes from last week's meeting"_s,
             0, false, u"Quarterly planning meeting with the whole team"_s);
         open();
-        QCOMPARE(panel->width(), TrayPanel::panelWidth);
+        // The rows keep their width; the edge goes round them.
+        QCOMPARE(panel->panelRect().width(), TrayPanel::panelWidth + 2);
         const QImage full = panel->grab().toImage();
         QVERIFY(full.height() > 150);
         // The list takes its natural height below the limit.
@@ -526,6 +527,53 @@ private Q_SLOTS:
             QVERIFY(!image.isNull());
             image.save(u"/tmp/tray-icon-%1.png"_s.arg(int(symbol)));
         }
+    }
+
+    // The panel stands off what lies under it: an edge at 3:1 against its
+    // ground all round in both sets, and where the window system composes, a
+    // shadow that is dark next to the panel, fades outwards and leaves the
+    // margin's far corners clear.
+    void edgeAndShadow_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<bool>("shadow");
+        for (const auto &[name, scheme] : {std::pair("light", ColorScheme::Light), std::pair("dark", ColorScheme::Dark)}) {
+            QTest::addRow("edge-%s", name) << scheme << false;
+            QTest::addRow("edge and shadow-%s", name) << scheme << true;
+        }
+    }
+
+    void edgeAndShadow()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(bool, shadow);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        seedMixedDay();
+        open();
+        panel->setCastsShadow(shadow);
+        QCOMPARE(panel->castsShadow(), shadow);
+        const QRect inner = panel->panelRect();
+        QCOMPARE(inner, shadow ? panel->rect().marginsRemoved(QMargins(TrayPanel::shadowRoom, TrayPanel::shadowRoom,
+                                                                         TrayPanel::shadowRoom, TrayPanel::shadowRoom))
+                               : panel->rect());
+        const QImage grab = panel->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor ground = Palette::of(scheme).bg;
+        QCOMPARE(grab.pixel(inner.center().x(), inner.top() + 5), ground.rgb());
+        const QPoint edges[] = {{inner.center().x(), inner.top()}, {inner.center().x(), inner.bottom()},
+                                {inner.left(), inner.center().y()}, {inner.right(), inner.center().y()}};
+        for (const QPoint &at : edges)
+            QVERIFY2(contrastRatio(grab.pixelColor(at), ground) >= 3.0, qPrintable(grab.pixelColor(at).name()));
+        if (!shadow)
+            return;
+        const int x = inner.center().x();
+        const int near = grab.pixelColor(x, inner.bottom() + 2).alpha();
+        const int far = grab.pixelColor(x, inner.bottom() + TrayPanel::shadowRoom - 1).alpha();
+        QVERIFY2(near > 20 && near > far, qPrintable(u"%1 then %2"_s.arg(near).arg(far)));
+        QVERIFY(grab.pixelColor(x, inner.bottom() + 2).lightness() < 80);
+        QCOMPARE(grab.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(grab.pixelColor(grab.width() - 1, 0).alpha(), 0);
     }
 };
 

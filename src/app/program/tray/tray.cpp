@@ -49,6 +49,8 @@ Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *paren
 {
     if (QGuiApplication::platformName() == u"wayland"_s) {
         m_panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        // Wayland always composes: the panel's clear margin shows what lies under it.
+        m_panel->setCastsShadow(true);
         m_panel->installEventFilter(new PanelDismisser(m_panel.get()));
     } else {
         m_panel->setWindowFlags(Qt::Popup);

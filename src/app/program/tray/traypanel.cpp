@@ -4,6 +4,7 @@
 #include "app/program/tray/compactrowdelegate.h"
 #include "app/program/tray/compactrowmodel.h"
 #include "kit/controls/divider.h"
+#include "kit/drawing/blur.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/symbolview.h"
 #include "kit/theme/helpstyle.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -42,11 +44,11 @@ TrayPanel::TrayPanel(Store &store, const Clock &clock, TrayActions actions, QWid
     , m_actions(std::move(actions))
 {
     setObjectName(u"trayPanel"_s);
-    setFixedWidth(panelWidth);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_frame = new QVBoxLayout(this);
+    m_frame->setSpacing(0);
+    m_pages = new QStackedLayout;
+    m_frame->addLayout(m_pages);
+    setCastsShadow(false);
     m_signedInPage = buildSignedIn();
     m_notConnectedPage = buildNotConnected();
     m_pages->addWidget(m_signedInPage);
@@ -57,6 +59,51 @@ TrayPanel::TrayPanel(Store &store, const Clock &clock, TrayActions actions, QWid
         connect(&m_store, signal, this, &TrayPanel::scheduleRebuild);
     applyColours();
     rebuild();
+}
+
+void TrayPanel::setCastsShadow(bool casts)
+{
+    m_castsShadow = casts;
+    m_shadow = QImage();
+    setAttribute(Qt::WA_TranslucentBackground, casts);
+    setAutoFillBackground(false);
+    // The edge takes a pixel on each side; the shadow its room beyond.
+    const int around = 1 + (casts ? shadowRoom : 0);
+    m_frame->setContentsMargins(around, around, around, around);
+    setFixedWidth(panelWidth + 2 * around);
+    adjustSize();
+    update();
+}
+
+QRect TrayPanel::panelRect() const
+{
+    const int room = m_castsShadow ? shadowRoom : 0;
+    return rect().marginsRemoved(QMargins(room, room, room, room));
+}
+
+void TrayPanel::paintEvent(QPaintEvent *)
+{
+    const Palette &colours = paletteOf(*this);
+    QPainter painter(this);
+    const QRect panel = panelRect();
+    if (m_castsShadow) {
+        const qreal scale = devicePixelRatioF();
+        if (m_shadow.size() != size() * scale) {
+            m_shadow = QImage(size() * scale, QImage::Format_ARGB32_Premultiplied);
+            m_shadow.fill(Qt::transparent);
+            QPainter shape(&m_shadow);
+            shape.scale(scale, scale);
+            shape.fillRect(panel.translated(0, 3), QColor(0, 0, 0, 90));
+            shape.end();
+            blurImage(m_shadow, 6 * scale);
+            m_shadow.setDevicePixelRatio(scale);
+        }
+        painter.drawImage(QPoint(0, 0), m_shadow);
+    }
+    painter.fillRect(panel, colours.bg);
+    painter.setPen(QPen(controlEdge(colours), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(panel).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 QWidget *TrayPanel::buildSignedIn()

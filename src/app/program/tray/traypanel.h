@@ -2,12 +2,14 @@
 
 #include "app/program/tray/traystate.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
 class QListView;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace orvella {
 
@@ -31,7 +33,18 @@ public:
     static constexpr int panelWidth = 360;
     static constexpr int listMaxHeight = 320;
 
+    // Room round the panel for its shadow, where the shadow is drawn.
+    static constexpr int shadowRoom = 14;
+
     TrayPanel(Store &store, const Clock &clock, TrayActions actions, QWidget *parent = nullptr);
+
+    // The panel sets itself off from what lies under it by an edge, and, where
+    // the window system shows a window's clear pixels as clear, by a soft
+    // shadow in a margin round it.
+    void setCastsShadow(bool casts);
+    bool castsShadow() const { return m_castsShadow; }
+    // The panel itself, inside the shadow's room.
+    QRect panelRect() const;
 
     // What the panel shows now, read afresh from the store.
     void rebuild();
@@ -55,6 +68,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *buildSignedIn();
@@ -70,7 +84,10 @@ private:
     TrayActions m_actions;
     TrayView m_view;
     bool m_rebuildQueued = false;
+    bool m_castsShadow = false;
+    QImage m_shadow;
 
+    QVBoxLayout *m_frame = nullptr;
     QStackedLayout *m_pages = nullptr;
     QWidget *m_signedInPage = nullptr;
     QWidget *m_notConnectedPage = nullptr;

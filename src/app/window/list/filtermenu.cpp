@@ -4,10 +4,12 @@
 #include "kit/drawing/icons.h"
 #include "kit/pills/labels.h"
 #include "kit/theme/palette.h"
+#include "kit/theme/theme.h"
 #include "store/store.h"
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -81,9 +83,13 @@ void FilterMenu::rebuild()
     any->setChecked(!m_store.channelFilter());
     channels->addAction(any);
     connect(any, &QAction::triggered, this, [this] { m_store.setChannelFilter(std::nullopt); });
+    // The symbols are drawn in the menu's own text colour: the stock black
+    // would vanish on a dark menu.
+    const QColor ink = paletteOf(*channel).text;
+    const int side = channel->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, channel);
     for (const Channel value : allCases<Channel>()) {
         QAction *action =
-            channel->addAction(Icons::icon(channelSymbol(value)), menuText(channelLabel(value)));
+            channel->addAction(Icons::tinted(channelSymbol(value), side, ink), menuText(channelLabel(value)));
         action->setCheckable(true);
         action->setChecked(m_store.channelFilter() == value);
         channels->addAction(action);

@@ -1,0 +1,115 @@
+#include "kit/pickers/duecalendar.h"
+
+#include "kit/drawing/icons.h"
+#include "kit/theme/theme.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+namespace {
+
+constexpr int arrowSide = 14;
+
+void setColours(QWidget *widget, const QColor &ground, const QColor &ink)
+{
+    if (!widget)
+        return;
+    QPalette palette = widget->palette();
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Highlight})
+        palette.setColor(role, ground);
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(role, ink);
+    if (palette != widget->palette())
+        widget->setPalette(palette);
+}
+
+} // namespace
+
+DueCalendar::DueCalendar(QWidget *parent)
+    : QCalendarWidget(parent)
+{
+    setObjectName(u"dueCalendar"_s);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Room for the edge painted round the grid.
+    if (layout())
+        layout()->setContentsMargins(1, 1, 1, 1);
+    restyle();
+}
+
+QWidget *DueCalendar::navigationBar() const
+{
+    return findChild<QWidget *>(u"qt_calendar_navigationbar"_s);
+}
+
+QToolButton *DueCalendar::previousMonthButton() const
+{
+    return findChild<QToolButton *>(u"qt_calendar_prevmonth"_s);
+}
+
+QToolButton *DueCalendar::nextMonthButton() const
+{
+    return findChild<QToolButton *>(u"qt_calendar_nextmonth"_s);
+}
+
+void DueCalendar::changeEvent(QEvent *event)
+{
+    QCalendarWidget::changeEvent(event);
+    // The base class puts the style's arrows back on a style or direction change.
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        restyle();
+        break;
+    default:
+        break;
+    }
+}
+
+void DueCalendar::paintEvent(QPaintEvent *event)
+{
+    QCalendarWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(controlEdge(paletteOf(*this)), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void DueCalendar::restyle()
+{
+    const Palette &colours = paletteOf(*this);
+    // Every day in the text colour: a weekend is a day like any other for a due date.
+    QTextCharFormat day;
+    day.setForeground(colours.text);
+    for (int weekday = Qt::Monday; weekday <= Qt::Sunday; ++weekday) {
+        if (weekdayTextFormat(Qt::DayOfWeek(weekday)).foreground() != day.foreground())
+            setWeekdayTextFormat(Qt::DayOfWeek(weekday), day);
+    }
+    QTextCharFormat heading;
+    heading.setForeground(colours.muted);
+    heading.setBackground(colours.surface);
+    if (headerTextFormat().foreground() != heading.foreground() ||
+        headerTextFormat().background() != heading.background())
+        setHeaderTextFormat(heading);
+
+    QWidget *bar = navigationBar();
+    setColours(bar, colours.surfaceSunk, colours.text);
+    if (bar) {
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            setColours(button, colours.surfaceSunk, colours.text);
+    }
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    if (QToolButton *previous = previousMonthButton())
+        previous->setIcon(Icons::tinted(leftToRight ? u"chevron.left" : u"chevron.right", arrowSide, colours.accent));
+    if (QToolButton *next = nextMonthButton())
+        next->setIcon(Icons::tinted(leftToRight ? u"chevron.right" : u"chevron.left", arrowSide, colours.accent));
+}
+
+} // namespace orvella

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCalendarWidget>
+
+class QToolButton;
+
+namespace orvella {
+
+// The month grid a due day is picked from, in the program's colours: the
+// stock grid draws weekends red, its arrows in the desktop theme's icons on a
+// bar in the selection colour, and has no edge to set it off from what it
+// opens over.
+class DueCalendar : public QCalendarWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DueCalendar(QWidget *parent = nullptr);
+
+    QWidget *navigationBar() const;
+    QToolButton *previousMonthButton() const;
+    QToolButton *nextMonthButton() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void restyle();
+};
+
+} // namespace orvella
