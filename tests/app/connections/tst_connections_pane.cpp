@@ -449,20 +449,20 @@ private Q_SLOTS:
         fixture.service->setDown(false);
         make();
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
-        QMessageBox *box = openDialog(pane->devices().first());
+        AlertDialog *box = openDialog(pane->devices().first());
         QVERIFY(box);
         const QString warning = u"That device asks for a sign-in next time it opens."_s;
-        QCOMPARE(box->informativeText(), warning + u"\n\n1 change not yet sent will be lost."_s);
+        QCOMPARE(box->message(), warning + u"\n\n1 change not yet sent will be lost."_s);
 
         fixture.service->setDown(true);
         finish(store.toggle(*store.item(u"i-2"_s)));
         QCOMPARE(store.queuedEdits(), qint64(2));
-        QCOMPARE(box->informativeText(), warning + u"\n\n2 changes not yet sent will be lost."_s);
+        QCOMPARE(box->message(), warning + u"\n\n2 changes not yet sent will be lost."_s);
 
         fixture.service->setDown(false);
         QVERIFY(finish(store.refresh()).succeeded());
         QTRY_COMPARE(store.queuedEdits(), qint64(0));
-        QCOMPARE(box->informativeText(), warning);
+        QCOMPARE(box->message(), warning);
         QVERIFY(box->isVisible());
         QCOMPARE(pane->revokeDialog(), box);
     }
