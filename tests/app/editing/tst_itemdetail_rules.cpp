@@ -219,7 +219,7 @@ private Q_SLOTS:
         if (!accepted)
             return;
         QTEST(parsed->label, "keptLabel");
-        QTEST(parsed->url.toString(), "keptAddress");
+        QTEST(parsed->url().toString(), "keptAddress");
     }
 
     void sharedStatus_data()
