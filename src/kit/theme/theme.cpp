@@ -99,9 +99,12 @@ QColor fillUnderWhite(const QColor &tint)
 
 QColor placeholderText(const Palette &palette)
 {
+    // A little above the mark: a field's own frame and fill (the editor's link
+    // fields) sit a shade off the grounds below.
+    constexpr qreal headroom = 0.2;
     QColor colour = palette.faint;
     for (const QColor &ground : {palette.surface, palette.surfaceSunk, palette.bg})
-        colour = withContrast(colour, ground, readableContrast);
+        colour = withContrast(colour, ground, readableContrast + headroom);
     return colour;
 }
 
