@@ -161,6 +161,12 @@ QIcon ControlEdgeStyle::standardIcon(StandardPixmap icon, const QStyleOption *op
     }
     case SP_ToolBarVerticalExtensionButton:
         return paletteIcon(u"chevron.down"_s);
+    // A calendar asks for these when it is built, in the quick-add row before
+    // the first paint.
+    case SP_ArrowLeft:
+        return paletteIcon(u"chevron.left"_s);
+    case SP_ArrowRight:
+        return paletteIcon(u"chevron.right"_s);
     default:
         return QProxyStyle::standardIcon(icon, option, widget);
     }

@@ -30,9 +30,9 @@ public:
     // focus would not show.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
-    // A tool bar's overflow button shows our chevron: Fusion's is an image
-    // file, and reading it would load Qt's image plugins while the main
-    // window is first built.
+    // A tool bar's overflow button and a calendar's month arrows show our
+    // chevrons: Fusion's are image files, and reading them would load Qt's
+    // image plugins while the main window is first built.
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
