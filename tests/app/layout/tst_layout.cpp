@@ -34,6 +34,7 @@
 #include "layoutfaults.h"
 #include "schemeshots.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,12 +83,7 @@ class TestLayout : public QObject
 
     MainWindow &build(QSize size)
     {
-        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
-        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
-        built->resize(size);
-        built->show();
-        if (!QTest::qWaitForWindowExposed(built))
-            qFatal("the main window did not show");
+        showMainWindow(fixture, snapshot, built, size);
         return *built;
     }
 

@@ -19,6 +19,7 @@
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -69,12 +70,7 @@ class TestWindowBriefing : public QObject
 
     MainWindow &build()
     {
-        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
-        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
-        built->resize(MainWindow::defaultSize);
-        built->show();
-        if (!QTest::qWaitForWindowExposed(built))
-            qFatal("the main window did not show");
+        showMainWindow(fixture, snapshot, built);
         return *built;
     }
 

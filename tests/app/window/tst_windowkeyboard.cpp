@@ -26,6 +26,7 @@
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -119,12 +120,7 @@ class TestWindowKeyboard : public QObject
 
     MainWindow &build(QSize size = MainWindow::defaultSize)
     {
-        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
-        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
-        built->resize(size);
-        built->show();
-        if (!QTest::qWaitForWindowExposed(built))
-            qFatal("the main window did not show");
+        showMainWindow(fixture, snapshot, built, size);
         built->activateWindow();
         if (!QTest::qWaitForWindowActive(built))
             qFatal("the main window did not become active");

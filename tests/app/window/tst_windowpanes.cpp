@@ -24,6 +24,7 @@
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,12 +49,7 @@ class TestWindowPanes : public QObject
 
     MainWindow &build()
     {
-        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
-        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
-        built->resize(MainWindow::defaultSize);
-        built->show();
-        if (!QTest::qWaitForWindowExposed(built))
-            qFatal("the main window did not show");
+        showMainWindow(fixture, snapshot, built);
         return *built;
     }
     DetailColumn &column() { return *built->findChild<DetailColumn *>(); }

@@ -17,6 +17,7 @@
 #include "app/window/maintoolbar.h"
 #include "app/window/mainwindowfactory.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,12 +44,7 @@ class TestWindowWiring : public QObject
 
     MainWindow &build()
     {
-        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
-        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
-        built->resize(MainWindow::defaultSize);
-        built->show();
-        if (!QTest::qWaitForWindowExposed(built))
-            qFatal("the main window did not show");
+        showMainWindow(fixture, snapshot, built);
         return *built;
     }
     DetailColumn &column() { return *built->findChild<DetailColumn *>(); }
