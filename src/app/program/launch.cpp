@@ -11,6 +11,7 @@
 #include "platform/portalappearance.h"
 #include "platform/reachabilitymonitor.h"
 #include "platform/singleinstance.h"
+#include "platform/statusnotifiertrayhost.h"
 #include "platform/systemsecretstore.h"
 #include "platform/xdgautostart.h"
 
@@ -74,7 +75,12 @@ int runOrvella(QApplication &app, LaunchRequest request)
     SystemClock clock;
     DesktopLinkOpener links;
 
-    OrvellaApp *root = nullptr;
+    // XEmbed trays are asked about only where they exist, and only when no
+    // StatusNotifier host answers at launch.
+    StatusNotifierTrayHost trayHost(QDBusConnection::sessionBus(), [] {
+        return QGuiApplication::platformName() == u"xcb"_s && QSystemTrayIcon::isSystemTrayAvailable();
+    });
+
     OrvellaApp orvella(PlatformServices {
         .session = session,
         .secrets = secrets,
@@ -87,9 +93,7 @@ int runOrvella(QApplication &app, LaunchRequest request)
         .links = links,
         .dataDirectory = std::nullopt,
         .makeConnectivityMonitor = [] { return std::make_unique<ReachabilityMonitor>(); },
-        // A desktop with a tray is not enough: our icon must be in it.
-        .trayAvailable =
-            [&root] { return QSystemTrayIcon::isSystemTrayAvailable() && root && root->hasTrayIcon(); },
+        .trayHost = trayHost,
         .quit = [] { QCoreApplication::quit(); },
         .canLeaveTaskbar = QGuiApplication::platformName() == u"xcb"_s,
         .timeZone = {},
@@ -99,7 +103,6 @@ int runOrvella(QApplication &app, LaunchRequest request)
                                                              applicationId());
             },
     });
-    root = &orvella;
     QObject::connect(&instance, &SingleInstance::activateRequested, &orvella, &OrvellaApp::activate);
     QObject::connect(&instance, &SingleInstance::openRequested, &orvella, &OrvellaApp::open);
     orvella.open(request.urls);

@@ -18,10 +18,12 @@
 #include "platform/connectivitymonitor.h"
 #include "platform/notifier.h"
 #include "platform/spawn.h"
+#include "platform/trayhost.h"
 #include "store/offlinedisk.h"
 #include "store/store.h"
 
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
@@ -69,11 +71,13 @@ QCoro::Task<> OrvellaApp::build()
     m_appearance = std::make_unique<PreferredAppearance>(m_services.desktopAppearance, *m_prefs);
     m_theme = std::make_unique<ThemeBinder>(*m_appearance);
     m_motion = std::make_unique<MotionDriver>(*m_appearance, m_services.clock);
-    m_presence =
-        std::make_unique<WindowPresence>(*m_prefs, m_services.trayAvailable, m_services.canLeaveTaskbar);
+    const auto trayInUse = [this] {
+        return this->trayInUse();
+    };
+    m_presence = std::make_unique<WindowPresence>(*m_prefs, trayInUse, m_services.canLeaveTaskbar);
     // Qt's own rule would quit with the tray still there, or stay without it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    m_lastWindow = std::make_unique<LastWindowGuard>(m_services.trayAvailable, m_services.quit);
+    m_lastWindow = std::make_unique<LastWindowGuard>(trayInUse, m_services.quit);
 
     m_delegate = std::make_unique<AppDelegate>(*m_store, *m_prefs, *m_router, *m_clients);
     m_delegate->setOpenMainWindow([this] { openMainWindow(); });
@@ -91,15 +95,15 @@ QCoro::Task<> OrvellaApp::build()
                                  m_openSettings();
                          },
                      .quit = m_services.quit},
-        m_services.makeNotifier ? m_services.makeNotifier() : nullptr,
-        QSystemTrayIcon::isSystemTrayAvailable());
+        m_services.makeNotifier ? m_services.makeNotifier() : nullptr);
     m_delegate->setNotificationSync(m_trayAndReminder->notificationSync());
-    if (QSystemTrayIcon *icon = m_trayAndReminder->trayIcon())
-        setTrayIcon(icon);
+    // The panel may start after the program, or restart while it runs.
+    connect(&m_services.trayHost, &TrayHost::presenceChanged, this, &OrvellaApp::trayHostChanged);
+    if (m_services.trayHost.isPresent())
+        m_trayAndReminder->showTray();
 
     // One settings window; a change of the reminder reschedules it.
-    SettingsWindow::Hooks settingsHooks {[this] { spawn(this, m_delegate->syncNotifications()); },
-                                         m_services.trayAvailable};
+    SettingsWindow::Hooks settingsHooks {[this] { spawn(this, m_delegate->syncNotifications()); }, trayInUse};
     m_settings =
         std::make_unique<SettingsWindowHost>(context(), std::move(settingsHooks), [this](QWidget *window) {
             m_presence->attach(window);
@@ -166,6 +170,24 @@ void OrvellaApp::openMainWindow()
     // On Wayland a window may only ask for attention; it is not forced forward.
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+}
+
+bool OrvellaApp::trayInUse() const
+{
+    // A desktop with a tray is not enough: our icon must be in it.
+    const QSystemTrayIcon *icon = m_trayAndReminder ? m_trayAndReminder->trayIcon() : nullptr;
+    return m_services.trayHost.isPresent() && icon && icon->isVisible();
+}
+
+void OrvellaApp::trayHostChanged(bool present)
+{
+    if (present)
+        m_trayAndReminder->showTray();
+    m_presence->applyAll();
+    // With the tray gone, a program that lived on there alone would be out
+    // of reach: its window comes back, with its menu bar and taskbar entry.
+    if (!present && m_launched && !hasVisibleWindow())
+        m_delegate->openMainWindow();
 }
 
 bool OrvellaApp::hasVisibleWindow() const

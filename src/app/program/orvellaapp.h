@@ -9,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWidget>
 
@@ -65,10 +64,9 @@ public:
     // window or bring it forward. Takes effect for windows opened afterwards.
     void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
 
-    // The tray icon, once there is one: the program only lives on in the
-    // tray after its last window closes while this icon is shown.
-    void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
-    bool hasTrayIcon() const { return m_trayIcon && m_trayIcon->isVisible(); }
+    // Whether the program's icon is in the desktop's tray now: only then
+    // does the program live on there after its last window closes.
+    bool trayInUse() const;
 
 Q_SIGNALS:
     void started();
@@ -77,6 +75,7 @@ private:
     QCoro::Task<> build();
     void openMainWindow();
     bool hasVisibleWindow() const;
+    void trayHostChanged(bool present);
 
     PlatformServices m_services;
     CallbackRouter m_callbacks;
@@ -96,7 +95,6 @@ private:
     std::unique_ptr<TrayAndReminder> m_trayAndReminder;
     std::unique_ptr<SettingsWindowHost> m_settings;
     QPointer<QWidget> m_mainWindow;
-    QPointer<QSystemTrayIcon> m_trayIcon;
     // Links from later launches that came before the objects existed.
     QList<QUrl> m_pendingUrls;
     std::function<void()> m_openSettings;

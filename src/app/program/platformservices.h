@@ -19,6 +19,7 @@ class LinkOpener;
 class LoginItem;
 class Notifier;
 class SecretStore;
+class TrayHost;
 
 // What the program takes from the desktop and the machine. The launcher
 // hands in the real services; tests hand in stand-ins. Everything referred
@@ -40,7 +41,8 @@ struct PlatformServices
     // The offline snapshot's folder; none for the standard one.
     std::optional<QString> dataDirectory;
     std::function<std::unique_ptr<ConnectivityMonitor>()> makeConnectivityMonitor;
-    std::function<bool()> trayAvailable;
+    // The desktop's tray: the program lives on there while it is present.
+    TrayHost &trayHost;
     // Ends the run (the application's quit by default).
     std::function<void()> quit;
     // Whether a window can leave the taskbar (X11 only).

@@ -7,17 +7,24 @@
 namespace orvella {
 
 TrayAndReminder::TrayAndReminder(Store &store, Preferences &prefs, const Clock &clock, TrayActions actions,
-                                 std::unique_ptr<Notifier> notifier, bool withTray)
-    : m_notifier(std::move(notifier))
+                                 std::unique_ptr<Notifier> notifier)
+    : m_store(store)
+    , m_clock(clock)
+    , m_actions(std::move(actions))
+    , m_notifier(std::move(notifier))
 {
     if (m_notifier) {
         m_reminder = std::make_unique<DailyReminder>(store, prefs, *m_notifier, clock);
-        m_reminder->setOpenMainWindow(actions.openMainWindow);
+        m_reminder->setOpenMainWindow(m_actions.openMainWindow);
     }
-    if (withTray) {
-        m_tray = std::make_unique<Tray>(store, clock, std::move(actions));
-        m_tray->icon().show();
-    }
+}
+
+void TrayAndReminder::showTray()
+{
+    if (m_tray)
+        return;
+    m_tray = std::make_unique<Tray>(m_store, m_clock, m_actions);
+    m_tray->icon().show();
 }
 
 TrayAndReminder::~TrayAndReminder() = default;

@@ -19,17 +19,20 @@ class Store;
 class Tray;
 
 // What the program keeps on the desktop outside its windows: the tray icon
-// with its menu and panel, where the desktop has a tray, and the daily
+// with its menu and panel, once the desktop has shown a tray, and the daily
 // reminder, where there is a notifier. Either may be missing.
 class TrayAndReminder
 {
 public:
     // `actions.openMainWindow` also serves an opened reminder.
     TrayAndReminder(Store &store, Preferences &prefs, const Clock &clock, TrayActions actions,
-                    std::unique_ptr<Notifier> notifier, bool withTray);
+                    std::unique_ptr<Notifier> notifier);
     ~TrayAndReminder();
 
-    // None without a tray.
+    // Builds the tray icon and shows it, unless that is done. A tray that
+    // goes away keeps the icon: it shows again when the tray comes back.
+    void showTray();
+    // None before the tray was first shown.
     QSystemTrayIcon *trayIcon() const;
     Tray *tray() const { return m_tray.get(); }
     DailyReminder *reminder() const { return m_reminder.get(); }
@@ -37,6 +40,9 @@ public:
     std::function<QCoro::Task<>()> notificationSync() const;
 
 private:
+    Store &m_store;
+    const Clock &m_clock;
+    TrayActions m_actions;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<DailyReminder> m_reminder;
     std::unique_ptr<Tray> m_tray;

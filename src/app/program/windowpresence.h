@@ -29,11 +29,12 @@ public:
     // Call before the window is first shown.
     void attach(QWidget *window);
 
+    // Applies the presence anew, as when the tray comes or goes.
+    void applyAll();
+
     static void apply(QWidget &window, const Presence &presence);
 
 private:
-    void applyAll();
-
     const Preferences &m_preferences;
     std::function<bool()> m_trayAvailable;
     bool m_canLeaveTaskbar;

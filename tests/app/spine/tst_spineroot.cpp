@@ -10,6 +10,7 @@
 #include "app/program/windowpresence.h"
 #include "app/window/mainwindow.h"
 #include "fakeconnectivitymonitor.h"
+#include "faketrayhost.h"
 #include "kit/theme/theme.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -93,10 +94,12 @@ class TestSpineRoot : public QObject
     WindowFixture fixture;
     std::unique_ptr<OrvellaApp> app;
     bool tray = false;
+    FakeTrayHost trayHost;
     int quits = 0;
 
     void startApp(bool startNow = true)
     {
+        trayHost.setPresent(tray);
         app = std::make_unique<OrvellaApp>(PlatformServices {
             .session = *fixture.session,
             .secrets = fixture.secrets,
@@ -109,7 +112,7 @@ class TestSpineRoot : public QObject
             .links = fixture.links,
             .dataDirectory = fixture.folder->filePath(u"data"_s),
             .makeConnectivityMonitor = [] { return std::make_unique<FakeConnectivityMonitor>(); },
-            .trayAvailable = [this] { return tray; },
+            .trayHost = trayHost,
             .quit = [this] { ++quits; },
             .canLeaveTaskbar = true,
             .timeZone = [] { return u"Europe/Paris"_s; },

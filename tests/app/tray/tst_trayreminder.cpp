@@ -8,6 +8,7 @@
 #include "app/program/orvellaapp.h"
 #include "fakeconnectivitymonitor.h"
 #include "fakenotifier.h"
+#include "faketrayhost.h"
 #include "model/wiredate.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -240,6 +241,7 @@ private Q_SLOTS:
     {
         reminder.reset();
         FakeNotifier *made = nullptr;
+        FakeTrayHost noTray;
         OrvellaApp app(PlatformServices {
             .session = *fixture.session,
             .secrets = fixture.secrets,
@@ -252,7 +254,7 @@ private Q_SLOTS:
             .links = fixture.links,
             .dataDirectory = fixture.folder->filePath(u"data"_s),
             .makeConnectivityMonitor = [] { return std::make_unique<FakeConnectivityMonitor>(); },
-            .trayAvailable = [] { return false; },
+            .trayHost = noTray,
             .quit = [] {},
             .canLeaveTaskbar = false,
             .timeZone = [] { return u"America/New_York"_s; },
