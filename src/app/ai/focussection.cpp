@@ -57,7 +57,7 @@ FocusSection::FocusSection(Store &store, QWidget *parent)
     };
     m_list->setItemDelegate(new TuneButtonRowDelegate(
         *m_list, {TuneGlyph::XmarkCircle, Qt::AlignVCenter, true}, removeRow, m_list));
-    m_list->setOnTrigger(removeRow);
+    m_list->setRowAction(u"Remove"_s, removeRow);
     m_list->setModel(m_rows);
     boxColumn->addWidget(m_list);
     auto *addRow = new QHBoxLayout;

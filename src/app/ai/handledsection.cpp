@@ -44,7 +44,7 @@ HandledSection::HandledSection(const ClientFactory &clients, QWidget *parent)
     };
     m_list->setItemDelegate(new TuneButtonRowDelegate(
         *m_list, {TuneGlyph::UturnBackward, Qt::AlignTop, false}, restoreRow, m_list));
-    m_list->setOnTrigger(restoreRow);
+    m_list->setRowAction(u"Let it come back"_s, restoreRow);
     m_list->setModel(m_rows);
     boxColumn->addWidget(m_list);
     for (QWidget *state :

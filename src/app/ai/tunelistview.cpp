@@ -1,7 +1,13 @@
 #include "app/ai/tunelistview.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QScrollBar>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -32,6 +38,36 @@ TuneListView::TuneListView(QWidget *parent)
 void TuneListView::setOnTrigger(std::function<void(const QModelIndex &index)> onTrigger)
 {
     m_onTrigger = std::move(onTrigger);
+}
+
+void TuneListView::setRowAction(const QString &label, std::function<void(const QModelIndex &index)> act)
+{
+    m_actionLabel = label;
+    m_rowAction = std::move(act);
+}
+
+QMenu *TuneListView::rowMenu(const QModelIndex &index)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QString label = m_actionLabel;
+    QAction *action = menu->addAction(label.replace(u'&', u"&&"_s));
+    action->setEnabled(index.data(TuneRoles::ButtonEnabled).toBool());
+    // The rows may be rebuilt while the menu is open: the entry acts on its
+    // row only while that row is still there.
+    const QPersistentModelIndex row(index);
+    connect(action, &QAction::triggered, this, [this, row] {
+        if (row.isValid() && m_rowAction)
+            m_rowAction(row);
+    });
+    return menu;
+}
+
+void TuneListView::popUpRowMenu(const QModelIndex &index, const QPoint &at)
+{
+    if (!m_rowAction || !index.isValid())
+        return;
+    rowMenu(index)->popup(at);
 }
 
 void TuneListView::setTurning(bool turning)
@@ -105,11 +141,45 @@ void TuneListView::keyPressEvent(QKeyEvent *event)
 {
     const bool trigger =
         event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (m_rowAction) {
+        const QModelIndex current = currentIndex();
+        if (trigger) {
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            if (current.isValid() && current.data(TuneRoles::ButtonEnabled).toBool())
+                m_rowAction(current);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Menu ||
+            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+            popUpRowMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+            event->accept();
+            return;
+        }
+    }
     if (trigger && m_onTrigger && currentIndex().isValid()) {
         m_onTrigger(currentIndex());
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void TuneListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_rowAction) {
+        QListView::contextMenuEvent(event);
+        return;
+    }
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        popUpRowMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+    } else {
+        popUpRowMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
+    }
+    event->accept();
 }
 
 } // namespace orvella

@@ -5,9 +5,12 @@
 // Rows are painted by a delegate; nothing here is a widget per row.
 
 #include <QListView>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
+
+class QMenu;
 
 namespace orvella {
 
@@ -33,6 +36,16 @@ public:
     // Return, Enter or Space on the current row.
     void setOnTrigger(std::function<void(const QModelIndex &index)> onTrigger);
 
+    // A row's one action, where it changes something on the service (remove
+    // a term, let a finding come back). Space and Return are pressed without
+    // a second thought, so they leave it alone; Delete on the current row and
+    // the row's menu (the Menu key or Shift+F10 for the current row, a right
+    // click for the row under the pointer) offer it under `label`. The menu
+    // entry is enabled as the row's button is (TuneRoles::ButtonEnabled).
+    void setRowAction(const QString &label, std::function<void(const QModelIndex &index)> act);
+    // The row's menu, as the keyboard or a right click opens it.
+    QMenu *rowMenu(const QModelIndex &index);
+
     // The turn of the loading marks the rows paint, in degrees; it moves
     // only while `setTurning(true)`.
     int turn() const { return m_turn; }
@@ -51,11 +64,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void popUpRowMenu(const QModelIndex &index, const QPoint &at);
+
     void fitToRows();
 
     std::function<void(const QModelIndex &index)> m_onTrigger;
+    QString m_actionLabel;
+    std::function<void(const QModelIndex &index)> m_rowAction;
     QList<QMetaObject::Connection> m_watching;
     QTimer m_turner;
     int m_turn = 0;
