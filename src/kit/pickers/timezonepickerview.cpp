@@ -3,6 +3,7 @@
 #include "kit/drawing/icons.h"
 #include "kit/pickers/timezonecatalog.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -60,6 +61,9 @@ TimeZonePickerView::TimeZonePickerView(std::optional<QString> selected, QWidget 
     resize(360, 480);
 
     connect(m_search, &QLineEdit::textChanged, this, &TimeZonePickerView::fill);
+    // Return is kept from whatever holds this view (a sheet's Done would
+    // take it): it never changes the zone to one the user did not single out.
+    m_search->installEventFilter(this);
     connect(m_list, &QListWidget::itemClicked, this, &TimeZonePickerView::choose);
     connect(m_list, &QListWidget::itemActivated, this, &TimeZonePickerView::choose);
     fill();
@@ -106,6 +110,18 @@ void TimeZonePickerView::fill()
         item->setData(identifierRole, id);
         item->setData(markedRole, m_selected == id);
     }
+}
+
+bool TimeZonePickerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_search || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    if (m_list->count() == 1)
+        choose(m_list->item(0));
+    return true;
 }
 
 void TimeZonePickerView::choose(QListWidgetItem *item)

@@ -12,7 +12,9 @@ class QListWidgetItem;
 namespace orvella {
 
 // A searchable list of time zones. Choosing one emits picked() with its
-// identifier (underscores and all) and then closes the dialog.
+// identifier (underscores and all) and then closes the dialog. Return in the
+// search field chooses the one zone the search has narrowed the list to;
+// while it shows none or several, Return does nothing at all.
 class TimeZonePickerView : public QDialog
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
 
 Q_SIGNALS:
     void picked(const QString &identifier);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fill();

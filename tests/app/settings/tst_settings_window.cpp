@@ -8,6 +8,7 @@
 #include "app/account/settingsgeneral.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
+#include "app/account/settingszonesheet.h"
 #include "app/context/preferences.h"
 #include "kit/pickers/timezonepickerview.h"
 #include "kit/theme/theme.h"
@@ -18,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScreen>
@@ -185,6 +188,63 @@ private Q_SLOTS:
         QTest::keySequence(window.data(), keys);
         QTRY_VERIFY(!window);
         QVERIFY(!host->window());
+    }
+
+    // Return in the zone search picks the zone only when the search has
+    // narrowed the list to it; otherwise it does nothing, the sheet stays and
+    // the zone in use is kept (Done is never pressed behind the user's back).
+    void returnInTheZoneSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked"); // empty: nothing is picked
+        QTest::newRow("one zone left") << u"new york"_s << u"America/New_York"_s;
+        QTest::newRow("several zones") << u"america"_s << QString();
+        QTest::newRow("no zone") << u"atlantis"_s << QString();
+        QTest::newRow("nothing typed") << QString() << QString();
+    }
+
+    void returnInTheZoneSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        const QJsonObject nine {{u"schedule_hour"_s, 9}, {u"briefing_enabled"_s, true}};
+        fixture.service->briefings().settings = nine;
+        host->open();
+        SettingsWindow *window = host->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->showTab(SettingsWindow::AI);
+        QTRY_VERIFY(window->ai()->isLoaded());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->ai()->openZoneSheet();
+        QPointer<TimeZoneSheet> sheet = window->ai()->zoneSheet();
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        auto *search = sheet->picker()->findChild<QLineEdit *>();
+        QVERIFY(search);
+        search->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(search, typed);
+        if (!picked.isEmpty())
+            QCOMPARE(sheet->picker()->shownIdentifiers(), QStringList {picked});
+        fixture.service->clearRequests();
+
+        QTest::keyClick(search, Qt::Key_Return);
+        if (picked.isEmpty()) {
+            QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);
+            QTest::qWait(100);
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(window->ai()->zoneSheet(), sheet.data());
+            QCOMPARE(search->text(), typed);
+            QCOMPARE(window->ai()->zoneButton()->text(), u"Not set yet"_s);
+            QVERIFY(fixture.service->requestsTo(u"api/ai/settings"_s).isEmpty());
+            sheet->doneButton()->click();
+            QTRY_VERIFY(!window->ai()->zoneSheet());
+            QCOMPARE(fixture.service->briefings().settings, nine);
+            return;
+        }
+        QTRY_VERIFY(!window->ai()->zoneSheet());
+        QCOMPARE(window->ai()->zoneButton()->text(), TimeZonePickerView::displayName(picked));
+        QTRY_COMPARE(fixture.service->briefings().settings.value(u"timezone"_s).toString(), picked);
     }
 
     void tabsInOrder()
