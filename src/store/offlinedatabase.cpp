@@ -196,6 +196,9 @@ OfflineDatabase::OfflineDatabase(const QString &path)
     // request goes out only after it.
     m_connection.execute("PRAGMA synchronous = FULL");
     m_connection.execute("PRAGMA journal_size_limit = 8388608");
+    // The list's copy, megabytes of pages, is read once at start and written
+    // once per copy: a page cache of its size would only be fresh memory.
+    m_connection.execute("PRAGMA cache_size = -256");
     if (format == 0)
         createSchema();
 }
