@@ -196,6 +196,9 @@ OfflineDatabase::OfflineDatabase(const QString &path)
     // request goes out only after it.
     m_connection.execute("PRAGMA synchronous = FULL");
     m_connection.execute("PRAGMA journal_size_limit = 8388608");
+    // The list's copy, megabytes of pages, is read once at start and written
+    // once per copy: a page cache of its size would only be fresh memory.
+    m_connection.execute("PRAGMA cache_size = -256");
     if (format == 0)
         createSchema();
 }
@@ -228,12 +231,15 @@ std::optional<OfflineSnapshot> OfflineDatabase::load()
     } endRead {m_connection};
     m_dataVersion = dataVersion();
 
-    SqliteStatement baseline = m_connection.prepare("SELECT wire FROM baseline WHERE id = 1");
+    SqliteStatement baseline = m_connection.prepare("SELECT typeof(wire) FROM baseline WHERE id = 1");
     if (!baseline.step())
         return std::nullopt;
-    OfflineSnapshot snapshot;
-    snapshot.wireDocument = baseline.bytes(0);
+    const QByteArray type = baseline.bytes(0);
     baseline.step();
+    if (type != "blob" && type != "text")
+        throw SqliteError(SQLITE_MISMATCH, u"expected bytes"_s);
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = m_connection.readBlob("baseline", "wire", 1);
 
     std::optional<qint64> syncedVersion;
     std::optional<qint64> syncedAt;
@@ -273,42 +279,61 @@ std::optional<OfflineSnapshot> OfflineDatabase::load()
         snapshot.inFlight->insert(pendingOpFromBytes(inFlight.bytes(0)), instant(inFlight.integer(1)));
     }
     m_written = snapshot;
+    m_written->wireDocument = QByteArray();
+    m_loadedBaseline = snapshot.wireDocument;
     return snapshot;
 }
 
-void OfflineDatabase::save(const OfflineSnapshot &snapshot)
+void OfflineDatabase::save(const OfflineSnapshot &snapshot, bool baselineGiven)
 {
     try {
         // Another connection (another copy of this program's disk) wrote: what
         // this one remembers no longer tells what the file holds.
         const bool known = m_written && dataVersion() == m_dataVersion;
         SqliteTransaction transaction(m_connection);
-        write(known ? &*m_written : nullptr, snapshot);
+        write(known ? &*m_written : nullptr, snapshot, baselineGiven);
         transaction.commit();
         m_dataVersion = dataVersion();
         m_written = snapshot;
+        m_written->wireDocument = QByteArray();
+        m_loadedBaseline.reset();
     } catch (...) {
         // The transaction rolled back; the next save writes everything again.
         m_written.reset();
+        m_loadedBaseline.reset();
         throw;
     }
 }
 
-void OfflineDatabase::write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot)
+void OfflineDatabase::writeBaseline(const QByteArray &wire)
+{
+    // SQLite compares the bytes with the row's: an equal copy writes no page.
+    SqliteStatement baseline = m_connection.prepare(
+        "INSERT INTO baseline (id, wire) VALUES (1, ?) "
+        "ON CONFLICT (id) DO UPDATE SET wire = excluded.wire WHERE wire IS NOT excluded.wire");
+    baseline.bind(1, QByteArrayView(wire)).run();
+}
+
+void OfflineDatabase::write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot, bool baselineGiven)
 {
     const OfflineSnapshot none;
     if (!before) {
-        for (const char *table : {"DELETE FROM state", "DELETE FROM baseline", "DELETE FROM queue",
-                                  "DELETE FROM applied", "DELETE FROM strikes", "DELETE FROM inflight"})
+        for (const char *table : {"DELETE FROM state", "DELETE FROM queue", "DELETE FROM applied",
+                                  "DELETE FROM strikes", "DELETE FROM inflight"})
             m_connection.execute(table);
         m_queuePositions.clear();
         m_appliedPositions.clear();
     }
     const OfflineSnapshot &was = before ? *before : none;
-    if (!before || !sameBytes(was.wireDocument, snapshot.wireDocument)) {
-        SqliteStatement baseline =
-            m_connection.prepare("INSERT OR REPLACE INTO baseline (id, wire) VALUES (1, ?)");
-        baseline.bind(1, QByteArrayView(snapshot.wireDocument)).run();
+    if (baselineGiven) {
+        if (!before || !m_loadedBaseline || !sameBytes(*m_loadedBaseline, snapshot.wireDocument))
+            writeBaseline(snapshot.wireDocument);
+    } else if (!before) {
+        // The rest would name the items of a list the file no longer has.
+        SqliteStatement baseline = m_connection.prepare("SELECT 1 FROM baseline WHERE id = 1");
+        if (!baseline.step())
+            throw SqliteError(SQLITE_NOTFOUND, u"the list's copy is missing"_s);
+        baseline.step();
     }
     if (!before || was.syncedVersion != snapshot.syncedVersion)
         writeState(m_connection, "syncedVersion", snapshot.syncedVersion);

@@ -26,18 +26,25 @@ public:
     // DecodingError when what is there does not read.
     std::optional<OfflineSnapshot> load();
     // Writes what differs from the state last read or written here; the
-    // whole snapshot when another connection wrote meanwhile.
-    void save(const OfflineSnapshot &snapshot);
+    // whole snapshot when another connection wrote meanwhile. Without
+    // `baselineGiven`, the snapshot's baseline is the one the file holds
+    // (its bytes are not passed): it must be there.
+    void save(const OfflineSnapshot &snapshot, bool baselineGiven = true);
 
 private:
     void createSchema();
     // Everything when nothing is known of what the file holds.
-    void write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot);
+    void write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot, bool baselineGiven);
+    void writeBaseline(const QByteArray &wire);
     qint64 dataVersion();
 
     SqliteConnection m_connection;
-    // What the file holds, as far as this connection knows.
+    // What the file holds, as far as this connection knows, without the
+    // baseline's bytes: they are megabytes, and the file has them.
     std::optional<OfflineSnapshot> m_written;
+    // The bytes the last load returned, until the next save: saving them
+    // back, as start-up does, is then seen to need no write.
+    std::optional<QByteArray> m_loadedBaseline;
     // The rows of the queue and of the applied edits, in their order.
     QList<qint64> m_queuePositions;
     QList<qint64> m_appliedPositions;

@@ -90,23 +90,24 @@ void OfflineDisk::close() const
     m_state->database.reset();
 }
 
-void OfflineDisk::save(const OfflineSnapshot &snapshot) const
+bool OfflineDisk::save(const OfflineSnapshot &snapshot, Baseline baseline) const
 {
     if (m_state->heldBack)
-        return;
+        return false;
     try {
         OfflineDatabase *db = database();
         if (!db)
-            return;
-        db->save(snapshot);
+            return false;
+        db->save(snapshot, baseline == Baseline::Given);
     } catch (const std::exception &) {
-        return;
+        return false;
     }
     // The database holds what the older file held: it has been converted.
     if (m_state->lastRead == Source::Older) {
         QFile::remove(m_olderFilePath);
         m_state->lastRead = Source::Database;
     }
+    return true;
 }
 
 OfflineDisk::Read OfflineDisk::read() const

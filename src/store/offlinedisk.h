@@ -30,9 +30,13 @@ public:
     const QString &filePath() const { return m_filePath; }
     const QString &olderFilePath() const { return m_olderFilePath; }
 
+    // Where a save takes the baseline from: the snapshot's bytes, or the file,
+    // which holds the baseline the last committed save wrote (the caller
+    // need not keep megabytes of bytes it will not read again).
+    enum class Baseline { Given, InFile };
     // One transaction of what changed since the last save or read here,
-    // durable when it returns. Nothing, after a read that did not reach the file.
-    void save(const OfflineSnapshot &snapshot) const;
+    // durable when it returns true. Nothing, after a read that did not reach the file.
+    bool save(const OfflineSnapshot &snapshot, Baseline baseline = Baseline::Given) const;
 
     struct Read
     {

@@ -140,6 +140,22 @@ void SqliteConnection::execute(const char *sql)
         fail(m_db, code);
 }
 
+QByteArray SqliteConnection::readBlob(const char *table, const char *column, qint64 row)
+{
+    sqlite3_blob *blob = nullptr;
+    int code = sqlite3_blob_open(m_db, "main", table, column, row, 0, &blob);
+    if (code != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        fail(m_db, code);
+    }
+    QByteArray bytes(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+    code = bytes.isEmpty() ? SQLITE_OK : sqlite3_blob_read(blob, bytes.data(), int(bytes.size()), 0);
+    sqlite3_blob_close(blob);
+    if (code != SQLITE_OK)
+        fail(m_db, code);
+    return bytes;
+}
+
 SqliteTransaction::SqliteTransaction(SqliteConnection &connection)
     : m_connection(connection)
 {

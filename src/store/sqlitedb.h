@@ -69,6 +69,9 @@ public:
 
     void execute(const char *sql);
     SqliteStatement prepare(const char *sql) { return SqliteStatement(m_db, sql); }
+    // The bytes of one blob or text value, read straight into the result:
+    // a value of megabytes is not first assembled in SQLite's own buffer.
+    QByteArray readBlob(const char *table, const char *column, qint64 row);
     sqlite3 *handle() const { return m_db; }
 
 private:

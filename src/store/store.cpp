@@ -85,7 +85,7 @@ void Store::restoreSnapshot()
     const OfflineSnapshot &snapshot = read->snapshot;
     // A snapshot of an older version is converted now, and read once only;
     // one read from the database is there already and costs no write.
-    m_disk.save(snapshot);
+    const bool saved = m_disk.save(snapshot);
     if (snapshot.syncedVersion == noCopyYet) {
         m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
         setQueue(withUnansweredEdits(snapshot.queue));
@@ -93,8 +93,9 @@ void Store::restoreSnapshot()
             apply(op, m_document, m_clock.now());
         return;
     }
-    m_syncedWire = snapshot.wireDocument;
-    m_decodedBaseline = DecodedBaseline {snapshot.wireDocument, Document::fromWire(read->baseline)};
+    m_baseline = Document::fromWire(read->baseline);
+    if (!saved)
+        m_unsavedWire = snapshot.wireDocument;
     m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
@@ -108,20 +109,9 @@ void Store::restoreSnapshot()
 
 std::optional<Document> Store::rebuiltFromBaseline() const
 {
-    if (!m_syncedWire)
+    if (!m_baseline)
         return std::nullopt;
-    const QByteArray &wire = *m_syncedWire;
-    const bool decoded = m_decodedBaseline &&
-        ((m_decodedBaseline->wire.constData() == wire.constData() &&
-          m_decodedBaseline->wire.size() == wire.size()) ||
-         m_decodedBaseline->wire == wire);
-    if (!decoded) {
-        const auto read = WireCompat::decodeBaseline(wire);
-        if (!read)
-            return std::nullopt;
-        m_decodedBaseline = DecodedBaseline {wire, Document::fromWire(*read)};
-    }
-    Document document = m_decodedBaseline->document;
+    Document document = *m_baseline;
     for (const PendingOp &op : m_appliedEdits)
         apply(op, document, m_clock.now());
     for (const PendingOp &op : m_queue)
@@ -129,13 +119,17 @@ std::optional<Document> Store::rebuiltFromBaseline() const
     return document;
 }
 
+void Store::takeBaseline(const APIClient::LoadResult &result)
+{
+    // A loaded result's document is its wire document converted.
+    m_baseline = result.document;
+    m_unsavedWire = result.wire;
+}
+
 void Store::adopt(const APIClient::LoadResult &result)
 {
     assign(m_document, result.document, &Store::documentChanged);
-    m_syncedWire = result.wire;
-    // A loaded result's document is its wire document converted, so it is the
-    // decoded baseline already.
-    m_decodedBaseline = DecodedBaseline {result.wire, result.document};
+    takeBaseline(result);
     m_syncedVersion = result.version;
     noteReportedVersion(result.version);
     m_appliedVersion.reset();
@@ -154,7 +148,7 @@ void Store::adopt(const APIClient::LoadResult &result)
 
 void Store::persist()
 {
-    if (!m_syncedWire) {
+    if (!m_baseline) {
         // Edits made before the first copy came are kept all the same, over
         // an empty list that stands for no copy at all; so are the marks of
         // those sent meanwhile, which the list shows until their answer.
@@ -172,7 +166,8 @@ void Store::persist()
     }
     m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
     OfflineSnapshot snapshot;
-    snapshot.wireDocument = *m_syncedWire;
+    if (m_unsavedWire)
+        snapshot.wireDocument = *m_unsavedWire;
     snapshot.syncedVersion = m_syncedVersion;
     snapshot.syncedAt = m_lastSyncedAt.value_or(m_clock.now());
     snapshot.queue = m_queue;
@@ -183,7 +178,8 @@ void Store::persist()
     snapshot.appliedVersion = m_appliedVersion;
     if (!m_appliedEdits.isEmpty())
         snapshot.applied = m_appliedEdits;
-    m_disk.save(snapshot);
+    if (m_disk.save(snapshot, m_unsavedWire ? OfflineDisk::Baseline::Given : OfflineDisk::Baseline::InFile))
+        m_unsavedWire.reset();
 }
 
 void Store::setQueue(QList<PendingOp> queue)

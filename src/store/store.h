@@ -190,7 +190,7 @@ public:
     // window, but the list and the edits kept on disk stay for the next start.
     void receiveToken(std::optional<QString> token);
     // Whether a copy of the list, or edits made before one, came from disk.
-    bool hasKeptList() const { return m_syncedWire.has_value() || !m_queue.isEmpty(); }
+    bool hasKeptList() const { return m_baseline.has_value() || !m_queue.isEmpty(); }
 
     // Signing in and out.
     enum class AccountDeletion { Deleted, AppleAuthRequired, Failed };
@@ -328,6 +328,8 @@ private:
     void adopt(const APIClient::LoadResult &result);
     // Rewrites the snapshot; before the first load, only edits queued meanwhile.
     void persist();
+    // Takes a copy just loaded as the baseline; the next save writes its bytes.
+    void takeBaseline(const APIClient::LoadResult &result);
     void setQueue(QList<PendingOp> queue);
 
     // The sign-in a piece of work was started under. Signing in or out
@@ -493,7 +495,11 @@ private:
     std::optional<SyncConflict> m_pendingConflict;
     qint64 m_queuedEdits = 0;
     std::optional<QDateTime> m_lastSyncedAt;
-    std::optional<QByteArray> m_syncedWire;
+    // The service's last full copy, decoded (nothing before the first copy).
+    std::optional<Document> m_baseline;
+    // Its bytes, only until a save has made them durable: the file keeps them
+    // from then on, and nothing reads them again.
+    std::optional<QByteArray> m_unsavedWire;
     qint64 m_syncedVersion = 0;
     QList<PendingOp> m_queue;
     QHash<PendingOp, qint64> m_strikes;
@@ -527,15 +533,6 @@ private:
     QTimer *m_refreshTimer = nullptr;
     // Moves on at every start and stop, so a refresh of an older loop arms nothing.
     quint64 m_refreshGeneration = 0;
-    // The baseline as last decoded, with the bytes it came from. A rebuild
-    // (after a refused edit) then applies the queue to it instead of decoding
-    // megabytes of text again; the bytes tell whether it still is the baseline.
-    struct DecodedBaseline
-    {
-        QByteArray wire;
-        Document document;
-    };
-    mutable std::optional<DecodedBaseline> m_decodedBaseline;
     // Kept from one sort by name to the next.
     mutable NameSortKeys m_nameKeys;
 };

@@ -124,8 +124,8 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_selection, std::nullopt, &Store::selectionChanged);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     setQueue({});
-    m_syncedWire.reset();
-    m_decodedBaseline.reset();
+    m_baseline.reset();
+    m_unsavedWire.reset();
     m_syncedVersion = 0;
     assign(m_lastSyncedAt, std::nullopt, &Store::lastSyncedAtChanged);
     assign(m_isOffline, false, &Store::isOfflineChanged);

@@ -107,8 +107,8 @@ QCoro::Task<> Store::settleInFlightEdits()
 
     // Items the baseline holds existed before any of these adds went out.
     QSet<QString> taken;
-    if (rebuiltFromBaseline() && m_decodedBaseline) {
-        for (const Item &item : m_decodedBaseline->document.items)
+    if (m_baseline) {
+        for (const Item &item : m_baseline->items)
             taken.insert(item.id());
     }
 
@@ -188,8 +188,7 @@ bool Store::hasMarksToSettle() const
 
 void Store::rebase(const APIClient::LoadResult &result)
 {
-    m_syncedWire = result.wire;
-    m_decodedBaseline = DecodedBaseline {result.wire, result.document};
+    takeBaseline(result);
     m_syncedVersion = result.version;
     noteReportedVersion(result.version);
     m_appliedVersion.reset();

@@ -40,7 +40,7 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
     const Session session(this);
     std::optional<Failure> failure;
     try {
-        if (m_syncedWire) {
+        if (m_baseline) {
             const qint64 version = co_await client().version();
             if (!session.current())
                 co_return;

@@ -3,7 +3,6 @@
 // to a conflict.
 
 #include "model/saturating.h"
-#include "model/wirecompat.h"
 #include "store/failure.h"
 #include "store/store.h"
 
@@ -64,7 +63,7 @@ QCoro::Task<> Store::runSync()
         }
         // Edits made before any copy was loaded go onto the first one: the
         // user never saw a list they could conflict with.
-        if (!m_syncedWire) {
+        if (!m_baseline) {
             const LoadedCopy first = co_await loadCopy();
             if (!session.current())
                 co_return;
@@ -259,10 +258,8 @@ QString Store::setAsideMessage(const PendingOp &op) const
         title = updated->title;
     } else {
         title = titleIn(m_document, op.itemId());
-        if (!title && m_syncedWire) {
-            if (const auto wire = WireCompat::decodeBaseline(*m_syncedWire))
-                title = titleIn(Document::fromWire(*wire), op.itemId());
-        }
+        if (!title && m_baseline)
+            title = titleIn(*m_baseline, op.itemId());
     }
     const QString tries = QString::number(strikeLimit) + u" tries"_s;
     if (title)

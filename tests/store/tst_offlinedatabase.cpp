@@ -220,6 +220,37 @@ private Q_SLOTS:
         QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
     }
 
+    // The writer need not keep the baseline's megabytes: a save without
+    // them keeps the file's, also after another connection wrote; with none
+    // in the file the save fails and leaves the file as it was.
+    void aSaveCanLeaveTheBaselineInTheFile()
+    {
+        QTemporaryDir root;
+        const OfflineDisk disk(root.path());
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(3).bytes(), 4);
+        QVERIFY(disk.save(state));
+        OfflineSnapshot withoutBytes = state;
+        withoutBytes.wireDocument.clear();
+        withoutBytes.queue = {tick(u"i-1"_s)};
+        state.queue = withoutBytes.queue;
+        QVERIFY(disk.save(withoutBytes, OfflineDisk::Baseline::InFile));
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+
+        const OfflineDisk second(root.path());
+        OfflineSnapshot other = *second.load();
+        other.queue = {note(u"i-2"_s, u"elsewhere"_s)};
+        QVERIFY(second.save(other));
+        withoutBytes.queue.append(tick(u"i-2"_s));
+        state.queue = withoutBytes.queue;
+        QVERIFY(disk.save(withoutBytes, OfflineDisk::Baseline::InFile));
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+
+        QTemporaryDir empty;
+        const OfflineDisk fresh(empty.path());
+        QVERIFY(!fresh.save(withoutBytes, OfflineDisk::Baseline::InFile));
+        QCOMPARE(OfflineDisk(empty.path()).load(), std::nullopt);
+    }
+
     // A file another program holds, for longer than the wait, is neither
     // taken for damage nor written over: its queued edits are there once it
     // is let go.

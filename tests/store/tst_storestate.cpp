@@ -16,6 +16,8 @@
 
 #include <chrono>
 
+#include <sqlite3.h>
+
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace std::chrono_literals;
@@ -39,6 +41,30 @@ PendingOp add(const QString &localID, const QString &title)
                             .priority = Priority::Medium,
                             .links = {}}};
 }
+
+// Another program writing the database: it holds the write lock until it
+// goes, longer than a save waits for it.
+class WriterLock
+{
+public:
+    explicit WriterLock(const QString &path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) == SQLITE_OK)
+            m_holding = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriterLock()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+    bool holding() const { return m_holding; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_holding = false;
+};
 
 } // namespace
 
@@ -366,6 +392,41 @@ private Q_SLOTS:
         // The same copy again changes nothing anyone sees.
         StoreTestAccess::adopt(store, {list.document(), list.bytes(), 43});
         QCOMPARE(documentChanges.count(), 1);
+    }
+
+    // A copy's megabytes go once the file holds them; a copy the file could
+    // not take is kept, and the next save that reaches the file writes it.
+    void aNewCopyIsKeptUntilTheFileHasIt()
+    {
+        Store &store = m_fixture.makeStore();
+        const WireDocumentBuilder first = WireDocumentBuilder().items(2);
+        StoreTestAccess::adopt(store, {first.document(), first.bytes(), 42});
+        QVERIFY(!StoreTestAccess::holdsBaselineBytes(store));
+        QCOMPARE(m_fixture.disk().load()->wireDocument, first.bytes());
+
+        const WireDocumentBuilder second = WireDocumentBuilder().items(3);
+        {
+            WriterLock other(m_fixture.disk().filePath());
+            QVERIFY(other.holding());
+            StoreTestAccess::adopt(store, {second.document(), second.bytes(), 43});
+            QVERIFY(StoreTestAccess::holdsBaselineBytes(store));
+        }
+        QCOMPARE(m_fixture.disk().load()->syncedVersion, 42);
+
+        StoreTestAccess::setQueue(store, {setDone(u"i-0"_s)});
+        StoreTestAccess::persist(store);
+        QVERIFY(!StoreTestAccess::holdsBaselineBytes(store));
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved);
+        QCOMPARE(saved->wireDocument, second.bytes());
+        QCOMPARE(saved->syncedVersion, 43);
+        QCOMPARE(saved->queue, QList<PendingOp> {setDone(u"i-0"_s)});
+
+        // A later start reads that copy with its queue.
+        m_fixture.store.reset();
+        Store &again = m_fixture.makeStore();
+        QCOMPARE(again.document().items.size(), 3);
+        QVERIFY(again.document().items.at(0).isDone());
     }
 
     void rebuildStartsFromTheCurrentBaseline()

@@ -53,6 +53,8 @@ public:
     {
         return store.rebuiltFromBaseline();
     }
+    // Whether the store still holds the bytes of its baseline.
+    static bool holdsBaselineBytes(const Store &store) { return store.m_unsavedWire.has_value(); }
 };
 
 namespace testsupport {
