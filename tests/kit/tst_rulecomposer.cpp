@@ -319,29 +319,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!composer.isBusy());
     }
 
-    // Return or keypad Enter in either field does what "Create rule" does, and only when it may.
-    void returnInAFieldCreates_data()
+    // Return or keypad Enter in either field, or on a closed picker, does
+    // what "Create rule" does, and only when it may.
+    void returnInTheFormCreates_data()
     {
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("inValue");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("keypad");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("value field") << u"Out of office"_s << true << true;
-        QTest::newRow("reason field") << u"Out of office"_s << false << true;
-        QTest::newRow("no reason yet") << QString() << true << false;
+        QTest::newRow("value field") << u"Out of office"_s << 0 << false << true;
+        QTest::newRow("reason field") << u"Out of office"_s << 1 << true << true;
+        QTest::newRow("action picker") << u"Out of office"_s << 2 << false << true;
+        QTest::newRow("operator picker") << u"Out of office"_s << 3 << true << true;
+        QTest::newRow("no reason yet") << QString() << 0 << false << false;
+        QTest::newRow("no reason yet, on a picker") << QString() << 3 << false << false;
     }
 
-    void returnInAFieldCreates()
+    void returnInTheFormCreates()
     {
         QFETCH(QString, reason);
-        QFETCH(bool, inValue);
+        QFETCH(int, from);
+        QFETCH(bool, keypad);
         QFETCH(bool, enabled);
         RuleComposer &composer = makeComposer(m_fixture.makeStore());
         type(valueField(composer), u"PTO"_s);
         type(reasonField(composer), reason);
-        QLineEdit *field = inValue ? valueField(composer) : reasonField(composer);
-        field->setFocus();
-        QTest::keyClick(field, inValue ? Qt::Key_Return : Qt::Key_Enter,
-                        inValue ? Qt::NoModifier : Qt::KeypadModifier);
+        const QList<QComboBox *> pickers = composer.findChildren<QComboBox *>();
+        QWidget *target = from == 0 ? static_cast<QWidget *>(valueField(composer))
+            : from == 1             ? static_cast<QWidget *>(reasonField(composer))
+            : from == 2             ? static_cast<QWidget *>(pickers.first())
+                                    : static_cast<QWidget *>(pickers.last());
+        target->setFocus();
+        QTest::keyClick(target, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
         if (enabled) {
             QTRY_COMPARE(addRuleCalls().size(), 1);
         } else {

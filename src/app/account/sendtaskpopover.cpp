@@ -8,6 +8,7 @@
 #include "kit/chrome/screenplacement.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -17,6 +18,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -99,9 +101,6 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     });
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
     connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
-    // Return in the note sends, as the default button would in a dialog;
-    // click() does nothing while Send is disabled.
-    connect(m_note, &QLineEdit::returnPressed, m_send, &QPushButton::click);
     showState();
 }
 
@@ -134,6 +133,19 @@ void SendTaskPopover::resizeEvent(QResizeEvent *event)
     // stays whole on the screen, flipping above its button where need be.
     if (QWidget *anchor = parentWidget(); anchor && isVisible())
         placePopup(*this, *anchor);
+}
+
+void SendTaskPopover::keyPressEvent(QKeyEvent *event)
+{
+    // Return that no control used for itself (from the note, the closed
+    // picker) sends, as the default button would in a dialog; click() does
+    // nothing while Send is disabled.
+    if (isDefaultKey(*event)) {
+        m_send->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SendTaskPopover::paintEvent(QPaintEvent *event)

@@ -34,6 +34,7 @@ AiSettingsTab::AiSettingsTab(const ClientFactory &clients, AiSettingsSaver &save
     m_hourPicker = new ScheduleHourPicker(u"Time"_s);
     schedule->addRow(m_hourPicker);
     m_zoneButton = new QPushButton;
+    m_zoneButton->setObjectName(u"timeZone"_s);
     schedule->addLabelledRow(u"Time zone"_s, m_zoneButton);
     schedule->addCaption(
         u"Everything daily arrives at this time, in this zone. The zone is filled in from the first device you sign in on; change it here if you move."_s);

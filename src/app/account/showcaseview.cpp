@@ -60,6 +60,7 @@ ShowcaseDot::ShowcaseDot(int panel, QWidget *parent)
     : QAbstractButton(parent)
 {
     setAccessibleName(Showcase::dotLabel(panel));
+    setToolTip(Showcase::dotLabel(panel));
     // Too small to ring; the arrows beside them step through the panels from the keyboard.
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_messageArea->setWidget(m_message);
     m_messageArea->viewport()->setAutoFillBackground(false);
+    m_messageArea->setFocusPolicy(Qt::NoFocus);
     m_messageArea->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -89,6 +91,8 @@ void AlertDialog::setMessage(const QString &message)
     const bool scrolls = height > tallestMessage;
     const int bar = scrolls ? m_messageArea->verticalScrollBar()->sizeHint().width() : 0;
     m_messageArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Tab stops on the message only where the keys have something to scroll.
+    m_messageArea->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
     m_messageArea->setFixedSize(width + bar, std::min(height, tallestMessage));
     m_messageArea->setVisible(!message.isEmpty());
 }
@@ -126,6 +130,17 @@ void AlertDialog::reject()
 {
     if (!m_ignoresClose)
         QDialog::reject();
+}
+
+void AlertDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The keyboard starts on the default answer, never on the first button
+    // in the row, which may be the one that deletes: Return or Space at once
+    // then does what the dialog offers as safe.
+    for (QAbstractButton *button : m_buttons->buttons())
+        if (auto *push = qobject_cast<QPushButton *>(button); push && push->isDefault() && push->isEnabled())
+            push->setFocus(Qt::OtherFocusReason);
 }
 
 void AlertDialog::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include "app/editing/editingtexts.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/drawing/drawing.h"
@@ -120,7 +121,6 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     connect(m_cancel, &QPushButton::clicked, this, &DraftPane::cancel);
     connect(m_add, &QPushButton::clicked, this, &DraftPane::add);
     connect(m_title, &PlainTextField::submitted, this, &DraftPane::add);
-    connect(m_who, &QLineEdit::returnPressed, this, &DraftPane::add);
     connect(m_title, &PlainTextField::edited, this, [this](const QString &text) {
         m_values.title = text;
         refresh();
@@ -273,6 +273,12 @@ void DraftPane::keyPressEvent(QKeyEvent *event)
     // Escape reaches the form when the field that has the focus leaves it alone.
     if (event->matches(QKeySequence::Cancel)) {
         cancel();
+        event->accept();
+        return;
+    }
+    // Add is the default: Return that no control used for itself adds, as in a dialog.
+    if (isDefaultKey(*event)) {
+        add();
         event->accept();
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "app/context/windowcontext.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/text/outsidetext.h"
@@ -206,7 +207,6 @@ void ItemDetail::connectEdits()
         m_copies.source = m_who->text();
         refresh();
     });
-    connect(m_who, &QLineEdit::returnPressed, this, &ItemDetail::submit);
     connect(m_duePicker, &QDateEdit::dateChanged, this, [this](QDate day) {
         m_copies.due = day;
         refresh();
@@ -351,6 +351,18 @@ void ItemDetail::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         applyColours();
+}
+
+void ItemDetail::keyPressEvent(QKeyEvent *event)
+{
+    // Save is the default: Return that no control used for itself (the note
+    // keeps it for its line breaks) saves, as in a dialog.
+    if (isDefaultKey(*event)) {
+        submit();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ItemDetail::applyColours()

@@ -3,6 +3,7 @@
 #include "app/editing/editingstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemcopies.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/pills/linkchip.h"
@@ -10,6 +11,7 @@
 #include "kit/theme/theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -131,8 +133,10 @@ LinksEditor::LinksEditor(LinkOpener &opener, int maxLinks, QWidget *parent)
 
     connect(m_label, &QLineEdit::textChanged, this, &LinksEditor::updateAddButton);
     connect(m_address, &QLineEdit::textChanged, this, &LinksEditor::updateAddButton);
-    connect(m_address, &QLineEdit::returnPressed, this, &LinksEditor::addLink);
     connect(m_add, &QPushButton::clicked, this, &LinksEditor::addLink);
+    for (QWidget *inAddRow :
+         {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_address), static_cast<QWidget *>(m_add)})
+        inAddRow->installEventFilter(this);
     rebuildRows();
     updateAddButton();
 }
@@ -170,6 +174,17 @@ void LinksEditor::addLink()
     clearNewLink();
     rebuildRows();
     Q_EMIT linksEdited(m_links);
+}
+
+bool LinksEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return in the add row adds the link typed there and goes no further: it
+    // is not the Save of the editor around it.
+    if (event->type() == QEvent::KeyPress && isDefaultKey(*static_cast<QKeyEvent *>(event))) {
+        addLink();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LinksEditor::removeLink(qsizetype index)

@@ -39,6 +39,9 @@ public:
 Q_SIGNALS:
     void linksEdited(const QList<ItemLink> &links);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuildRows();
     void removeLink(qsizetype index);

@@ -2,6 +2,7 @@
 
 #include "api/apierror.h"
 #include "api/errortext.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/drawing/drawing.h"
 #include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
@@ -222,9 +223,6 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
     connect(m_value, &QLineEdit::textChanged, this, &RuleComposer::updateState);
     connect(m_reason, &QLineEdit::textChanged, this, &RuleComposer::updateState);
     connect(m_create, &QAbstractButton::clicked, this, &RuleComposer::create);
-    // Return in either field is the form's "Create rule"; click() does nothing while it is disabled.
-    connect(m_value, &QLineEdit::returnPressed, m_create, &QAbstractButton::click);
-    connect(m_reason, &QLineEdit::returnPressed, m_create, &QAbstractButton::click);
     connect(m_cancel, &QAbstractButton::clicked, this, &RuleComposer::cancel);
 
     updateState();
@@ -232,6 +230,19 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
 }
 
 RuleComposer::~RuleComposer() = default;
+
+void RuleComposer::keyPressEvent(QKeyEvent *event)
+{
+    // "Create rule" is the form's default: Return that no control used for
+    // itself (a field, a closed picker) presses it; click() does nothing
+    // while it is disabled.
+    if (isDefaultKey(*event)) {
+        m_create->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 RuleAction RuleComposer::action() const
 {

@@ -10,10 +10,14 @@
 #include "app/account/sendtaskpopover.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
+#include "app/account/settingszonesheet.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/context/alertdialog.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
+#include "app/editing/linkseditor.h"
+#include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "app/window/list/itemlistcolumn.h"
@@ -21,17 +25,21 @@
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/welcomesheet.h"
+#include "kit/help/welcomeview.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
-#include "testenvironment.h"
 #include "shownmainwindow.h"
+#include "testenvironment.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -106,6 +114,54 @@ QString describe(const QWidget *widget)
         parents << QString::fromLatin1(up->metaObject()->className()) + u':' + up->objectName();
     return QString::fromLatin1(widget->metaObject()->className()) + u" '"_s + widget->objectName() + u"' "_s +
         text + u" in "_s + parents.join(u" < "_s);
+}
+
+// Where `widget` stands in `window`, as the user sees the window laid out.
+QRect placeIn(const QWidget *widget, const QWidget *window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// Whether `next` comes before `previous` in reading order: top to bottom,
+// left to right along a row. The two are compared where their parts of the
+// screen part ways (the children of the nearest widget holding both), so a
+// column beside another reads whole before the next one, as a row does.
+bool readsBefore(const QWidget *next, const QWidget *previous)
+{
+    const QWidget *common = previous;
+    while (common && !common->isAncestorOf(next) && common != next)
+        common = common->parentWidget();
+    if (!common || common == next || common == previous)
+        return false;
+    const auto childOf = [common](const QWidget *widget) {
+        while (widget->parentWidget() != common)
+            widget = widget->parentWidget();
+        return widget;
+    };
+    const QWidget *window = common->window();
+    const QRect a = placeIn(childOf(previous), window);
+    const QRect b = placeIn(childOf(next), window);
+    constexpr int tolerance = 4;
+    // The same row: each overlaps the other by half the lower one's height.
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    if (overlap * 2 >= std::min(a.height(), b.height()))
+        return b.left() + tolerance < a.left();
+    return b.top() + tolerance < a.top();
+}
+
+// A button that shows only a picture: no text, or a tool button drawn as its
+// icon alone. A picture that only decorates (neither pointer nor keyboard
+// reaches it) is not one.
+bool iconOnly(const QAbstractButton *button)
+{
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
+        return false;
+    if (button->testAttribute(Qt::WA_TransparentForMouseEvents) && button->focusPolicy() == Qt::NoFocus)
+        return false;
+    if (button->text().trimmed().isEmpty())
+        return true;
+    const auto *tool = qobject_cast<const QToolButton *>(button);
+    return tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull();
 }
 
 } // namespace
@@ -223,6 +279,20 @@ class TestWindowKeyboard : public QObject
             reversed << forward.at(i);
         QCOMPARE(backward, reversed);
 
+        // In reading order: once round, the one step back up is from the last
+        // to the first (and with two or more stops there is that one).
+        QStringList outOfOrder;
+        for (qsizetype i = 0; i < forward.size(); ++i) {
+            QWidget *previous = forward.at(i);
+            QWidget *next = forward.at((i + 1) % forward.size());
+            if (readsBefore(next, previous))
+                outOfOrder << describe(previous) + u"  ->  "_s + describe(next);
+        }
+        QVERIFY2(outOfOrder.size() == (forward.size() > 1 ? 1 : 0),
+                 qPrintable(QString::fromLatin1(screen) + u": Tab leaves the reading order:\n  "_s +
+                            outOfOrder.join(u"\n  "_s)));
+        expectIconButtonsNamed(window, screen);
+
         for (QWidget *stop : forward) {
             // A check box or radio button without text is named by the label beside it.
             const bool indicator =
@@ -247,6 +317,22 @@ class TestWindowKeyboard : public QObject
             QVERIFY2(
                 focused != unfocused,
                 qPrintable(QString::fromLatin1(screen) + u": focus does not show on "_s + describe(stop)));
+        }
+    }
+
+    // Every button that shows only a picture, reached by Tab or not, says
+    // what it does to a screen reader and in a tool tip.
+    static void expectIconButtonsNamed(QWidget *window, const char *screen)
+    {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->window() != window || !iconOnly(button))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            const QString heard = accessible ? accessible->text(QAccessible::Name) : QString();
+            QVERIFY2(!heard.trimmed().isEmpty() && !button->accessibleName().trimmed().isEmpty(),
+                     qPrintable(QString::fromLatin1(screen) + u": no name on "_s + describe(button)));
+            QVERIFY2(!button->toolTip().trimmed().isEmpty(),
+                     qPrintable(QString::fromLatin1(screen) + u": no tool tip on "_s + describe(button)));
         }
     }
 
@@ -598,6 +684,320 @@ private Q_SLOTS:
         expectRing(ask);
     }
 
+    // The editor's Save is its default: Return (or keypad Enter) from any of
+    // its controls saves, except where a control keeps Return for itself:
+    // the note's new line, the link row's own Add. Nothing while Save is off.
+    void returnSavesTheEditor()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QTRY_VERIFY(column().itemDetail());
+        ItemDetail *detail = column().itemDetail();
+        auto *title = detail->findChild<PlainTextField *>(u"title"_s);
+        auto *links = detail->findChild<LinksEditor *>();
+        auto *save = detail->findChild<QPushButton *>(u"save"_s);
+        PlainTextField *note = nullptr;
+        for (PlainTextField *field : detail->findChildren<PlainTextField *>())
+            if (field != title)
+                note = field;
+        QVERIFY(title && links && save && note);
+        const auto retitle = [&](const QString &text) {
+            tabInto(title);
+            title->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(title, Qt::Key_Delete);
+            else
+                QTest::keyClicks(title, text);
+            QTRY_COMPARE(title->toPlainText(), text);
+        };
+        const auto savedTitle = [&store, &id] {
+            return store.item(id)->title;
+        };
+
+        retitle(u"Buy oat milk"_s);
+        QList<QWidget *> stops;
+        for (QWidget *stop : tabStops(built))
+            if (detail->isAncestorOf(stop) && stop != note && !links->isAncestorOf(stop))
+                stops << stop;
+        QVERIFY(stops.size() >= 6);
+        QVERIFY(stops.contains(save));
+        int round = 0;
+        for (QWidget *stop : std::as_const(stops)) {
+            const QString text = u"Buy milk, take %1"_s.arg(++round);
+            retitle(text);
+            QTRY_VERIFY(save->isVisible() && save->isEnabled());
+            tabInto(stop);
+            QTRY_COMPARE(QApplication::focusWidget(), stop);
+            if (round % 2)
+                QTest::keyClick(stop, Qt::Key_Return);
+            else
+                QTest::keyClick(stop, Qt::Key_Enter, Qt::KeypadModifier);
+            QTRY_VERIFY2(savedTitle() == text, qPrintable(u"Return did not save from "_s + describe(stop)));
+        }
+        QVERIFY(store.item(id).has_value());
+
+        // Save disabled: Return anywhere leaves the item as it is.
+        const QString kept = savedTitle();
+        retitle(QString());
+        QTRY_VERIFY(!save->isEnabled());
+        auto *who = detail->findChild<QLineEdit *>(u"who"_s);
+        for (QWidget *stop : {static_cast<QWidget *>(title), static_cast<QWidget *>(who)}) {
+            if (!stop)
+                continue;
+            tabInto(stop);
+            QTest::keyClick(stop, Qt::Key_Return);
+        }
+        QTest::qWait(100);
+        QCOMPARE(savedTitle(), kept);
+
+        // In the note Return is a line break and saves nothing.
+        retitle(u"Buy milk at noon"_s);
+        tabInto(note);
+        QTest::keyClicks(note, u"one"_s);
+        QTest::keyClick(note, Qt::Key_Return);
+        QTest::keyClick(note, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(note, u"two"_s);
+        QCOMPARE(note->toPlainText(), u"one\n\ntwo"_s);
+        QTest::qWait(100);
+        QCOMPARE(savedTitle(), kept);
+
+        // In the link row Return adds the typed link to the editor's copy, and saves nothing.
+        auto *label = links->findChild<QLineEdit *>(u"linkLabel"_s);
+        auto *address = links->findChild<QLineEdit *>(u"linkAddress"_s);
+        auto *addLink = links->findChild<QPushButton *>(u"addLink"_s);
+        QWidget *from[] = {address, label, addLink};
+        for (int i = 0; i < 3; ++i) {
+            tabInto(label);
+            QTest::keyClicks(label, u"Shop %1"_s.arg(i));
+            tabInto(address);
+            QTest::keyClicks(address, u"https://shop%1.example.com"_s.arg(i));
+            tabInto(from[i]);
+            QTest::keyClick(from[i], Qt::Key_Return);
+            QTRY_COMPARE(links->links().size(), i + 1);
+            QVERIFY(address->text().isEmpty());
+        }
+        QTest::qWait(100);
+        QCOMPARE(savedTitle(), kept);
+        QVERIFY(store.item(id)->links.isEmpty());
+    }
+
+    // The new-task form's Add is its default in the same way; with no title
+    // Return adds nothing, and in the note it is a line break.
+    void returnAddsFromTheForm()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        const auto openForm = [&]() -> DraftPane * {
+            if (!column().draftPane())
+                built->toolbar()->newTask();
+            if (!QTest::qWaitFor([&] { return column().draftPane() && column().draftPane()->isVisible(); }))
+                return nullptr;
+            return column().draftPane();
+        };
+        const auto stopsOf = [this](DraftPane *form) {
+            QList<QWidget *> stops;
+            auto *note = form->findChild<PlainTextField *>(u"note"_s);
+            for (QWidget *stop : tabStops(built))
+                if (form->isAncestorOf(stop) && stop != note)
+                    stops << stop;
+            return stops;
+        };
+        DraftPane *form = openForm();
+        QVERIFY(form);
+        const qsizetype count = stopsOf(form).size();
+        QVERIFY(count >= 5);
+        for (qsizetype i = 0; i < count; ++i) {
+            QVERIFY((form = openForm()));
+            auto *title = form->findChild<PlainTextField *>(u"title"_s);
+            const QString text = u"Call the plumber, take %1"_s.arg(i);
+            tabInto(title);
+            QTest::keyClicks(title, text);
+            QWidget *stop = stopsOf(form).value(i);
+            QVERIFY(stop);
+            tabInto(stop);
+            QTRY_COMPARE(QApplication::focusWidget(), stop);
+            // The form goes once it has added.
+            const QString where = describe(stop);
+            if (i % 2)
+                QTest::keyClick(stop, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(stop, Qt::Key_Return);
+            QTRY_VERIFY2(itemNamed(store, text).has_value(),
+                         qPrintable(u"Return did not add from "_s + where));
+            QTRY_VERIFY(!built->state().draftOpen());
+        }
+
+        QVERIFY((form = openForm()));
+        auto *add = form->findChild<QPushButton *>(u"add"_s);
+        auto *note = form->findChild<PlainTextField *>(u"note"_s);
+        QVERIFY(!add->isEnabled());
+        const auto adds = [this] {
+            qsizetype sent = 0;
+            for (const RecordedRequest &request : fixture.service->requests())
+                sent += request.procedure() == u"addItem" ? 1 : 0;
+            return sent;
+        };
+        const qsizetype added = adds();
+        QVERIFY(added >= count);
+        for (QWidget *stop : stopsOf(form)) {
+            tabInto(stop);
+            QTest::keyClick(stop, Qt::Key_Return);
+        }
+        tabInto(note);
+        QTest::keyClicks(note, u"first"_s);
+        QTest::keyClick(note, Qt::Key_Return);
+        QTest::keyClicks(note, u"second"_s);
+        QCOMPARE(note->toPlainText(), u"first\nsecond"_s);
+        QTest::qWait(100);
+        QCOMPARE(column().draftPane(), form);
+        QCOMPARE(adds(), added);
+    }
+
+    // The program's confirmation, from the keyboard: Return as it opens
+    // presses its default (Keep), Escape closes it, and neither deletes.
+    void theConfirmationByKeyboard()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QTRY_VERIFY(column().itemDetail());
+        auto *remove = column().itemDetail()->findChild<QPushButton *>(u"delete"_s);
+        QVERIFY(remove);
+        const auto open = [&]() -> QPointer<AlertDialog> {
+            built->activateWindow();
+            if (!QTest::qWaitForWindowActive(built))
+                return nullptr;
+            tabInto(remove);
+            QTest::keyClick(remove, Qt::Key_Space);
+            AlertDialog *dialog = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                dialog = column().itemDetail()->findChild<AlertDialog *>();
+                return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
+            });
+            return shown ? dialog : nullptr;
+        };
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> defaults[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                                      {Qt::Key_Enter, Qt::KeypadModifier}};
+        for (const auto &[key, modifiers] : defaults) {
+            QPointer<AlertDialog> dialog = open();
+            QVERIFY(dialog);
+            QVERIFY(!destructive(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
+        }
+        QPointer<AlertDialog> dialog = open();
+        QVERIFY(dialog);
+        walkScreen(dialog, "the confirmation");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QTest::qWait(100);
+        QVERIFY(store.item(id).has_value());
+        for (const RecordedRequest &request : fixture.service->requests())
+            QVERIFY(request.procedure() != u"deleteItem"_s);
+    }
+
+    // The welcome sheet: its one button reached both ways, and pressed by
+    // Return; it stays up for anything else, Escape too, as it does for the pointer.
+    void theWelcomeSheetByKeyboard()
+    {
+        fixture.service->account().onboarded = false;
+        Store &store = fixture.signedInStore();
+        build();
+        WelcomeSheet *sheet = built->welcomeSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible() && QApplication::activeWindow() == sheet);
+        walkScreen(sheet, "the welcome sheet");
+        tabInto(sheet->view()->button());
+        QTest::keyClick(sheet->view()->button(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(sheet->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(store.needsWelcome(), std::optional(false));
+    }
+
+    // "Send to…" from the keyboard: every stop both ways, Return from the
+    // closed picker sends as from the note, Escape closes without sending.
+    void theSendPopoverByKeyboard()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        const auto open = [&]() -> QPointer<SendTaskPopover> {
+            tabInto(sendTo);
+            QTest::keyClick(sendTo, Qt::Key_Space);
+            SendTaskPopover *popover = nullptr;
+            const bool ready = QTest::qWaitFor([&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                        popover = shown;
+                return popover && popover->isLoaded() &&
+                    popover->findChild<QPushButton *>(u"send"_s)->isEnabled();
+            });
+            return ready ? popover : nullptr;
+        };
+        QPointer<SendTaskPopover> popover = open();
+        QVERIFY(popover);
+        walkScreen(popover, "the send popover");
+        auto *picker = popover->findChild<QComboBox *>(u"picker"_s);
+        tabInto(picker);
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QTRY_VERIFY(!popover || !popover->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(fixture.service->people().sent.size(), 0);
+
+        QVERIFY((popover = open()));
+        picker = popover->findChild<QComboBox *>(u"picker"_s);
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(fixture.service->people().sent.size(), 1);
+    }
+
+    // The one-time token's sheet closes on Return or keypad Enter, its Done
+    // being the default, from wherever the keyboard is in it.
+    void theTokenSheetClosesOnReturn()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::Connections);
+        auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
+        QVERIFY(connections);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        QTRY_VERIFY(connectionName->isVisible() && connectionName->isEnabled());
+        for (int round = 0; round < 3; ++round) {
+            built->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(built));
+            tabInto(connectionName);
+            QTest::keyClicks(connectionName, u"Helper %1"_s.arg(round));
+            QTest::keyClick(connectionName, Qt::Key_Return);
+            QPointer<MintedSheet> sheet;
+            QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) && sheet->isVisible());
+            QTRY_VERIFY(QApplication::activeWindow() == sheet);
+            // As it opens; then on the first and the last of its stops.
+            if (round > 0) {
+                const QList<QWidget *> stops = tabStops(sheet);
+                tabInto(round == 1 ? stops.first() : stops.last());
+            }
+            QWidget *from = QApplication::focusWidget();
+            QVERIFY(from && from->window() == sheet);
+            if (round == 1)
+                QTest::keyClick(from, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(from, Qt::Key_Return);
+            QTRY_VERIFY2(!sheet || !sheet->isVisible(), qPrintable(describe(from)));
+        }
+    }
+
     // Tab and Shift+Tab through every screen of the window.
     void walkingEveryScreen()
     {
@@ -677,6 +1077,58 @@ private Q_SLOTS:
                 QTest::qWait(200);
                 walkScreen(settings, name);
             }
+            settings->close();
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // The time-zone sheet from the keyboard: every stop both ways, Escape
+    // closes it with the zone kept, Return on Done closes it.
+    void theTimeZoneSheetByKeyboard()
+    {
+        fixture.signedInStore();
+        {
+            SettingsWindowHost host(fixture.appContext(),
+                                    SettingsWindow::Hooks {[] {},
+                                                           [] {
+                                                               return true;
+                                                           }});
+            host.open();
+            SettingsWindow *settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->showTab(SettingsWindow::AI);
+            auto *zone = settings->findChild<QPushButton *>(u"timeZone"_s);
+            QVERIFY(zone);
+            QTRY_VERIFY(zone->isVisible() && zone->isEnabled());
+            const QString zoneShown = zone->text();
+            const auto open = [&]() -> QPointer<TimeZoneSheet> {
+                settings->activateWindow();
+                if (!QTest::qWaitForWindowActive(settings))
+                    return nullptr;
+                tabInto(zone);
+                QTest::keyClick(zone, Qt::Key_Space);
+                TimeZoneSheet *sheet = nullptr;
+                const bool shown = QTest::qWaitFor([&] {
+                    sheet = settings->findChild<TimeZoneSheet *>();
+                    return sheet && sheet->isVisible() && QApplication::activeWindow() == sheet;
+                });
+                return shown ? sheet : nullptr;
+            };
+            QPointer<TimeZoneSheet> sheet = open();
+            QVERIFY(sheet);
+            walkScreen(sheet, "the time-zone sheet");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QCOMPARE(zone->text(), zoneShown);
+
+            QVERIFY((sheet = open()));
+            QPushButton *done = sheet->doneButton();
+            tabInto(done);
+            QTRY_COMPARE(QApplication::focusWidget(), done);
+            QTest::keyClick(done, Qt::Key_Return);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QCOMPARE(zone->text(), zoneShown);
             settings->close();
         }
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
