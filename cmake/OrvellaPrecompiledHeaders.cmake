@@ -1,11 +1,13 @@
 # Precompiled headers: each layer parses the Qt, QCoro and standard headers
 # its files include once, instead of once per file.
 #
-# Qt's test module gives every test program QT_TESTCASE_BUILDDIR and
-# QT_TESTCASE_SOURCEDIR naming its folder, and GCC refuses a precompiled header
-# built with other values of them, so a test program cannot reuse the header of
-# a library; the test programs of one folder that link the same libraries share
-# one instead (orvella_precompile_test_headers).
+# The test programs have none. Qt's test module gives each one
+# QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR naming its folder, and GCC
+# refuses a header built with other values, so they could only share one per
+# folder; under the sanitizers such a header saved about two seconds on a test's
+# own file but cost half a minute to build, and every file that includes it
+# pays several seconds just to load it, the test programs' empty generated moc
+# files among them.
 #
 # Include this before the source folders are added and call
 # orvella_precompile_headers() after them.
@@ -34,7 +36,6 @@ set(ORVELLA_PCH_orvella_app ${orvella_pch_core} ${orvella_pch_async} ${orvella_p
     ${orvella_pch_widgets} <QMessageBox> <QMouseEvent> <QStyledItemDelegate> <QToolButton>)
 set(ORVELLA_PCH_orvella_testsupport ${orvella_pch_core} ${orvella_pch_async} ${orvella_pch_network}
     ${orvella_pch_widgets} <QApplication>)
-set(orvella_pch_tests ${ORVELLA_PCH_orvella_testsupport} <QSignalSpy> <QTest>)
 
 function(orvella_precompile_headers)
     if(NOT ORVELLA_PCH)
@@ -46,20 +47,4 @@ function(orvella_precompile_headers)
             target_precompile_headers(${layer} PRIVATE ${ORVELLA_PCH_${layer}})
         endif()
     endforeach()
-endfunction()
-
-# orvella_precompile_test_headers(<test> <links>): the first test program of a
-# folder with these links builds the header; the others reuse it.
-function(orvella_precompile_test_headers name links)
-    if(NOT ORVELLA_PCH)
-        return()
-    endif()
-    string(MD5 key "${links}")
-    get_directory_property(owner ORVELLA_TEST_PCH_${key})
-    if(owner)
-        target_precompile_headers(${name} REUSE_FROM ${owner})
-    else()
-        target_precompile_headers(${name} PRIVATE ${orvella_pch_tests})
-        set_directory_properties(PROPERTIES ORVELLA_TEST_PCH_${key} ${name})
-    endif()
 endfunction()

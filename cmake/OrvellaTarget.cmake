@@ -16,6 +16,12 @@ target_include_directories(orvella_compile_options INTERFACE "${PROJECT_SOURCE_D
 # layers are linked once and each test program holds only its own code.
 option(ORVELLA_SHARED_LAYERS "Build each layer as a shared library" OFF)
 
+# Under the sanitizers a file's own code is the smaller part of its compile: most of it is
+# parsing and instantiating the Qt and standard headers every file of a layer includes, so
+# compiling a layer's files a batch at a time does that once per batch.
+option(ORVELLA_UNITY "Compile each layer's files in batches" OFF)
+set(ORVELLA_UNITY_BATCH 12 CACHE STRING "Files per batch when ORVELLA_UNITY is on")
+
 # orvella_library(<name> SOURCES ... LINKS ...): one layer as a library of its own.
 function(orvella_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
@@ -28,4 +34,11 @@ function(orvella_library name)
         add_library(${name} STATIC ${ARG_SOURCES})
     endif()
     target_link_libraries(${name} PUBLIC orvella_compile_options ${ARG_LINKS})
+    if(ORVELLA_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVELLA_UNITY_BATCH})
+        # A coroutine's frame holding a type of its file's anonymous namespace is
+        # reported as a header's fault once the file is not the one compiled; the
+        # builds without batches still check it.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()

@@ -5,6 +5,8 @@
 #include "model/creditmonth.h"
 #include "model/focusterms.h"
 
+#include "testenvironment.h"
+
 #include <QTest>
 
 using namespace orvella;
@@ -192,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTuneRules)
+ORVELLA_TEST_MAIN(TestTuneRules)
 #include "tst_tunerules.moc"

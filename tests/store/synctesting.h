@@ -14,6 +14,16 @@ namespace orvella::testsupport {
 
 inline const QString versionPath = QStringLiteral("api/store/version");
 
+// What the user is told when the service refuses the stored token.
+inline const QString tokenRejected =
+    QStringLiteral("That token was rejected. Generate a new connection on the website.");
+
+// A reply of the given status carrying a plain body.
+inline StandInScript reply(int status, QByteArray body)
+{
+    return StandInScript::respond(StandInReply::text(status, std::move(body)));
+}
+
 // "Buy milk" (i-1), "Call Ana" (i-2) and "Book flights" (i-3), all open.
 inline void seedThreeItems(StandInList &list)
 {

@@ -60,13 +60,6 @@ Document documentOf(const QList<ItemSpec> &specs, bool hideDone = false)
     return document;
 }
 
-QStringList ids(const QList<Item> &items)
-{
-    QStringList result;
-    for (const Item &item : items)
-        result.append(item.id());
-    return result;
-}
 
 // "action=2 waiting=1", sections in their declared order, missing ones left out.
 QString countsText(const QHash<Section, int> &counts)

@@ -11,17 +11,6 @@ using namespace orvella::testsupport;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString tokenRejected = u"That token was rejected. Generate a new connection on the website."_s;
-
-StandInScript reply(int status, QByteArray body)
-{
-    return StandInScript::respond(StandInReply::text(status, std::move(body)));
-}
-
-} // namespace
-
 class TestStoreEdits : public QObject
 {
     Q_OBJECT

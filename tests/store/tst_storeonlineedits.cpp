@@ -13,11 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-StandInScript reply(int status, QByteArray body)
-{
-    return StandInScript::respond(StandInReply::text(status, std::move(body)));
-}
-
 const QString refused = u"Server error 500: no"_s;
 
 // What the user is told when the service has gone down: the request goes out

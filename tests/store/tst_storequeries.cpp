@@ -19,13 +19,6 @@ WireItem dueOn(const QString &id, QDate day, ItemStatus status = ItemStatus::Ope
     return item;
 }
 
-QStringList ids(const QList<Item> &items)
-{
-    QStringList result;
-    for (const Item &item : items)
-        result.append(item.id());
-    return result;
-}
 
 QDateTime utc(const QString &text)
 {

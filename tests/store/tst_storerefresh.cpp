@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tokenRejected = u"That token was rejected. Generate a new connection on the website."_s;
 
 } // namespace
 

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tokenRejected = u"That token was rejected. Generate a new connection on the website."_s;
 
 PendingOp setDone(const QString &id)
 {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvella::testsupport {
 
@@ -51,5 +52,14 @@ private:
         .settings = {.hide_done = false},
     };
 };
+
+// The items' ids, in their order.
+inline QStringList ids(const QList<Item> &items)
+{
+    QStringList result;
+    for (const Item &item : items)
+        result.append(item.id());
+    return result;
+}
 
 } // namespace orvella::testsupport

@@ -15,7 +15,19 @@ inline constexpr char testTimeZone[] = "America/New_York";
 
 } // namespace orvella::testsupport
 
-// Replaces QTEST_MAIN for every test executable of the project.
+// Replaces QTEST_MAIN for every test executable of the project. In a program
+// that holds a folder's test files (ORVELLA_TEST_GROUPS) it records the class
+// under its file's name instead, and the program's first argument picks one.
+#ifdef ORVELLA_TEST_GROUPS
+#include "testgroup.h"
+#define ORVELLA_TEST_MAIN(TestObject)                                                                        \
+    [[maybe_unused]] static const int orvellaRegistered##TestObject =                                        \
+        orvella::testsupport::registerTest(__FILE__, [](int argc, char **argv) {                             \
+            TestObject test;                                                                                 \
+            QTest::setMainSourcePath(__FILE__);                                                              \
+            return QTest::qExec(&test, argc, argv);                                                          \
+        });
+#else
 #define ORVELLA_TEST_MAIN(TestObject)                                                                        \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
@@ -28,3 +40,4 @@ inline constexpr char testTimeZone[] = "America/New_York";
         QTest::setMainSourcePath(__FILE__);                                                                  \
         return QTest::qExec(&test, argc, argv);                                                              \
     }
+#endif

@@ -30,14 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every request under way has had its answer and its reply is gone: only
-// then may the session go, or the coroutines awaiting them would be left
-// suspended for ever.
-bool requestsSettled(const WindowFixture &fixture)
-{
-    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
-}
-
 const QString settingsPath = u"api/ai/settings"_s;
 
 enum class Action { NoSchedule, Hour7, ToggleBriefing, PickZone, DoneInSheet, EscapeInSheet };

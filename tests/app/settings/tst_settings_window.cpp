@@ -33,18 +33,6 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace {
-
-// Every request under way has had its answer and its reply is gone: only
-// then may the session go, or the coroutines awaiting them would be left
-// suspended for ever.
-bool requestsSettled(const WindowFixture &fixture)
-{
-    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
-}
-
-} // namespace
-
 class TestSettingsWindow : public QObject
 {
     Q_OBJECT

@@ -17,7 +17,9 @@
 #include "store/undocenter.h"
 #include "storefixture.h"
 
+#include <QNetworkReply>
 #include <QSettings>
+#include <QTest>
 
 #include <chrono>
 #include <memory>
@@ -74,5 +76,13 @@ struct WindowFixture : StoreFixture
         stop();
     }
 };
+
+// Every request under way has had its answer and its reply is gone: only
+// then may the session go, or the coroutines awaiting them would be left
+// suspended for ever.
+inline bool requestsSettled(const WindowFixture &fixture)
+{
+    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+}
 
 } // namespace orvella::testsupport
