@@ -32,6 +32,8 @@ SharedInboxPane::SharedInboxPane(Store &store, ClientFactory &clients, QWidget *
 {
     m_heading = new ToneLabel(PeopleTexts::inboxHeading.toString(), systemFont(11, QFont::DemiBold),
                               &Palette::faint, this);
+    // The heading names what follows: read, not merely seen.
+    m_heading->setReadable(true);
     m_refusalLine = new ToneLabel(QString(), systemFont(12), &Palette::overdue, this);
     m_refusalLine->setObjectName(u"refusal"_s);
     m_refusalLine->setWordWrap(true);

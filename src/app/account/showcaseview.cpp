@@ -8,7 +8,7 @@
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/theme.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -91,6 +91,47 @@ void ShowcaseDot::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()));
 }
 
+ShowcaseFade::ShowcaseFade(QWidget *parent)
+    : QWidget(parent)
+{
+    // A picture only: clicks and the layout checks see the live panel under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void ShowcaseFade::start(const QPixmap &outgoing)
+{
+    m_outgoing = outgoing;
+    m_opacity = 1.0;
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    raise();
+    show();
+    update();
+}
+
+void ShowcaseFade::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
+void ShowcaseFade::finish()
+{
+    hide();
+    m_outgoing = QPixmap();
+    m_opacity = 0.0;
+}
+
+void ShowcaseFade::paintEvent(QPaintEvent *)
+{
+    if (m_outgoing.isNull() || m_opacity <= 0.0)
+        return;
+    QPainter painter(this);
+    painter.setOpacity(m_opacity);
+    painter.drawPixmap(0, 0, m_outgoing);
+}
+
 ShowcaseView::ShowcaseView(MotionDriver &motion, QWidget *parent)
     : QWidget(parent)
     , m_motion(&motion)
@@ -111,23 +152,21 @@ ShowcaseView::ShowcaseView(MotionDriver &motion, QWidget *parent)
     m_previous = new ShowcaseArrow(-1, this);
     m_next = new ShowcaseArrow(+1, this);
 
-    auto *stackHolder = new QWidget(this);
-    auto *stack = new QStackedLayout(stackHolder);
-    stack->setStackingMode(QStackedLayout::StackAll);
-    const QList<QWidget *> panels {ShowcasePanels::list(stackHolder), ShowcasePanels::review(stackHolder),
-                                   ShowcasePanels::rules(stackHolder)};
-    for (QWidget *panel : panels) {
-        auto *effect = new QGraphicsOpacityEffect(panel);
-        panel->setGraphicsEffect(effect);
-        m_effects.append(effect);
-        stack->addWidget(panel);
-    }
-    // Later panels lie on top; every panel stays laid out, so the stack
-    // keeps the size of the largest.
-    stack->setCurrentIndex(panels.size() - 1);
+    m_stackHolder = new QWidget(this);
+    m_stack = new QStackedLayout(m_stackHolder);
+    const QList<QWidget *> panels {ShowcasePanels::list(m_stackHolder), ShowcasePanels::review(m_stackHolder),
+                                   ShowcasePanels::rules(m_stackHolder)};
+    // A stacked layout measures every panel, shown or not, so the stack keeps
+    // the size of the largest.
+    for (QWidget *panel : panels)
+        m_stack->addWidget(panel);
+    m_stack->setCurrentIndex(m_panel);
+    m_fadeOver = new ShowcaseFade(m_stackHolder);
+    // A resize mid-fade would stretch the outgoing picture: the fade ends there.
+    m_stackHolder->installEventFilter(this);
 
     carousel->addWidget(m_previous, 0, Qt::AlignVCenter);
-    carousel->addWidget(stackHolder, 1);
+    carousel->addWidget(m_stackHolder, 1);
     carousel->addWidget(m_next, 0, Qt::AlignVCenter);
     column->addLayout(carousel);
 
@@ -159,13 +198,18 @@ ShowcaseView::ShowcaseView(MotionDriver &motion, QWidget *parent)
     });
     connect(&motion, &MotionDriver::reduceMotionChanged, this, &ShowcaseView::followMotion);
 
-    applyOpacities(m_panel, m_panel, 1.0);
+    connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setProgress(value.toReal()); });
+    connect(m_fadeAnimation, &QVariantAnimation::finished, this, &ShowcaseView::endFade);
+
     m_dots.at(m_panel)->setActive(true);
 }
 
 qreal ShowcaseView::opacityOf(int panel) const
 {
-    return m_effects.value(panel) ? m_effects.value(panel)->opacity() : 0.0;
+    if (panel == m_panel)
+        return m_progress;
+    return panel == m_from ? 1.0 - m_progress : 0.0;
 }
 
 void ShowcaseView::stepBy(int by)
@@ -207,14 +251,19 @@ void ShowcaseView::setPanel(int panel)
     for (int i = 0; i < m_dots.size(); ++i)
         m_dots.at(i)->setActive(i == panel);
 
+    // A fade still running ends where it was going; the new one starts from what shows now.
     m_fadeAnimation->stop();
-    m_fadeAnimation->disconnect(this);
+    endFade();
     const bool animate = m_motion && !m_motion->reduceMotion() && m_fade.count() > 0 && isVisible();
-    if (!animate) {
-        applyOpacities(from, panel, 1.0);
-    } else {
-        connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
-                [this, from, panel](const QVariant &value) { applyOpacities(from, panel, value.toReal()); });
+    if (animate) {
+        m_fadeOver->start(m_stack->currentWidget()->grab());
+        m_from = from;
+        m_progress = 0.0;
+    }
+    m_stack->setCurrentIndex(panel);
+    if (animate) {
+        // The stack raises the panel it shows; the picture stays over it.
+        m_fadeOver->raise();
         m_fadeAnimation->setDuration(int(m_fade.count()));
         m_fadeAnimation->start();
     }
@@ -236,16 +285,27 @@ void ShowcaseView::followMotion()
         m_advance.stop();
 }
 
-void ShowcaseView::applyOpacities(int from, int to, qreal progress)
+void ShowcaseView::setProgress(qreal progress)
 {
-    for (int i = 0; i < m_effects.size(); ++i) {
-        qreal opacity = 0.0;
-        if (i == to)
-            opacity = progress;
-        else if (i == from)
-            opacity = 1.0 - progress;
-        m_effects.at(i)->setOpacity(opacity);
+    m_progress = progress;
+    m_fadeOver->setOpacity(1.0 - progress);
+}
+
+void ShowcaseView::endFade()
+{
+    m_progress = 1.0;
+    m_from = m_panel;
+    m_fadeOver->finish();
+}
+
+bool ShowcaseView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_stackHolder && event->type() == QEvent::Resize &&
+        m_fadeAnimation->state() != QAbstractAnimation::Stopped) {
+        m_fadeAnimation->stop();
+        endFade();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace orvella

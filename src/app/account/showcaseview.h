@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-class QGraphicsOpacityEffect;
+class QStackedLayout;
 class QVariantAnimation;
 
 namespace orvella {
@@ -54,12 +54,35 @@ private:
     bool m_active = false;
 };
 
-// "What it looks like": three sample panels laid over one another, shown one
-// at a time with arrows and dots. It moves on by itself every few seconds
-// until the user moves it by hand, and never while the desktop asks for
-// reduced motion; a change of panel cross-fades unless motion is reduced.
-// The stack is always as large as its largest panel, so the screen around it
-// never jumps.
+// The outgoing panel of a cross-fade: a picture of it, laid over the
+// incoming panel and fading out. A plain painted child rather than an
+// opacity effect on live panels, which left stale rows behind when the page
+// scrolled mid-fade and cut panels short after a resize.
+class ShowcaseFade : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ShowcaseFade(QWidget *parent = nullptr);
+
+    void start(const QPixmap &outgoing);
+    void setOpacity(qreal opacity);
+    void finish();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_outgoing;
+    qreal m_opacity = 0.0;
+};
+
+// "What it looks like": three sample panels in one place, shown one at a
+// time with arrows and dots. It moves on by itself every few seconds until
+// the user moves it by hand, and never while the desktop asks for reduced
+// motion; a change of panel cross-fades unless motion is reduced. The stack
+// is always as large as its largest panel, so the screen around it never
+// jumps.
 class ShowcaseView : public QWidget
 {
     Q_OBJECT
@@ -94,12 +117,14 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setPanel(int panel);
     void pin();
     void followMotion();
-    void applyOpacities(int from, int to, qreal progress);
+    void setProgress(qreal progress);
+    void endFade();
 
     QPointer<MotionDriver> m_motion;
     int m_panel = 0;
@@ -107,7 +132,12 @@ private:
     QTimer m_advance;
     std::chrono::milliseconds m_fade = fadeDuration;
     QVariantAnimation *m_fadeAnimation = nullptr;
-    QList<QGraphicsOpacityEffect *> m_effects;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_stackHolder = nullptr;
+    ShowcaseFade *m_fadeOver = nullptr;
+    // The fade under way: from the panel leaving to m_panel, done at 1.
+    int m_from = 0;
+    qreal m_progress = 1.0;
     ShowcaseArrow *m_previous = nullptr;
     ShowcaseArrow *m_next = nullptr;
     QList<ShowcaseDot *> m_dots;

@@ -5,6 +5,7 @@
 #include "app/ai/briefingpanel.h"
 #include "app/ai/briefingrules.h"
 #include "app/ai/briefingsections.h"
+#include "app/ai/onelinelabel.h"
 #include "app/context/preferences.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/screenhint.h"
@@ -265,10 +266,11 @@ QWidget *BriefingPanel::footer(const Palette &palette, QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     if (m_briefing->itemsSent) {
-        QLabel *count = plainLabel(BriefingRules::itemsRead(*m_briefing->itemsSent),
-                                   textStyleFont(TextStyle::Caption), palette.muted, end);
+        // One line beside the link, cut rather than wrapped where the pane is narrow.
+        auto *count = new OneLineLabel(BriefingRules::itemsRead(*m_briefing->itemsSent),
+                                       textStyleFont(TextStyle::Caption), palette.muted, end);
         count->setObjectName(u"itemsSent"_s);
-        bottom->addWidget(count);
+        bottom->addWidget(count, 0, Qt::AlignVCenter);
     }
     bottom->addStretch(1);
     // The history is a page of its own; without it there is nowhere to go.

@@ -4,6 +4,7 @@
 #include "kit/text/limitedtext.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/readableink.h"
 #include "kit/theme/theme.h"
 
 #include <QEvent>
@@ -96,12 +97,8 @@ void ToneLabel::applyTone()
     m_applying = true;
     QPalette own = palette();
     const Palette &colours = paletteOf(*this);
-    QColor ink = colours.*m_tone;
-    if (m_readable) {
-        for (const QColor &ground : {colours.bg, colours.surface, colours.surfaceSunk})
-            ink = withContrast(ink, ground, readableContrast);
-    }
-    own.setColor(QPalette::WindowText, ink);
+    const QColor tone = colours.*m_tone;
+    own.setColor(QPalette::WindowText, m_readable ? readableOnGrounds(tone, colours) : tone);
     setPalette(own);
     m_applying = false;
 }

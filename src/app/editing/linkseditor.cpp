@@ -96,6 +96,8 @@ LinksEditor::LinksEditor(LinkOpener &opener, int maxLinks, QWidget *parent)
     , m_address(new QLineEdit(m_addRow))
     , m_add(new QPushButton(u"Add"_s, m_addRow))
 {
+    // How many more links fit: a number the user acts on.
+    m_count->setReadable(true);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->addWidget(new ToneLabel(u"Links"_s, EditingType::callout(), &Palette::muted, this));

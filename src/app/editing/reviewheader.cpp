@@ -5,6 +5,7 @@
 #include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/readableink.h"
 #include "kit/theme/theme.h"
 
 #include <QBoxLayout>
@@ -42,6 +43,29 @@ WrappingLabel *cappedLabel(int lines, QWidget *parent)
     auto *label = new WrappingLabel(parent);
     label->setMaximumLines(lines);
     return label;
+}
+
+// How strongly the agent's colour washes the top of the header.
+constexpr qreal washStrength = 0.12;
+
+// `ground` under the wash at its strongest.
+QColor washed(const QColor &ground, const QColor &tint)
+{
+    const auto mix = [](float under, float over) { return under + (over - under) * float(washStrength); };
+    return QColor::fromRgbF(mix(ground.redF(), tint.redF()), mix(ground.greenF(), tint.greenF()),
+                            mix(ground.blueF(), tint.blueF()));
+}
+
+// `colour` (lightness only) as far as it takes to read on the wash at its
+// strongest and on the ground under it; a little above the mark, as the
+// pane's own ground may sit a shade off the set's.
+QColor readableOnWash(const QColor &colour, const Palette &colours)
+{
+    constexpr qreal headroom = 0.4;
+    QColor ink = readableOnGrounds(colour, colours);
+    for (const QColor &ground : {colours.bg, colours.surface, colours.surfaceSunk})
+        ink = withContrast(ink, washed(ground, colours.ai), readableContrast + headroom);
+    return ink;
 }
 
 constexpr int titleLines = 2;
@@ -141,7 +165,7 @@ void ReviewHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QColor top = paletteOf(*this).ai;
-    top.setAlphaF(0.12);
+    top.setAlphaF(washStrength);
     QColor bottom = top;
     bottom.setAlphaF(0);
     QLinearGradient wash(0, 0, 0, height());
@@ -163,11 +187,11 @@ void ReviewHeader::restyle()
     QFont eyebrow = systemFont(10, QFont::DemiBold);
     eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     m_eyebrow->setFont(eyebrow);
-    setColour(m_eyebrow, colours.ai);
+    setColour(m_eyebrow, readableOnWash(colours.ai, colours));
     QFont summary = systemFont(10, QFont::DemiBold);
     summary.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     m_summary->setFont(summary);
-    setColour(m_summary, colours.faint);
+    setColour(m_summary, readableOnWash(colours.faint, colours));
     m_title->setFont(systemFont(15, QFont::DemiBold));
     setColour(m_title, colours.ai);
     m_agentSummary->setFont(systemFont(12));

@@ -1,5 +1,6 @@
 #include "kit/help/helplabel.h"
 
+#include "kit/theme/readableink.h"
 #include "kit/theme/theme.h"
 
 #include <QEvent>
@@ -32,7 +33,9 @@ void HelpLabel::applyColour()
         return;
     m_applying = true;
     QPalette own = palette();
-    own.setColor(QPalette::WindowText, paletteOf(*this).*m_colour);
+    // Help is there to be read: a faint colour is deepened until it reads.
+    const Palette &colours = paletteOf(*this);
+    own.setColor(QPalette::WindowText, readableOnGrounds(colours.*m_colour, colours));
     setPalette(own);
     m_applying = false;
 }

@@ -59,8 +59,9 @@ void LinkChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF bounds(rect());
     const Palette &palette = paletteOf(*this);
+    // A button: its outline is a control's edge, which stands out on the dark grounds too.
     paintCapsule(painter, bounds, isDown() ? std::optional(palette.accentSoft) : std::nullopt,
-                 palette.border);
+                 controlEdge(palette));
     row().paint(painter, bounds.marginsRemoved(chipPadding));
     if (showsFocusRing(this))
         paintFocusRing(painter, bounds, palette.accent);

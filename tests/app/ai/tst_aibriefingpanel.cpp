@@ -58,7 +58,8 @@ private Q_SLOTS:
                                u"findings:drop"_s, u"observations"_s, u"footer"_s}));
         // The drop finding whose task is gone keeps the heading and draws no card.
         QCOMPARE(cardsOf(panel->page(), u"findings:drop"_s)->cards()->rowCount(), 1);
-        QVERIFY(texts(part(panel->page(), u"footer"_s)).contains(u"Read 3 open tasks."_s));
+        // Cut to fit until the page is laid out at its width.
+        QTRY_VERIFY(texts(part(panel->page(), u"footer"_s)).contains(u"Read 3 open tasks."_s));
         QTRY_COMPARE(count(u"POST"_s, u"api/ai/briefing/seen"_s), 1);
         QVERIFY(!fixture.service->briefings().unread);
     }

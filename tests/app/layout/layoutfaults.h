@@ -2,13 +2,16 @@
 
 // What makes a screen unreadable or unusable, found in a shown window and a
 // grab of it: texts wider than their label, siblings drawn over each other,
-// children cut off by their parent, texts too faint against what is behind
+// children cut off by their parent, widgets outside their window, windows
+// and popups outside the screen, texts too faint against what is behind
 // them and scroll areas inside scroll areas along the same axis.
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextDocument>
@@ -175,12 +178,58 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
         collectFaults(*child, window, grab, faults);
 }
 
+inline bool isViewport(const QWidget &widget)
+{
+    const auto *scroller = qobject_cast<const QAbstractScrollArea *>(widget.parentWidget());
+    return scroller && scroller->viewport() == &widget;
+}
+
+// Shown widgets reaching past the edge of `window`. What a viewport holds is
+// meant to reach past it (its scroll bars show the rest): the viewport itself
+// is checked instead.
+inline void collectOutside(const QWidget &widget, const QWidget &window, QStringList &faults)
+{
+    if (isViewport(widget))
+        return;
+    for (const QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isVisible() || child->size().isEmpty())
+            continue;
+        const QRect rect(child->mapTo(&window, QPoint(0, 0)), child->size());
+        if (!window.rect().contains(rect))
+            faults << QStringLiteral("%1 lies outside its window (%2,%3 %4x%5 in %6x%7)")
+                          .arg(describe(child))
+                          .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                          .arg(window.width()).arg(window.height());
+        collectOutside(*child, window, faults);
+    }
+}
+
 // Every fault in `window` as shown now, one line each.
 inline QStringList layoutFaults(const QWidget &window, const QImage &grab)
 {
     QStringList faults;
     collectFaults(window, window, grab, faults);
+    collectOutside(window, window, faults);
     faults.removeDuplicates();
+    return faults;
+}
+
+// Every shown window and popup of the program not whole on the screen that
+// shows `owner`, frame included.
+inline QStringList offScreenFaults(const QWidget &owner)
+{
+    QStringList faults;
+    const QRect screen = owner.screen()->availableGeometry();
+    for (const QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        const QRect frame = top->frameGeometry();
+        if (!screen.contains(frame))
+            faults << QStringLiteral("%1 leaves the screen (%2,%3 %4x%5 on %6x%7)")
+                          .arg(describe(top))
+                          .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                          .arg(screen.width()).arg(screen.height());
+    }
     return faults;
 }
 

@@ -3,11 +3,24 @@
 // together), at the window's minimum, default and a large size in both
 // colour sets: no text runs past its label, no siblings overlap, no child is
 // cut off by its parent, every text reads against what is behind it and no
-// scroll area scrolls inside another along the same axis. The renders stay
-// in the build tree for a person to look at.
+// scroll area scrolls inside another along the same axis. The windows,
+// sheets, confirmations and popovers that open over it are checked the same
+// way, and every one of them stays inside its window and on a screen larger
+// than the largest size tried. The renders stay in the build tree for a
+// person to look at.
 
+#include "../ai/briefingseeds.h"
 #include "../toolbar/toolbartesting.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
 #include "app/account/sendtaskpopover.h"
+#include "app/account/settingsai.h"
+#include "app/account/settingswindow.h"
+#include "app/account/settingswindowhost.h"
+#include "app/account/settingszonesheet.h"
+#include "app/context/alertdialog.h"
+#include "app/window/welcomesheet.h"
 #include "app/ai/aipanetab.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -37,8 +50,10 @@
 #include "shownmainwindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -57,6 +72,25 @@ namespace {
 
 enum class Screen { SignedOut, ListAndEditor, Updates, Briefing, Rules, People, Connections, Form };
 
+// The windows, sheets, confirmations and popovers that open over the main window.
+enum class Popup {
+    SettingsGeneral,
+    SettingsAI,
+    SettingsAccount,
+    ZoneSheet,
+    TokenSheet,
+    WelcomeSheet,
+    Confirmation,
+    SendTo,
+    FilterMenu
+};
+
+const std::pair<const char *, QSize> windowSizes[] = {{"minimum", MainWindow::minimumContentSize},
+                                                      {"default", MainWindow::defaultSize},
+                                                      {"large", QSize(1440, 900)}};
+const std::pair<const char *, ColorScheme> schemes[] = {{"light", ColorScheme::Light},
+                                                        {"dark", ColorScheme::Dark}};
+
 const QString longTitle =
     u"Send the quarterly numbers to the regional finance team before the board meeting on Thursday"_s;
 
@@ -72,6 +106,7 @@ QJsonObject sharedItem(const QString &title)
 } // namespace
 
 Q_DECLARE_METATYPE(Screen)
+Q_DECLARE_METATYPE(Popup)
 
 class TestLayout : public QObject
 {
@@ -80,6 +115,7 @@ class TestLayout : public QObject
     ToolbarFixture fixture;
     std::unique_ptr<ListSnapshot> snapshot;
     QPointer<MainWindow> built;
+    std::unique_ptr<SettingsWindowHost> settingsHost;
 
     MainWindow &build(QSize size)
     {
@@ -159,9 +195,37 @@ class TestLayout : public QObject
         people.seedIncoming(u"Ada"_s, sharedItem(u"Water the plants"_s), list.now());
     }
 
+    SettingsWindow *openSettings(MainWindow &window)
+    {
+        settingsHost = std::make_unique<SettingsWindowHost>(
+            fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        settingsHost->setOwner([&window] { return &window; });
+        settingsHost->open();
+        SettingsWindow *settings = settingsHost->window();
+        if (!settings || !QTest::qWaitForWindowExposed(settings))
+            return nullptr;
+        return settings;
+    }
+
+    // Every fault of `shown` (the main window or what opens over it) as the
+    // user sees it now; its render is kept under the test's data tag.
+    QStringList faultsOf(QWidget &shown, const MainWindow &window)
+    {
+        const QImage grab = shown.grab().toImage();
+        QDir().mkpath(QStringLiteral(ORVELLA_LAYOUT_RENDERS));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/%1%2.png")
+                      .arg(tag, &shown == &window ? QString() : u"-over"_s));
+        return colourFaults(shown, grab) + layoutFaults(shown, grab) + offScreenFaults(window);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        // Room around the largest window, so being on the screen means something.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.width() > 1440 + 100 && screen.height() > 900 + 100,
+                 qPrintable(u"a screen of %1x%2"_s.arg(screen.width()).arg(screen.height())));
         // The program draws its controls' edges through its own style (ThemeBinder).
         if (ControlEdgeStyle::replaces(QApplication::style()))
             QApplication::setStyle(new ControlEdgeStyle);
@@ -169,6 +233,7 @@ private Q_SLOTS:
     void init() { QVERIFY(fixture.prepare(false)); }
     void cleanup()
     {
+        settingsHost.reset();
         fixture.window = built;
         fixture.finishWindow();
         snapshot.reset();
@@ -184,13 +249,8 @@ private Q_SLOTS:
             {"updates", Screen::Updates},      {"briefing", Screen::Briefing},
             {"rules", Screen::Rules},          {"people", Screen::People},
             {"connections", Screen::Connections}, {"form", Screen::Form}};
-        const std::pair<const char *, QSize> sizes[] = {{"minimum", MainWindow::minimumContentSize},
-                                                        {"default", MainWindow::defaultSize},
-                                                        {"large", QSize(1440, 900)}};
-        const std::pair<const char *, ColorScheme> schemes[] = {{"light", ColorScheme::Light},
-                                                                {"dark", ColorScheme::Dark}};
         for (const auto &[screenName, screen] : screens)
-            for (const auto &[sizeName, size] : sizes)
+            for (const auto &[sizeName, size] : windowSizes)
                 for (const auto &[schemeName, scheme] : schemes)
                     QTest::addRow("%s-%s-%s", screenName, sizeName, schemeName) << screen << size << scheme;
     }
@@ -204,6 +264,8 @@ private Q_SLOTS:
         fixture.appearance.setColorScheme(scheme);
         fixture.clock.set(QDateTime::currentDateTimeUtc());
         seedRealisticList();
+        if (screen == Screen::Briefing)
+            BriefingSeeds::plant(*fixture.service);
         if (screen == Screen::SignedOut)
             fixture.signedOutStore();
         else
@@ -253,24 +315,143 @@ private Q_SLOTS:
             QVERIFY2(lines->height() >= floor, qPrintable(QString::number(lines->height())));
         }
 
-        const QImage grab = window.grab().toImage();
-        QDir().mkpath(QStringLiteral(ORVELLA_LAYOUT_RENDERS));
-        grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
-        const QStringList unreadable = colourFaults(window, grab);
-        QVERIFY2(unreadable.isEmpty(), qPrintable(u"\n"_s + unreadable.join(u'\n')));
-        const QStringList faults = layoutFaults(window, grab);
-        const QStringList faint = faults.filter(u" reads at "_s);
-        QStringList misplaced = faults;
-        for (const QString &fault : faint)
-            misplaced.removeOne(fault);
-        // The showcase's cards cross-fade in one place and still overlap.
-        if (screen == Screen::SignedOut && !misplaced.isEmpty())
-            QEXPECT_FAIL("", qPrintable(u"\n"_s + misplaced.join(u'\n')), Continue);
-        QVERIFY2(misplaced.isEmpty(), qPrintable(u"\n"_s + misplaced.join(u'\n')));
-        // Faint headings are still open; the faults are printed so each can be seen.
-        if (!faint.isEmpty())
-            QEXPECT_FAIL("", qPrintable(u"\n"_s + faint.join(u'\n')), Continue);
-        QVERIFY(faint.isEmpty());
+        if (screen == Screen::Briefing) {
+            // The footer's count keeps to one line beside "Past briefings".
+            QLabel *count = nullptr;
+            QTRY_VERIFY((count = window.findChild<QLabel *>(u"itemsSent"_s)) && count->isVisible());
+            QVERIFY2(count->height() < 2 * count->fontMetrics().lineSpacing(),
+                     qPrintable(u"%1 px high"_s.arg(count->height())));
+            QVERIFY(!count->wordWrap());
+            QCOMPARE(count->toolTip().isEmpty(), count->text() == u"Read 3 open tasks."_s);
+        }
+
+        const QStringList faults = faultsOf(window, window);
+        QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+    }
+
+    void popups_data()
+    {
+        QTest::addColumn<Popup>("popup");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<ColorScheme>("scheme");
+        const std::pair<const char *, Popup> popups[] = {
+            {"settings-general", Popup::SettingsGeneral}, {"settings-ai", Popup::SettingsAI},
+            {"settings-account", Popup::SettingsAccount}, {"zone-sheet", Popup::ZoneSheet},
+            {"token-sheet", Popup::TokenSheet},           {"welcome-sheet", Popup::WelcomeSheet},
+            {"confirmation", Popup::Confirmation},        {"send-to", Popup::SendTo},
+            {"filter-menu", Popup::FilterMenu}};
+        for (const auto &[popupName, popup] : popups)
+            for (const auto &[sizeName, size] : windowSizes)
+                for (const auto &[schemeName, scheme] : schemes)
+                    QTest::addRow("%s-%s-%s", popupName, sizeName, schemeName) << popup << size << scheme;
+    }
+
+    // Each window, sheet, confirmation and popover as the user opens it over
+    // the main window, checked as the main window's screens are; it and the
+    // window under it stay whole on the screen.
+    void popups()
+    {
+        QFETCH(Popup, popup);
+        QFETCH(QSize, size);
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        seedRealisticList();
+        if (popup == Popup::WelcomeSheet)
+            fixture.service->account().onboarded = false;
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        // The welcome holds the window until it is dismissed.
+        // "Send to…" shows on a task not already sent to someone.
+        if (popup != Popup::WelcomeSheet)
+            QVERIFY(openEditorOn(window, popup == Popup::SendTo ? u"Book the venue for the offsite"_s : longTitle));
+
+        QWidget *shown = nullptr;
+        switch (popup) {
+        case Popup::SettingsGeneral:
+        case Popup::SettingsAI:
+        case Popup::SettingsAccount:
+        case Popup::ZoneSheet: {
+            SettingsWindow *settings = openSettings(window);
+            QVERIFY(settings);
+            const SettingsWindow::Tab tab = popup == Popup::SettingsGeneral ? SettingsWindow::General
+                : popup == Popup::SettingsAccount                           ? SettingsWindow::Account
+                                                                            : SettingsWindow::AI;
+            settings->showTab(tab);
+            shown = settings;
+            if (popup == Popup::ZoneSheet) {
+                QPushButton *zone = settings->ai()->zoneButton();
+                QTRY_VERIFY(zone->isVisible() && zone->isEnabled());
+                zone->click();
+                TimeZoneSheet *sheet = nullptr;
+                QTRY_VERIFY((sheet = settings->findChild<TimeZoneSheet *>()) && sheet->isVisible());
+                shown = sheet;
+            }
+            break;
+        }
+        case Popup::TokenSheet: {
+            fixture.router->setScreen(PaneScreen::Connections);
+            ConnectionsWindow *connections = nullptr;
+            QTRY_VERIFY((connections = window.findChild<ConnectionsWindow *>()) && connections->isVisible());
+            QLineEdit *name = connections->mintRow()->nameField();
+            QTRY_VERIFY(name->isEnabled());
+            name->setFocus();
+            QTest::keyClicks(name, u"The quarterly planning assistant"_s);
+            QTest::keyClick(name, Qt::Key_Return);
+            MintedSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) && sheet->isVisible());
+            shown = sheet;
+            break;
+        }
+        case Popup::WelcomeSheet:
+            QTRY_VERIFY(window.welcomeSheet()->isVisible());
+            shown = window.welcomeSheet();
+            break;
+        case Popup::Confirmation: {
+            ItemDetail *editor = window.findChild<DetailColumn *>()->itemDetail();
+            auto *remove = editor->findChild<QPushButton *>(u"delete"_s);
+            QVERIFY(remove);
+            editor->findChild<QScrollArea *>(u"detailScroller"_s)->ensureWidgetVisible(remove);
+            QTest::mouseClick(remove, Qt::LeftButton);
+            QTRY_VERIFY(editor->deleteConfirmation() && editor->deleteConfirmation()->isVisible());
+            shown = editor->deleteConfirmation();
+            break;
+        }
+        case Popup::SendTo: {
+            ItemDetail *editor = window.findChild<DetailColumn *>()->itemDetail();
+            auto *send = editor->findChild<QPushButton *>(u"sendTo"_s);
+            QVERIFY(send);
+            editor->findChild<QScrollArea *>(u"detailScroller"_s)->ensureWidgetVisible(send);
+            QTRY_VERIFY(send->isVisible() && send->visibleRegion() == QRegion(send->rect()));
+            QTest::mouseClick(send, Qt::LeftButton);
+            SendTaskPopover *popover = nullptr;
+            QTRY_VERIFY((popover = send->findChild<SendTaskPopover *>()) && popover->isVisible());
+            QTRY_VERIFY(popover->isLoaded());
+            shown = popover;
+            break;
+        }
+        case Popup::FilterMenu: {
+            auto *filters = window.findChild<FilterMenu *>();
+            QVERIFY(filters);
+            filters->button()->click();
+            QTRY_VERIFY(filters->menu()->isVisible());
+            shown = filters->menu();
+            break;
+        }
+        }
+        QTest::qWait(300);
+        QApplication::processEvents();
+        QVERIFY(shown && shown->isVisible());
+
+        const QStringList faults = faultsOf(*shown, window) + faultsOf(window, window);
+        QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+        // Menus and popovers close on their own once the test moves on; the
+        // window-modal ones are closed here so the window can go.
+        if (auto *dialog = qobject_cast<QDialog *>(shown))
+            dialog->done(QDialog::Rejected);
+        else
+            shown->close();
     }
 
     // A change in the editor brings its Save bar; the fields keep their width
@@ -624,5 +805,15 @@ private Q_SLOTS:
     }
 };
 
-ORVELLA_TEST_MAIN(TestLayout)
+int main(int argc, char **argv)
+{
+    orvella::testsupport::prepareEnvironment();
+    // The offscreen platform's own screen is smaller than the windows tried.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORVELLA_LARGE_SCREEN);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestLayout test;
+    QTest::setMainSourcePath(__FILE__);
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_layout.moc"

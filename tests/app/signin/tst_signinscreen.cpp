@@ -192,6 +192,20 @@ private Q_SLOTS:
         QCOMPARE(showcase->opacityOf(0), 0.0);
     }
 
+    // The outgoing panel is a picture of it at its old size: a resize ends
+    // the fade with the new panel whole rather than stretching the picture.
+    void aResizeMidFadeShowsTheNewPanelWhole()
+    {
+        makeShowcase(400ms);
+        showcase->arrow(+1)->click();
+        QTest::qWait(100);
+        QVERIFY(showcase->opacityOf(1) < 1.0);
+        showcase->resize(showcase->width() + 40, showcase->height());
+        QApplication::processEvents();
+        QCOMPARE(showcase->opacityOf(1), 1.0);
+        QCOMPARE(showcase->opacityOf(0), 0.0);
+    }
+
     void theShowcaseKeepsItsHeightWhicheverPanelShows()
     {
         makeShowcase(0ms);

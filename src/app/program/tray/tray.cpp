@@ -4,6 +4,7 @@
 #include "app/program/tray/traypanel.h"
 #include "app/program/tray/traysymbol.h"
 #include "platform/clock.h"
+#include "platform/desktopcompositor.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
@@ -54,6 +55,8 @@ Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *paren
         m_panel->installEventFilter(new PanelDismisser(m_panel.get()));
     } else {
         m_panel->setWindowFlags(Qt::Popup);
+        // Without a compositor a clear margin shows black: the shadow only where one runs.
+        m_panel->setCastsShadow(desktopComposes());
     }
     connect(m_panel.get(), &TrayPanel::commandRan, m_panel.get(), &QWidget::hide);
 
