@@ -15,6 +15,7 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orvella;
@@ -344,9 +345,47 @@ private slots:
         }
     }
 
-    // Breathing repaints the band along the edge a few times a second; the
-    // panel's content in the middle is never repainted for it.
-    void glowRepaintsOnlyItsEdgeAtAFewFramesASecond()
+    // The breath is drawn in equal steps of opacity, one frame each: 24 a
+    // breath, none closer together than a tenth of a second, each close to
+    // the smooth curve, so the pane under the glow is repainted a few times a
+    // second at most and never for a change nobody sees.
+    void glowBreathesInFewEqualSteps()
+    {
+        constexpr int steps = AIEdgeGlow::stepsPerHalfBreath;
+        const qreal step = (1.0 - AIEdgeGlow::restingOpacity) / steps;
+        constexpr qint64 breath = 2 * AIEdgeGlow::halfBreathMs;
+        for (const qint64 start : {qint64(0), qint64(1), breath / 4, breath / 2 - 1, 5 * breath + 7}) {
+            int frames = 0;
+            qint64 at = start;
+            qint64 closest = breath;
+            qreal shown = AIEdgeGlow::steppedOpacityAt(at);
+            while (at < start + breath) {
+                const qint64 next = AIEdgeGlow::nextStepAt(at);
+                QVERIFY2(next > at, qPrintable(u"%1 ms"_s.arg(at)));
+                // Nothing moves before the frame, and the frame moves one step.
+                QCOMPARE(AIEdgeGlow::steppedOpacityAt(next - 1), shown);
+                const qreal drawn = AIEdgeGlow::steppedOpacityAt(next);
+                QVERIFY2(qAbs(qAbs(drawn - shown) - step) < 1e-9, qPrintable(u"%1 ms"_s.arg(next)));
+                QVERIFY(qAbs(drawn - AIEdgeGlow::opacityAt(next)) <= step / 2 + 1e-9);
+                if (next < start + breath) {
+                    ++frames;
+                    // From one step to the next; the wait from an arbitrary start may be shorter.
+                    if (at != start)
+                        closest = std::min(closest, next - at);
+                }
+                shown = drawn;
+                at = next;
+            }
+            QVERIFY2(qAbs(frames - 2 * steps) <= 1, qPrintable(u"%1 frames from %2 ms"_s.arg(frames).arg(start)));
+            QVERIFY2(closest >= 100, qPrintable(u"%1 ms apart from %2 ms"_s.arg(closest).arg(start)));
+        }
+        QCOMPARE(AIEdgeGlow::steppedOpacityAt(0), AIEdgeGlow::restingOpacity);
+        QCOMPARE(AIEdgeGlow::steppedOpacityAt(AIEdgeGlow::halfBreathMs), 1.0);
+    }
+
+    // Breathing repaints the band along the edge once per step; the panel's
+    // content in the middle is never repainted for it.
+    void glowRepaintsOnlyItsEdgeOncePerStep()
     {
         MotionDriver driver(m_appearance, m_clock);
         QWidget panel;
@@ -366,17 +405,40 @@ private slots:
         middlePaints.paints = edgePaints.paints = glowPaints.paints = 0;
         const qreal before = glow->glowOpacity();
 
-        QElapsedTimer clock;
-        clock.start();
         QTest::qWait(1500);
-        const double seconds = double(clock.elapsed()) / 1000.0;
-        QVERIFY(glow->glowOpacity() > before + 0.05);
-        QVERIFY2(glowPaints.paints >= 3, qPrintable(QString::number(glowPaints.paints)));
-        // 80 ms a frame at most, with two to spare for a late timer.
-        QVERIFY2(glowPaints.paints <= seconds * 1000 / 80 + 2,
-                 qPrintable(u"%1 in %2 s"_s.arg(glowPaints.paints).arg(seconds)));
+        const qreal after = glow->glowOpacity();
+        const int stepsTaken =
+            qRound((after - before) / (1.0 - AIEdgeGlow::restingOpacity) * AIEdgeGlow::stepsPerHalfBreath);
+        QVERIFY2(stepsTaken >= 3, qPrintable(u"%1 to %2"_s.arg(before).arg(after)));
+        // At most one paint a step (a late frame may take two at once), with
+        // one to spare for a step taken as the wait ended.
+        QVERIFY2(glowPaints.paints > 0 && glowPaints.paints <= stepsTaken + 1,
+                 qPrintable(u"%1 paints for %2 steps"_s.arg(glowPaints.paints).arg(stepsTaken)));
         QVERIFY(edgePaints.paints > 0);
         QCOMPARE(middlePaints.paints, 0);
+    }
+
+    // A minimised window keeps its widgets "visible", but shows none of them:
+    // the marks' shared timer stops with it and runs again when it returns.
+    void markRestsWhileItsWindowIsMinimised()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *mark = new CountingMark(driver, 24, true, Qt::blue);
+        layout->addWidget(mark);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(driver.isTicking());
+        window.showMinimized();
+        QTRY_VERIFY(!driver.isTicking());
+        QVERIFY(!mark->isAnimating());
+        mark->paints = 0;
+        QTest::qWait(200);
+        QCOMPARE(mark->paints, 0);
+        window.showNormal();
+        QTRY_VERIFY(driver.isTicking());
+        QVERIFY(mark->isAnimating());
     }
 
     // A minimised window keeps its widgets "visible", but shows none of them.

@@ -15,6 +15,9 @@ namespace orvella {
 
 namespace {
 
+// However late a frame comes, the next one leaves the event loop this long at least.
+constexpr qint64 minimumFrameGapMs = 40;
+
 struct Layer
 {
     qreal lineWidth;
@@ -35,10 +38,14 @@ QEasingCurve easeInOut()
     return curve;
 }
 
-// Whether every pixel on the border of `box` is wholly clear.
+// Whether the breath leaves every pixel on the border of `box` as it is:
+// so faint that between rest and full strength it moves by less than one
+// level of 255, which no repaint would show.
 bool clearAlong(const QImage &image, const QRect &box)
 {
-    const auto clear = [&](int x, int y) { return qAlpha(image.pixel(x, y)) == 0; };
+    const auto clear = [&](int x, int y) {
+        return qAlpha(image.pixel(x, y)) * (1.0 - AIEdgeGlow::restingOpacity) < 1.0;
+    };
     for (int x = box.left(); x <= box.right(); ++x) {
         if (!clear(x, box.top()) || !clear(x, box.bottom()))
             return false;
@@ -50,9 +57,10 @@ bool clearAlong(const QImage &image, const QRect &box)
     return true;
 }
 
-// How far in from the sides the glow fades out wholly, in device pixels:
-// the first ring, going inwards, that is clear all round. The glow only
-// fades towards the middle, so everything inside that ring is clear too.
+// How far in from the sides the glow fades out of what the breath can
+// change, in device pixels: the first ring, going inwards, that is clear all
+// round. The glow only fades towards the middle, so everything inside that
+// ring is clear too.
 int clearInset(const QImage &image)
 {
     const QRect all = image.rect();
@@ -75,8 +83,8 @@ AIEdgeGlow::AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRa
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 
-    m_frames.setInterval(frameInterval);
-    // Its pace is slow and smooth; the system may bunch its wake-ups with others.
+    // Each frame sets the wait for the next step; the system may bunch its wake-ups with others.
+    m_frames.setSingleShot(true);
     m_frames.setTimerType(Qt::CoarseTimer);
     connect(&m_frames, &QTimer::timeout, this, &AIEdgeGlow::frame);
 
@@ -112,6 +120,45 @@ qreal AIEdgeGlow::opacityAt(qint64 ms)
     return restingOpacity + (1.0 - restingOpacity) * risen;
 }
 
+namespace {
+
+// Which of the breath's steps the opacity `ms` into it is nearest: 0 at rest, stepsPerHalfBreath at full.
+int stepAt(qint64 ms)
+{
+    const qreal risen = (AIEdgeGlow::opacityAt(ms) - AIEdgeGlow::restingOpacity) / (1.0 - AIEdgeGlow::restingOpacity);
+    return qRound(risen * AIEdgeGlow::stepsPerHalfBreath);
+}
+
+} // namespace
+
+qreal AIEdgeGlow::steppedOpacityAt(qint64 ms)
+{
+    return restingOpacity + (1.0 - restingOpacity) * stepAt(ms) / stepsPerHalfBreath;
+}
+
+qint64 AIEdgeGlow::nextStepAt(qint64 ms)
+{
+    const int current = stepAt(ms);
+    qint64 from = ms;
+    // Within half a breath the opacity only rises or only falls, so the step
+    // changes once at a point found by halving; at full or at rest it holds
+    // until the next half begins.
+    for (int half = 0; half < 2; ++half) {
+        const qint64 end = (from / halfBreathMs + 1) * halfBreathMs;
+        if (stepAt(end) != current) {
+            qint64 same = from;
+            qint64 changed = end;
+            while (changed - same > 1) {
+                const qint64 middle = same + (changed - same) / 2;
+                (stepAt(middle) == current ? same : changed) = middle;
+            }
+            return changed;
+        }
+        from = end;
+    }
+    return from;
+}
+
 bool AIEdgeGlow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget()) {
@@ -143,7 +190,7 @@ void AIEdgeGlow::follow()
     const bool breathe = m_onScreen && isVisible() && m_driver && !m_driver->reduceMotion();
     if (breathe && !isBreathing()) {
         m_sinceStart.start();
-        m_frames.start();
+        m_frames.start(int(nextStepAt(0)));
     } else if (!breathe && isBreathing()) {
         m_frames.stop();
         if (m_opacity != restingOpacity) {
@@ -155,12 +202,14 @@ void AIEdgeGlow::follow()
 
 void AIEdgeGlow::frame()
 {
-    const qreal next = opacityAt(m_sinceStart.elapsed());
-    // A step too small to change a pixel is not worth repainting what lies under the glow.
-    const bool seen = qRound(next * 255) != qRound(m_opacity * 255);
-    m_opacity = next;
-    if (seen)
+    const qint64 now = m_sinceStart.elapsed();
+    const qreal next = steppedOpacityAt(now);
+    if (next != m_opacity) {
+        m_opacity = next;
         update(glowRegion());
+    }
+    // A timer that fired late has nothing to catch up: the step of the moment is drawn.
+    m_frames.start(int(std::max<qint64>(nextStepAt(now) - now, minimumFrameGapMs)));
 }
 
 QRegion AIEdgeGlow::glowRegion() const

@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
-
 namespace orvella {
 
 class MotionDriver;
@@ -16,9 +14,9 @@ class MotionDriver;
 // A soft, slowly breathing glow along the edge of a rounded panel. Made as a
 // child of the panel, it covers the panel, follows its size, stays above
 // whatever the panel gains later and lets every click and hover through. The blurred edge is rendered once
-// per size and colour; the breathing only changes the opacity it is drawn with, a few times a second and
-// only over the band along the edge, so the panel's content under the middle is never repainted for it.
-// With Reduce Motion, or while it is not on screen, it holds still at its resting strength.
+// per size and colour; the breathing only changes the opacity it is drawn with, in steps too small to see
+// (a few a second) and only over the band along the edge, so the panel's content under the middle is never
+// repainted for it. With Reduce Motion, or while it is not on screen, it holds still at its resting strength.
 class AIEdgeGlow : public QWidget
 {
     Q_OBJECT
@@ -26,9 +24,9 @@ class AIEdgeGlow : public QWidget
 public:
     static constexpr qreal restingOpacity = 0.55;
     static constexpr int halfBreathMs = 2800;
-    // A breath takes 5.6 s: at this pace a step of its opacity stays below
-    // what the eye tells apart, and the panel under it is repainted rarely.
-    static constexpr std::chrono::milliseconds frameInterval {80};
+    // The opacity moves from rest to full in this many equal steps, and back:
+    // a step a soft glow's edge does not show, 24 frames a breath of 5.6 s.
+    static constexpr int stepsPerHalfBreath = 12;
 
     AIEdgeGlow(MotionDriver &driver, const QColor &color, qreal cornerRadius, QWidget *parent = nullptr);
 
@@ -38,11 +36,15 @@ public:
     bool isBreathing() const;
     // How many times the blurred edge has been rendered: once per size and colour.
     int renderCount() const { return m_renders; }
-    // The part of the glow that ever shows: the band along the edge, in its own coordinates.
+    // The part of the glow its breath changes: the band along the edge, in its own coordinates.
     QRegion glowRegion() const;
 
     // The breath's opacity `ms` into a breath, which starts and ends at rest.
     static qreal opacityAt(qint64 ms);
+    // The opacity drawn `ms` into a breath: opacityAt() at its nearest step.
+    static qreal steppedOpacityAt(qint64 ms);
+    // The first moment after `ms` at which the drawn opacity takes its next step.
+    static qint64 nextStepAt(qint64 ms);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,7 +67,7 @@ private:
     QTimer m_frames;
     QElapsedTimer m_sinceStart;
     QPixmap m_pixmap;
-    // How far in from each side the rendered glow is wholly clear.
+    // How far in from each side the rendered glow is too faint for the breath to change a pixel.
     int m_band = 0;
     int m_renders = 0;
 };

@@ -79,7 +79,7 @@ void IntelligenceMarkView::setColor(const QColor &color)
 
 bool IntelligenceMarkView::isAnimating() const
 {
-    return m_alive && isVisible() && m_driver && !m_driver->reduceMotion();
+    return m_alive && m_onScreen && isVisible() && m_driver && !m_driver->reduceMotion();
 }
 
 QSize IntelligenceMarkView::sizeHint() const
@@ -91,12 +91,14 @@ QSize IntelligenceMarkView::sizeHint() const
 void IntelligenceMarkView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_onScreen = true;
     follow();
 }
 
 void IntelligenceMarkView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_onScreen = false;
     follow();
 }
 

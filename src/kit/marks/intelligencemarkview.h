@@ -25,7 +25,7 @@ public:
     void setAlive(bool alive);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    // Alive, shown, and motion allowed.
+    // Alive, on screen, and motion allowed.
     bool isAnimating() const;
 
     QSize sizeHint() const override;
@@ -42,6 +42,9 @@ private:
     qreal m_size;
     bool m_alive;
     QColor m_color;
+    // Shown and hidden events, spontaneous ones included: a minimised window
+    // stays "visible" to Qt, but nothing of it is on screen.
+    bool m_onScreen = false;
 };
 
 } // namespace orvella

@@ -21,6 +21,8 @@
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
+#include "kit/marks/aiedgeglow.h"
+#include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "testenvironment.h"
@@ -38,6 +40,37 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(orvella::ColorScheme)
+
+namespace {
+
+// Every paint a window's widgets receive, in the window's coordinates.
+class WindowPaints : public QObject
+{
+public:
+    explicit WindowPaints(QWidget &window)
+        : m_window(&window)
+    {
+        qApp->installEventFilter(this);
+    }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && m_window && m_window->isAncestorOf(widget)) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
 
 class TestWindowPanes : public QObject
 {
@@ -164,6 +197,61 @@ private Q_SLOTS:
         QCOMPARE(pane->tab(), AIPaneTab::Tune);
         built->state().setAiTab(AIPaneTab::Credits);
         QCOMPARE(pane->tab(), AIPaneTab::Credits);
+    }
+
+    // With the review of an update open and nothing happening, the only
+    // thing that moves is its glow, and only along its edge; it rests while
+    // it is off screen (another tab, the column closed, the window
+    // minimised) and breathes again when it returns.
+    void theReviewGlowIsTheOnlyMotionAndOnlyOnScreen()
+    {
+        // Motion as most desktops have it; the fixture holds it still.
+        fixture.appearance.setReduceMotion(false);
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QVERIFY(pane);
+        QPointer<AIEdgeGlow> glow = pane->findChild<ReviewPane *>()->glow();
+        QVERIFY(glow);
+        QTRY_VERIFY(glow->isVisible() && glow->isBreathing());
+        QVERIFY(!fixture.motion->isTicking());
+
+        QTest::qWait(300);
+        {
+            WindowPaints paints(*built);
+            QTest::qWait(1500);
+            const QRegion band = glow->glowRegion().translated(glow->mapTo(built, QPoint()));
+            QVERIFY(paints.paints > 0);
+            const QRect outside = paints.painted.subtracted(band).boundingRect();
+            QVERIFY2(outside.isEmpty(), qPrintable(u"painted outside the glow's band: %1,%2 %3x%4"_s.arg(outside.x())
+                                                       .arg(outside.y()).arg(outside.width()).arg(outside.height())));
+        }
+
+        // Each visit to the tab builds its review afresh.
+        built->state().setAiTab(AIPaneTab::Tune);
+        QTRY_VERIFY(!glow || !glow->isBreathing());
+        built->state().setAiTab(AIPaneTab::Updates);
+        QTRY_VERIFY(pane->findChild<ReviewPane *>() && pane->findChild<ReviewPane *>()->glow() != glow);
+        glow = pane->findChild<ReviewPane *>()->glow();
+        QTRY_VERIFY(glow->isBreathing());
+
+        built->state().setPaneOpen(false);
+        QTRY_VERIFY(!glow->isBreathing());
+        {
+            QTest::qWait(400);
+            WindowPaints paints(*built);
+            QTest::qWait(1000);
+            QCOMPARE(paints.paints, 0);
+        }
+        built->state().setPaneOpen(true);
+        QTRY_VERIFY(glow->isBreathing());
+
+        built->showMinimized();
+        QTRY_VERIFY(!glow->isBreathing());
+        built->showNormal();
+        QTRY_VERIFY(glow->isBreathing());
     }
 
     void editorSendsThroughThePopover()
