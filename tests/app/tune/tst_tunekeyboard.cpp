@@ -13,6 +13,7 @@
 #include "app/window/listsnapshot.h"
 #include "shownmainwindow.h"
 #include "testenvironment.h"
+#include "tunetesting.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -22,15 +23,6 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QJsonObject dismissal(const QString &target, const QString &kind, const QString &label)
-{
-    return {{u"target"_s, target},
-            {u"finding"_s, kind},
-            {u"label"_s, label},
-            {u"approximate"_s, false},
-            {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}};
-}
 
 QModelIndex rowShowing(const TuneListView &list, const QString &text)
 {

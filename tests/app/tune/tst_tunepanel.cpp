@@ -24,15 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject dismissal(const QString &target, const QString &kind, const QString &label)
-{
-    return {{u"target"_s, target},
-            {u"finding"_s, kind},
-            {u"label"_s, label},
-            {u"approximate"_s, false},
-            {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}};
-}
-
 HandledFinding handledOf(const QString &kind, const QString &createdAt, bool approximate)
 {
     return HandledFinding {u"i-1"_s, kind, u"Label"_s, approximate, createdAt};

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -141,6 +142,17 @@ inline void clickRow(QAbstractItemView &list, QPoint at)
 inline bool renderBothSchemes(QWidget &widget, const QString &name)
 {
     return renderSchemes(widget, QStringLiteral("tune"), name);
+}
+
+// A handled finding as the service lists it.
+inline QJsonObject dismissal(const QString &target, const QString &kind, const QString &label)
+{
+    using namespace Qt::StringLiterals;
+    return {{u"target"_s, target},
+            {u"finding"_s, kind},
+            {u"label"_s, label},
+            {u"approximate"_s, false},
+            {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}};
 }
 
 } // namespace orvella::testsupport
