@@ -7,6 +7,8 @@
 #include "kit/theme/theme.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QMetaType>
 #include <QPalette>
@@ -49,6 +51,25 @@ private:
 
 // Renders `widget` in both schemes to /tmp/<area>-<name>-light.png and
 // -dark.png, and checks that each came out on its scheme's background.
+// The colour most of the picture shows: its ground, whatever text sits in a corner.
+inline QColor groundColour(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb most = 0;
+    int mostCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
 inline bool renderSchemes(QWidget &widget, const QString &area, const QString &name)
 {
     const QPalette started = QApplication::palette();
@@ -59,8 +80,8 @@ inline bool renderSchemes(QWidget &widget, const QString &area, const QString &n
         const QImage image = widget.grab().toImage();
         const QString file = QStringLiteral("/tmp/%1-%2%3.png").arg(area, name, schemeSuffix(scheme));
         ok = ok && !image.isNull() && image.save(file);
-        const bool darkCorner = image.pixelColor(2, 2).lightnessF() < 0.5;
-        ok = ok && darkCorner == (scheme == ColorScheme::Dark);
+        const bool darkGround = groundColour(image).lightnessF() < 0.5;
+        ok = ok && darkGround == (scheme == ColorScheme::Dark);
     }
     QApplication::setPalette(started);
     return ok;
