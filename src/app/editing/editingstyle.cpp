@@ -214,11 +214,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_holder && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-            follow();
+            followOncePerTurn();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The bar shows and hides in the middle of the scroll area resizing the
+    // content, and a margin changed there changes the content's height for its
+    // width, which can show or hide the bar again, and again, until the stack
+    // runs out. The first change of an event-loop turn is made at once (no
+    // reflow is seen); any later one waits for the next turn.
+    void followOncePerTurn()
+    {
+        if (m_followedThisTurn)
+            return;
+        m_followedThisTurn = true;
+        follow();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followedThisTurn = false;
+                follow();
+            },
+            Qt::QueuedConnection);
+    }
+
     void follow()
     {
         const int room = m_holder->isVisibleTo(m_scroller) ? 0 : m_bar->sizeHint().width();
@@ -230,6 +250,7 @@ private:
     QScrollBar *m_bar;
     QWidget *m_holder;
     QWidget *m_content;
+    bool m_followedThisTurn = false;
 };
 
 } // namespace

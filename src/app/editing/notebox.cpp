@@ -47,8 +47,26 @@ NoteBox::NoteBox(int minimumHeight, QWidget *parent)
 bool NoteBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field->viewport() && event->type() == QEvent::Resize)
-        fitText();
+        fitTextNextTurn();
     return QWidget::eventFilter(watched, event);
+}
+
+// A new width arrives in the middle of the form's scroll area laying out its
+// content; a height changed there changes whether its scroll bar shows, which
+// changes the width again, and the two can chase each other until the stack
+// runs out. The height follows a new width on the next turn instead.
+void NoteBox::fitTextNextTurn()
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            fitText();
+        },
+        Qt::QueuedConnection);
 }
 
 void NoteBox::fitText()

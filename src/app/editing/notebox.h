@@ -26,9 +26,11 @@ private:
     // The box grows with its text, never scrolling inside the form that
     // scrolls around it: one scroll bar per column.
     void fitText();
+    void fitTextNextTurn();
 
     PlainTextField *m_field;
     int m_floor;
+    bool m_fitQueued = false;
 };
 
 } // namespace orvella
