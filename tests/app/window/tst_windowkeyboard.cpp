@@ -735,6 +735,8 @@ private Q_SLOTS:
             else
                 QTest::keyClick(stop, Qt::Key_Enter, Qt::KeypadModifier);
             QTRY_VERIFY2(savedTitle() == text, qPrintable(u"Return did not save from "_s + describe(stop)));
+            // One save at a time: each reaches the service before the next.
+            QTRY_COMPARE(fixture.service->list().findItem(id)->value(u"title"_s).toString(), text);
         }
         QVERIFY(store.item(id).has_value());
 
