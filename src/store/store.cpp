@@ -116,7 +116,20 @@ std::optional<Document> Store::rebuiltFromBaseline() const
         apply(op, document, m_clock.now());
     for (const PendingOp &op : m_queue)
         apply(op, document, m_clock.now());
+    showUnanswered(document);
     return document;
+}
+
+void Store::showUnanswered(Document &document) const
+{
+    // An edit on its way, or waiting behind another of its item, stays shown
+    // until its own reload: one the copy already holds changes nothing when
+    // applied again. An add is left out, as a copy that holds it already
+    // would show the new item twice.
+    for (const PendingOp &op : m_sending) {
+        if (!std::holds_alternative<PendingOp::Add>(op.value))
+            apply(op, document, m_clock.now());
+    }
 }
 
 void Store::takeBaseline(const APIClient::LoadResult &result)
@@ -128,7 +141,12 @@ void Store::takeBaseline(const APIClient::LoadResult &result)
 
 void Store::adopt(const APIClient::LoadResult &result)
 {
-    assign(m_document, result.document, &Store::documentChanged);
+    // Edits queued meanwhile are not in the copy either: they stay shown.
+    Document shown = result.document;
+    for (const PendingOp &op : m_queue)
+        apply(op, shown, m_clock.now());
+    showUnanswered(shown);
+    assign(m_document, std::move(shown), &Store::documentChanged);
     takeBaseline(result);
     m_syncedVersion = result.version;
     noteReportedVersion(result.version);

@@ -5,6 +5,7 @@
 #include "model/proposal.h"
 #include "platform/clock.h"
 #include "platform/connectivitymonitor.h"
+#include "store/editline.h"
 #include "store/listqueries.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
@@ -323,6 +324,8 @@ private:
     // The screens' choices the list queries read.
     ListView listView() const;
     // The baseline with the queue applied; nothing without a usable baseline.
+    // Applies the edits still waiting for their answer to a list about to be shown.
+    void showUnanswered(Document &document) const;
     std::optional<Document> rebuiltFromBaseline() const;
     // Takes a fresh server copy as the document and the baseline, and saves it.
     void adopt(const APIClient::LoadResult &result);
@@ -441,6 +444,11 @@ private:
     // Item edits
     QCoro::Task<bool> perform(PendingOp op);
     void enqueue(const PendingOp &op);
+    // An edit whose connection was lost goes back ahead of later edits of its item.
+    void requeue(const PendingOp &op);
+    // After waiting its turn, an edit may need the service's id of its item,
+    // or may no longer be sent: what perform() returns then, or nothing to send.
+    std::optional<bool> settleBeforeSending(PendingOp &op, EditLine::Ticket ticket);
     // Undoes a refused edit: the baseline plus the queue, or a reload without a baseline.
     QCoro::Task<> rollBack();
     void adoptServerID(const QString &serverID, const QString &localID);
@@ -517,6 +525,7 @@ private:
     QList<PendingOp> m_appliedEdits;
     std::optional<QString> m_setAsideNotice;
     SingleFlight m_runner;
+    EditLine m_editLine;
     std::optional<QDateTime> m_latestBriefingAt;
     bool m_briefingUnread = false;
     bool m_briefingRunning = false;

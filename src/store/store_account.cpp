@@ -142,6 +142,7 @@ QCoro::Task<> Store::disconnectAccount()
     m_strikes.clear();
     m_inFlight.clear();
     m_sending.clear();
+    m_editLine.clear();
     m_appliedVersion.reset();
     m_appliedEdits.clear();
     m_setAsideNotice.reset();

@@ -110,10 +110,19 @@ QCoro::Task<bool> Store::perform(PendingOp op)
 
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
     // Should the program be killed before the answer, the next start looks
-    // for what the edit did before it compares the service's version.
+    // for what the edit did before it compares the service's version. An edit
+    // waiting behind an earlier one of its item is kept the same way.
     markInFlight(op);
     const QPointer self(this);
     m_sending.append(op);
+    const EditLine::Ticket ticket = m_editLine.join(op.itemId());
+    // Signed out meanwhile: the line and the marks went with the account.
+    if (!co_await m_editLine.waitTurn(ticket) || !self || !session.current())
+        co_return false;
+    if (!added) {
+        if (const std::optional<bool> settled = settleBeforeSending(op, ticket))
+            co_return *settled;
+    }
     QString serverID;
     std::optional<qint64> version;
     std::optional<Failure> failure;
@@ -147,7 +156,8 @@ QCoro::Task<bool> Store::perform(PendingOp op)
             // A connection lost after the request went out may have left the
             // change made: it keeps its mark, and the replay looks for what it
             // did before sending it again.
-            enqueue(op);
+            requeue(op);
+            m_editLine.leave(ticket);
             co_return true;
         }
         const bool limit = failure->isRefusal(402);
@@ -155,6 +165,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
             setLimitMessage(limitText(failure->body));
         else
             setLastError(failure->text);
+        m_editLine.leave(ticket);
         co_await rollBack();
         // The limit reply changes what the account page shows.
         if (limit && session.current())
@@ -170,6 +181,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     keepApplied(op, serverID);
     if (added)
         adoptServerID(serverID, added->localID);
+    m_editLine.leave(ticket);
     try {
         co_await reload();
         co_return true;
@@ -185,6 +197,52 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     else
         setLastError(failure->text);
     co_return true;
+}
+
+std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket ticket)
+{
+    // The add ahead was answered: the edit names the item as the service does.
+    if (const QString now = m_editLine.itemOf(ticket); now != op.itemId()) {
+        m_sending.removeOne(op);
+        m_inFlight.remove(op);
+        op = remap({op}, op.itemId(), now).constFirst();
+        m_sending.append(op);
+        markInFlight(op);
+    }
+    std::optional<bool> settled;
+    // An item still known by its local id was refused by the service: there
+    // is nothing there to change, and its add is being rolled back.
+    if (LocalID::isLocal(op.itemId())) {
+        settled = false;
+        m_inFlight.remove(op);
+        persist();
+    } else if (m_isOffline || m_awaitingToken || !m_queue.isEmpty()) {
+        // The edit ahead lost the connection or left edits queued: this one
+        // follows it into the queue, unsent.
+        settled = true;
+        m_inFlight.remove(op);
+        enqueue(op);
+        if (!m_isOffline && !m_awaitingToken && !m_pendingConflict)
+            spawn(this, sync());
+    }
+    if (settled) {
+        m_sending.removeOne(op);
+        m_editLine.leave(ticket);
+    }
+    return settled;
+}
+
+void Store::requeue(const PendingOp &op)
+{
+    // Anything queued was queued after the edit went out, since an edit goes
+    // out only when the queue is empty: it goes ahead of those of its item.
+    QList<PendingOp> queue = m_queue;
+    const auto later = std::find_if(queue.cbegin(), queue.cend(),
+                                    [&](const PendingOp &queued) { return queued.itemId() == op.itemId(); });
+    queue.insert(later - queue.cbegin(), op);
+    setQueue(std::move(queue));
+    // Written before the edit returns, so a quit right after loses nothing.
+    persist();
 }
 
 void Store::enqueue(const PendingOp &op)
@@ -207,6 +265,7 @@ QCoro::Task<> Store::rollBack()
 void Store::adoptServerID(const QString &serverID, const QString &localID)
 {
     renameItem(localID, serverID);
+    m_editLine.rename(localID, serverID);
     // Edits queued meanwhile take the id too, even of an item no longer
     // shown (a queued delete), so none is sent under the local id.
     QList<PendingOp> remapped = remap(m_queue, localID, serverID);

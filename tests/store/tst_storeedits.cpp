@@ -201,6 +201,152 @@ private Q_SLOTS:
         QVERIFY(!shownItemTitled(store, u"Buy bread"_s));
     }
 
+    // Two edits of one item in quick succession, the first slow to be served:
+    // the service ends with the later one, and the later one was kept on disk
+    // while it waited its turn.
+    void editsOfOneItemReachTheServiceInOrder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("two titles") << u"update"_s;
+        QTest::newRow("done, then open again") << u"toggle"_s;
+    }
+
+    void editsOfOneItemReachTheServiceInOrder()
+    {
+        QFETCH(QString, kind);
+        const bool updating = kind == u"update";
+        Store &store = syncedStore(m_fixture);
+        const QString procedure = updating ? u"updateItem"_s : u"setItemStatus"_s;
+        // Each edit is held a while, so the earlier one's reload lands while the later one is out.
+        StandInScript slow = StandInScript::delayBy(400ms);
+        slow.times = 2;
+        service().scriptProcedure(procedure, std::move(slow));
+        const auto edit = [&](const QString &title) {
+            const Item item = *shownItem(store, u"i-1"_s);
+            return updating ? store.update(item, title, {}, {}, {}, Priority::Medium, {})
+                            : [](Store &s, Item i) -> QCoro::Task<bool> {
+                                  co_await s.toggle(i);
+                                  co_return true;
+                              }(store, item);
+        };
+        auto first = edit(u"First title"_s);
+        QTRY_VERIFY(calls(service()).contains(procedure));
+        auto second = edit(u"Second title"_s);
+        // The later edit waits for the earlier one's answer, kept for a kill meanwhile.
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved && saved->inFlight);
+        QCOMPARE(saved->inFlight->size(), 2);
+        QCOMPARE(calls(service()).count(procedure), 1);
+
+        const auto showsTheLaterEdit = [&] {
+            const Item shown = *shownItem(store, u"i-1"_s);
+            return updating ? shown.title == u"Second title" : !shown.isDone();
+        };
+        QCOMPARE(finish(std::move(first)).value, std::optional(true));
+        // The copy loaded after the earlier answer does not take back the later edit.
+        QVERIFY(calls(service()).contains(u"load"_s));
+        QVERIFY(showsTheLaterEdit());
+        QCOMPARE(finish(std::move(second)).value, std::optional(true));
+        QCOMPARE(calls(service()).count(procedure), 2);
+        const QJsonObject held = *service().list().item(u"i-1"_s);
+        if (updating)
+            QCOMPARE(held.value(u"title"_s).toString(), u"Second title"_s);
+        else
+            QCOMPARE(held.value(u"status"_s).toString(), u"open"_s);
+        QTRY_COMPARE(shownItem(store, u"i-1"_s)->title, updating ? u"Second title"_s : u"Buy milk"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->isDone(), false);
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(store.queuedEdits(), 0);
+        const auto settled = m_fixture.disk().load();
+        QVERIFY(settled && !settled->inFlight);
+    }
+
+    // An edit of an item whose add is still on its way reaches the service
+    // under the id the add gets, instead of being refused under the local one.
+    void anEditOfANewItemFollowsItsAdd()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"addItem"_s, StandInScript::delayBy(400ms).once());
+        const QString localID = LocalID::make();
+        auto adding = addBread(store, localID);
+        QTRY_VERIFY(calls(service()).contains(u"addItem"_s));
+        auto renaming = store.update(*shownItem(store, localID), u"Buy rye bread"_s, {}, {}, {}, Priority::High, {});
+
+        QCOMPARE(finish(std::move(adding)).value, std::optional(true));
+        QCOMPARE(finish(std::move(renaming)).value, std::optional(true));
+        const QString serverID = service().list().items().last().value(u"id"_s).toString();
+        QCOMPARE(service().list().item(serverID)->value(u"title"_s).toString(), u"Buy rye bread"_s);
+        QTRY_COMPARE(shownItem(store, serverID)->title, u"Buy rye bread"_s);
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(store.queuedEdits(), 0);
+    }
+
+    // The first of two edits of one item loses its connection: both are queued
+    // in the order they were made, whether the second waited behind the first
+    // or was made offline meanwhile, and the replay leaves the later one.
+    void aLostEditStaysAheadOfLaterEditsOfItsItem_data()
+    {
+        QTest::addColumn<bool>("offlineMeanwhile");
+        QTest::newRow("second waiting its turn") << false;
+        QTest::newRow("second made offline") << true;
+    }
+
+    void aLostEditStaysAheadOfLaterEditsOfItsItem()
+    {
+        QFETCH(bool, offlineMeanwhile);
+        Store &store = syncedStore(m_fixture, 600ms);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::stall().once());
+        const auto rename = [&](const QString &title) {
+            return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
+        };
+        auto first = rename(u"First title"_s);
+        QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
+        if (offlineMeanwhile)
+            goOffline(store);
+        auto second = rename(u"Second title"_s);
+
+        QCOMPARE(finish(std::move(first)).value, std::optional(true));
+        QCOMPARE(finish(std::move(second)).value, std::optional(true));
+        QVERIFY(store.isOffline());
+        const auto titles = [](const QList<PendingOp> &queue) {
+            QStringList names;
+            for (const PendingOp &op : queue)
+                names << std::get<PendingOp::Update>(op.value).title;
+            return names;
+        };
+        const QStringList inOrder {u"First title"_s, u"Second title"_s};
+        QCOMPARE(titles(StoreTestAccess::queue(store)), inOrder);
+        QCOMPARE(titles(savedQueue(m_fixture)), inOrder);
+        QCOMPARE(calls(service()).count(u"updateItem"_s), 1);
+
+        finish(store.sync());
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Second title"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Second title"_s);
+    }
+
+    // Signing out while an edit waits behind another of its item: it ends
+    // unsent, nothing of the old account is left on disk or in the queue.
+    void anEditWaitingItsTurnEndsWithTheAccount()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::delayBy(400ms).once());
+        const auto rename = [&](const QString &title) {
+            return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
+        };
+        auto first = rename(u"First title"_s);
+        QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
+        auto second = rename(u"Second title"_s);
+        finish(store.disconnectAccount());
+
+        QCOMPARE(finish(std::move(second)).value, std::optional(false));
+        QCOMPARE(finish(std::move(first)).value, std::optional(false));
+        QCOMPARE(calls(service()).count(u"updateItem"_s), 1);
+        QCOMPARE(store.queuedEdits(), 0);
+        QVERIFY(store.document().items.isEmpty());
+    }
+
     // The service took the add while an edit of the new item was queued
     // under its local id: whatever the reload does, that edit names the
     // service's id from then on.

@@ -723,6 +723,8 @@ private Q_SLOTS:
                 stops << stop;
         QVERIFY(stops.size() >= 6);
         QVERIFY(stops.contains(save));
+        // The first save is slow to be served: the later ones must not overtake it.
+        fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::delayBy(std::chrono::milliseconds(300)).once());
         int round = 0;
         for (QWidget *stop : std::as_const(stops)) {
             const QString text = u"Buy milk, take %1"_s.arg(++round);
@@ -735,10 +737,11 @@ private Q_SLOTS:
             else
                 QTest::keyClick(stop, Qt::Key_Enter, Qt::KeypadModifier);
             QTRY_VERIFY2(savedTitle() == text, qPrintable(u"Return did not save from "_s + describe(stop)));
-            // One save at a time: each reaches the service before the next.
-            QTRY_COMPARE(fixture.service->list().findItem(id)->value(u"title"_s).toString(), text);
         }
         QVERIFY(store.item(id).has_value());
+        const QString last = u"Buy milk, take %1"_s.arg(round);
+        QTRY_COMPARE(fixture.service->list().findItem(id)->value(u"title"_s).toString(), last);
+        QTRY_COMPARE(savedTitle(), last);
 
         // Save disabled: Return anywhere leaves the item as it is.
         const QString kept = savedTitle();
