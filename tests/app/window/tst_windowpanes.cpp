@@ -11,6 +11,7 @@
 #include "app/account/sharedinboxpane.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
+#include "app/ai/fittedscrollarea.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
@@ -30,10 +31,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -197,6 +201,60 @@ private Q_SLOTS:
         QCOMPARE(pane->tab(), AIPaneTab::Tune);
         built->state().setAiTab(AIPaneTab::Credits);
         QCOMPARE(pane->tab(), AIPaneTab::Credits);
+    }
+
+    // Tasks people sent wait above the empty panel; with no review to share
+    // the tab with, they show whole while the window has room, and at the
+    // smallest window they scroll without cutting the panel's buttons off.
+    void waitingTasksShowWholeAboveTheEmptyPanel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("minimum") << MainWindow::minimumContentSize;
+        QTest::addRow("default") << MainWindow::defaultSize;
+        QTest::addRow("large") << QSize(1440, 900);
+    }
+
+    void waitingTasksShowWholeAboveTheEmptyPanel()
+    {
+        QFETCH(QSize, size);
+        StandInPeople &people = fixture.service->people();
+        const QString now = fixture.service->list().now();
+        const auto shared = [](const QString &title) {
+            return QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                                {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}};
+        };
+        people.seedIncoming(u"Sam"_s, shared(u"Book the room for the offsite planning day"_s), now);
+        people.seedIncoming(u"Ada"_s, shared(u"Water the plants"_s), now);
+        fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built, size);
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QVERIFY(pane);
+        QTRY_VERIFY(pane->updatesBody() && pane->updatesBody()->objectName() == u"empty"_s);
+        auto *area = pane->findChild<QScrollArea *>(u"inboxArea"_s);
+        QVERIFY(area);
+        auto *inbox = pane->findChild<SharedInboxPane *>();
+        QVERIFY(inbox);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
+        // The inbox's new height reaches the column on the next layout pass.
+        QTest::qWait(100);
+
+        const QRect panel = pane->updatesBody()->rect().translated(pane->updatesBody()->mapTo(pane, QPoint()));
+        for (QPushButton *button : pane->updatesBody()->findChildren<QPushButton *>()) {
+            const QRect shown(button->mapTo(pane, QPoint()), button->size());
+            QVERIFY2(button->isVisible() && pane->rect().contains(shown) && panel.contains(shown),
+                     qPrintable(button->text()));
+        }
+        const int needed = area->widget()->heightForWidth(area->viewport()->width());
+        if (size == MainWindow::minimumContentSize) {
+            QVERIFY2(area->height() >= FittedScrollArea::floorHeight, qPrintable(QString::number(area->height())));
+        } else {
+            // Both cards whole: nothing of the inbox is scrolled out of sight.
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+            QVERIFY2(area->viewport()->height() >= needed,
+                     qPrintable(u"%1 of %2 px"_s.arg(area->viewport()->height()).arg(needed)));
+        }
     }
 
     // With the review of an update open and nothing happening, the only
