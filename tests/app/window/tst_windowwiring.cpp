@@ -16,6 +16,9 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/maintoolbar.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/overlayholder.h"
+#include "app/window/windowoverlays.h"
+#include "kit/pills/sectionchip.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
 
@@ -168,6 +171,37 @@ private Q_SLOTS:
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(ana).center());
         QCOMPARE(store.selection(), std::optional(ana));
         QCOMPARE(list().selectionModel()->selectedIndexes().size(), 1);
+    }
+
+    // A passing announcement ("Synced — your changes kept") floats over the
+    // filter chips for a moment: a click on a chip under it still reaches the chip.
+    void aPassingAnnouncementLetsClicksThrough()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = build();
+        StoreTestAccess::announce(store, u"Synced \u2014 your changes kept"_s);
+        OverlayHolder &flash = *window.overlays()->flashHolder();
+        QTRY_VERIFY(flash.isVisible() && !flash.isMoving());
+        const QRect badge(flash.content()->mapTo(&window, QPoint()), flash.content()->size());
+
+        SectionChip *covered = nullptr;
+        QRect under;
+        for (SectionChip *chip : window.findChildren<SectionChip *>()) {
+            const QRect shown(chip->mapTo(&window, QPoint()), chip->size());
+            if (chip->isVisible() && !chip->isSelected() && shown.intersects(badge)) {
+                covered = chip;
+                under = shown.intersected(badge);
+            }
+        }
+        QVERIFY2(covered, "the announcement covers no filter chip at this size");
+        const QPoint point = under.center();
+        QWidget *hit = window.childAt(point);
+        QVERIFY2(hit == covered || covered->isAncestorOf(hit),
+                 hit ? hit->metaObject()->className() : "nothing");
+
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
+        QTRY_VERIFY(covered->isSelected());
+        QVERIFY(flash.isWanted());
     }
 
     // The same update delivered again, with the same creation stamp, keeps the
