@@ -30,7 +30,9 @@
 #include "shownmainwindow.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +40,8 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -310,6 +314,61 @@ private Q_SLOTS:
         QTRY_VERIFY(!glow->isBreathing());
         built->showNormal();
         QTRY_VERIFY(glow->isBreathing());
+    }
+
+    // The editor's due day opens the program's month grid in either scheme:
+    // weekends like any other day (no stock red), arrows that read on their bar.
+    void theEditorsCalendarReads_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void theEditorsCalendarReads()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.service->list().seedItem(
+            {{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QTRY_VERIFY(picker && picker->isVisible());
+        // Opened as the user opens it: a click on the arrow.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar && calendar->isVisible());
+        QApplication::processEvents();
+        const QImage grab = calendar->grab().toImage();
+
+        auto *grid = calendar->findChild<QTableView *>();
+        QVERIFY(grid);
+        const QRect gridArea(grid->mapTo(calendar, QPoint(0, 0)), grid->size());
+        for (int y = gridArea.top(); y <= gridArea.bottom(); ++y)
+            for (int x = gridArea.left(); x <= gridArea.right(); ++x) {
+                const QColor pixel = grab.pixelColor(x, y).toHsv();
+                const bool red = pixel.hsvSaturationF() > 0.4f && pixel.valueF() > 0.3f &&
+                    (pixel.hsvHue() < 20 || pixel.hsvHue() > 340);
+                QVERIFY2(!red, qPrintable(u"%1 at %2,%3"_s.arg(pixel.name()).arg(x).arg(y)));
+            }
+        for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+            auto *arrow = calendar->findChild<QToolButton *>(QString::fromLatin1(name));
+            QVERIFY(arrow && arrow->isVisible());
+            const QRect area(arrow->mapTo(calendar, QPoint(0, 0)), arrow->size());
+            const QColor ground = grab.pixelColor(area.left() + 1, area.top() + 1);
+            qreal best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, contrastRatio(grab.pixelColor(x, y), ground));
+            QVERIFY2(best >= 3.0, qPrintable(u"%1: %2:1 on %3"_s.arg(QString::fromLatin1(name)).arg(best).arg(ground.name())));
+        }
+        calendar->window()->close();
     }
 
     void editorSendsThroughThePopover()
