@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -369,6 +370,46 @@ private Q_SLOTS:
             QVERIFY2(best >= 3.0, qPrintable(u"%1: %2:1 on %3"_s.arg(QString::fromLatin1(name)).arg(best).arg(ground.name())));
         }
         calendar->window()->close();
+    }
+
+    // Tune's column scrolls once its terms outgrow the pane: every part of it
+    // narrows to the room beside the scroll bar instead of running under it.
+    void tuneFitsBesideItsScrollBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("minimum") << MainWindow::minimumContentSize;
+        QTest::addRow("default") << MainWindow::defaultSize;
+    }
+
+    void tuneFitsBesideItsScrollBar()
+    {
+        QFETCH(QSize, size);
+        fixture.service->list().setFocus({u"budget"_s, u"hiring"_s, u"Alexandra"_s, u"the offsite"_s,
+                                          u"quarterly numbers"_s, u"Greer"_s, u"legal"_s, u"the board"_s});
+        fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built, size);
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QVERIFY(pane);
+        QLabel *counter = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLabel *label : pane->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == u"8/10"_s)
+                    counter = label;
+            return counter != nullptr;
+        }());
+        QTest::qWait(100);
+        QScrollArea *area = nullptr;
+        for (auto *candidate : pane->findChildren<QScrollArea *>())
+            if (candidate->isVisible() && candidate->widget() && candidate->widget()->isAncestorOf(counter))
+                area = candidate;
+        QVERIFY(area);
+        QVERIFY2(area->verticalScrollBar()->isVisible(), "eight terms should make the column scroll");
+        QVERIFY2(area->widget()->width() <= area->viewport()->width(),
+                 qPrintable(u"%1 px of content in %2 px"_s.arg(area->widget()->width()).arg(area->viewport()->width())));
+        const QRect counterShown(counter->mapTo(area->viewport(), QPoint()), counter->size());
+        QVERIFY(area->viewport()->rect().contains(counterShown.topRight()));
     }
 
     void editorSendsThroughThePopover()
