@@ -36,6 +36,7 @@ HandledSection::HandledSection(const ClientFactory &clients, QWidget *parent)
     // A narrow pane, or one that scrolls, has less room than the line needs.
     m_failed->setWordWrap(true);
     m_empty->setWordWrap(true);
+    m_empty->setReadable(true);
     m_box = new RoundedBox(&Palette::surface, &Palette::border, this);
     auto *boxColumn = new QVBoxLayout(m_box);
     boxColumn->setContentsMargins(0, 0, 0, 0);
