@@ -25,8 +25,9 @@ void seedFullerList(orvella::testsupport::StandInService &service)
     orvella::testsupport::StandInList &list = service.list();
     const QString now = list.now();
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    list.seedItem({{u"title"_s,
-                    u"Send the quarterly numbers to the regional finance team before the board meeting on Thursday"_s},
+    const QString longTitle =
+        u"Send the quarterly numbers to the regional finance team before the board meeting on Thursday"_s;
+    list.seedItem({{u"title"_s, longTitle},
                    {u"source"_s, u"Alexandra Montgomery-Fitzgerald"_s},
                    {u"due"_s, today},
                    {u"shared"_s, QJsonObject {{u"with"_s, u"Alexandra Montgomery-Fitzgerald"_s},

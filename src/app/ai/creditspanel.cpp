@@ -149,7 +149,8 @@ QWidget *CreditsPanel::balance(const Credits &credits, QWidget *parent)
     }
     column->addWidget(box);
     if (credits.creditsPerMonth >= 1) {
-        auto *footnote = new ToneLabel(u"Unused credits don't carry over."_s, systemFont(11), &Palette::faint, block);
+        auto *footnote =
+            new ToneLabel(u"Unused credits don't carry over."_s, systemFont(11), &Palette::faint, block);
         // The faint tone alone reads at under 3:1 on the light ground.
         footnote->setReadable(true);
         column->addWidget(footnote);

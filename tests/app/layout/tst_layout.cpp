@@ -70,7 +70,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Screen { SignedOut, ListAndEditor, Updates, Briefing, Credits, Tune, Rules, People, Connections, Form };
+enum class Screen {
+    SignedOut,
+    ListAndEditor,
+    Updates,
+    Briefing,
+    Credits,
+    Tune,
+    Rules,
+    People,
+    Connections,
+    Form
+};
 
 // The windows, sheets, confirmations and popovers that open over the main window.
 enum class Popup {
@@ -270,8 +281,8 @@ private Q_SLOTS:
         // Enough focus terms that the tune column scrolls at every size but the large.
         if (screen == Screen::Tune)
             fixture.service->list().setFocus({u"budget"_s, u"hiring"_s, u"Alexandra Montgomery-Fitzgerald"_s,
-                                              u"the offsite"_s, u"quarterly numbers"_s, u"Greer"_s, u"legal"_s,
-                                              u"the board"_s});
+                                              u"the offsite"_s, u"quarterly numbers"_s, u"Greer"_s,
+                                              u"legal"_s, u"the board"_s});
         if (screen == Screen::SignedOut)
             fixture.signedOutStore();
         else

@@ -245,7 +245,8 @@ private Q_SLOTS:
         // The inbox's new height reaches the column on the next layout pass.
         QTest::qWait(100);
 
-        const QRect panel = pane->updatesBody()->rect().translated(pane->updatesBody()->mapTo(pane, QPoint()));
+        QWidget *body = pane->updatesBody();
+        const QRect panel = body->rect().translated(body->mapTo(pane, QPoint()));
         for (QPushButton *button : pane->updatesBody()->findChildren<QPushButton *>()) {
             const QRect shown(button->mapTo(pane, QPoint()), button->size());
             QVERIFY2(button->isVisible() && pane->rect().contains(shown) && panel.contains(shown),
@@ -253,7 +254,8 @@ private Q_SLOTS:
         }
         const int needed = area->widget()->heightForWidth(area->viewport()->width());
         if (size == MainWindow::minimumContentSize) {
-            QVERIFY2(area->height() >= FittedScrollArea::floorHeight, qPrintable(QString::number(area->height())));
+            QVERIFY2(area->height() >= FittedScrollArea::floorHeight,
+                     qPrintable(QString::number(area->height())));
         } else {
             // Both cards whole: nothing of the inbox is scrolled out of sight.
             QCOMPARE(area->verticalScrollBar()->maximum(), 0);
@@ -367,7 +369,9 @@ private Q_SLOTS:
             for (int y = area.top(); y <= area.bottom(); ++y)
                 for (int x = area.left(); x <= area.right(); ++x)
                     best = std::max(best, contrastRatio(grab.pixelColor(x, y), ground));
-            QVERIFY2(best >= 3.0, qPrintable(u"%1: %2:1 on %3"_s.arg(QString::fromLatin1(name)).arg(best).arg(ground.name())));
+            QVERIFY2(best >= 3.0, qPrintable(u"%1: %2:1 on %3"_s.arg(QString::fromLatin1(name))
+                                                 .arg(best)
+                                                 .arg(ground.name())));
         }
         calendar->window()->close();
     }
@@ -407,7 +411,8 @@ private Q_SLOTS:
         QVERIFY(area);
         QVERIFY2(area->verticalScrollBar()->isVisible(), "eight terms should make the column scroll");
         QVERIFY2(area->widget()->width() <= area->viewport()->width(),
-                 qPrintable(u"%1 px of content in %2 px"_s.arg(area->widget()->width()).arg(area->viewport()->width())));
+                 qPrintable(u"%1 px of content in %2 px"_s.arg(area->widget()->width())
+                                .arg(area->viewport()->width())));
         const QRect counterShown(counter->mapTo(area->viewport(), QPoint()), counter->size());
         QVERIFY(area->viewport()->rect().contains(counterShown.topRight()));
     }
