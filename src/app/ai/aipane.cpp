@@ -316,6 +316,11 @@ void AIPane::refreshUpdatesBody()
     }
     m_updatesBody = body;
     m_updatesLayout->addWidget(body, 1);
+    // A review shares the tab's height with the waiting tasks; the empty
+    // panel only centres a short message, so the tasks come first there and
+    // show whole while the column has room for them.
+    if (auto *column = qobject_cast<QBoxLayout *>(updates->layout()))
+        column->setStretchFactor(m_updatesLayout, shows == UpdatesShows::Empty ? 0 : 2);
 }
 
 namespace {

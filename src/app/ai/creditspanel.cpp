@@ -148,9 +148,13 @@ QWidget *CreditsPanel::balance(const Credits &credits, QWidget *parent)
         rows->addWidget(creditRow(credits.extra, u"Extra"_s, u"Never expire"_s, box));
     }
     column->addWidget(box);
-    if (credits.creditsPerMonth >= 1)
-        column->addWidget(
-            new ToneLabel(u"Unused credits don't carry over."_s, systemFont(11), &Palette::faint, block));
+    if (credits.creditsPerMonth >= 1) {
+        auto *footnote =
+            new ToneLabel(u"Unused credits don't carry over."_s, systemFont(11), &Palette::faint, block);
+        // The faint tone alone reads at under 3:1 on the light ground.
+        footnote->setReadable(true);
+        column->addWidget(footnote);
+    }
     return block;
 }
 

@@ -33,6 +33,10 @@ HandledSection::HandledSection(const ClientFactory &clients, QWidget *parent)
     m_loading = tuneLoadingRow(systemFont(12), 8, this);
     m_empty = new ToneLabel(u"Nothing yet. Findings you act on in a briefing land here."_s, systemFont(12),
                             &Palette::faint, this);
+    // A narrow pane, or one that scrolls, has less room than the line needs.
+    m_failed->setWordWrap(true);
+    m_empty->setWordWrap(true);
+    m_empty->setReadable(true);
     m_box = new RoundedBox(&Palette::surface, &Palette::border, this);
     auto *boxColumn = new QVBoxLayout(m_box);
     boxColumn->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,9 @@ ToneLabel *tuneParagraph(const QString &text, const QFont &font, ToneLabel::Tone
 {
     auto *label = new ToneLabel(text, font, tone, parent);
     label->setWordWrap(true);
+    // Tune's paragraphs explain what its controls do: they read at 4.5:1
+    // even in the faint tone.
+    label->setReadable(true);
     return label;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
+#include "kit/pickers/duecalendar.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/theme.h"
 #include "model/graphemes.h"
@@ -139,6 +140,8 @@ QWidget *ItemDetail::buildDetails()
     m_duePicker->setObjectName(u"duePicker"_s);
     m_duePicker->setFont(EditingType::callout());
     m_duePicker->setCalendarPopup(true);
+    // The form's calendar, not the stock one (red weekends, pale arrows on a bar in the accent).
+    m_duePicker->setCalendarWidget(new DueCalendar(m_duePicker));
     m_duePicker->setAccessibleName(u"Due"_s);
     m_clearDue = new TextLinkButton(u"Clear"_s, EditingType::callout(), due);
     m_clearDue->setObjectName(u"clearDue"_s);

@@ -37,6 +37,9 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
     m_offline->setObjectName(QStringLiteral("offlineBadge"));
     m_flash->setObjectName(QStringLiteral("flashBadge"));
     m_toast->setObjectName(QStringLiteral("undoToast"));
+    // A passing announcement floats over the filter chips and the editor's
+    // title for a moment; it takes no clicks, so what lies under it stays usable.
+    m_flashHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
     area->installEventFilter(this);
 
     connect(&store, &Store::isOfflineChanged, this, &WindowOverlays::followOffline);

@@ -89,7 +89,21 @@ void SectionChip::changed()
     update();
 }
 
-PillRow SectionChip::row() const
+void SectionChip::setCountDrawn(bool drawn)
+{
+    if (drawn == m_countDrawn)
+        return;
+    m_countDrawn = drawn;
+    updateGeometry();
+    update();
+}
+
+int SectionChip::widthWithCount() const
+{
+    return ceilSize(row(true).size().grownBy(chipPadding)).width();
+}
+
+PillRow SectionChip::row(bool withCount) const
 {
     // A light tint is darkened (a dark one lightened) until its title reads
     // on the chip and on its count badge, which sits on a wash of the tint.
@@ -100,7 +114,7 @@ PillRow SectionChip::row() const
     PillRow row(5);
     row.addSymbol(m_symbol, 10, content);
     row.addText(m_title, systemFont(11, QFont::DemiBold), content);
-    if (showsCountBadge()) {
+    if (withCount && showsCountBadge()) {
         const QColor fill = m_selected ? withAlpha(Qt::white, 0.25) : withAlpha(m_tint, badgeAlpha);
         row.addBadge(QString::number(*m_count), systemFont(10, QFont::DemiBold), content, fill,
                      QMarginsF(4, 1, 4, 1));
@@ -110,7 +124,7 @@ PillRow SectionChip::row() const
 
 QSize SectionChip::sizeHint() const
 {
-    return ceilSize(row().size().grownBy(chipPadding));
+    return ceilSize(row(m_countDrawn).size().grownBy(chipPadding));
 }
 
 void SectionChip::paintEvent(QPaintEvent *)
@@ -128,7 +142,7 @@ void SectionChip::paintEvent(QPaintEvent *)
         paintCapsule(painter, body, palette.surfaceSunk, controlEdge(palette));
     if (isDown())
         paintCapsule(painter, body, withAlpha(palette.text, 0.08), std::nullopt);
-    row().paint(painter, bounds.marginsRemoved(chipPadding));
+    row(m_countDrawn).paint(painter, bounds.marginsRemoved(chipPadding));
     if (ring)
         paintFocusRing(painter, bounds, m_selected ? palette.text : palette.accent);
 }

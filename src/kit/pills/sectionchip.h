@@ -29,6 +29,12 @@ public:
     void setSelected(bool selected);
     // The count badge is shown only for a count of at least one.
     bool showsCountBadge() const { return m_count && *m_count >= 1; }
+    // Where a row of chips lacks the room, a chip leaves its count to its
+    // tool tip rather than being cut.
+    void setCountDrawn(bool drawn);
+    bool drawsCount() const { return m_countDrawn && showsCountBadge(); }
+    // The width the chip takes with its count drawn.
+    int widthWithCount() const;
 
     static QString toolTipText(const QString &title, std::optional<int> count, bool selected);
 
@@ -39,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    PillRow row() const;
+    PillRow row(bool withCount) const;
     void changed();
 
     QString m_title;
@@ -47,6 +53,7 @@ private:
     QColor m_tint;
     std::optional<int> m_count;
     bool m_selected;
+    bool m_countDrawn = true;
 };
 
 } // namespace orvella

@@ -70,7 +70,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Screen { SignedOut, ListAndEditor, Updates, Briefing, Rules, People, Connections, Form };
+enum class Screen {
+    SignedOut,
+    ListAndEditor,
+    Updates,
+    Briefing,
+    Credits,
+    Tune,
+    Rules,
+    People,
+    Connections,
+    Form
+};
 
 // The windows, sheets, confirmations and popovers that open over the main window.
 enum class Popup {
@@ -248,7 +259,8 @@ private Q_SLOTS:
             {"signed-out", Screen::SignedOut}, {"editor", Screen::ListAndEditor},
             {"updates", Screen::Updates},      {"briefing", Screen::Briefing},
             {"rules", Screen::Rules},          {"people", Screen::People},
-            {"connections", Screen::Connections}, {"form", Screen::Form}};
+            {"connections", Screen::Connections}, {"form", Screen::Form},
+            {"credits", Screen::Credits},      {"tune", Screen::Tune}};
         for (const auto &[screenName, screen] : screens)
             for (const auto &[sizeName, size] : windowSizes)
                 for (const auto &[schemeName, scheme] : schemes)
@@ -266,6 +278,11 @@ private Q_SLOTS:
         seedRealisticList();
         if (screen == Screen::Briefing)
             BriefingSeeds::plant(*fixture.service);
+        // Enough focus terms that the tune column scrolls at every size but the large.
+        if (screen == Screen::Tune)
+            fixture.service->list().setFocus({u"budget"_s, u"hiring"_s, u"Alexandra Montgomery-Fitzgerald"_s,
+                                              u"the offsite"_s, u"quarterly numbers"_s, u"Greer"_s,
+                                              u"legal"_s, u"the board"_s});
         if (screen == Screen::SignedOut)
             fixture.signedOutStore();
         else
@@ -285,6 +302,14 @@ private Q_SLOTS:
             break;
         case Screen::Briefing:
             window.state().setAiTab(AIPaneTab::Briefing);
+            fixture.router->setScreen(PaneScreen::AI);
+            break;
+        case Screen::Credits:
+            window.state().setAiTab(AIPaneTab::Credits);
+            fixture.router->setScreen(PaneScreen::AI);
+            break;
+        case Screen::Tune:
+            window.state().setAiTab(AIPaneTab::Tune);
             fixture.router->setScreen(PaneScreen::AI);
             break;
         case Screen::Rules:

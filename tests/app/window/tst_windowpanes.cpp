@@ -11,6 +11,7 @@
 #include "app/account/sharedinboxpane.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
+#include "app/ai/fittedscrollarea.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
@@ -29,11 +30,19 @@
 #include "shownmainwindow.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -199,6 +208,62 @@ private Q_SLOTS:
         QCOMPARE(pane->tab(), AIPaneTab::Credits);
     }
 
+    // Tasks people sent wait above the empty panel; with no review to share
+    // the tab with, they show whole while the window has room, and at the
+    // smallest window they scroll without cutting the panel's buttons off.
+    void waitingTasksShowWholeAboveTheEmptyPanel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("minimum") << MainWindow::minimumContentSize;
+        QTest::addRow("default") << MainWindow::defaultSize;
+        QTest::addRow("large") << QSize(1440, 900);
+    }
+
+    void waitingTasksShowWholeAboveTheEmptyPanel()
+    {
+        QFETCH(QSize, size);
+        StandInPeople &people = fixture.service->people();
+        const QString now = fixture.service->list().now();
+        const auto shared = [](const QString &title) {
+            return QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                                {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}};
+        };
+        people.seedIncoming(u"Sam"_s, shared(u"Book the room for the offsite planning day"_s), now);
+        people.seedIncoming(u"Ada"_s, shared(u"Water the plants"_s), now);
+        fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built, size);
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QVERIFY(pane);
+        QTRY_VERIFY(pane->updatesBody() && pane->updatesBody()->objectName() == u"empty"_s);
+        auto *area = pane->findChild<QScrollArea *>(u"inboxArea"_s);
+        QVERIFY(area);
+        auto *inbox = pane->findChild<SharedInboxPane *>();
+        QVERIFY(inbox);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
+        // The inbox's new height reaches the column on the next layout pass.
+        QTest::qWait(100);
+
+        QWidget *body = pane->updatesBody();
+        const QRect panel = body->rect().translated(body->mapTo(pane, QPoint()));
+        for (QPushButton *button : pane->updatesBody()->findChildren<QPushButton *>()) {
+            const QRect shown(button->mapTo(pane, QPoint()), button->size());
+            QVERIFY2(button->isVisible() && pane->rect().contains(shown) && panel.contains(shown),
+                     qPrintable(button->text()));
+        }
+        const int needed = area->widget()->heightForWidth(area->viewport()->width());
+        if (size == MainWindow::minimumContentSize) {
+            QVERIFY2(area->height() >= FittedScrollArea::floorHeight,
+                     qPrintable(QString::number(area->height())));
+        } else {
+            // Both cards whole: nothing of the inbox is scrolled out of sight.
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+            QVERIFY2(area->viewport()->height() >= needed,
+                     qPrintable(u"%1 of %2 px"_s.arg(area->viewport()->height()).arg(needed)));
+        }
+    }
+
     // With the review of an update open and nothing happening, the only
     // thing that moves is its glow, and only along its edge; it rests while
     // it is off screen (another tab, the column closed, the window
@@ -252,6 +317,104 @@ private Q_SLOTS:
         QTRY_VERIFY(!glow->isBreathing());
         built->showNormal();
         QTRY_VERIFY(glow->isBreathing());
+    }
+
+    // The editor's due day opens the program's month grid in either scheme:
+    // weekends like any other day (no stock red), arrows that read on their bar.
+    void theEditorsCalendarReads_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::Light;
+        QTest::newRow("dark") << ColorScheme::Dark;
+    }
+
+    void theEditorsCalendarReads()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        fixture.service->list().seedItem(
+            {{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QTRY_VERIFY(picker && picker->isVisible());
+        // Opened as the user opens it: a click on the arrow.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar && calendar->isVisible());
+        QApplication::processEvents();
+        const QImage grab = calendar->grab().toImage();
+
+        auto *grid = calendar->findChild<QTableView *>();
+        QVERIFY(grid);
+        const QRect gridArea(grid->mapTo(calendar, QPoint(0, 0)), grid->size());
+        for (int y = gridArea.top(); y <= gridArea.bottom(); ++y)
+            for (int x = gridArea.left(); x <= gridArea.right(); ++x) {
+                const QColor pixel = grab.pixelColor(x, y).toHsv();
+                const bool red = pixel.hsvSaturationF() > 0.4f && pixel.valueF() > 0.3f &&
+                    (pixel.hsvHue() < 20 || pixel.hsvHue() > 340);
+                QVERIFY2(!red, qPrintable(u"%1 at %2,%3"_s.arg(pixel.name()).arg(x).arg(y)));
+            }
+        for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+            auto *arrow = calendar->findChild<QToolButton *>(QString::fromLatin1(name));
+            QVERIFY(arrow && arrow->isVisible());
+            const QRect area(arrow->mapTo(calendar, QPoint(0, 0)), arrow->size());
+            const QColor ground = grab.pixelColor(area.left() + 1, area.top() + 1);
+            qreal best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, contrastRatio(grab.pixelColor(x, y), ground));
+            QVERIFY2(best >= 3.0, qPrintable(u"%1: %2:1 on %3"_s.arg(QString::fromLatin1(name))
+                                                 .arg(best)
+                                                 .arg(ground.name())));
+        }
+        calendar->window()->close();
+    }
+
+    // Tune's column scrolls once its terms outgrow the pane: every part of it
+    // narrows to the room beside the scroll bar instead of running under it.
+    void tuneFitsBesideItsScrollBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("minimum") << MainWindow::minimumContentSize;
+        QTest::addRow("default") << MainWindow::defaultSize;
+    }
+
+    void tuneFitsBesideItsScrollBar()
+    {
+        QFETCH(QSize, size);
+        fixture.service->list().setFocus({u"budget"_s, u"hiring"_s, u"Alexandra"_s, u"the offsite"_s,
+                                          u"quarterly numbers"_s, u"Greer"_s, u"legal"_s, u"the board"_s});
+        fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built, size);
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = qobject_cast<AIPane *>(column().pane());
+        QVERIFY(pane);
+        QLabel *counter = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLabel *label : pane->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == u"8/10"_s)
+                    counter = label;
+            return counter != nullptr;
+        }());
+        QTest::qWait(100);
+        QScrollArea *area = nullptr;
+        for (auto *candidate : pane->findChildren<QScrollArea *>())
+            if (candidate->isVisible() && candidate->widget() && candidate->widget()->isAncestorOf(counter))
+                area = candidate;
+        QVERIFY(area);
+        QVERIFY2(area->verticalScrollBar()->isVisible(), "eight terms should make the column scroll");
+        QVERIFY2(area->widget()->width() <= area->viewport()->width(),
+                 qPrintable(u"%1 px of content in %2 px"_s.arg(area->widget()->width())
+                                .arg(area->viewport()->width())));
+        const QRect counterShown(counter->mapTo(area->viewport(), QPoint()), counter->size());
+        QVERIFY(area->viewport()->rect().contains(counterShown.topRight()));
     }
 
     void editorSendsThroughThePopover()

@@ -16,6 +16,12 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/maintoolbar.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/overlayholder.h"
+#include "app/window/windowoverlays.h"
+#include "kit/pills/sectionchip.h"
+#include "app/window/list/filterbar.h"
+#include "app/window/seam.h"
+#include "app/window/splitview.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
 
@@ -168,6 +174,83 @@ private Q_SLOTS:
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(ana).center());
         QCOMPARE(store.selection(), std::optional(ana));
         QCOMPARE(list().selectionModel()->selectedIndexes().size(), 1);
+    }
+
+    // A passing announcement ("Synced — your changes kept") floats over the
+    // filter chips for a moment: a click on a chip under it still reaches the chip.
+    void aPassingAnnouncementLetsClicksThrough()
+    {
+        Store &store = fixture.signedInStore();
+        MainWindow &window = build();
+        StoreTestAccess::announce(store, u"Synced \u2014 your changes kept"_s);
+        OverlayHolder &flash = *window.overlays()->flashHolder();
+        QTRY_VERIFY(flash.isVisible() && !flash.isMoving());
+        const QRect badge(flash.content()->mapTo(&window, QPoint()), flash.content()->size());
+
+        SectionChip *covered = nullptr;
+        QRect under;
+        for (SectionChip *chip : window.findChildren<SectionChip *>()) {
+            const QRect shown(chip->mapTo(&window, QPoint()), chip->size());
+            if (chip->isVisible() && !chip->isSelected() && shown.intersects(badge)) {
+                covered = chip;
+                under = shown.intersected(badge);
+            }
+        }
+        QVERIFY2(covered, "the announcement covers no filter chip at this size");
+        const QPoint point = under.center();
+        QWidget *hit = window.childAt(point);
+        QVERIFY2(hit == covered || covered->isAncestorOf(hit),
+                 hit ? hit->metaObject()->className() : "nothing");
+
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
+        QTRY_VERIFY(covered->isSelected());
+        QVERIFY(flash.isWanted());
+    }
+
+    // With the list at its narrowest (the pane dragged to its widest) the
+    // filter chips keep their titles whole: each gets the width it asks for,
+    // none overlaps the next, and the counts move to the tool tips.
+    void theChipsFitTheNarrowestList()
+    {
+        fixture.service->list().seedDemo();
+        for (int i = 0; i < 30; ++i)
+            fixture.service->list().seedItem({{u"title"_s, u"Follow up, part %1"_s.arg(i)}});
+        fixture.signedInStore();
+        MainWindow &window = build();
+        // The seam dragged by the pointer as far as it goes towards the list.
+        Seam *seam = window.split()->seam();
+        const QPoint grip(seam->width() / 2, seam->height() / 2);
+        QTest::mousePress(seam, Qt::LeftButton, {}, grip);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(seam, grip - QPoint(step * 60, 0));
+        QTest::mouseRelease(seam, Qt::LeftButton, {}, grip - QPoint(600, 0));
+        QTRY_VERIFY(window.split()->listColumn()->width() <= SplitView::listFloor);
+        auto *bar = window.findChild<FilterBar *>();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->chips().at(1)->count().value_or(0) >= 30);
+        QTest::qWait(50);
+        const QList<SectionChip *> chips = bar->chips();
+        for (qsizetype i = 0; i < chips.size(); ++i) {
+            SectionChip *chip = chips.at(i);
+            const int wanted = chip->sizeHint().width();
+            QVERIFY2(chip->width() >= wanted,
+                     qPrintable(u"%1: %2 of %3 px"_s.arg(chip->title()).arg(chip->width()).arg(wanted)));
+            // Whole inside the list column, which ends at the seam.
+            QWidget *listColumn = bar->parentWidget();
+            const QRect shown(chip->mapTo(listColumn, QPoint()), chip->size());
+            QVERIFY2(listColumn->rect().contains(shown),
+                     qPrintable(u"%1 ends at %2 of %3 px"_s.arg(chip->title())
+                                    .arg(shown.right() + 1)
+                                    .arg(listColumn->width())));
+            if (i > 0)
+                QVERIFY2(!chip->geometry().intersects(chips.at(i - 1)->geometry()),
+                         qPrintable(chip->title()));
+        }
+        QVERIFY(chips.at(1)->toolTip().contains(QString::number(*chips.at(1)->count())));
+
+        // With room again, the counts come back.
+        fixture.preferences->setPaneFraction(0.3);
+        QTRY_VERIFY(chips.at(1)->drawsCount());
     }
 
     // The same update delivered again, with the same creation stamp, keeps the

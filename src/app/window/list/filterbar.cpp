@@ -32,6 +32,11 @@ QColor chipTint(const Palette &palette, std::optional<Section> section)
     return *section == Section::Waiting ? palette.star : palette.faint;
 }
 
+constexpr int chipInset = 12;
+constexpr int chipGap = 6;
+constexpr int tightChipInset = 8;
+constexpr int tightChipGap = 4;
+
 } // namespace
 
 FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
@@ -45,8 +50,9 @@ FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
     column->setSpacing(0);
 
     auto *chipLine = new QHBoxLayout;
-    chipLine->setContentsMargins(12, 8, 12, 8);
-    chipLine->setSpacing(6);
+    m_chipLine = chipLine;
+    chipLine->setContentsMargins(chipInset, 8, chipInset, 8);
+    chipLine->setSpacing(chipGap);
     const Palette &palette = paletteOf(*this);
     auto *all = new SectionChip(u"All"_s, u"square.grid.2x2"_s, palette.accent, std::nullopt, true, this);
     connect(all, &QAbstractButton::clicked, this, [this] { m_store.setSectionFilter(std::nullopt); });
@@ -115,6 +121,7 @@ void FilterBar::refresh()
         chip->setSelected(selected == section);
         chip->setTint(chipTint(palette, section));
     }
+    fitChips();
     const QString text = filterSummary(m_store.flaggedFilter(), selected, m_store.priorityFilter(),
                                        m_store.channelFilter(), m_store.search());
     m_summary->setText(text);
@@ -125,6 +132,28 @@ void FilterBar::refresh()
     QPalette summaryColours = m_summary->palette();
     summaryColours.setColor(QPalette::PlaceholderText, palette.muted);
     m_summary->setPalette(summaryColours);
+}
+
+void FilterBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitChips();
+}
+
+void FilterBar::fitChips()
+{
+    // At the list's narrowest the chips with their counts need more than the
+    // row has: the counts go to the chips' tool tips and the row's gaps
+    // tighten, so that the titles stay whole.
+    int needed = 2 * chipInset + chipGap * int(m_chips.size() - 1);
+    for (const SectionChip *chip : std::as_const(m_chips))
+        needed += chip->widthWithCount();
+    const bool room = needed <= width();
+    for (SectionChip *chip : std::as_const(m_chips))
+        chip->setCountDrawn(room);
+    const int inset = room ? chipInset : tightChipInset;
+    m_chipLine->setContentsMargins(inset, 8, inset, 8);
+    m_chipLine->setSpacing(room ? chipGap : tightChipGap);
 }
 
 void FilterBar::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace orvella {
@@ -31,13 +32,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
+    void fitChips();
 
     Store &m_store;
     ListSnapshot &m_snapshot;
     QList<SectionChip *> m_chips;
+    QHBoxLayout *m_chipLine;
     QWidget *m_summaryLine;
     SymbolButton *m_summarySymbol;
     ElidedLabel *m_summary;
