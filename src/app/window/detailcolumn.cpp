@@ -150,6 +150,18 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
     Store &store = m_context.store;
     connect(&store, &Store::selectionChanged, this, &DetailColumn::followDocument);
     connect(&store, &Store::documentChanged, this, &DetailColumn::followDocument);
+    // A control that turns busy ("Applying…", "Asking…") or goes away hands
+    // the keyboard to the next one in the window's chain; past the column's
+    // last control that is the list's Today/All picker, where the next arrow
+    // key changes the list. The keyboard goes to the list instead.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || !m_content || !m_content->isAncestorOf(old) || (now && m_content->isAncestorOf(now)))
+            return;
+        // Moved on by the user (Tab, a click) it stays where it went.
+        const bool lost = !now && QApplication::activeWindow() == window();
+        if (lost || !old->isEnabled() || !old->isVisibleTo(window()))
+            sendFocusHome(FocusHome::List);
+    });
     rebuild();
 }
 
@@ -218,7 +230,11 @@ void DetailColumn::rebuild()
 
 void DetailColumn::present(QWidget *content)
 {
-    const bool hadFocus = m_content && m_content->isAncestorOf(QApplication::focusWidget());
+    // The window's own focus counts too: while a confirmation is up it is
+    // the control that opened it, about to go with the content.
+    const bool hadFocus = m_content &&
+        (m_content->isAncestorOf(QApplication::focusWidget()) ||
+         m_content->isAncestorOf(window()->focusWidget()));
     const FocusHome home = std::exchange(m_nextHome, FocusHome::List);
     if (hadFocus)
         sendFocusHome(home);

@@ -442,6 +442,66 @@ private Q_SLOTS:
         QTRY_VERIFY(!fixture.store->proposal());
     }
 
+    // Tab through a proposed title is no edit; Accept answers the update and
+    // the keyboard goes to the list, not on along the chain to the Today/All
+    // picker while the button waits disabled.
+    void acceptingAnUpdateByKeyboard()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
+        QTRY_VERIFY(review->list()->isVisible());
+        QPushButton *primary = review->primaryButton();
+        const QString untouched = primary->text();
+        QVERIFY2(untouched.startsWith(u"Accept all"_s), qPrintable(untouched));
+        QWidget *title = review->list()->indexWidget(review->list()->model()->index(0, 0));
+        QVERIFY(title);
+        tabInto(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTest::keyClick(title, Qt::Key_Tab);
+        QVERIFY(!title->hasFocus());
+        QCOMPARE(primary->text(), untouched);
+        QVERIFY(!review->review().edit(review->rows()->rows().at(0).id).has_value());
+
+        const bool showAll = store.showAll();
+        tabInto(primary);
+        QTRY_COMPARE(QApplication::focusWidget(), primary);
+        QTest::keyClick(primary, Qt::Key_Space);
+        QTRY_VERIFY(anyResolution());
+        QTRY_VERIFY(!store.proposal());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(list(), Qt::Key_Left);
+        QTest::keyClick(list(), Qt::Key_Right);
+        QCOMPARE(store.showAll(), showAll);
+    }
+
+    // "New briefing" turns to "Asking…": the keyboard waits on the list
+    // rather than going on to the toolbar's picker.
+    void askingForABriefingKeepsTheKeyboardInReach()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::AI);
+        built->state().setPaneOpen(true);
+        built->state().setAiTab(AIPaneTab::Briefing);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = built->findChild<QPushButton *>(u"ask"_s)) != nullptr && ask->isVisible() &&
+                    ask->isEnabled());
+        const bool showAll = store.showAll();
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_VERIFY(!ask || !ask->isVisible() || !ask->isEnabled());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(list(), Qt::Key_Left);
+        QTest::keyClick(list(), Qt::Key_Right);
+        QCOMPARE(store.showAll(), showAll);
+    }
+
     // Connect and Save in the people pane give the keyboard back to their
     // own field, the name never selected whole for the next key to replace.
     void peopleKeepTheKeyboardInTheirFields()
@@ -899,6 +959,20 @@ private Q_SLOTS:
         QVERIFY(store.item(id).has_value());
         for (const RecordedRequest &request : fixture.service->requests())
             QVERIFY(request.procedure() != u"deleteItem"_s);
+
+        // Deleted: the window takes the keyboard back on the list, not on the
+        // Today/All picker where the next arrow key would change the list.
+        QVERIFY((dialog = open()));
+        auto *confirm = dialog->findChild<QPushButton *>(u"confirmDelete"_s);
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.item(id).has_value());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                     qPrintable(describe(QApplication::focusWidget())));
     }
 
     // The welcome sheet: its one button reached both ways, and pressed by
