@@ -25,7 +25,9 @@
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
+#include "app/window/windowoverlays.h"
 #include "kit/help/welcomeview.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
@@ -973,6 +975,43 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(built));
         QTRY_VERIFY2(QApplication::focusWidget() == list(),
                      qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // After a delete by keyboard the toast's Undo is one Tab from the list;
+    // Space on it brings the task back and the keyboard with it to the list.
+    void undoIsOneTabFromTheList()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QAction *remove = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == u"Delete"_s)
+                remove = action;
+        QVERIFY(remove);
+        remove->trigger();
+        menu->close();
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        QTest::keyClick(undo, Qt::Key_Space);
+        QTRY_VERIFY(store.item(id).has_value());
+        QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
+        QTRY_VERIFY(fixture.service->list().findItem(id) != nullptr);
     }
 
     // The welcome sheet: its one button reached both ways, and pressed by
