@@ -1249,6 +1249,58 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
     }
 
+    // Escape in an open drop-down of the settings closes the drop-down, and
+    // only a second Escape the window.
+    void escapeInASettingsDropDown()
+    {
+        fixture.signedInStore();
+        {
+            SettingsWindowHost host(fixture.appContext(),
+                                    SettingsWindow::Hooks {[] {},
+                                                           [] {
+                                                               return true;
+                                                           }});
+            host.open();
+            QPointer<SettingsWindow> settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            for (const SettingsWindow::Tab tab : {SettingsWindow::General, SettingsWindow::AI}) {
+                settings->showTab(tab);
+                QComboBox *drop = nullptr;
+                QTRY_VERIFY([&] {
+                    for (QComboBox *box : settings->findChildren<QComboBox *>())
+                        if (box->isVisible())
+                            drop = box;
+                    return drop != nullptr;
+                }());
+                // The reminder's hour waits for the reminder; the schedule for the service.
+                if (tab == SettingsWindow::General)
+                    drop->setEnabled(true);
+                QTRY_VERIFY(drop->isEnabled());
+                settings->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(settings));
+                tabInto(drop);
+                QTRY_COMPARE(QApplication::focusWidget(), drop);
+                QTest::keyClick(drop, Qt::Key_Space);
+                QWidget *popup = nullptr;
+                QTRY_VERIFY((popup = QApplication::activePopupWidget()) != nullptr);
+                QWidget *inPopup = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
+                QTest::keyClick(inPopup, Qt::Key_Escape);
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+                QTest::qWait(50);
+                QVERIFY2(settings && settings->isVisible(), "Escape in the drop-down closed the settings");
+            }
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == settings);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!settings || !settings->isVisible());
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
     void walkingTheSignedOutWindow()
     {
         fixture.signedOutStore();
