@@ -736,6 +736,10 @@ private Q_SLOTS:
                 controls << stop;
         }
         QVERIFY(controls.size() >= 3);
+        // Both halves of the toolbar's Today/All picker, the filled one too.
+        for (const QString &half : {u"today"_s, u"all"_s})
+            controls << built->findChild<QToolButton *>(half);
+        QVERIFY(!controls.contains(nullptr));
         for (QWidget *control : controls)
             expectRing(control);
 
