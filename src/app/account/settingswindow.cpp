@@ -52,6 +52,8 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     m_general = new GeneralSettingsTab(ctx.preferences, trayAvailable, this);
     m_ai = new AiSettingsTab(ctx.clients, saver, this);
     m_account = new AccountSettingsTab(ctx.store, this);
+    connect(m_account, &AccountSettingsTab::disconnectKept, this,
+            [this] { tabButton(Account)->setFocus(Qt::OtherFocusReason); });
     m_pages = {m_general, m_ai, m_account};
     for (QWidget *page : std::as_const(m_pages)) {
         layout->addWidget(page);

@@ -10,9 +10,12 @@
 #include "app/account/sendtaskpopover.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
+#include "app/account/settingsaccount.h"
 #include "app/account/settingszonesheet.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/focussection.h"
+#include "app/ai/tunelistview.h"
 #include "app/context/alertdialog.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -29,6 +32,7 @@
 #include "app/window/welcomesheet.h"
 #include "app/window/windowoverlays.h"
 #include "kit/help/welcomeview.h"
+#include "kit/pickers/timezonepickerview.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -45,6 +49,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -803,6 +808,10 @@ private Q_SLOTS:
             QTRY_VERIFY2(savedTitle() == text, qPrintable(u"Return did not save from "_s + describe(stop)));
             // One save at a time: each reaches the service before the next.
             QTRY_COMPARE(fixture.service->list().findItem(id)->value(u"title"_s).toString(), text);
+            // As after a press of Save, the keyboard is back on the list's row.
+            QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                         qPrintable(u"after Return in "_s + describe(stop) + u" focus is on "_s +
+                                    describe(QApplication::focusWidget())));
         }
         QVERIFY(store.item(id).has_value());
 
@@ -955,12 +964,19 @@ private Q_SLOTS:
             QVERIFY(!destructive(QApplication::focusWidget()));
             QTest::keyClick(QApplication::focusWidget(), key, modifiers);
             QTRY_VERIFY(!dialog || !dialog->isVisible());
+            // Kept: the keyboard is on the list's row, not back on Delete.
+            built->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(built));
+            QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
         }
         QPointer<AlertDialog> dialog = open();
         QVERIFY(dialog);
         walkScreen(dialog, "the confirmation");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!dialog || !dialog->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
         QTest::qWait(100);
         QVERIFY(store.item(id).has_value());
         for (const RecordedRequest &request : fixture.service->requests())
@@ -1248,6 +1264,25 @@ private Q_SLOTS:
             QTest::keyClick(done, Qt::Key_Return);
             QTRY_VERIFY(!sheet || !sheet->isVisible());
             QCOMPARE(zone->text(), zoneShown);
+
+            // A zone picked by keyboard is, next time, the list's current
+            // row, scrolled into sight, where the arrow keys start.
+            QVERIFY((sheet = open()));
+            QWidget *search = QApplication::focusWidget();
+            QVERIFY(search && sheet->isAncestorOf(search));
+            QTest::keyClicks(search, u"Berlin"_s);
+            QTest::keyClick(search, Qt::Key_Return);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QTRY_VERIFY(zone->text().contains(u"Berlin"_s));
+            QVERIFY((sheet = open()));
+            auto *zones = sheet->picker()->findChild<QListWidget *>();
+            QVERIFY(zones);
+            const int inUse = sheet->picker()->markedRow();
+            QVERIFY2(inUse > 20, qPrintable(u"in use: row %1 of %2"_s.arg(inUse).arg(zones->count())));
+            QCOMPARE(zones->currentRow(), inUse);
+            QTRY_VERIFY(zones->viewport()->rect().contains(zones->visualItemRect(zones->currentItem())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
             settings->close();
         }
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
@@ -1303,6 +1338,136 @@ private Q_SLOTS:
             QTRY_VERIFY(!settings || !settings->isVisible());
         }
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // Keeping the connection leaves the keyboard on the Account tab, not on
+    // "Disconnect…", where the next Space would ask again.
+    void keepingTheConnectionByKeyboard()
+    {
+        fixture.signedInStore();
+        {
+            SettingsWindowHost host(fixture.appContext(),
+                                    SettingsWindow::Hooks {[] {},
+                                                           [] {
+                                                               return true;
+                                                           }});
+            host.open();
+            QPointer<SettingsWindow> settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->showTab(SettingsWindow::Account);
+            auto *account = settings->findChild<AccountSettingsTab *>();
+            QVERIFY(account);
+            QPushButton *disconnect = account->disconnectButton();
+            QTRY_VERIFY(disconnect->isVisible() && disconnect->isEnabled());
+            const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                                      {Qt::Key_Escape, Qt::NoModifier}};
+            for (const auto &[key, modifiers] : keys) {
+                settings->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(settings));
+                tabInto(disconnect);
+                QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+                QTest::keyClick(disconnect, Qt::Key_Space);
+                QPointer<AlertDialog> dialog;
+                QTRY_VERIFY((dialog = account->disconnectDialog()) && dialog->isVisible() &&
+                            QApplication::activeWindow() == dialog);
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                QTRY_VERIFY(!dialog || !dialog->isVisible());
+                settings->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(settings));
+                QTRY_VERIFY2(QApplication::focusWidget() == settings->tabButton(SettingsWindow::Account),
+                             qPrintable(describe(QApplication::focusWidget())));
+            }
+            QVERIFY(fixture.appContext().store.hasToken());
+            settings->close();
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // Ctrl+Shift+A puts the keyboard in the AI pane's current tab, and
+    // closing the pane gives it back where it was.
+    void theAiPaneTakesTheKeyboardAndGivesItBack_data()
+    {
+        QTest::addColumn<AIPaneTab>("tab");
+        QTest::addRow("Updates") << AIPaneTab::Updates;
+        QTest::addRow("Tune") << AIPaneTab::Tune;
+        QTest::addRow("Briefing") << AIPaneTab::Briefing;
+    }
+    void theAiPaneTakesTheKeyboardAndGivesItBack()
+    {
+        QFETCH(AIPaneTab, tab);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(tab);
+        QLineEdit *quick = quickAddTitle();
+        tabInto(quick);
+        QTRY_COMPARE(QApplication::focusWidget(), quick);
+        QTest::keyClick(quick, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        AIPane *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->isVisible());
+        QCOMPARE(pane->tab(), tab);
+        QTRY_VERIFY2(pane->content() && pane->content()->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(!destructive(QApplication::focusWidget()));
+
+        auto *back = column().findChild<QToolButton *>(u"back"_s);
+        QVERIFY(back && back->isVisible());
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        QTest::keyClick(back, Qt::Key_Space);
+        QTRY_VERIFY(!qobject_cast<AIPane *>(column().pane()));
+        QTRY_VERIFY2(QApplication::focusWidget() == quick, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Tune's focus terms always have a current row for the keyboard, also
+    // right after the one it was on is removed.
+    void focusTermsKeepACurrentRow()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        FocusSection *section = nullptr;
+        QTRY_VERIFY((section = built->findChild<FocusSection *>()) && section->isVisible());
+        auto *terms = section->findChild<TuneListView *>();
+        auto *field = section->findChild<QLineEdit *>();
+        QVERIFY(terms && field);
+        const qsizetype before = store.document().focus.size();
+        const QStringList typed {u"launch"_s, u"Dana"_s, u"invoices"_s};
+        for (const QString &term : typed) {
+            QTRY_VERIFY(!section->saving() && field->isEnabled());
+            tabInto(field);
+            QTest::keyClicks(field, term);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_VERIFY2(store.document().focus.contains(term, Qt::CaseInsensitive),
+                         qPrintable(store.document().focus.join(u',') + u" field: "_s + field->text()));
+        }
+        QTRY_COMPARE(terms->model()->rowCount(), before + typed.size());
+        QTRY_VERIFY(!section->saving());
+        tabInto(terms);
+        QTRY_COMPARE(QApplication::focusWidget(), terms);
+        QVERIFY(terms->currentIndex().isValid());
+        QTest::keyClick(terms, Qt::Key_End);
+        const int last = terms->model()->rowCount() - 1;
+        QCOMPARE(terms->currentIndex().row(), last);
+        QTest::keyClick(terms, Qt::Key_Up);
+        const QString removed = terms->currentIndex().data().toString();
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QVERIFY(!removed.isEmpty());
+        QTRY_VERIFY2(!store.document().focus.contains(removed, Qt::CaseInsensitive),
+                     qPrintable(removed + u" in "_s + store.document().focus.join(u',')));
+        QTRY_COMPARE(terms->model()->rowCount(), last);
+        // The row that took its place is current: Delete goes on from there.
+        QTRY_VERIFY(terms->currentIndex().isValid());
+        QCOMPARE(terms->currentIndex().row(), last - 1);
+        QCOMPARE(QApplication::focusWidget(), terms);
+        // The last row removed: the new last one is current.
+        QTRY_VERIFY(!section->saving());
+        QTest::keyClick(terms, Qt::Key_Down);
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QTRY_COMPARE(terms->model()->rowCount(), last - 1);
+        QTRY_VERIFY(terms->currentIndex().isValid());
+        QCOMPARE(terms->currentIndex().row(), last - 2);
     }
 
     void walkingTheSignedOutWindow()
