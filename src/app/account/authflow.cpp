@@ -108,7 +108,7 @@ QCoro::Task<> AuthFlow::openStartPage(quint64 generation, QString provider)
         co_return;
     }
     if (!m_opener(page))
-        finish({});
+        finish({SignInCallback::Kind::NoBrowser, {}});
 }
 
 void AuthFlow::receive(const QUrl &url)

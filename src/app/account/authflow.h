@@ -21,9 +21,11 @@ class Store;
 struct SignInCallback
 {
     enum class Kind {
-        // Cancelled, timed out, the browser could not be opened, or the
-        // callback carried no code: nothing to tell the user.
+        // Cancelled, timed out, or the callback carried no code: nothing to
+        // tell the user.
         Ended,
+        // No browser could be opened for the sign-in page.
+        NoBrowser,
         // A one-time code to exchange for the token.
         Code,
         // A callback whose code cannot be one of the service's.
@@ -43,6 +45,8 @@ inline const QString failed = QStringLiteral("Sign-in didn't complete. Try again
 inline const QString rejected = QStringLiteral("The server rejected the sign-in.");
 inline const QString insecure =
     QStringLiteral("The connection to the service is not secure, so sign-in was not started.");
+inline const QString noBrowser =
+    QStringLiteral("No web browser could be opened to sign in. Set a default browser and try again.");
 } // namespace SignInTexts
 
 // The service's sign-in page: the base URL, "auth/app/start", then

@@ -181,6 +181,7 @@ void AccountSettingsTab::confirmDisconnect()
     QPushButton *cancel = box->addAnswer(u"Cancel"_s, QDialogButtonBox::RejectRole);
     cancel->setDefault(true);
     connect(action, &QPushButton::clicked, this, [this] { disconnectAccount(); });
+    connect(box, &QDialog::rejected, this, &AccountSettingsTab::disconnectKept);
     m_dialog = box;
     box->open();
 }

@@ -51,6 +51,9 @@ public:
 Q_SIGNALS:
     // The disconnect the user confirmed has ended.
     void disconnected();
+    // The user kept the connection: the keyboard goes somewhere other than
+    // back to "Disconnect…".
+    void disconnectKept();
 
 protected:
     void showEvent(QShowEvent *event) override;

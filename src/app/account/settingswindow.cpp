@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +52,8 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     m_general = new GeneralSettingsTab(ctx.preferences, trayAvailable, this);
     m_ai = new AiSettingsTab(ctx.clients, saver, this);
     m_account = new AccountSettingsTab(ctx.store, this);
+    connect(m_account, &AccountSettingsTab::disconnectKept, this,
+            [this] { tabButton(Account)->setFocus(Qt::OtherFocusReason); });
     m_pages = {m_general, m_ai, m_account};
     for (QWidget *page : std::as_const(m_pages)) {
         layout->addWidget(page);
@@ -63,12 +66,13 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     showTab(General);
 
     // A window of its own without a menu bar: Escape and Ctrl+W close it, as
-    // they close a desktop's preferences windows.
+    // they close a desktop's preferences windows. Escape comes as a key the
+    // focused control leaves alone (keyPressEvent), not as a shortcut, which
+    // would also take it from an open drop-down and close the window with it.
     auto *closing = new QAction(u"Close"_s, this);
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
-    for (const QKeySequence &also : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
-        if (!keys.contains(also))
-            keys.append(also);
+    if (const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W); !keys.contains(ctrlW))
+        keys.append(ctrlW);
     closing->setShortcuts(keys);
     closing->setShortcutContext(Qt::WindowShortcut);
     addAction(closing);
@@ -84,6 +88,15 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
 }
 
 SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 QToolButton *SettingsWindow::addTabButton(Tab tab, const QString &label, const QString &symbol)
 {

@@ -52,6 +52,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QToolButton *addTabButton(Tab tab, const QString &label, const QString &symbol);

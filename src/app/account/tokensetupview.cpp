@@ -238,6 +238,9 @@ QCoro::Task<> TokenSetupView::finishSignIn(SignInCallback callback)
     case SignInCallback::Kind::Insecure:
         failure = SignInTexts::insecure;
         break;
+    case SignInCallback::Kind::NoBrowser:
+        failure = SignInTexts::noBrowser;
+        break;
     case SignInCallback::Kind::Code:
         // Runs to its end even when a successful sign-in takes this screen away.
         failure = co_await completeSignIn(m_clients, m_store, callback.code);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -121,7 +123,14 @@ void TuneListView::setModel(QAbstractItemModel *rows)
     QListView::setModel(rows);
     if (rows)
         m_watching = {
+            connect(rows, &QAbstractItemModel::modelAboutToBeReset, this,
+                    [this] { m_rowBeforeReset = currentIndex().row(); }),
             connect(rows, &QAbstractItemModel::modelReset, this, &TuneListView::fitToRows),
+            connect(rows, &QAbstractItemModel::modelReset, this,
+                    [this] {
+                        if (hasFocus())
+                            keepCurrentRow(m_rowBeforeReset);
+                    }),
             connect(rows, &QAbstractItemModel::layoutChanged, this, &TuneListView::fitToRows),
             connect(rows, &QAbstractItemModel::rowsInserted, this, &TuneListView::fitToRows),
             connect(rows, &QAbstractItemModel::rowsRemoved, this, &TuneListView::fitToRows),
@@ -165,6 +174,20 @@ void TuneListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void TuneListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    keepCurrentRow(currentIndex().row());
+}
+
+void TuneListView::keepCurrentRow(int row)
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    if (rows == 0 || currentIndex().isValid())
+        return;
+    setCurrentIndex(model()->index(std::clamp(row, 0, rows - 1), 0));
 }
 
 void TuneListView::contextMenuEvent(QContextMenuEvent *event)

@@ -65,8 +65,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    // The keyboard always has a row to act on: the one at `row`, or the
+    // last when the list has grown shorter.
+    void keepCurrentRow(int row);
     void popUpRowMenu(const QModelIndex &index, const QPoint &at);
 
     void fitToRows();
@@ -78,6 +82,7 @@ private:
     QTimer m_turner;
     int m_turn = 0;
     int m_fittedWidth = -1;
+    int m_rowBeforeReset = -1;
 };
 
 } // namespace orvella

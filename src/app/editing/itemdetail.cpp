@@ -331,8 +331,11 @@ void ItemDetail::refresh()
 void ItemDetail::submit()
 {
     // Return acts like the Save button: only while the bar offers it.
-    if (isDirty() && m_copies.canSave())
-        save();
+    if (!isDirty() || !m_copies.canSave())
+        return;
+    save();
+    // As after a press of Save, the keyboard goes back to the list's row.
+    Q_EMIT focusGivenBack();
 }
 
 void ItemDetail::save()

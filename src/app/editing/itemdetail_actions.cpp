@@ -107,6 +107,9 @@ void ItemDetail::confirmDelete()
         if (m_item && m_onDelete)
             m_onDelete(*m_item);
     });
+    // Kept: the keyboard goes back to the list, not to Delete, where the
+    // next Space would ask again.
+    connect(box, &QDialog::rejected, this, [this] { Q_EMIT focusGivenBack(); });
     box->open();
 }
 

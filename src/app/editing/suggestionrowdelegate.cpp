@@ -390,7 +390,10 @@ void SuggestionRowDelegate::setEditorData(QWidget *editor, const QModelIndex &in
 void SuggestionRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                          const QModelIndex &index) const
 {
-    if (auto *field = qobject_cast<SuggestionTitleEdit *>(editor))
+    auto *field = qobject_cast<SuggestionTitleEdit *>(editor);
+    // The view also hands the field's text back when the keyboard leaves it
+    // (Tab, a click elsewhere): only a change of the text is an edit.
+    if (field && field->toPlainText() != index.data(Qt::EditRole).toString())
         model->setData(index, field->toPlainText(), Qt::EditRole);
 }
 

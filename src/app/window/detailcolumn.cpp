@@ -1,6 +1,7 @@
 #include "app/window/detailcolumn.h"
 
 #include "app/account/sendtaskpopover.h"
+#include "app/ai/aipane.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/draftseed.h"
@@ -150,6 +151,18 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
     Store &store = m_context.store;
     connect(&store, &Store::selectionChanged, this, &DetailColumn::followDocument);
     connect(&store, &Store::documentChanged, this, &DetailColumn::followDocument);
+    // A control that turns busy ("Applying…", "Asking…") or goes away hands
+    // the keyboard to the next one in the window's chain; past the column's
+    // last control that is the list's Today/All picker, where the next arrow
+    // key changes the list. The keyboard goes to the list instead.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || !m_content || !m_content->isAncestorOf(old) || (now && m_content->isAncestorOf(now)))
+            return;
+        // Moved on by the user (Tab, a click) it stays where it went.
+        const bool lost = !now && QApplication::activeWindow() == window();
+        if (lost || !old->isEnabled() || !old->isVisibleTo(window()))
+            sendFocusHome(FocusHome::List);
+    });
     rebuild();
 }
 
@@ -203,9 +216,18 @@ void DetailColumn::rebuild()
     case PaneContent::Kind::Draft:
         present(buildDraft());
         break;
-    case PaneContent::Kind::Screen:
+    case PaneContent::Kind::Screen: {
+        // Opened while the user works in this window (a shortcut, a toolbar
+        // key), the AI pane takes the keyboard, and gives it back on closing.
+        const bool intoAi = *key.screen == PaneScreen::AI && QApplication::activeWindow() == window();
+        QWidget *from = QApplication::focusWidget();
         present(buildPaneHost(*key.screen));
+        if (intoAi) {
+            m_returnFromAi = from && from->window() == window() ? from : nullptr;
+            focusAiPane();
+        }
         break;
+    }
     case PaneContent::Kind::Item:
         present(buildEditor());
         break;
@@ -218,9 +240,16 @@ void DetailColumn::rebuild()
 
 void DetailColumn::present(QWidget *content)
 {
-    const bool hadFocus = m_content && m_content->isAncestorOf(QApplication::focusWidget());
+    // The window's own focus counts too: while a confirmation is up it is
+    // the control that opened it, about to go with the content.
+    const bool hadFocus = m_content &&
+        (m_content->isAncestorOf(QApplication::focusWidget()) ||
+         m_content->isAncestorOf(window()->focusWidget()));
     const FocusHome home = std::exchange(m_nextHome, FocusHome::List);
-    if (hadFocus)
+    const QPointer<QWidget> back = std::exchange(m_returnFromAi, nullptr);
+    if (hadFocus && back && !m_content->isAncestorOf(back) && back->isVisibleTo(window()) && back->isEnabled())
+        back->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus)
         sendFocusHome(home);
     if (m_content) {
         m_content->hide();
@@ -380,6 +409,32 @@ void DetailColumn::sendFocusHome(FocusHome home)
     const std::function<void()> &focus = home == FocusHome::QuickAdd ? m_focusQuickAdd : m_focusList;
     if (focus)
         focus();
+}
+
+void DetailColumn::focusAiPane()
+{
+    auto *pane = m_content ? m_content->findChild<AIPane *>() : nullptr;
+    if (!pane)
+        return;
+    const auto firstStop = [](QWidget *within) -> QWidget * {
+        if (!within)
+            return nullptr;
+        for (QWidget *widget = within->nextInFocusChain(); widget && widget != within;
+             widget = widget->nextInFocusChain()) {
+            if (!within->isAncestorOf(widget))
+                continue;
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(within) &&
+                !widget->focusProxy())
+                return widget;
+        }
+        return nullptr;
+    };
+    // The current tab's first control; while that tab has none yet, the tabs.
+    QWidget *stop = firstStop(pane->content());
+    if (!stop)
+        stop = firstStop(pane);
+    if (stop)
+        stop->setFocus(Qt::TabFocusReason);
 }
 
 void DetailColumn::openPeople()

@@ -100,6 +100,7 @@ private:
     QWidget *buildEditor();
     void followDocument();
     void followBackHelp();
+    void focusAiPane();
 
     const WindowContext &m_context;
     MainWindowState &m_state;
@@ -114,6 +115,8 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_pane;
     QPointer<QToolButton> m_back;
+    // Where the keyboard was before the AI pane took it.
+    QPointer<QWidget> m_returnFromAi;
 };
 
 // What stands in a side pane until the pane itself is plugged in.

@@ -306,6 +306,11 @@ void MainToolbar::styleShowPicker()
         u"QToolButton { background: %1; color: %2; border: 1px solid %3; padding: 3px 10px; }"
         u"QToolButton:checked { background: %4; color: #ffffff; border-color: %4; }"
         u"QToolButton:focus { border-color: %2; }"
+        // On the filled half the text colour's ring is lost in the fill in the
+        // light set; the white its label is drawn in stands out in both. Two
+        // pixels wide, the padding giving up what the border takes.
+        u"QToolButton:checked:focus { border: 2px solid #ffffff; padding: 2px 9px; }"
+        u"QToolButton#today:checked:focus { border-right: none; padding-right: 10px; }"
         u"QToolButton#today { border-top-left-radius: 6px; border-bottom-left-radius: 6px; border-right: none; }"
         u"QToolButton#all { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"_s.arg(
             palette.surface.name(), palette.text.name(), controlEdge(palette).name(),

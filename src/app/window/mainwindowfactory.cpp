@@ -9,9 +9,15 @@
 #include "app/window/mainwindow.h"
 #include "app/window/quickaddbinding.h"
 #include "app/window/sidepanes.h"
+#include "app/window/undotoast.h"
+#include "app/window/windowoverlays.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <memory>
+#include <utility>
 
 namespace orvella {
 
@@ -39,6 +45,20 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
                 home->quickAddRow()->titleField()->setFocus(Qt::OtherFocusReason);
         });
     window->setDetailColumn(column);
+    // The toast's Undo sits over the list's foot and comes right after it:
+    // one Tab after a delete, well inside the seconds the toast stays.
+    QAbstractButton *undo = window->overlays()->toast()->undoButton();
+    QWidget::setTabOrder(list->listView(), undo);
+    // Undone from the keyboard, the keyboard goes back to the list the task
+    // returns to, not on to whatever follows the vanishing toast. Whether it
+    // was the keyboard is known at the press: by the click the toast may be gone.
+    auto byKeyboard = std::make_shared<bool>(false);
+    QObject::connect(undo, &QAbstractButton::pressed, list,
+                     [undo, byKeyboard] { *byKeyboard = undo->hasFocus(); });
+    QObject::connect(undo, &QAbstractButton::clicked, list, [home, byKeyboard] {
+        if (home && std::exchange(*byKeyboard, false))
+            home->listView()->setFocus(Qt::OtherFocusReason);
+    });
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     return window;
 }

@@ -109,7 +109,20 @@ void TimeZonePickerView::fill()
         auto *item = new QListWidgetItem(displayName(id), m_list);
         item->setData(identifierRole, id);
         item->setData(markedRole, m_selected == id);
+        // The zone in use is where the arrow keys start, in sight.
+        if (m_selected == id) {
+            m_list->setCurrentItem(item);
+            m_list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+        }
     }
+}
+
+void TimeZonePickerView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Laid out only now: scrolled to before, the row may be out of sight.
+    if (QListWidgetItem *current = m_list->currentItem())
+        m_list->scrollToItem(current, QAbstractItemView::PositionAtCenter);
 }
 
 bool TimeZonePickerView::eventFilter(QObject *watched, QEvent *event)

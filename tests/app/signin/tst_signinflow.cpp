@@ -231,7 +231,7 @@ private Q_SLOTS:
         bench.browserWorks = false;
         bench.begin();
         QTRY_COMPARE(bench.results.size(), 1);
-        QCOMPARE(bench.results.first().kind, SignInCallback::Kind::Ended);
+        QCOMPARE(bench.results.first().kind, SignInCallback::Kind::NoBrowser);
         QVERIFY(!bench.flow.isPending());
     }
 

@@ -10,9 +10,12 @@
 #include "app/account/sendtaskpopover.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
+#include "app/account/settingsaccount.h"
 #include "app/account/settingszonesheet.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/focussection.h"
+#include "app/ai/tunelistview.h"
 #include "app/context/alertdialog.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -25,8 +28,11 @@
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
+#include "app/window/windowoverlays.h"
 #include "kit/help/welcomeview.h"
+#include "kit/pickers/timezonepickerview.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -43,6 +49,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -442,6 +449,66 @@ private Q_SLOTS:
         QTRY_VERIFY(!fixture.store->proposal());
     }
 
+    // Tab through a proposed title is no edit; Accept answers the update and
+    // the keyboard goes to the list, not on along the chain to the Today/All
+    // picker while the button waits disabled.
+    void acceptingAnUpdateByKeyboard()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
+        QTRY_VERIFY(review->list()->isVisible());
+        QPushButton *primary = review->primaryButton();
+        const QString untouched = primary->text();
+        QVERIFY2(untouched.startsWith(u"Accept all"_s), qPrintable(untouched));
+        QWidget *title = review->list()->indexWidget(review->list()->model()->index(0, 0));
+        QVERIFY(title);
+        tabInto(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTest::keyClick(title, Qt::Key_Tab);
+        QVERIFY(!title->hasFocus());
+        QCOMPARE(primary->text(), untouched);
+        QVERIFY(!review->review().edit(review->rows()->rows().at(0).id).has_value());
+
+        const bool showAll = store.showAll();
+        tabInto(primary);
+        QTRY_COMPARE(QApplication::focusWidget(), primary);
+        QTest::keyClick(primary, Qt::Key_Space);
+        QTRY_VERIFY(anyResolution());
+        QTRY_VERIFY(!store.proposal());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(list(), Qt::Key_Left);
+        QTest::keyClick(list(), Qt::Key_Right);
+        QCOMPARE(store.showAll(), showAll);
+    }
+
+    // "New briefing" turns to "Asking…": the keyboard waits on the list
+    // rather than going on to the toolbar's picker.
+    void askingForABriefingKeepsTheKeyboardInReach()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::AI);
+        built->state().setPaneOpen(true);
+        built->state().setAiTab(AIPaneTab::Briefing);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = built->findChild<QPushButton *>(u"ask"_s)) != nullptr && ask->isVisible() &&
+                    ask->isEnabled());
+        const bool showAll = store.showAll();
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_VERIFY(!ask || !ask->isVisible() || !ask->isEnabled());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(list(), Qt::Key_Left);
+        QTest::keyClick(list(), Qt::Key_Right);
+        QCOMPARE(store.showAll(), showAll);
+    }
+
     // Connect and Save in the people pane give the keyboard back to their
     // own field, the name never selected whole for the next key to replace.
     void peopleKeepTheKeyboardInTheirFields()
@@ -674,6 +741,10 @@ private Q_SLOTS:
                 controls << stop;
         }
         QVERIFY(controls.size() >= 3);
+        // Both halves of the toolbar's Today/All picker, the filled one too.
+        for (const QString &half : {u"today"_s, u"all"_s})
+            controls << built->findChild<QToolButton *>(half);
+        QVERIFY(!controls.contains(nullptr));
         for (QWidget *control : controls)
             expectRing(control);
 
@@ -737,6 +808,10 @@ private Q_SLOTS:
             else
                 QTest::keyClick(stop, Qt::Key_Enter, Qt::KeypadModifier);
             QTRY_VERIFY2(savedTitle() == text, qPrintable(u"Return did not save from "_s + describe(stop)));
+            // As after a press of Save, the keyboard is back on the list's row.
+            QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                         qPrintable(u"after Return in "_s + describe(stop) + u" focus is on "_s +
+                                    describe(QApplication::focusWidget())));
         }
         QVERIFY(store.item(id).has_value());
         const QString last = u"Buy milk, take %1"_s.arg(round);
@@ -892,16 +967,74 @@ private Q_SLOTS:
             QVERIFY(!destructive(QApplication::focusWidget()));
             QTest::keyClick(QApplication::focusWidget(), key, modifiers);
             QTRY_VERIFY(!dialog || !dialog->isVisible());
+            // Kept: the keyboard is on the list's row, not back on Delete.
+            built->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(built));
+            QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
         }
         QPointer<AlertDialog> dialog = open();
         QVERIFY(dialog);
         walkScreen(dialog, "the confirmation");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!dialog || !dialog->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
         QTest::qWait(100);
         QVERIFY(store.item(id).has_value());
         for (const RecordedRequest &request : fixture.service->requests())
             QVERIFY(request.procedure() != u"deleteItem"_s);
+
+        // Deleted: the window takes the keyboard back on the list, not on the
+        // Today/All picker where the next arrow key would change the list.
+        QVERIFY((dialog = open()));
+        auto *confirm = dialog->findChild<QPushButton *>(u"confirmDelete"_s);
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.item(id).has_value());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_VERIFY2(QApplication::focusWidget() == list(),
+                     qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // After a delete by keyboard the toast's Undo is one Tab from the list;
+    // Space on it brings the task back and the keyboard with it to the list.
+    void undoIsOneTabFromTheList()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QAction *remove = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == u"Delete"_s)
+                remove = action;
+        QVERIFY(remove);
+        remove->trigger();
+        menu->close();
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        QTest::keyClick(undo, Qt::Key_Space);
+        QTRY_VERIFY(store.item(id).has_value());
+        QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
+        QTRY_VERIFY(fixture.service->list().findItem(id) != nullptr);
     }
 
     // The welcome sheet: its one button reached both ways, and pressed by
@@ -1134,9 +1267,210 @@ private Q_SLOTS:
             QTest::keyClick(done, Qt::Key_Return);
             QTRY_VERIFY(!sheet || !sheet->isVisible());
             QCOMPARE(zone->text(), zoneShown);
+
+            // A zone picked by keyboard is, next time, the list's current
+            // row, scrolled into sight, where the arrow keys start.
+            QVERIFY((sheet = open()));
+            QWidget *search = QApplication::focusWidget();
+            QVERIFY(search && sheet->isAncestorOf(search));
+            QTest::keyClicks(search, u"Berlin"_s);
+            QTest::keyClick(search, Qt::Key_Return);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QTRY_VERIFY(zone->text().contains(u"Berlin"_s));
+            QVERIFY((sheet = open()));
+            auto *zones = sheet->picker()->findChild<QListWidget *>();
+            QVERIFY(zones);
+            const int inUse = sheet->picker()->markedRow();
+            QVERIFY2(inUse > 20, qPrintable(u"in use: row %1 of %2"_s.arg(inUse).arg(zones->count())));
+            QCOMPARE(zones->currentRow(), inUse);
+            QTRY_VERIFY(zones->viewport()->rect().contains(zones->visualItemRect(zones->currentItem())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
             settings->close();
         }
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // Escape in an open drop-down of the settings closes the drop-down, and
+    // only a second Escape the window.
+    void escapeInASettingsDropDown()
+    {
+        fixture.signedInStore();
+        {
+            SettingsWindowHost host(fixture.appContext(),
+                                    SettingsWindow::Hooks {[] {},
+                                                           [] {
+                                                               return true;
+                                                           }});
+            host.open();
+            QPointer<SettingsWindow> settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            for (const SettingsWindow::Tab tab : {SettingsWindow::General, SettingsWindow::AI}) {
+                settings->showTab(tab);
+                QComboBox *drop = nullptr;
+                QTRY_VERIFY([&] {
+                    for (QComboBox *box : settings->findChildren<QComboBox *>())
+                        if (box->isVisible())
+                            drop = box;
+                    return drop != nullptr;
+                }());
+                // The reminder's hour waits for the reminder; the schedule for the service.
+                if (tab == SettingsWindow::General)
+                    drop->setEnabled(true);
+                QTRY_VERIFY(drop->isEnabled());
+                settings->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(settings));
+                tabInto(drop);
+                QTRY_COMPARE(QApplication::focusWidget(), drop);
+                QTest::keyClick(drop, Qt::Key_Space);
+                QWidget *popup = nullptr;
+                QTRY_VERIFY((popup = QApplication::activePopupWidget()) != nullptr);
+                QWidget *inPopup = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
+                QTest::keyClick(inPopup, Qt::Key_Escape);
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+                QTest::qWait(50);
+                QVERIFY2(settings && settings->isVisible(), "Escape in the drop-down closed the settings");
+            }
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == settings);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!settings || !settings->isVisible());
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // Keeping the connection leaves the keyboard on the Account tab, not on
+    // "Disconnect…", where the next Space would ask again.
+    void keepingTheConnectionByKeyboard()
+    {
+        fixture.signedInStore();
+        {
+            SettingsWindowHost host(fixture.appContext(),
+                                    SettingsWindow::Hooks {[] {},
+                                                           [] {
+                                                               return true;
+                                                           }});
+            host.open();
+            QPointer<SettingsWindow> settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->showTab(SettingsWindow::Account);
+            auto *account = settings->findChild<AccountSettingsTab *>();
+            QVERIFY(account);
+            QPushButton *disconnect = account->disconnectButton();
+            QTRY_VERIFY(disconnect->isVisible() && disconnect->isEnabled());
+            const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                                      {Qt::Key_Escape, Qt::NoModifier}};
+            for (const auto &[key, modifiers] : keys) {
+                settings->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(settings));
+                tabInto(disconnect);
+                QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+                QTest::keyClick(disconnect, Qt::Key_Space);
+                QPointer<AlertDialog> dialog;
+                QTRY_VERIFY((dialog = account->disconnectDialog()) && dialog->isVisible() &&
+                            QApplication::activeWindow() == dialog);
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                QTRY_VERIFY(!dialog || !dialog->isVisible());
+                settings->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(settings));
+                QTRY_VERIFY2(QApplication::focusWidget() == settings->tabButton(SettingsWindow::Account),
+                             qPrintable(describe(QApplication::focusWidget())));
+            }
+            QVERIFY(fixture.appContext().store.hasToken());
+            settings->close();
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // Ctrl+Shift+A puts the keyboard in the AI pane's current tab, and
+    // closing the pane gives it back where it was.
+    void theAiPaneTakesTheKeyboardAndGivesItBack_data()
+    {
+        QTest::addColumn<AIPaneTab>("tab");
+        QTest::addRow("Updates") << AIPaneTab::Updates;
+        QTest::addRow("Tune") << AIPaneTab::Tune;
+        QTest::addRow("Briefing") << AIPaneTab::Briefing;
+    }
+    void theAiPaneTakesTheKeyboardAndGivesItBack()
+    {
+        QFETCH(AIPaneTab, tab);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(tab);
+        QLineEdit *quick = quickAddTitle();
+        tabInto(quick);
+        QTRY_COMPARE(QApplication::focusWidget(), quick);
+        QTest::keyClick(quick, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        AIPane *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->isVisible());
+        QCOMPARE(pane->tab(), tab);
+        QTRY_VERIFY2(pane->content() && pane->content()->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(!destructive(QApplication::focusWidget()));
+
+        auto *back = column().findChild<QToolButton *>(u"back"_s);
+        QVERIFY(back && back->isVisible());
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        QTest::keyClick(back, Qt::Key_Space);
+        QTRY_VERIFY(!qobject_cast<AIPane *>(column().pane()));
+        QTRY_VERIFY2(QApplication::focusWidget() == quick, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Tune's focus terms always have a current row for the keyboard, also
+    // right after the one it was on is removed.
+    void focusTermsKeepACurrentRow()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        FocusSection *section = nullptr;
+        QTRY_VERIFY((section = built->findChild<FocusSection *>()) && section->isVisible());
+        auto *terms = section->findChild<TuneListView *>();
+        auto *field = section->findChild<QLineEdit *>();
+        QVERIFY(terms && field);
+        const qsizetype before = store.document().focus.size();
+        const QStringList typed {u"launch"_s, u"Dana"_s, u"invoices"_s};
+        for (const QString &term : typed) {
+            QTRY_VERIFY(!section->saving() && field->isEnabled());
+            tabInto(field);
+            QTest::keyClicks(field, term);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_VERIFY2(store.document().focus.contains(term, Qt::CaseInsensitive),
+                         qPrintable(store.document().focus.join(u',') + u" field: "_s + field->text()));
+        }
+        QTRY_COMPARE(terms->model()->rowCount(), before + typed.size());
+        QTRY_VERIFY(!section->saving());
+        tabInto(terms);
+        QTRY_COMPARE(QApplication::focusWidget(), terms);
+        QVERIFY(terms->currentIndex().isValid());
+        QTest::keyClick(terms, Qt::Key_End);
+        const int last = terms->model()->rowCount() - 1;
+        QCOMPARE(terms->currentIndex().row(), last);
+        QTest::keyClick(terms, Qt::Key_Up);
+        const QString removed = terms->currentIndex().data().toString();
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QVERIFY(!removed.isEmpty());
+        QTRY_VERIFY2(!store.document().focus.contains(removed, Qt::CaseInsensitive),
+                     qPrintable(removed + u" in "_s + store.document().focus.join(u',')));
+        QTRY_COMPARE(terms->model()->rowCount(), last);
+        // The row that took its place is current: Delete goes on from there.
+        QTRY_VERIFY(terms->currentIndex().isValid());
+        QCOMPARE(terms->currentIndex().row(), last - 1);
+        QCOMPARE(QApplication::focusWidget(), terms);
+        // The last row removed: the new last one is current.
+        QTRY_VERIFY(!section->saving());
+        QTest::keyClick(terms, Qt::Key_Down);
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QTRY_COMPARE(terms->model()->rowCount(), last - 1);
+        QTRY_VERIFY(terms->currentIndex().isValid());
+        QCOMPARE(terms->currentIndex().row(), last - 2);
     }
 
     void walkingTheSignedOutWindow()
