@@ -60,6 +60,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <memory>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -359,6 +360,16 @@ class TestWindowKeyboard : public QObject
         QVERIFY2(strong >= std::min(control->width(), control->height()),
                  qPrintable(u"no ring on "_s + describe(control) + u": "_s + QString::number(strong) +
                             u" pixels"_s));
+    }
+
+    // The settings window opened over the signed-in store, with hooks that
+    // ask nothing and allow everything.
+    std::unique_ptr<SettingsWindowHost> openedSettingsHost()
+    {
+        auto host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                         SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host->open();
+        return host;
     }
 
 private Q_SLOTS:
@@ -1195,13 +1206,8 @@ private Q_SLOTS:
     {
         fixture.signedInStore();
         {
-            SettingsWindowHost host(fixture.appContext(),
-                                    SettingsWindow::Hooks {[] {},
-                                                           [] {
-                                                               return true;
-                                                           }});
-            host.open();
-            SettingsWindow *settings = host.window();
+            const std::unique_ptr<SettingsWindowHost> host = openedSettingsHost();
+            SettingsWindow *settings = host->window();
             QVERIFY(settings);
             QVERIFY(QTest::qWaitForWindowExposed(settings));
             settings->activateWindow();
@@ -1226,13 +1232,8 @@ private Q_SLOTS:
     {
         fixture.signedInStore();
         {
-            SettingsWindowHost host(fixture.appContext(),
-                                    SettingsWindow::Hooks {[] {},
-                                                           [] {
-                                                               return true;
-                                                           }});
-            host.open();
-            SettingsWindow *settings = host.window();
+            const std::unique_ptr<SettingsWindowHost> host = openedSettingsHost();
+            SettingsWindow *settings = host->window();
             QVERIFY(settings);
             QVERIFY(QTest::qWaitForWindowExposed(settings));
             settings->showTab(SettingsWindow::AI);
@@ -1297,13 +1298,8 @@ private Q_SLOTS:
     {
         fixture.signedInStore();
         {
-            SettingsWindowHost host(fixture.appContext(),
-                                    SettingsWindow::Hooks {[] {},
-                                                           [] {
-                                                               return true;
-                                                           }});
-            host.open();
-            QPointer<SettingsWindow> settings = host.window();
+            const std::unique_ptr<SettingsWindowHost> host = openedSettingsHost();
+            QPointer<SettingsWindow> settings = host->window();
             QVERIFY(settings);
             QVERIFY(QTest::qWaitForWindowExposed(settings));
             settings->activateWindow();
@@ -1349,13 +1345,8 @@ private Q_SLOTS:
     {
         fixture.signedInStore();
         {
-            SettingsWindowHost host(fixture.appContext(),
-                                    SettingsWindow::Hooks {[] {},
-                                                           [] {
-                                                               return true;
-                                                           }});
-            host.open();
-            QPointer<SettingsWindow> settings = host.window();
+            const std::unique_ptr<SettingsWindowHost> host = openedSettingsHost();
+            QPointer<SettingsWindow> settings = host->window();
             QVERIFY(settings);
             QVERIFY(QTest::qWaitForWindowExposed(settings));
             settings->showTab(SettingsWindow::Account);
