@@ -11,12 +11,14 @@ class RecordingLinkOpener final : public LinkOpener
 {
 public:
     QList<QUrl> launched;
+    // As a desktop with no browser to hand a link to.
+    bool refuses = false;
 
 protected:
     bool launch(const QUrl &url) override
     {
         launched.append(url);
-        return true;
+        return !refuses;
     }
 };
 

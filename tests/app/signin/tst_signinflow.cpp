@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -342,6 +343,25 @@ private Q_SLOTS:
         QCOMPARE(fixture.service->requestsTo(u"api/store"_s).first().bearer(), issued);
         QVERIFY(!fixture.store->lastError());
         QVERIFY(settleSignIn(fixture));
+    }
+
+    // With no browser to open the service's page, the page says so and its
+    // buttons stay usable for another try.
+    void noBrowserSaysSoOnThePage()
+    {
+        fixture.links.refuses = true;
+        const auto restore = qScopeGuard([this] { fixture.links.refuses = false; });
+        makeView();
+        view->appleButton()->click();
+        QVERIFY(!launched().isEmpty());
+        const QString said =
+            u"No web browser could be opened to sign in. Set a default browser and try again."_s;
+        QTRY_COMPARE(view->failure(), std::optional(said));
+        QVERIFY(!view->isBusy());
+        QVERIFY(view->failureLine()->isVisibleTo(view.get()));
+        QCOMPARE(view->failureLine()->text(), said);
+        QVERIFY(view->appleButton()->isEnabled());
+        QVERIFY(!fixture.store->hasToken());
     }
 
     void aRefusedExchangeSaysSo_data()
