@@ -141,17 +141,14 @@ void Store::takeBaseline(const APIClient::LoadResult &result)
 
 void Store::adopt(const APIClient::LoadResult &result)
 {
-    // Edits queued meanwhile are not in the copy either: they stay shown.
-    Document shown = result.document;
-    for (const PendingOp &op : m_queue)
-        apply(op, shown, m_clock.now());
-    showUnanswered(shown);
-    assign(m_document, std::move(shown), &Store::documentChanged);
     takeBaseline(result);
     m_syncedVersion = result.version;
     noteReportedVersion(result.version);
     m_appliedVersion.reset();
     m_appliedEdits.clear();
+    // Edits queued meanwhile, or still on their way, are not in the copy:
+    // they stay shown.
+    assign(m_document, *rebuiltFromBaseline(), &Store::documentChanged);
     // The fresh copy holds whatever an edit no longer queued did, unless
     // the edit is still on its way.
     m_inFlight.removeIf([this](const auto &mark) {
