@@ -11,15 +11,11 @@ size_t qHash(const Settings &settings, size_t seed)
 
 namespace {
 
+// Everything but the items, which each reading makes on its own.
 template<typename Wire>
-Document converted(const Wire &wire)
+Document withoutItems(const Wire &wire)
 {
     Document document;
-    document.items.reserve(wire.items.size());
-    for (const WireItem &wireItem : wire.items) {
-        if (std::optional<Item> item = Item::fromWire(wireItem))
-            document.items.append(std::move(*item));
-    }
     document.rules.reserve(wire.rules.size());
     for (const WireRule &wireRule : wire.rules)
         document.rules.append(Rule::fromWire(wireRule));
@@ -32,12 +28,21 @@ Document converted(const Wire &wire)
 
 Document Document::fromWire(const WireDocument &wire)
 {
-    return converted(wire);
+    Document document = withoutItems(wire);
+    document.items.reserve(wire.items.size());
+    for (const WireItem &wireItem : wire.items) {
+        if (std::optional<Item> item = Item::fromWire(wireItem))
+            document.items.append(std::move(*item));
+    }
+    return document;
 }
 
 Document Document::fromWire(const WireBaseline &wire)
 {
-    return converted(wire);
+    Document document = withoutItems(wire);
+    // Made while the list was read.
+    document.items = wire.items.items;
+    return document;
 }
 
 size_t qHash(const Document &document, size_t seed)

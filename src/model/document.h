@@ -3,6 +3,7 @@
 // The whole list as the client holds it.
 
 #include "model/item.h"
+#include "model/itemlist.h"
 #include "model/rule.h"
 #include "model/wirebaseline.h"
 #include "model/wiredocument.h"
@@ -25,7 +26,7 @@ size_t qHash(const Settings &settings, size_t seed);
 struct Document
 {
     // Every live item, in the service's order.
-    QList<Item> items;
+    ItemList items;
     QList<Rule> rules;
     QList<QString> focus;
     Settings settings;

@@ -2,9 +2,12 @@
 
 // The list document as start-up reads it from disk: its rejections and
 // suppressions, thousands of records the shown list never uses, are each read
-// and checked as the full reading would, then let go; every other key is
-// read as in WireDocument, with the same keys, rules and errors.
+// and checked as the full reading would, then let go; its items become the
+// domain model's items as they are read; every other key is read as in
+// WireDocument, with the same keys, rules and errors.
 
+#include "model/item.h"
+#include "model/itemlist.h"
 #include "model/wiredocument.h"
 #include "model/wirejson.h"
 
@@ -46,10 +49,76 @@ struct WireCodec<CheckedRecords<T>>
     }
 };
 
+// The items of a list, each read and checked as an item of WireDocument's
+// list, then turned into the domain model's item at once (deleted items and
+// items whose creation time does not read are left out, as
+// Document::fromWire leaves them): at start-up a list of ten thousand wire
+// items held next to the items made from them was megabytes of memory
+// touched once.
+struct StoredItems
+{
+    ItemList items;
+};
+
+template<>
+struct WireCodec<StoredItems>
+{
+    static StoredItems decode(const QJsonValue &json)
+    {
+        StoredItems stored;
+        const QList<WireItem> wire = WireCodec<QList<WireItem>>::decode(json);
+        stored.items.reserve(wire.size());
+        for (const WireItem &wireItem : wire) {
+            if (std::optional<Item> item = Item::fromWire(wireItem))
+                stored.items.append(std::move(*item));
+        }
+        return stored;
+    }
+    static StoredItems read(JsonReader &in)
+    {
+        if (in.peek() != JsonReader::Kind::Array)
+            wirejson::refuseValue(in, "an array");
+        StoredItems stored;
+        stored.items.reserve(elementCount(in));
+        qsizetype index = 0;
+        for (bool more = in.beginArray(); more; more = in.nextElement(), ++index) {
+            try {
+                const WireItem wire = wirejson::readValue<WireItem>(in);
+                if (std::optional<Item> item = Item::fromWire(wire))
+                    stored.items.append(std::move(*item));
+            } catch (const DecodingError &error) {
+                // The first fault is the one told; the rest need only be JSON.
+                while (in.nextElement())
+                    in.skipValue();
+                throw error.within(u'[' + QString::number(index) + u']');
+            }
+        }
+        return stored;
+    }
+
+private:
+    // The number of elements of the array at the reader, counted on a copy
+    // of it, so the list is allocated once at its size instead of growing
+    // through doublings. Text that is not JSON is left for the reading
+    // itself to refuse.
+    static qsizetype elementCount(const JsonReader &at)
+    {
+        JsonReader ahead = at;
+        qsizetype count = 0;
+        try {
+            for (bool more = ahead.beginArray(); more; more = ahead.nextElement(), ++count)
+                ahead.skipValue();
+        } catch (const JsonReader::SyntaxError &) {
+            return 0;
+        }
+        return count;
+    }
+};
+
 struct WireBaseline
 {
     qint64 schema_version;
-    QList<WireItem> items;
+    StoredItems items;
     CheckedRecords<WireRejection> rejections;
     QList<WireRule> rules;
     CheckedRecords<WireSuppression> suppressions;

@@ -42,7 +42,7 @@ void forEachCandidate(const Document &document, const ListView &view, QDate toda
 {
     const SearchQuery query(view.search);
     const bool hideDone = document.settings.hideDone;
-    const QList<Item> &items = document.items;
+    const ItemList &items = document.items;
     constexpr qsizetype lookAhead = 8;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
@@ -62,7 +62,7 @@ void forEachCandidate(const Document &document, const ListView &view, QDate toda
             continue;
         if (!query.isEmpty() && !matchesSearch(item, query))
             continue;
-        visit(item);
+        visit(item, i);
     }
 }
 
@@ -70,6 +70,8 @@ void forEachCandidate(const Document &document, const ListView &view, QDate toda
 struct SortEntry
 {
     const Item *item;
+    // Its place in the document's list.
+    qsizetype place;
     // Julian day of the due day; an absent one is the far future.
     qint64 due;
     qint64 createdMs;
@@ -81,10 +83,11 @@ struct SortEntry
     bool done;
 };
 
-SortEntry sortEntry(const Item &item)
+SortEntry sortEntry(const Item &item, qsizetype place)
 {
     return SortEntry {
         .item = &item,
+        .place = place,
         .due = item.due ? item.due->toJulianDay() : std::numeric_limits<qint64>::max(),
         .createdMs = item.createdAt().toMSecsSinceEpoch(),
         .completedMs =
@@ -147,7 +150,7 @@ bool isGrouped(const ListView &view)
     return !isViewCustomised(view);
 }
 
-QList<Item> todayItems(const QList<Item> &items, QDate today)
+QList<Item> todayItems(const ItemList &items, QDate today)
 {
     QList<Item> result;
     for (const Item &item : items) {
@@ -157,13 +160,13 @@ QList<Item> todayItems(const QList<Item> &items, QDate today)
     return result;
 }
 
-int overdueCount(const QList<Item> &items, QDate today)
+int overdueCount(const ItemList &items, QDate today)
 {
     return int(std::count_if(items.cbegin(), items.cend(),
                              [today](const Item &item) { return item.isOverdue(today); }));
 }
 
-int dueCount(const QList<Item> &items, QDate today)
+int dueCount(const ItemList &items, QDate today)
 {
     return int(std::count_if(items.cbegin(), items.cend(),
                              [today](const Item &item) { return !item.isDone() && item.isToday(today); }));
@@ -192,13 +195,13 @@ std::vector<SortEntry> orderedEntries(const Document &document, const ListView &
         nameEntries.reserve(size_t(document.items.size()));
     }
     const QString noName;
-    forEachCandidate(document, view, today, true, [&](const Item &item) {
+    forEachCandidate(document, view, today, true, [&](const Item &item, qsizetype place) {
         if (byName) {
             const QString &name =
                 view.sortField == SortField::Title ? item.title : (item.source ? *item.source : noName);
             nameEntries.push_back(&names.entry(name));
         }
-        entries.push_back(sortEntry(item));
+        entries.push_back(sortEntry(item, place));
     });
     if (byName) {
         names.settle();
@@ -244,6 +247,17 @@ QList<Item> visibleItems(const Document &document, const ListView &view, QDate t
     return result;
 }
 
+QList<qsizetype> visiblePlaces(const Document &document, const ListView &view, QDate today,
+                               NameSortKeys &names)
+{
+    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
+    QList<qsizetype> result;
+    result.reserve(qsizetype(entries.size()));
+    for (const SortEntry &entry : entries)
+        result.append(entry.place);
+    return result;
+}
+
 QStringList visibleIds(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
 {
     const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
@@ -259,7 +273,7 @@ QHash<Section, int> sectionCounts(const Document &document, const ListView &view
     // Counted by the section's place among the sections, then handed over as a map.
     constexpr auto sections = allCases<Section>();
     std::array<int, sections.size()> open {};
-    forEachCandidate(document, view, today, false, [&open, &sections](const Item &item) {
+    forEachCandidate(document, view, today, false, [&open, &sections](const Item &item, qsizetype) {
         if (!item.isDone())
             ++open[size_t(std::find(sections.begin(), sections.end(), item.section) - sections.begin())];
     });
@@ -271,7 +285,7 @@ QHash<Section, int> sectionCounts(const Document &document, const ListView &view
     return counts;
 }
 
-std::optional<Item> item(const QList<Item> &items, const std::optional<QString> &id)
+std::optional<Item> item(const ItemList &items, const std::optional<QString> &id)
 {
     if (!id)
         return std::nullopt;

@@ -48,16 +48,19 @@ bool isGrouped(const ListView &view);
 
 // `today` is the current calendar day in the device's time zone.
 // Items due today or earlier, done ones included, in list order.
-QList<Item> todayItems(const QList<Item> &items, QDate today);
+QList<Item> todayItems(const ItemList &items, QDate today);
 // Open items due before today.
-int overdueCount(const QList<Item> &items, QDate today);
+int overdueCount(const ItemList &items, QDate today);
 // Open items due today or earlier.
-int dueCount(const QList<Item> &items, QDate today);
+int dueCount(const ItemList &items, QDate today);
 
 // The main list: filtered, then stably sorted with open items before done ones.
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today);
 // The same, with the names' collation keys kept in `names` from one call to the next.
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names);
+// The same items as places in the document's list, without copying them.
+QList<qsizetype> visiblePlaces(const Document &document, const ListView &view, QDate today,
+                               NameSortKeys &names);
 // The ids of the same items in the same order, without copying the items.
 QStringList visibleIds(const Document &document, const ListView &view, QDate today, NameSortKeys &names);
 // Open items per section under every filter but the section filter; a section
@@ -65,7 +68,7 @@ QStringList visibleIds(const Document &document, const ListView &view, QDate tod
 QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today);
 
 // The first item with this id.
-std::optional<Item> item(const QList<Item> &items, const std::optional<QString> &id);
+std::optional<Item> item(const ItemList &items, const std::optional<QString> &id);
 
 } // namespace ListQueries
 } // namespace orvella

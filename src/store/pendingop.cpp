@@ -24,11 +24,13 @@ struct Overloaded : Ts...
 template<typename... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// The item to change, copied first when another list shares it; the search
+// itself copies nothing.
 Item *firstItem(Document &document, const QString &id)
 {
-    const auto found = std::find_if(document.items.begin(), document.items.end(),
+    const auto found = std::find_if(document.items.cbegin(), document.items.cend(),
                                     [&](const Item &item) { return item.id() == id; });
-    return found == document.items.end() ? nullptr : &*found;
+    return found == document.items.cend() ? nullptr : &document.items[found - document.items.cbegin()];
 }
 
 } // namespace

@@ -135,6 +135,8 @@ public:
     // The main list, filtered and ordered.
     QList<Item> visibleItems() const;
     QList<Item> visibleItems(const QDateTime &now) const;
+    // The same items as places in document().items.
+    QList<qsizetype> visiblePlaces(const QDateTime &now) const;
     // The ids of the main list's items in its order: the same question without the items.
     QStringList visibleIds() const;
     // Open items per section for the section chips; a missing section counts 0.

@@ -57,6 +57,11 @@ QList<Item> Store::visibleItems(const QDateTime &now) const
     return ListQueries::visibleItems(m_document, listView(), WireDate::dayOf(now), m_nameKeys);
 }
 
+QList<qsizetype> Store::visiblePlaces(const QDateTime &now) const
+{
+    return ListQueries::visiblePlaces(m_document, listView(), WireDate::dayOf(now), m_nameKeys);
+}
+
 QStringList Store::visibleIds() const
 {
     return ListQueries::visibleIds(m_document, listView(), WireDate::dayOf(m_clock.now()), m_nameKeys);

@@ -5,6 +5,7 @@
 // those corpora mutated byte by byte.
 
 #include "jsonreadercases.h"
+#include "model/document.h"
 #include "model/jsonreader.h"
 #include "model/wirebaseline.h"
 #include "model/wirecompat.h"
@@ -184,10 +185,12 @@ QString compareCompat(const QByteArray &bytes)
 }
 
 // Whether the start-up reading kept what the full one read: every key but the
-// records it only checks, and their number.
+// records it only checks, and their number; its items as the full reading's
+// become the domain model's.
 bool keptTheSame(const WireDocument &full, const WireBaseline &light)
 {
-    return full.schema_version == light.schema_version && full.items == light.items &&
+    return full.schema_version == light.schema_version &&
+        Document::fromWire(full).items == light.items.items &&
         full.rules == light.rules && full.focus == light.focus && full.settings == light.settings &&
         full.rejections.size() == light.rejections.count &&
         full.suppressions.size() == light.suppressions.count;
@@ -315,6 +318,38 @@ private slots:
             QVERIFY(!WireCompat::decodeBaseline(broken));
             QCOMPARE(compareBaseline(broken), QString());
         }
+    }
+
+    // Start-up makes the list's items as it reads them: the items the full
+    // reading would turn into the list's, in order, and an item's fault told
+    // at its place, in the same words, even when the text after it is not JSON.
+    void startUpReadsItemsStraightIntoTheList()
+    {
+        const QByteArray kept = item().replace(R"("id":"i1")", R"("id":"a")");
+        const QByteArray deleted =
+            item({}, R"(,"deleted_at":"2025-06-02T09:00:00Z")").replace(R"("id":"i1")", R"("id":"d")");
+        const QByteArray noTime = item({}, R"(,"created_at":"x")").replace(R"("id":"i1")", R"("id":"t")");
+        const QByteArray last = item().replace(R"("id":"i1")", R"("id":"z")");
+        const QByteArray list = document(kept + "," + deleted + "," + noTime + "," + last);
+        const WireBaseline light = decodeRecordBytes<WireBaseline>(list);
+        QStringList ids;
+        for (const Item &each : light.items.items)
+            ids.append(each.id());
+        QCOMPARE(ids, (QStringList {u"a"_s, u"z"_s}));
+        QCOMPARE(compareBaseline(list), QString());
+
+        const QByteArray wrongPriority = item().replace(R"("priority":"high")", R"("priority":"urgent")");
+        const QByteArray broken = document(kept + "," + wrongPriority + "," + last);
+        try {
+            (void)decodeRecordBytes<WireBaseline>(broken);
+            QFAIL("a wrong priority was read");
+        } catch (const DecodingError &error) {
+            QVERIFY2(error.description().startsWith(u"WireDocument.items[1].priority: "_s),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(compareBaseline(broken), QString());
+        QCOMPARE(compareBaseline(document(kept + "," + last + ",{")), QString());
+        QCOMPARE(compareBaseline(broken.chopped(3)), QString());
     }
 
     // Every file of the fuzz corpora, read both ways.

@@ -68,7 +68,7 @@ inline Store &syncedStore(StoreFixture &fixture,
 
 inline std::optional<Item> shownItem(const Store &store, const QString &id)
 {
-    const QList<Item> &items = store.document().items;
+    const ItemList &items = store.document().items;
     const auto found =
         std::find_if(items.cbegin(), items.cend(), [&](const Item &item) { return item.id() == id; });
     return found == items.cend() ? std::nullopt : std::optional(*found);
@@ -76,7 +76,7 @@ inline std::optional<Item> shownItem(const Store &store, const QString &id)
 
 inline std::optional<Item> shownItemTitled(const Store &store, const QString &title)
 {
-    const QList<Item> &items = store.document().items;
+    const ItemList &items = store.document().items;
     const auto found =
         std::find_if(items.cbegin(), items.cend(), [&](const Item &item) { return item.title == title; });
     return found == items.cend() ? std::nullopt : std::optional(*found);

@@ -398,7 +398,7 @@ private Q_SLOTS:
 
     void lookupById()
     {
-        const QList<Item> items =
+        const ItemList items =
             documentOf(
                 {{.id = u"x"_s, .title = u"First"_s}, {.id = u"y"_s}, {.id = u"x"_s, .title = u"Second"_s}})
                 .items;

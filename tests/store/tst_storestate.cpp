@@ -148,13 +148,42 @@ private Q_SLOTS:
         QCOMPARE(store.queuedEdits(), 3);
         QCOMPARE(StoreTestAccess::syncedVersion(store), 7);
         QCOMPARE(store.lastSyncedAt(), std::optional(m_fixture.clock.now().addDays(-1)));
-        const QList<Item> &items = store.document().items;
+        const ItemList &items = store.document().items;
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].status, ItemStatus::Done);
         QCOMPARE(items[1].id(), u"i-1"_s);
         QCOMPARE(items[2].id(), u"local-a"_s);
         QCOMPARE(store.document().focus, QStringList {u"hiring"_s});
         QVERIFY(!store.isOffline());
+    }
+
+    // The list shown and the kept copy it is rebuilt from hold one item
+    // once; an edit copies its own item only, and the kept copy stays as the
+    // service sent it.
+    void theShownListSharesWhatTheQueueLeftAlone()
+    {
+        const QByteArray baseline = WireDocumentBuilder().items(4).bytes();
+        writeSnapshot(withBaseline(baseline, {setDone(u"i-0"_s)}));
+        Store &store = m_fixture.makeStore();
+        const std::optional<Document> kept = StoreTestAccess::rebuiltFromBaseline(store);
+        QVERIFY(kept);
+        const auto sharedIds = [&] {
+            QStringList ids;
+            const ItemList &shown = store.document().items;
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (&shown.at(i) == &kept->items.at(i))
+                    ids.append(shown.at(i).id());
+            }
+            return ids;
+        };
+        QCOMPARE(sharedIds(), (QStringList {u"i-1"_s, u"i-2"_s, u"i-3"_s}));
+
+        StoreTestAccess::applyLocally(store, setDone(u"i-2"_s));
+        QCOMPARE(store.document().items.at(2).status, ItemStatus::Done);
+        QCOMPARE(sharedIds(), (QStringList {u"i-1"_s, u"i-3"_s}));
+        const std::optional<Document> keptAfter = StoreTestAccess::rebuiltFromBaseline(store);
+        QCOMPARE(keptAfter->items.at(2).status, ItemStatus::Open);
+        QCOMPARE(kept->items.at(2).status, ItemStatus::Open);
     }
 
     void restoresAnOlderBaselineLeniently()

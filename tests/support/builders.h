@@ -54,7 +54,8 @@ private:
 };
 
 // The items' ids, in their order.
-inline QStringList ids(const QList<Item> &items)
+template<typename Items>
+QStringList ids(const Items &items)
 {
     QStringList result;
     for (const Item &item : items)

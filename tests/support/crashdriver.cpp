@@ -75,7 +75,7 @@ QCoro::Task<> answerConflict(Store &store)
 QCoro::Task<> oneEdit(Run &run)
 {
     Store &store = run.store;
-    const QList<Item> items = store.document().items;
+    const ItemList items = store.document().items;
     const int n = run.edits++;
     const QString number = QString::number(n);
     const int kind = items.isEmpty() ? 0 : int(run.random.bounded(10));

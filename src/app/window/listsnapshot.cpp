@@ -31,7 +31,8 @@ const ListFigures &ListSnapshot::figures() const
         ListFigures figures;
         figures.today = WireDate::dayOf(now);
         figures.documentRevision = m_documentRevision;
-        figures.visible = m_store.visibleItems(now);
+        figures.items = m_store.document().items;
+        figures.visible = m_store.visiblePlaces(now);
         figures.sectionCounts = m_store.sectionCounts(now);
         figures.dueCount = m_store.dueCount(now);
         figures.overdueCount = m_store.overdueCount(now);

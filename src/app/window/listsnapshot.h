@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/item.h"
+#include "model/itemlist.h"
 #include "model/wireenums.h"
 #include "store/sortfield.h"
 
@@ -27,7 +28,11 @@ struct ListFigures
     // Moves on with every change of the store's list, so that readers can
     // tell a new view of the same items from changed items.
     quint64 documentRevision = 0;
-    QList<Item> visible;
+    // The store's list of items as it was, shared, not copied.
+    ItemList items;
+    // The items the list shows, in order, as places in `items`: a copy of
+    // them for the view alone was megabytes at ten thousand items.
+    QList<qsizetype> visible;
     QHash<Section, int> sectionCounts;
     int dueCount = 0;
     int overdueCount = 0;

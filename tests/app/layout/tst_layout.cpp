@@ -161,7 +161,7 @@ class TestLayout : public QObject
         };
         for (int i = 0; i < 6; ++i)
             deltas.append(line(u"add"_s, {{u"item"_s, sharedItem(u"Line %1"_s.arg(i))}}));
-        const QList<Item> &items = fixture.store->document().items;
+        const ItemList &items = fixture.store->document().items;
         deltas.append(line(u"complete"_s, {{u"item_id"_s, items.at(0).id()}}));
         deltas.append(line(u"update"_s, {{u"item_id"_s, items.at(1).id()},
                                          {u"patch"_s, QJsonObject {{u"title"_s, u"Call Ana back"_s}}}}));

@@ -232,6 +232,42 @@ private Q_SLOTS:
         QCOMPARE(fixture.column->model()->row(fixture.rowOf(u"n40"_s)).item->title, u"Renamed"_s);
     }
 
+    // The rows show the store's own items, not copies: after a tick the
+    // ticked row shows the store's new item and every other row still holds
+    // the item the store holds.
+    void rowsHoldTheStoresOwnItems()
+    {
+        QStringList all;
+        for (int i = 0; i < 6; ++i) {
+            all.append(u"s%1"_s.arg(i));
+            seed(all.last(), {{u"title"_s, u"Task %1"_s.arg(i)}});
+        }
+        QVERIFY(fixture.open());
+        const auto heldByTheStore = [&] {
+            QStringList ids;
+            const ItemList &items = fixture.store->document().items;
+            const ItemListModel &model = *fixture.column->model();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const ListRow &shown = model.row(row);
+                if (!shown.item)
+                    continue;
+                const auto found = std::find_if(items.cbegin(), items.cend(),
+                                                [&](const Item &item) { return item.id() == shown.key; });
+                if (found != items.cend() && &*found == &*shown.item)
+                    ids.append(shown.key);
+            }
+            ids.sort();
+            return ids;
+        };
+        QCOMPARE(heldByTheStore(), all);
+
+        const Item ticked = *fixture.store->item(u"s2"_s);
+        finish(fixture.store->toggle(ticked));
+        fixture.settle();
+        QCOMPARE(fixture.column->model()->row(fixture.rowOf(u"s2"_s)).item->status, ItemStatus::Done);
+        QCOMPARE(heldByTheStore(), all);
+    }
+
     // Ticking off a row above the selected one moves it among the done items
     // at the end: the selection stays on its item, the row at the top of the
     // list stays where it was, and the view is told of no move or new layout.

@@ -35,7 +35,9 @@ ListFigures figuresOf(QList<Item> visible)
 {
     ListFigures figures;
     figures.today = today;
-    figures.visible = std::move(visible);
+    for (qsizetype at = 0; at < visible.size(); ++at)
+        figures.visible.append(at);
+    figures.items = std::move(visible);
     return figures;
 }
 

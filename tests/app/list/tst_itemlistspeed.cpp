@@ -315,9 +315,9 @@ private Q_SLOTS:
         QSignalSpy changed(fixture.column->model(), &QAbstractItemModel::dataChanged);
         QList<Timing> times;
         for (int run = 0; run < runs; ++run) {
-            auto found = std::find_if(document.items.begin(), document.items.end(),
-                                      [&](const Item &item) { return item.id() == id; });
-            found->title = u"Renamed %1"_s.arg(run);
+            const auto found = std::find_if(document.items.cbegin(), document.items.cend(),
+                                            [&](const Item &item) { return item.id() == id; });
+            document.items[found - document.items.cbegin()].title = u"Renamed %1"_s.arg(run);
             times.append(measured(
                 [&] {
                     StoreTestAccess::adopt(store, {document, QByteArray("{}"), 2 + run});

@@ -88,7 +88,7 @@ struct MainWindowFixture : WindowFixture
 
 inline std::optional<Item> itemNamed(const Store &store, const QString &title)
 {
-    const QList<Item> &items = store.document().items;
+    const ItemList &items = store.document().items;
     const auto found =
         std::find_if(items.cbegin(), items.cend(), [&](const Item &item) { return item.title == title; });
     return found == items.cend() ? std::nullopt : std::optional(*found);

@@ -4,7 +4,6 @@
 #include "kit/pills/labels.h"
 
 #include <array>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -22,14 +21,14 @@ ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0
     return row;
 }
 
-void appendEntries(QList<ListRow> &rows, const QList<Item> &visible, const QList<qsizetype> &positions,
+void appendEntries(QList<ListRow> &rows, const ItemList &items, const QList<qsizetype> &places,
                    bool sectionRedundant)
 {
     bool shaded = false;
-    for (const qsizetype at : positions) {
+    for (const qsizetype at : places) {
         ListRow row;
-        row.key = visible.at(at).id();
-        row.item = SharedItem(visible, at);
+        row.key = items.at(at).id();
+        row.item = SharedItem(items, at);
         row.sectionRedundant = sectionRedundant;
         row.shaded = shaded;
         shaded = !shaded;
@@ -43,19 +42,17 @@ QList<ListRow> buildListRows(const ListFigures &figures)
 {
     QList<ListRow> rows;
     rows.reserve(figures.visible.size() + 4);
-    const QList<Item> &visible = figures.visible;
+    const ItemList &items = figures.items;
     if (figures.customised) {
-        QList<qsizetype> all(visible.size());
-        std::iota(all.begin(), all.end(), 0);
-        appendEntries(rows, visible, all, figures.sectionFilter.has_value());
+        appendEntries(rows, items, figures.visible, figures.sectionFilter.has_value());
         return rows;
     }
 
     QList<qsizetype> due;
     std::array<QList<qsizetype>, 3> bySection;
     int late = 0;
-    for (qsizetype at = 0; at < visible.size(); ++at) {
-        const Item &item = visible.at(at);
+    for (const qsizetype at : figures.visible) {
+        const Item &item = items.at(at);
         if (item.isToday(figures.today)) {
             due.append(at);
             if (item.isOverdue(figures.today))
@@ -66,15 +63,15 @@ QList<ListRow> buildListRows(const ListFigures &figures)
     }
     if (!due.isEmpty()) {
         rows.append(header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, late));
-        appendEntries(rows, visible, due, false);
+        appendEntries(rows, items, due, false);
     }
     for (const Section section : {Section::Action, Section::Waiting, Section::Note}) {
-        const auto &items = bySection[std::size_t(section)];
-        if (items.isEmpty())
+        const auto &places = bySection[std::size_t(section)];
+        if (places.isEmpty())
             continue;
         rows.append(
             header(ListRow::Kind::SectionHeader, u"group:"_s + rawValue(section), sectionPlural(section)));
-        appendEntries(rows, visible, items, true);
+        appendEntries(rows, items, places, true);
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 // can be checked on their own.
 
 #include "model/item.h"
+#include "model/itemlist.h"
 #include "model/wireenums.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ class SharedItem
 {
 public:
     SharedItem() = default;
-    SharedItem(QList<Item> items, qsizetype index)
+    SharedItem(ItemList items, qsizetype index)
         : m_items(std::move(items))
         , m_index(index)
     {
@@ -44,14 +45,14 @@ public:
     {
         if (!a.has_value() || !b.has_value())
             return a.has_value() == b.has_value();
-        // The same place of the same list: equal without looking.
-        if (a.m_items.constData() == b.m_items.constData() && a.m_index == b.m_index)
+        // One item shared by both lists: equal without looking.
+        if (&*a == &*b)
             return true;
         return *a == *b;
     }
 
 private:
-    QList<Item> m_items;
+    ItemList m_items;
     qsizetype m_index = -1;
 };
 
