@@ -123,6 +123,18 @@ public:
     const Item &last() const { return at(size() - 1); }
     const Item &constLast() const { return at(size() - 1); }
 
+    // Asks for the item at `i` to be brought near while other work goes on:
+    // each item lies on its own in the heap, so a walk that reads an item's
+    // texts a few places ahead must first have the item itself.
+    void prefetch(qsizetype i) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(m_refs.at(i).constData());
+#else
+        Q_UNUSED(i);
+#endif
+    }
+
     const_iterator begin() const { return const_iterator(m_refs.cbegin()); }
     const_iterator end() const { return const_iterator(m_refs.cend()); }
     const_iterator cbegin() const { return begin(); }

@@ -78,8 +78,10 @@ struct WireCodec<StoredItems>
     {
         if (in.peek() != JsonReader::Kind::Array)
             wirejson::refuseValue(in, "an array");
+        // Grown as it is read: the list holds a pointer per item, so its
+        // doublings copy little, where counting the items first was a second
+        // walk over the whole text.
         StoredItems stored;
-        stored.items.reserve(elementCount(in));
         qsizetype index = 0;
         for (bool more = in.beginArray(); more; more = in.nextElement(), ++index) {
             try {
@@ -94,24 +96,6 @@ struct WireCodec<StoredItems>
             }
         }
         return stored;
-    }
-
-private:
-    // The number of elements of the array at the reader, counted on a copy
-    // of it, so the list is allocated once at its size instead of growing
-    // through doublings. Text that is not JSON is left for the reading
-    // itself to refuse.
-    static qsizetype elementCount(const JsonReader &at)
-    {
-        JsonReader ahead = at;
-        qsizetype count = 0;
-        try {
-            for (bool more = ahead.beginArray(); more; more = ahead.nextElement(), ++count)
-                ahead.skipValue();
-        } catch (const JsonReader::SyntaxError &) {
-            return 0;
-        }
-        return count;
     }
 };
 

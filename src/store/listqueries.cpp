@@ -43,11 +43,17 @@ void forEachCandidate(const Document &document, const ListView &view, QDate toda
     const SearchQuery query(view.search);
     const bool hideDone = document.settings.hideDone;
     const ItemList &items = document.items;
+    // The item twice as far ahead as its texts, so the texts' addresses are
+    // at hand by the time they are asked for.
     constexpr qsizetype lookAhead = 8;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
-        if (!query.isEmpty() && i + lookAhead < items.size())
-            prefetchTexts(items[i + lookAhead]);
+        if (!query.isEmpty()) {
+            if (i + 2 * lookAhead < items.size())
+                items.prefetch(i + 2 * lookAhead);
+            if (i + lookAhead < items.size())
+                prefetchTexts(items[i + lookAhead]);
+        }
         if (!view.showAll && !item.isToday(today))
             continue;
         if (hideDone && item.isDone())
