@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -12,6 +16,25 @@ namespace {
 {
     const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     throw SqliteError(code, QString::fromUtf8(message));
+}
+
+// A buffer of megabytes is filled once, page by page, and each first touch of
+// a page costs a fault: tens of microseconds on a busy desktop, over a
+// thousand of them for a large list at start-up. Asking for large pages over
+// the whole 2 MiB stretches inside the buffer turns each stretch's 512 faults
+// into one. Only advice: where the kernel has none to give, nothing changes.
+void adviseLargePages(char *data, qsizetype size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + largePage - 1) & ~(largePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(largePage - 1);
+    if (end > start)
+        (void)madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 } // namespace
@@ -149,6 +172,7 @@ QByteArray SqliteConnection::readBlob(const char *table, const char *column, qin
         fail(m_db, code);
     }
     QByteArray bytes(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+    adviseLargePages(bytes.data(), bytes.size());
     code = bytes.isEmpty() ? SQLITE_OK : sqlite3_blob_read(blob, bytes.data(), int(bytes.size()), 0);
     sqlite3_blob_close(blob);
     if (code != SQLITE_OK)
