@@ -12,6 +12,7 @@
 #include "kit/help/helplinkbutton.h"
 #include "kit/theme/theme.h"
 #include "panelprobe.h"
+#include "renders.h"
 #include "store/findingactions.h"
 #include "store/undocenter.h"
 #include "taskrunner.h"
@@ -219,8 +220,8 @@ private Q_SLOTS:
             arrange();
             QTest::qWait(20);
             const QImage image = pane->grab().toImage();
-            image.save(u"/tmp/ai-"_s + name +
-                       (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s));
+            image.save(testsupport::renderPath(u"ai-"_s + name +
+                                               (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s)));
             pane.reset();
             return image;
         };
@@ -300,11 +301,11 @@ private Q_SLOTS:
             pane->resize(440, 700);
             pane->show();
             QTest::qWait(20);
-            pane->grab().save(u"/tmp/ai-updates"_s + suffix);
+            pane->grab().save(testsupport::renderPath(u"ai-updates"_s + suffix));
             pane->setTab(AIPaneTab::Briefing);
             pane->helpButton()->click();
             QTest::qWait(20);
-            pane->grab().save(u"/tmp/ai-help"_s + suffix);
+            pane->grab().save(testsupport::renderPath(u"ai-help"_s + suffix));
             pane.reset();
         }
         QApplication::setPalette(qtPalette(ColorScheme::Light));

@@ -12,12 +12,12 @@
 #include "../layout/colourfaults.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
+#include "renders.h"
 #include "schemeshots.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsEffect>
 #include <QJsonArray>
@@ -626,7 +626,7 @@ private Q_SLOTS:
             pane->mintRow()->nameField()->setText(u"My AI"_s);
             QCoreApplication::processEvents();
             const QString name = scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s;
-            QVERIFY(pane->grab().save(QDir::temp().filePath(u"conn-pane-"_s + name + u".png"_s)));
+            QVERIFY(pane->grab().save(testsupport::renderPath(u"conn-pane-"_s + name + u".png"_s)));
 
             const CreatedToken created {u"0f8c2d4e-7a1b-4c9d-9e3f-5b6a7c8d9e0f"_s, u"h"_s, u"My AI"_s};
             MintedSheet sheet(created, fixture.service->baseURL(), QGuiApplication::clipboard(), pane.get());
@@ -635,7 +635,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&sheet));
             QCoreApplication::processEvents();
             QCOMPARE(sheet.width(), MintedSheet::sheetWidth);
-            QVERIFY(sheet.grab().save(QDir::temp().filePath(u"conn-sheet-"_s + name + u".png"_s)));
+            QVERIFY(sheet.grab().save(testsupport::renderPath(u"conn-sheet-"_s + name + u".png"_s)));
         }
     }
 

@@ -3,12 +3,12 @@
 
 #include "app/account/samplepromptspanel.h"
 #include "kit/theme/theme.h"
+#include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -168,7 +168,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             const QString name = scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s;
             const QImage picture = panel->grab().toImage();
-            QVERIFY(picture.save(QDir::temp().filePath(u"conn-prompts-"_s + name + u".png"_s)));
+            QVERIFY(picture.save(testsupport::renderPath(u"conn-prompts-"_s + name + u".png"_s)));
             // The text box sits on the sunken colour of the scheme, in the corner where no text runs.
             QTextBrowser *box = panel->promptBox();
             const QPoint corner = box->mapTo(panel.get(), QPoint(4, box->height() - 4));

@@ -6,11 +6,11 @@
 #include "app/account/connectionrow.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "renders.h"
 #include "testenvironment.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QHoverEvent>
 #include <QMenu>
 #include <QSignalSpy>
@@ -181,7 +181,7 @@ private Q_SLOTS:
             frame.show();
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
             const QString name = scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s;
-            QVERIFY(frame.grab().save(QDir::temp().filePath(u"conn-rows-"_s + name + u".png"_s)));
+            QVERIFY(frame.grab().save(testsupport::renderPath(u"conn-rows-"_s + name + u".png"_s)));
         }
     }
 

@@ -46,7 +46,7 @@ inline QList<RecordedRequest> callsOf(const StandInService &service, const QStri
     return calls;
 }
 
-// Renders `widget` in both schemes to /tmp/edit-<name>-light.png and -dark.png.
+// Renders `widget` in both schemes to edit-<name>-light.png and -dark.png.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)
 {
     return renderSchemes(widget, QStringLiteral("edit"), name);

@@ -10,6 +10,7 @@
 #include "builders.h"
 #include "kit/theme/palette.h"
 #include "listfixture.h"
+#include "renders.h"
 #include "testenvironment.h"
 
 #include <QClipboard>
@@ -523,7 +524,7 @@ private:
              {std::pair {ColorScheme::Light, u"light"_s}, std::pair {ColorScheme::Dark, u"dark"_s}}) {
             fixture.setScheme(scheme);
             fixture.settle();
-            QVERIFY(fixture.column->grab().save(u"/tmp/list-%1-%2.png"_s.arg(name, suffix)));
+            QVERIFY(fixture.column->grab().save(testsupport::renderPath(u"list-%1-%2.png"_s.arg(name, suffix))));
         }
         fixture.setScheme(ColorScheme::Light);
     }

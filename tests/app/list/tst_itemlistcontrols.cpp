@@ -13,6 +13,7 @@
 #include "listfixture.h"
 #include "model/fieldlimits.h"
 #include "model/graphemes.h"
+#include "renders.h"
 #include "testenvironment.h"
 
 #include <QComboBox>
@@ -346,7 +347,7 @@ private Q_SLOTS:
              {std::pair {ColorScheme::Light, u"light"_s}, std::pair {ColorScheme::Dark, u"dark"_s}}) {
             fixture.setScheme(scheme);
             fixture.settle();
-            QVERIFY(fixture.column->grab().save(u"/tmp/list-controls-%1.png"_s.arg(suffix)));
+            QVERIFY(fixture.column->grab().save(testsupport::renderPath(u"list-controls-%1.png"_s.arg(suffix))));
         }
     }
 

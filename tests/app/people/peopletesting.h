@@ -44,7 +44,7 @@ inline void clickAction(PeopleRowList *list, int row, int action)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
 }
 
-// Renders `widget` in both schemes to /tmp/people-<name>-light.png and -dark.png.
+// Renders `widget` in both schemes to people-<name>-light.png and -dark.png.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)
 {
     return renderSchemes(widget, QStringLiteral("people"), name);

@@ -4,6 +4,7 @@
 // colour scheme, and reading the calls that reached the stand-in.
 
 #include "kit/theme/theme.h"
+#include "renders.h"
 #include "standinservice.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@
 namespace orvella::testsupport {
 
 // Builds a pane with `make`, shows it at `size` in the scheme and returns its
-// picture, saved as /tmp/<name>-<scheme>.png for a look.
+// picture, saved as <name>-<scheme>.png for a look.
 inline QImage renderInScheme(const QString &name, ColorScheme scheme, QSize size,
                              const std::function<std::unique_ptr<QWidget>()> &make)
 {
@@ -34,7 +35,7 @@ inline QImage renderInScheme(const QString &name, ColorScheme scheme, QSize size
         return {};
     QTest::qWait(20);
     const QImage image = pane->grab().toImage();
-    image.save(u"/tmp/"_s + name + (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s));
+    image.save(testsupport::renderPath(name + (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s)));
     return image;
 }
 

@@ -12,13 +12,13 @@
 #include "app/context/preferences.h"
 #include "kit/pickers/timezonepickerview.h"
 #include "kit/theme/theme.h"
+#include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -307,7 +307,7 @@ private Q_SLOTS:
                 QTest::qWait(30);
                 QCOMPARE(window->width(), SettingsWindow::windowWidth);
                 QVERIFY(window->grab().save(
-                    QDir::temp().filePath(u"settings-"_s + tabName + u"-"_s + name + u".png"_s)));
+                    testsupport::renderPath(u"settings-"_s + tabName + u"-"_s + name + u".png"_s)));
                 if (tab == SettingsWindow::AI) {
                     window->ai()->openZoneSheet();
                     TimeZoneSheet *sheet = window->ai()->zoneSheet();
@@ -317,7 +317,7 @@ private Q_SLOTS:
                     QCOMPARE(sheet->size(), TimeZoneSheet::sheetSize);
                     QCOMPARE(sheet->picker()->markedRow() >= 0, true);
                     QVERIFY(
-                        sheet->grab().save(QDir::temp().filePath(u"settings-zones-"_s + name + u".png"_s)));
+                        sheet->grab().save(testsupport::renderPath(u"settings-zones-"_s + name + u".png"_s)));
                     sheet->doneButton()->click();
                     QTRY_VERIFY(!window->ai()->zoneSheet());
                 }
@@ -337,11 +337,11 @@ private Q_SLOTS:
         window->showTab(SettingsWindow::AI);
         QVERIFY(loaded.wait(5000));
         QTest::qWait(30);
-        QVERIFY(window->grab().save(QDir::temp().filePath(u"settings-ai-failed.png"_s)));
+        QVERIFY(window->grab().save(testsupport::renderPath(u"settings-ai-failed.png"_s)));
         window->showTab(SettingsWindow::Account);
         QVERIFY(!window->account()->showsConnected());
         QTest::qWait(30);
-        QVERIFY(window->grab().save(QDir::temp().filePath(u"settings-account-signedout.png"_s)));
+        QVERIFY(window->grab().save(testsupport::renderPath(u"settings-account-signedout.png"_s)));
     }
 };
 

@@ -52,7 +52,7 @@ inline bool settleSignIn(WindowFixture &fixture)
     return true;
 }
 
-// Renders `widget` in both schemes to /tmp/signin-<name>-light.png and -dark.png.
+// Renders `widget` in both schemes to signin-<name>-light.png and -dark.png.
 inline bool renderInBothSchemes(QWidget &widget, const QString &name)
 {
     return renderSchemes(widget, QStringLiteral("signin"), name);

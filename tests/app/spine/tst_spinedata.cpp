@@ -1,6 +1,7 @@
 // What the desktop is given to list and start the program: an entry that
 // claims the orvella: scheme and passes the link on, an icon that draws.
 
+#include "renders.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ private Q_SLOTS:
             QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
             QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
             if (size == 256)
-                image.save(u"/tmp/spine-icon.png"_s);
+                image.save(testsupport::renderPath(u"spine-icon.png"_s));
         }
     }
 };

@@ -12,6 +12,7 @@
 #include "fakeconnectivitymonitor.h"
 #include "faketrayhost.h"
 #include "kit/theme/theme.h"
+#include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
@@ -344,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(windowColour(), dark);
         QTRY_COMPARE(window->palette().color(QPalette::Window), dark);
         QCOMPARE(app->context().appearance.colorScheme(), ColorScheme::Dark);
-        window->grab().save(u"/tmp/spine-main-dark.png"_s);
+        window->grab().save(testsupport::renderPath(u"spine-main-dark.png"_s));
 
         // The desktop turning light changes nothing while dark is chosen.
         fixture.appearance.setColorScheme(ColorScheme::Dark);
@@ -361,7 +362,7 @@ private Q_SLOTS:
         // Light keeps the desktop's own palette where it already is light.
         QCOMPARE(colorScheme(QApplication::palette()), ColorScheme::Light);
         QTRY_COMPARE(colorScheme(*window), ColorScheme::Light);
-        window->grab().save(u"/tmp/spine-main-light.png"_s);
+        window->grab().save(testsupport::renderPath(u"spine-main-light.png"_s));
     }
 
     void linksFromLaterLaunchesReachTheRouter()

@@ -5,6 +5,7 @@
 
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "renders.h"
 
 #include <QApplication>
 #include <QColor>
@@ -49,8 +50,8 @@ private:
     QPalette m_started;
 };
 
-// Renders `widget` in both schemes to /tmp/<area>-<name>-light.png and
-// -dark.png, and checks that each came out on its scheme's background.
+// Renders `widget` in both schemes to <area>-<name>-light.png and
+// -dark.png in the build tree's renders folder, and checks that each came out on its scheme's background.
 // The colour most of the picture shows: its ground, whatever text sits in a corner.
 inline QColor groundColour(const QImage &image)
 {
@@ -78,7 +79,7 @@ inline bool renderSchemes(QWidget &widget, const QString &area, const QString &n
         QApplication::setPalette(qtPalette(scheme));
         QApplication::processEvents();
         const QImage image = widget.grab().toImage();
-        const QString file = QStringLiteral("/tmp/%1-%2%3.png").arg(area, name, schemeSuffix(scheme));
+        const QString file = renderPath(QStringLiteral("%1-%2%3.png").arg(area, name, schemeSuffix(scheme)));
         ok = ok && !image.isNull() && image.save(file);
         const bool darkGround = groundColour(image).lightnessF() < 0.5;
         ok = ok && darkGround == (scheme == ColorScheme::Dark);

@@ -12,6 +12,7 @@
 #include "kit/theme/theme.h"
 #include "model/wiredate.h"
 #include "platform/spawn.h"
+#include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
@@ -501,7 +502,7 @@ private Q_SLOTS:
         QVERIFY(full.height() > 150);
         // The list takes its natural height below the limit.
         QVERIFY(panel->list()->height() < TrayPanel::listMaxHeight);
-        full.save(u"/tmp/tray-panel"_s + suffix + u".png"_s);
+        full.save(testsupport::renderPath(u"tray-panel"_s + suffix + u".png"_s));
 
         for (int i = 0; i < 20; ++i)
             seed(u"m%1"_s.arg(i), u"Item number %1"_s.arg(i), -i);
@@ -509,23 +510,23 @@ private Q_SLOTS:
         QVERIFY(finish(fixture.store->refresh()).succeeded());
         QTRY_COMPARE(panel->rows()->rowCount(), 24);
         QCOMPARE(panel->list()->height(), TrayPanel::listMaxHeight - 8);
-        panel->grab().save(u"/tmp/tray-panel-long"_s + suffix + u".png"_s);
+        panel->grab().save(testsupport::renderPath(u"tray-panel-long"_s + suffix + u".png"_s));
 
         StoreTestAccess::setOffline(*fixture.store, true);
         QTRY_VERIFY(!panel->offlineMark()->isHidden());
-        panel->grab().save(u"/tmp/tray-panel-offline"_s + suffix + u".png"_s);
+        panel->grab().save(testsupport::renderPath(u"tray-panel-offline"_s + suffix + u".png"_s));
 
         drain();
         panel.reset();
         fixture.store.reset();
         open(false);
-        panel->grab().save(u"/tmp/tray-panel-signedout"_s + suffix + u".png"_s);
+        panel->grab().save(testsupport::renderPath(u"tray-panel-signedout"_s + suffix + u".png"_s));
 
         for (const TraySymbol symbol :
              {TraySymbol::SomethingDue, TraySymbol::NothingDue, TraySymbol::NotConnected}) {
             const QImage image = traySymbolImage(symbol, 64);
             QVERIFY(!image.isNull());
-            image.save(u"/tmp/tray-icon-%1.png"_s.arg(int(symbol)));
+            image.save(testsupport::renderPath(u"tray-icon-%1.png"_s.arg(int(symbol))));
         }
     }
 

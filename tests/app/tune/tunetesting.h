@@ -136,7 +136,7 @@ inline void clickRow(QAbstractItemView &list, QPoint at)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
-// Renders `widget` in both schemes to /tmp/tune-<name>-light.png and
+// Renders `widget` in both schemes to tune-<name>-light.png and
 // -dark.png, for the developer to look at, and checks that each came out in
 // its scheme's background.
 inline bool renderBothSchemes(QWidget &widget, const QString &name)

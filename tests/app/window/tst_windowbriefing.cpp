@@ -10,6 +10,7 @@
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
 #include "app/ai/historyview.h"
+#include "renders.h"
 #include "store/findingactions.h"
 #include "app/ai/tunelistview.h"
 #include "app/window/detailcolumn.h"
@@ -229,7 +230,7 @@ private Q_SLOTS:
         const QRect lastRow(rows->viewport()->mapTo(scrollOf(panel).viewport(), rows->visualRect(last).topLeft()),
                             rows->visualRect(last).size());
         QVERIFY(scrollOf(panel).viewport()->rect().contains(lastRow));
-        built->grab().save(u"/tmp/corrections2/history-end.png"_s);
+        built->grab().save(testsupport::renderPath(u"briefing/history-end.png"_s));
         const QStringList held = rowDays(*view);
         QCOMPARE(held.size(), count);
 
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(shape.title.bottom() < shape.reason.top());
         QVERIFY(shape.reason.bottom() < shape.detail.top());
         QVERIFY(item.height() >= shape.detail.bottom() - item.top());
-        built->grab().save(u"/tmp/corrections2/past-long.png"_s);
+        built->grab().save(testsupport::renderPath(u"briefing/past-long.png"_s));
     }
 
     // Answering a finding far down the page leaves the page where it was.

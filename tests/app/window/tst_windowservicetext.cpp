@@ -16,6 +16,7 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "model/servicetext.h"
+#include "renders.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -174,8 +175,8 @@ private Q_SLOTS:
         const QImage picture = built->grab().toImage();
         const qint64 opened = timer.elapsed();
         QVERIFY(!picture.isNull());
-        picture.save(u"/tmp/text/briefing-many-"_s + (scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s) +
-                     u".png"_s);
+        picture.save(testsupport::renderPath(u"briefing/many-"_s +
+                                             (scheme == ColorScheme::Dark ? u"dark"_s : u"light"_s) + u".png"_s));
 
         BriefingPanel *panel = pane->briefingPanel();
         auto *list = panel->page()->findChild<BriefingCardList *>();
