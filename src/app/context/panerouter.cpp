@@ -12,6 +12,12 @@ void PaneRouter::setScreen(std::optional<PaneScreen> screen)
     Q_EMIT screenChanged();
 }
 
+void PaneRouter::askFor(PaneScreen screen)
+{
+    setScreen(screen);
+    Q_EMIT screenAskedFor(screen);
+}
+
 void PaneRouter::setConnectionsAnchor(std::optional<QString> anchor)
 {
     if (anchor == m_connectionsAnchor)

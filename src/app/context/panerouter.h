@@ -27,11 +27,17 @@ public:
     bool aiSetupOpen() const { return m_aiSetupOpen; }
 
     void setScreen(std::optional<PaneScreen> screen);
+    // The user asked for `screen` (a shortcut, a menu, a tool button): shown
+    // as setScreen shows it, and told apart from the program's own changes
+    // (an update arriving) so that only the user's request moves the
+    // keyboard, also when the screen is up already.
+    void askFor(PaneScreen screen);
     void setConnectionsAnchor(std::optional<QString> anchor);
     void setAiSetupOpen(bool open);
 
 Q_SIGNALS:
     void screenChanged();
+    void screenAskedFor(PaneScreen screen);
     void connectionsAnchorChanged();
     void aiSetupOpenChanged();
 

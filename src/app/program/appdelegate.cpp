@@ -134,7 +134,7 @@ void AppDelegate::surfaceConflictIfNeeded()
 void AppDelegate::openAI()
 {
     openMainWindow();
-    m_router.setScreen(PaneScreen::AI);
+    m_router.askFor(PaneScreen::AI);
 }
 
 void AppDelegate::openRules()

@@ -147,6 +147,7 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
     });
     PaneRouter &router = m_context.router;
     connect(&router, &PaneRouter::screenChanged, this, &DetailColumn::rebuild);
+    connect(&router, &PaneRouter::screenAskedFor, this, &DetailColumn::takeKeyboardInto);
     connect(&router, &PaneRouter::aiSetupOpenChanged, this, &DetailColumn::followBackHelp);
     Store &store = m_context.store;
     connect(&store, &Store::selectionChanged, this, &DetailColumn::followDocument);
@@ -216,18 +217,9 @@ void DetailColumn::rebuild()
     case PaneContent::Kind::Draft:
         present(buildDraft());
         break;
-    case PaneContent::Kind::Screen: {
-        // Opened while the user works in this window (a shortcut, a toolbar
-        // key), the AI pane takes the keyboard, and gives it back on closing.
-        const bool intoAi = *key.screen == PaneScreen::AI && QApplication::activeWindow() == window();
-        QWidget *from = QApplication::focusWidget();
+    case PaneContent::Kind::Screen:
         present(buildPaneHost(*key.screen));
-        if (intoAi) {
-            m_returnFromAi = from && from->window() == window() ? from : nullptr;
-            focusAiPane();
-        }
         break;
-    }
     case PaneContent::Kind::Item:
         present(buildEditor());
         break;
@@ -377,7 +369,7 @@ void DetailColumn::back()
     PaneRouter &router = m_context.router;
     if (router.screen() == PaneScreen::Connections && router.aiSetupOpen()) {
         router.setConnectionsAnchor(std::nullopt);
-        router.setScreen(PaneScreen::AI);
+        router.askFor(PaneScreen::AI);
         return;
     }
     router.setAiSetupOpen(false);
@@ -409,6 +401,20 @@ void DetailColumn::sendFocusHome(FocusHome home)
     const std::function<void()> &focus = home == FocusHome::QuickAdd ? m_focusQuickAdd : m_focusList;
     if (focus)
         focus();
+}
+
+void DetailColumn::takeKeyboardInto(PaneScreen screen)
+{
+    // Asked for while the user works in this window (a shortcut, a toolbar
+    // key), the AI pane takes the keyboard, and gives it back on closing. An
+    // update that opens it by itself leaves the keyboard where the user types.
+    if (screen != PaneScreen::AI || QApplication::activeWindow() != window() || !m_content)
+        return;
+    QWidget *from = QApplication::focusWidget();
+    if (m_content->isAncestorOf(from))
+        return;
+    m_returnFromAi = from && from->window() == window() ? from : nullptr;
+    focusAiPane();
 }
 
 void DetailColumn::focusAiPane()

@@ -100,6 +100,7 @@ private:
     QWidget *buildEditor();
     void followDocument();
     void followBackHelp();
+    void takeKeyboardInto(PaneScreen screen);
     void focusAiPane();
 
     const WindowContext &m_context;

@@ -223,7 +223,7 @@ void MainToolbar::newTask()
 void MainToolbar::openAI()
 {
     m_state.setAiTab(ToolbarTexts::aiTab(m_context.store.proposal()));
-    m_context.router.setScreen(PaneScreen::AI);
+    m_context.router.askFor(PaneScreen::AI);
     m_state.setPaneOpen(true);
 }
 

@@ -147,7 +147,7 @@ void MainWindow::setCommands(AppCommands commands)
     const auto openPane = [this](PaneScreen screen) {
         return [this, screen] {
             m_commands.openMainWindow();
-            m_app.router.setScreen(screen);
+            m_app.router.askFor(screen);
         };
     };
     if (!commands.openAI)

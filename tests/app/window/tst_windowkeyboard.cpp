@@ -1383,16 +1383,24 @@ private Q_SLOTS:
     void theAiPaneTakesTheKeyboardAndGivesItBack_data()
     {
         QTest::addColumn<AIPaneTab>("tab");
-        QTest::addRow("Updates") << AIPaneTab::Updates;
-        QTest::addRow("Tune") << AIPaneTab::Tune;
-        QTest::addRow("Briefing") << AIPaneTab::Briefing;
+        // Shown already, the shortcut still takes the keyboard into it.
+        QTest::addColumn<bool>("shownAlready");
+        QTest::addRow("Updates") << AIPaneTab::Updates << false;
+        QTest::addRow("Tune") << AIPaneTab::Tune << false;
+        QTest::addRow("Briefing") << AIPaneTab::Briefing << false;
+        QTest::addRow("Updates, shown already") << AIPaneTab::Updates << true;
     }
     void theAiPaneTakesTheKeyboardAndGivesItBack()
     {
         QFETCH(AIPaneTab, tab);
+        QFETCH(bool, shownAlready);
         fixture.signedInStore();
         build(QSize(1440, 900));
         built->state().setAiTab(tab);
+        if (shownAlready) {
+            fixture.router->setScreen(PaneScreen::AI);
+            QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        }
         QLineEdit *quick = quickAddTitle();
         tabInto(quick);
         QTRY_COMPARE(QApplication::focusWidget(), quick);
@@ -1411,6 +1419,27 @@ private Q_SLOTS:
         QTest::keyClick(back, Qt::Key_Space);
         QTRY_VERIFY(!qobject_cast<AIPane *>(column().pane()));
         QTRY_VERIFY2(QApplication::focusWidget() == quick, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // An update that arrives while the user types opens the AI pane beside
+    // the list, but the keyboard stays where the user was typing: moved to
+    // the pane, the next space would press its first button.
+    void anArrivingUpdateLeavesTheKeyboardAlone()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        QLineEdit *quick = quickAddTitle();
+        tabInto(quick);
+        QTRY_COMPARE(QApplication::focusWidget(), quick);
+        QTest::keyClicks(quick, u"Call"_s);
+        fixture.offerUpdate(1, u"Helper"_s);
+        AIPane *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->findChild<ReviewPane *>());
+        QCoreApplication::processEvents();
+        QVERIFY2(QApplication::focusWidget() == quick, qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClicks(QApplication::focusWidget(), u" the bank"_s);
+        QCOMPARE(quick->text(), u"Call the bank"_s);
+        QVERIFY(fixture.store->proposal().has_value());
     }
 
     // Tune's focus terms always have a current row for the keyboard, also
