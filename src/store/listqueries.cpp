@@ -241,37 +241,36 @@ std::vector<SortEntry> orderedEntries(const Document &document, const ListView &
     return entries;
 }
 
+// The main list in its order, each entry read through `take`.
+template<typename Result, typename Take>
+Result ordered(const Document &document, const ListView &view, QDate today, NameSortKeys &names, Take take)
+{
+    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
+    Result result;
+    result.reserve(qsizetype(entries.size()));
+    for (const SortEntry &entry : entries)
+        result.append(take(entry));
+    return result;
+}
+
 } // namespace
 
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
 {
-    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
-    QList<Item> result;
-    result.reserve(qsizetype(entries.size()));
-    for (const SortEntry &entry : entries)
-        result.append(*entry.item);
-    return result;
+    return ordered<QList<Item>>(document, view, today, names, [](const SortEntry &entry) { return *entry.item; });
 }
 
 QList<qsizetype> visiblePlaces(const Document &document, const ListView &view, QDate today,
                                NameSortKeys &names)
 {
-    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
-    QList<qsizetype> result;
-    result.reserve(qsizetype(entries.size()));
-    for (const SortEntry &entry : entries)
-        result.append(entry.place);
-    return result;
+    return ordered<QList<qsizetype>>(document, view, today, names,
+                                     [](const SortEntry &entry) { return entry.place; });
 }
 
 QStringList visibleIds(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
 {
-    const std::vector<SortEntry> entries = orderedEntries(document, view, today, names);
-    QStringList result;
-    result.reserve(qsizetype(entries.size()));
-    for (const SortEntry &entry : entries)
-        result.append(entry.item->id());
-    return result;
+    return ordered<QStringList>(document, view, today, names,
+                                [](const SortEntry &entry) { return entry.item->id(); });
 }
 
 QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today)

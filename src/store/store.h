@@ -326,9 +326,9 @@ private:
     // The screens' choices the list queries read.
     ListView listView() const;
     // The baseline with the queue applied; nothing without a usable baseline.
+    std::optional<Document> rebuiltFromBaseline() const;
     // Applies the edits still waiting for their answer to a list about to be shown.
     void showUnanswered(Document &document) const;
-    std::optional<Document> rebuiltFromBaseline() const;
     // Takes a fresh server copy as the document and the baseline, and saves it.
     void adopt(const APIClient::LoadResult &result);
     // Rewrites the snapshot; before the first load, only edits queued meanwhile.
