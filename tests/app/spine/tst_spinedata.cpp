@@ -53,7 +53,7 @@ private Q_SLOTS:
             QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
             QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
             if (size == 256)
-                image.save(testsupport::renderPath(u"spine-icon.png"_s));
+                image.save(orvella::testsupport::renderPath(u"spine-icon.png"_s));
         }
     }
 };
