@@ -13,6 +13,14 @@ ItemLink::ItemLink(QString label_, const QUrl &url)
 {
 }
 
+ItemLink ItemLink::withAddress(QString label, QString address)
+{
+    ItemLink link;
+    link.label = std::move(label);
+    link.address = std::move(address);
+    return link;
+}
+
 size_t qHash(const ItemLink &link, size_t seed)
 {
     return hashAll(seed, link.label, link.address);
@@ -43,8 +51,8 @@ std::optional<Item> Item::fromWire(const WireItem &wire)
     QList<ItemLink> links;
     links.reserve(wire.links.size());
     for (const WireLink &link : wire.links) {
-        if (std::optional<QUrl> url = webUrl(link.url))
-            links.append(ItemLink {link.label, *url});
+        if (std::optional<QString> address = webAddress(link.url))
+            links.append(ItemLink::withAddress(link.label, std::move(*address)));
     }
 
     Item item(wire.id, wire.title, wire.priority, std::move(links), wire.section, wire.channel, wire.status,

@@ -26,6 +26,8 @@ struct ItemLink
 {
     ItemLink() = default;
     ItemLink(QString label, const QUrl &url);
+    // `address` must already be a URL's fully encoded text (webAddress gives one).
+    static ItemLink withAddress(QString label, QString address);
 
     QString label;
     // The URL, fully encoded.

@@ -44,8 +44,8 @@ QList<ItemLink> itemLinks(const QList<SavedLink> &links)
 {
     QList<ItemLink> result;
     for (const SavedLink &link : links) {
-        if (const auto url = webUrl(link.url))
-            result.append(ItemLink {link.label, *url});
+        if (std::optional<QString> address = webAddress(link.url))
+            result.append(ItemLink::withAddress(link.label, std::move(*address)));
     }
     return result;
 }

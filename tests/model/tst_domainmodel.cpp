@@ -8,6 +8,7 @@
 #include "testenvironment.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <ctime>
 
@@ -149,6 +150,120 @@ private Q_SLOTS:
         QCOMPARE(item.links.at(0).address, u"https://example.com/a%20b/%C3%BC?q=x%20y#top"_s);
         QCOMPARE(item.links.at(0).url(), parsed);
         QCOMPARE(item.links.at(0).identity(), parsed.toString());
+    }
+
+    // The address a link keeps is the URL parser's fully encoded text, whether
+    // the text was taken as it came or parsed: the two readings never differ.
+    void webAddressReadsAsTheUrlParserDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const QString &text : {u"https://example.com"_s,
+                                    u"http://example.com/a/b-c_d.e~f"_s,
+                                    u"https://a.b.example/x?q=1&r=two#top"_s,
+                                    u"https://example.com?q"_s,
+                                    u"https://example.com#frag/x?y"_s,
+                                    u"https://example.com//double//slash"_s,
+                                    u"https://example.com/trailing/"_s,
+                                    u"https://Example.com/a"_s,
+                                    u"HTTPS://example.com/a"_s,
+                                    u"https://example.com:443/a"_s,
+                                    u"https://example.com:/a"_s,
+                                    u"https://user@example.com/a"_s,
+                                    u"https://example.com/a%20b"_s,
+                                    u"https://example.com/a%7e"_s,
+                                    u"https://example.com/a%2f"_s,
+                                    u"https://example.com/./a"_s,
+                                    u"https://example.com/a/../b"_s,
+                                    u"https://example.com/a/.."_s,
+                                    u"https://example.com/a?"_s,
+                                    u"https://example.com/a#"_s,
+                                    u"https://example.com/a?#"_s,
+                                    u"https://127.0.0.1/a"_s,
+                                    u"https://1.2.3/a"_s,
+                                    u"https://0x7f.1/a"_s,
+                                    u"https://1.example/a"_s,
+                                    u"https://example.1/a"_s,
+                                    u"https://xn--bcher-kva.example/a"_s,
+                                    u"https://xn--zz.example/a"_s,
+                                    u"https://ab--cd.example/a"_s,
+                                    u"https://-a.example/a"_s,
+                                    u"https://a-.example/a"_s,
+                                    u"https://a..example/a"_s,
+                                    u"https://.example/a"_s,
+                                    u"https://example./a"_s,
+                                    u"https:///a"_s,
+                                    u"https://"_s,
+                                    u"https://[::1]/a"_s,
+                                    u"https://exa mple.com"_s,
+                                    u"https://example.com/a b"_s,
+                                    u"https://example.com/ü"_s,
+                                    u"https://bücher.example/a"_s,
+                                    u"https://example.com/a|b"_s,
+                                    u"https://example.com/a\\b"_s,
+                                    u"https://example.com/a{b}"_s,
+                                    u"https://example.com/a'b"_s,
+                                    u"https://example.com/a(b)*c!d$e,f;g:h@i+j"_s,
+                                    u"https://example.com/?a=b;c+d,e"_s,
+                                    u"http://example.com/a#b#c"_s,
+                                    u"https:example.com/a"_s,
+                                    u"https:/example.com/a"_s,
+                                    u"ftp://example.com/a"_s,
+                                    u"mailto:robin@example.com"_s,
+                                    u"javascript:alert(1)"_s,
+                                    u"example.com/a"_s,
+                                    u""_s,
+                                    QString(63, u'a') + u".example/a"_s,
+                                    QString(64, u'a') + u".example/a"_s,
+                                    u"https://"_s + QString(250, u'a') + u".ex"_s}) {
+            QTest::newRow(qPrintable(text.left(60))) << text;
+        }
+        // Texts near the plain shape, drawn from a fixed seed: each is a plain
+        // address with one character changed, put in or taken out.
+        QRandomGenerator random(20261215);
+        const QString alphabet = u"aZ09-._~/?#=&%:@[]!$'()*+,; \u00fcAx"_s;
+        const QList<QString> bases = {u"https://a.example/p/q?x=1&y=2#f"_s,
+                                      u"http://b-c.example.org/d.e/~f_g"_s, u"https://example.com"_s};
+        for (int i = 0; i < 600; ++i) {
+            QString text = bases.at(i % bases.size());
+            const int at = int(random.bounded(qsizetype(text.size())));
+            const QChar c = alphabet.at(random.bounded(alphabet.size()));
+            switch (random.bounded(3)) {
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(at, c);
+                break;
+            default:
+                text.remove(at, 1);
+                break;
+            }
+            QTest::newRow(qPrintable(u"mutated %1: %2"_s.arg(i).arg(text))) << text;
+        }
+    }
+
+    void webAddressReadsAsTheUrlParserDoes()
+    {
+        QFETCH(QString, text);
+        const std::optional<QUrl> url = webUrl(text);
+        const std::optional<QString> address = webAddress(text);
+        QCOMPARE(address.has_value(), url.has_value());
+        if (url)
+            QCOMPARE(*address, url->toString(QUrl::FullyEncoded));
+    }
+
+    // The common case builds nothing: the link shares the text it came in.
+    void plainWebAddressIsTakenAsItCame()
+    {
+        const QString text = u"https://docs.example.com/guide/start-here?tab=2#setup"_s;
+        const std::optional<QString> address = webAddress(text);
+        QVERIFY(address);
+        QCOMPARE(*address, text);
+        QCOMPARE(address->constData(), text.constData());
+
+        // A form the parser writes otherwise is parsed, not taken as it came.
+        const QString upper = u"https://Docs.Example.com/guide"_s;
+        QCOMPARE(webAddress(upper), std::optional(u"https://docs.example.com/guide"_s));
     }
 
     void dueDayDoesNotMoveWithTheTimeZone()

@@ -123,6 +123,8 @@ double median(QList<double> values)
 // edits, and the token file the program is started with.
 bool prepareHome(const QString &home, int items)
 {
+    if (!QDir().mkpath(home))
+        return false;
     const WireDocument document = bench::generateDocument({.items = items});
     OfflineSnapshot snapshot;
     snapshot.wireDocument = encodeRecordBytes(document);
@@ -226,7 +228,17 @@ int main(int argc, char **argv)
 
     const QCommandLineOption idleCpu(u"idle-cpu"_s, u"Also measure the idle AI pane on DISPLAY."_s);
     parser.addOption(idleCpu);
+    const QCommandLineOption prepareOnly(u"prepare-homes"_s,
+                                         u"Only make the 10,000- and 300-item homes in <folder>/10k and <folder>/300, "
+                                         "to launch the program from by hand."_s,
+                                         u"folder"_s);
+    parser.addOption(prepareOnly);
     parser.process(app);
+
+    if (parser.isSet(prepareOnly)) {
+        const QString folder = parser.value(prepareOnly);
+        return prepareHome(folder + u"/10k"_s, 10000) && prepareHome(folder + u"/300"_s, 300) ? 0 : 2;
+    }
 
     QTemporaryDir large, small;
     if (!large.isValid() || !small.isValid() || !prepareHome(large.path(), 10000) || !prepareHome(small.path(), 300))
