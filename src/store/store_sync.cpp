@@ -6,6 +6,8 @@
 #include "store/failure.h"
 #include "store/store.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,29 @@ bool isRefused(const Failure &failure)
 {
     return failure.status && *failure.status >= 400 && *failure.status <= 499;
 }
+
+// Gives up a queued edit's place in its item's line when its replay ends,
+// however it ends.
+class LeavesLine
+{
+public:
+    LeavesLine(EditLine &line, EditLine::Ticket ticket)
+        : m_line(&line)
+        , m_ticket(ticket)
+    {
+    }
+    ~LeavesLine()
+    {
+        if (m_line)
+            m_line->leave(m_ticket);
+    }
+    LeavesLine(const LeavesLine &) = delete;
+    LeavesLine &operator=(const LeavesLine &) = delete;
+
+private:
+    QPointer<EditLine> m_line;
+    EditLine::Ticket m_ticket;
+};
 
 std::optional<QString> titleIn(const Document &document, const QString &id)
 {
@@ -122,6 +147,16 @@ QCoro::Task<> Store::replayQueue()
     // The queue is read afresh each turn: edits queued meanwhile go too.
     while (!m_queue.isEmpty()) {
         const PendingOp op = m_queue.first();
+        // An edit of the item sent before the connection went may still be
+        // out: this one waits for its answer, or the service could take the
+        // two in either order and keep the older.
+        const EditLine::Ticket ticket = m_editLine.join(op.itemId());
+        const LeavesLine leaving(m_editLine, ticket);
+        if (!co_await m_editLine.waitTurn(ticket) || !session.current())
+            co_return;
+        // That edit, lost on its way, goes back ahead of this one.
+        if (m_queue.isEmpty() || !(m_queue.first() == op))
+            continue;
         const auto *added = std::get_if<PendingOp::Add>(&op.value);
         if (m_inFlight.contains(op)) {
             // Sent before without an answer: it is sent again only when the

@@ -326,6 +326,35 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Second title"_s);
     }
 
+    // The connection comes back while an edit of an item is still out, slow
+    // to be served, and a later edit of the item waits in the queue: the
+    // replay sends the later one only after the earlier one's answer, so the
+    // service ends with the later one.
+    void aReplayWaitsForAnEditOfItsItemStillOut()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::delayBy(500ms).once());
+        const auto rename = [&](const QString &title) {
+            return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
+        };
+        auto first = rename(u"First title"_s);
+        QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
+        goOffline(store);
+        auto second = rename(u"Second title"_s);
+        QCOMPARE(finish(std::move(second)).value, std::optional(true));
+        QCOMPARE(store.queuedEdits(), 1);
+
+        auto syncing = store.sync();
+        QCOMPARE(finish(std::move(first)).value, std::optional(true));
+        finish(std::move(syncing));
+        QCOMPARE(calls(service()).count(u"updateItem"_s), 2);
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Second title"_s);
+        QTRY_COMPARE(shownItem(store, u"i-1"_s)->title, u"Second title"_s);
+        QCOMPARE(store.lastError(), std::nullopt);
+    }
+
     // Signing out while an edit waits behind another of its item: it ends
     // unsent, nothing of the old account is left on disk or in the queue.
     void anEditWaitingItsTurnEndsWithTheAccount()
