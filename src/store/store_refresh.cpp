@@ -67,10 +67,11 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
         // An edit answered meanwhile reloads on its own.
         if (loaded.overtaken)
             co_return;
-        const APIClient::LoadResult &result = loaded.result;
-        const bool changed = result.document != m_document;
-        adopt(result);
-        if (announceChanges && changed)
+        // Compared as shown, the user's own edits still on their way applied
+        // to both: those are no change from elsewhere.
+        const Document shownBefore = m_document;
+        adopt(loaded.result);
+        if (announceChanges && m_document != shownBefore)
             announce(u"Updated with changes from elsewhere"_s);
         co_await refreshProposal();
         co_return;

@@ -115,6 +115,28 @@ private Q_SLOTS:
         QCOMPARE(flashes.count(), announced ? 1 : 0);
     }
 
+    // A periodic refresh while the user's own edit is still on its way: the
+    // copy lacks only that edit, which stays shown, and nothing is said
+    // about changes from elsewhere.
+    void anOwnEditOnItsWayIsNoChangeFromElsewhere()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::delayBy(400ms).once());
+        auto renaming =
+            store.update(*shownItem(store, u"i-1"_s), u"Renamed here"_s, {}, {}, {}, Priority::Medium, {});
+        QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
+        service().list().bump();
+        QSignalSpy flashes(&store, &Store::flashChanged);
+
+        finish(store.refresh(true));
+        QVERIFY(calls(service()).contains(u"load"_s));
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Renamed here"_s);
+        QCOMPARE(store.flash(), std::nullopt);
+        QCOMPARE(flashes.count(), 0);
+        QCOMPARE(finish(std::move(renaming)).value, std::optional(true));
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Renamed here"_s);
+    }
+
     void queuedEditsHandOverToTheSync()
     {
         Store &store = syncedStore(m_fixture);
