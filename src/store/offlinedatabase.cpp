@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -59,15 +60,18 @@ struct ListTable
 {
     const char *select;
     const char *insert;
+    const char *update;
     const char *deleteBefore;
     const char *deleteAll;
 };
 
 const ListTable queueTable {"SELECT position, edit FROM queue ORDER BY position",
                             "INSERT INTO queue (position, edit) VALUES (?, ?)",
+                            "UPDATE queue SET edit = ? WHERE position = ?",
                             "DELETE FROM queue WHERE position < ?", "DELETE FROM queue"};
 const ListTable appliedTable {"SELECT position, edit FROM applied ORDER BY position",
                               "INSERT INTO applied (position, edit) VALUES (?, ?)",
+                              "UPDATE applied SET edit = ? WHERE position = ?",
                               "DELETE FROM applied WHERE position < ?", "DELETE FROM applied"};
 
 struct Positioned
@@ -87,27 +91,65 @@ Positioned readList(SqliteConnection &connection, const ListTable &table)
     return read;
 }
 
-// Writes the change from `before` to `after`: the edits the head lost go,
-// the ones added at the tail come. Any other change is a delete of all and
-// an insert of all, which the empty common part below stands for.
+// Writes the change from `before` to `after` in few rows. A list changes in
+// a few shapes: edits leave its head (sent), edits are rewritten where they
+// stand (an added item's edits taking the id the service gave it), edits
+// join its tail. The rows follow whichever number of edits leaving the head
+// writes fewest rows, the rest of `before` rewritten in place where it
+// differs and `after`'s tail added; with none left, all go and all come.
 void writeList(SqliteConnection &connection, const ListTable &table, const QList<PendingOp> &before,
                QList<qint64> &positions, const QList<PendingOp> &after)
 {
-    qsizetype dropped = 0;
-    for (; dropped < before.size(); ++dropped) {
-        const qsizetype kept = before.size() - dropped;
-        if (kept <= after.size() && std::equal(before.cbegin() + dropped, before.cend(), after.cbegin()))
-            break;
+    const qsizetype had = before.size();
+    // Rows written when `dropped` edits leave the head; nothing once it is
+    // sure to reach `bound`, so that a long list is walked about once.
+    const auto rowsWritten = [&](qsizetype dropped, qsizetype bound) -> std::optional<qsizetype> {
+        const qsizetype kept = had - dropped;
+        if (kept > after.size())
+            return std::nullopt;
+        qsizetype rows = (dropped > 0 ? 1 : 0) + (after.size() - kept);
+        for (qsizetype i = 0; i < kept && rows < bound; ++i)
+            rows += before.at(dropped + i) == after.at(i) ? 0 : 1;
+        return rows < bound ? std::optional(rows) : std::nullopt;
+    };
+    // What leaves the head, likeliest first: up to the edit that heads the
+    // list now, as much as the list shrank, nothing; else all of it.
+    QList<qsizetype> candidates;
+    if (!after.isEmpty()) {
+        const qsizetype head = before.indexOf(after.first());
+        if (head > 0)
+            candidates.append(head);
     }
-    const qsizetype kept = before.size() - dropped;
-    if (dropped == before.size() && dropped > 0) {
+    if (had > after.size())
+        candidates.append(had - after.size());
+    candidates.append(0);
+    qsizetype dropped = had;
+    qsizetype fewest = (had > 0 ? 1 : 0) + after.size();
+    for (const qsizetype candidate : std::as_const(candidates)) {
+        if (const std::optional<qsizetype> rows = rowsWritten(candidate, fewest)) {
+            fewest = *rows;
+            dropped = candidate;
+        }
+    }
+
+    const qsizetype kept = had - dropped;
+    if (dropped == had && dropped > 0) {
         connection.execute(table.deleteAll);
     } else if (dropped > 0) {
         SqliteStatement remove = connection.prepare(table.deleteBefore);
         remove.bind(1, positions.at(dropped)).run();
     }
+    // Positions only grow, so a row never takes the place of one gone.
     qint64 next = positions.isEmpty() ? 1 : positions.last() + 1;
     positions.remove(0, dropped);
+    std::optional<SqliteStatement> update;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (before.at(dropped + i) == after.at(i))
+            continue;
+        if (!update)
+            update.emplace(connection.handle(), table.update);
+        update->bind(1, pendingOpBytes(after.at(i))).bind(2, positions.at(i)).run();
+    }
     if (kept == after.size())
         return;
     SqliteStatement insert = connection.prepare(table.insert);

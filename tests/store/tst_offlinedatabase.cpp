@@ -151,6 +151,33 @@ private Q_SLOTS:
         QTest::newRow("queue changed in the middle, then emptied")
             << QList<Step> {queueTick, queueNote, remap, queueTick, replayHead, replayHead, replayHead};
         QTest::newRow("reload, same copy again, queue") << QList<Step> {reload, sameCopy, queueTick, markHead};
+
+        const Step queueMany = [](OfflineSnapshot &s) {
+            for (int i = 0; i < 12; ++i)
+                s.queue.append(i % 3 == 0
+                                   ? note(u"i-"_s + QString::number(i % 4), u"n"_s + QString::number(i))
+                                   : tick(u"i-"_s + QString::number(i % 4), i % 2 == 0));
+        };
+        const Step replayHeadIdArrives = [](OfflineSnapshot &s) {
+            s.queue.removeFirst();
+            s.queue = orvella::remap(s.queue, u"i-2"_s, u"s-2"_s);
+        };
+        const Step idArrives = [](OfflineSnapshot &s) {
+            s.queue = orvella::remap(s.queue, u"i-3"_s, u"s-3"_s);
+        };
+        const Step putBackInTheMiddle = [](OfflineSnapshot &s) {
+            s.queue.insert(s.queue.size() / 2, note(u"i-8"_s, u"again"_s));
+        };
+        const Step leaveTheMiddle = [](OfflineSnapshot &s) {
+            s.queue.removeAt(s.queue.size() / 2);
+        };
+        const Step replayTwoAndQueue = [](OfflineSnapshot &s) {
+            s.queue.remove(0, 2);
+            s.queue.append(tick(u"i-5"_s));
+        };
+        QTest::newRow("head replayed as an id arrives further on, in place, in the middle") << QList<Step> {
+            queueMany,         replayHeadIdArrives, idArrives, putBackInTheMiddle, leaveTheMiddle,
+            replayTwoAndQueue, replayHeadIdArrives, remap,     queueMany};
     }
 
     void everySaveIsACommittedState()
@@ -198,6 +225,32 @@ private Q_SLOTS:
         state = loaded(QByteArray(4 * 1024 * 1024, 'y'), 12);
         disk.save(state);
         QVERIFY(*bytesWritten() - before >= 4 * 1024 * 1024);
+        QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
+    }
+
+    // A long queue, as after a day offline: replaying its head while the
+    // later edits of an added item take the service's id rewrites those few
+    // edits where they stand, not the whole queue.
+    void aReplayWritesLittleOfALongQueue()
+    {
+        QTemporaryDir root;
+        const OfflineDisk disk(root.path());
+        OfflineSnapshot state = loaded(WireDocumentBuilder().items(3).bytes(), 9);
+        disk.save(state);
+        QVERIFY(bytesWritten());
+        for (int i = 0; i < 2000; ++i)
+            state.queue.append(note(u"i-"_s + QString::number(i % 400), u"note number "_s + QString::number(i)));
+        const qint64 beforeQueue = *bytesWritten();
+        disk.save(state);
+        const qint64 wholeQueue = *bytesWritten() - beforeQueue;
+        for (int step = 0; step < 5; ++step) {
+            state.queue.removeFirst();
+            state.queue = remap(state.queue, u"i-"_s + QString::number(step + 1), u"s-"_s + QString::number(step));
+            const qint64 before = *bytesWritten();
+            disk.save(state);
+            const qint64 written = *bytesWritten() - before;
+            QVERIFY2(written * 8 < wholeQueue, qPrintable(u"%1 of %2"_s.arg(written).arg(wholeQueue)));
+        }
         QCOMPARE(OfflineDisk(root.path()).load(), std::optional(state));
     }
 
