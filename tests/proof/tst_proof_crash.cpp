@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <limits>
+#include <optional>
 
 using namespace orvella;
 using namespace orvella::proof;
@@ -32,6 +34,22 @@ int environmentNumber(const char *name, int fallback)
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;
+}
+
+// The count of the last whole "queued <n>" line in a driver's output.
+std::optional<qint64> lastQueuedCount(const QByteArray &output)
+{
+    const qsizetype end = output.lastIndexOf('\n');
+    if (end < 0)
+        return std::nullopt;
+    qsizetype at = output.lastIndexOf("queued ", end);
+    while (at > 0 && output.at(at - 1) != '\n')
+        at = output.lastIndexOf("queued ", at - 1);
+    if (at < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 count = output.mid(at + 7, output.indexOf('\n', at) - at - 7).toLongLong(&ok);
+    return ok ? std::optional(count) : std::nullopt;
 }
 
 } // namespace
@@ -117,15 +135,35 @@ private Q_SLOTS:
         faults.stop();
         QProcess *settling =
             startDriver(service, folder.path(), quint64(seed) * 1000 + quint64(trials), true);
-        QVERIFY(QTest::qWaitFor([&] { return settling->state() == QProcess::NotRunning; }, 60000));
+        // Two hundred kills can leave thousands of edits queued, each replayed
+        // and made durable on its own: minutes of work. The run fails only
+        // when its queue stops shrinking for a minute.
+        QByteArray last;
+        qint64 fewestQueued = std::numeric_limits<qint64>::max();
+        QElapsedTimer settlingClock;
+        settlingClock.start();
+        QElapsedTimer sinceShrunk;
+        sinceShrunk.start();
+        while (settling->state() != QProcess::NotRunning) {
+            QTest::qWait(100);
+            last += settling->readAllStandardOutput();
+            if (const std::optional<qint64> queued = lastQueuedCount(last);
+                queued && *queued < fewestQueued) {
+                fewestQueued = *queued;
+                sinceShrunk.restart();
+            }
+            QVERIFY2(sinceShrunk.elapsed() < 60000, "the settling run's queue stopped shrinking");
+        }
+        const double settlingSeconds = double(settlingClock.elapsed()) / 1000.0;
         QCOMPARE(settling->exitStatus(), QProcess::NormalExit);
-        const QByteArray last = settling->readAllStandardOutput();
+        last += settling->readAllStandardOutput();
         ledger.readRun(last);
         QVERIFY2(last.contains("settled 0\n"), last.constData());
 
         const CrashFigures figures = ledger.check(service.list().items());
         qInfo("crash_trials: %d", trials);
         qInfo("crash_seconds: %.1f", double(clock.elapsed()) / 1000.0);
+        qInfo("crash_settling_seconds: %.1f", settlingSeconds);
         qInfo("crash_edits_tried: %d", figures.tried);
         qInfo("crash_edits_acknowledged: %d", figures.acknowledged);
         qInfo("crash_adds_shown_before_answer: %d", figures.shownBeforeAnswer);

@@ -13,6 +13,7 @@
 //     refused <n>                     the add shown was taken back, the user told why
 //     conflict <queued edits>         the store asked the user to choose
 //     setaside <title>                a queued edit was given up after its strikes
+//     queued <queued edits>           (--settle) the queue grew or shrank
 //     settled <queued edits>          (--settle) the queue has gone to the service
 // Titles hold no spaces; the fields are done, flagged, note, deleted and added.
 
@@ -192,6 +193,12 @@ int main(int argc, char **argv)
     const quint64 seedValue = parser.value(seed).toULongLong();
     Run run {store, QRandomGenerator(quint32(seedValue)), QString::number(seedValue)};
     const bool settling = parser.isSet(settle);
+    // A long queue takes a while to replay, each edit made durable on its
+    // own: the harness waits as long as it keeps shrinking.
+    if (settling) {
+        QObject::connect(&store, &Store::queuedEditsChanged, &store,
+                         [&store] { say(u"queued "_s + QString::number(store.queuedEdits())); });
+    }
     spawn(&store, drive(run, settling), [&app] { app.quit(); });
     return app.exec();
 }
