@@ -25,6 +25,12 @@ class TestStoreEdits : public QObject
                          {ItemLink {u"Bakery"_s, QUrl(u"https://bakery.example/"_s)}}, localID);
     }
 
+    // Gives the first item of the list a new title, as the editor does.
+    static QCoro::Task<bool> renameFirst(Store &store, const QString &title)
+    {
+        return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -296,14 +302,11 @@ private Q_SLOTS:
         QFETCH(bool, offlineMeanwhile);
         Store &store = syncedStore(m_fixture, 600ms);
         service().scriptProcedure(u"updateItem"_s, StandInScript::stall().once());
-        const auto rename = [&](const QString &title) {
-            return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
-        };
-        auto first = rename(u"First title"_s);
+        auto first = renameFirst(store, u"First title"_s);
         QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
         if (offlineMeanwhile)
             goOffline(store);
-        auto second = rename(u"Second title"_s);
+        auto second = renameFirst(store, u"Second title"_s);
 
         QCOMPARE(finish(std::move(first)).value, std::optional(true));
         QCOMPARE(finish(std::move(second)).value, std::optional(true));
@@ -334,13 +337,10 @@ private Q_SLOTS:
     {
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"updateItem"_s, StandInScript::delayBy(500ms).once());
-        const auto rename = [&](const QString &title) {
-            return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
-        };
-        auto first = rename(u"First title"_s);
+        auto first = renameFirst(store, u"First title"_s);
         QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
         goOffline(store);
-        auto second = rename(u"Second title"_s);
+        auto second = renameFirst(store, u"Second title"_s);
         QCOMPARE(finish(std::move(second)).value, std::optional(true));
         QCOMPARE(store.queuedEdits(), 1);
 
@@ -361,12 +361,9 @@ private Q_SLOTS:
     {
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"updateItem"_s, StandInScript::delayBy(400ms).once());
-        const auto rename = [&](const QString &title) {
-            return store.update(*shownItem(store, u"i-1"_s), title, {}, {}, {}, Priority::Medium, {});
-        };
-        auto first = rename(u"First title"_s);
+        auto first = renameFirst(store, u"First title"_s);
         QTRY_VERIFY(calls(service()).contains(u"updateItem"_s));
-        auto second = rename(u"Second title"_s);
+        auto second = renameFirst(store, u"Second title"_s);
         finish(store.disconnectAccount());
 
         QCOMPARE(finish(std::move(second)).value, std::optional(false));
