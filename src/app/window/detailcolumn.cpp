@@ -436,11 +436,13 @@ void DetailColumn::focusAiPane()
         return nullptr;
     };
     // The current tab's first control; while that tab has none yet, the tabs.
+    // Moved by the user's own command, the focus is drawn where it lands,
+    // as after a Tab.
     QWidget *stop = firstStop(pane->content());
     if (!stop)
         stop = firstStop(pane);
     if (stop)
-        stop->setFocus(Qt::TabFocusReason);
+        stop->setFocus(Qt::ShortcutFocusReason);
 }
 
 void DetailColumn::openPeople()

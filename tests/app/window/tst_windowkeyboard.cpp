@@ -1404,6 +1404,9 @@ private Q_SLOTS:
         QLineEdit *quick = quickAddTitle();
         tabInto(quick);
         QTRY_COMPARE(QApplication::focusWidget(), quick);
+        // As in a window the user has only clicked in so far: the shortcut
+        // itself must show where it put the keyboard.
+        quick->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
         QTest::keyClick(quick, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         AIPane *pane = nullptr;
         QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->isVisible());
@@ -1411,6 +1414,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(pane->content() && pane->content()->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(describe(QApplication::focusWidget())));
         QVERIFY(!destructive(QApplication::focusWidget()));
+        QVERIFY2(pane->window()->testAttribute(Qt::WA_KeyboardFocusChange), "the keyboard's place is not drawn");
 
         auto *back = column().findChild<QToolButton *>(u"back"_s);
         QVERIFY(back && back->isVisible());
