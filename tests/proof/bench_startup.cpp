@@ -68,7 +68,9 @@ std::optional<double> residentMb(qint64 pid)
 std::optional<Launch> launch(const QString &program, const QStringList &arguments, const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"ORVELLA_REPORT_FIRST_PAINT"_s, u"1"_s);
+    // The first-paint figures are the program's "orvella.app" info lines.
+    environment.insert(u"QT_LOGGING_RULES"_s, u"orvella.app.info=true"_s);
+    environment.remove(u"QT_MESSAGE_PATTERN"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
@@ -78,7 +80,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
@@ -88,7 +90,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     QByteArray output;
     while (clock.elapsed() < 60000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(20);
-        output += process.readAllStandardOutput();
+        output += process.readAll();
         if (output.contains("first_paint_ms:")) {
             result = Launch {double(clock.nsecsElapsed()) / 1e6, 0, 0};
             const qsizetype at = output.indexOf("first_paint_minor_faults:");
@@ -109,7 +111,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     process.waitForFinished(10000);
     if (!result)
         std::fprintf(stderr, "%s did not paint: %s\n", qPrintable(program),
-                     process.readAllStandardError().left(2000).constData());
+                     (output + process.readAll()).left(2000).constData());
     return result;
 }
 

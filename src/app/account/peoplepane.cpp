@@ -6,6 +6,7 @@
 #include "api/apiclient.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
@@ -199,6 +200,7 @@ QCoro::Task<> PeoplePane::load()
         const std::unique_ptr<APIClient> client = co_await clients.make();
         snapshot = co_await client->people();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading people failed:" << loggedReason();
         snapshot.reset();
     }
     // A load that started earlier never overwrites one that started later.
@@ -235,6 +237,7 @@ QCoro::Task<> PeoplePane::saveName()
     } catch (const PeopleRefusal &error) {
         failure = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "saving a name failed:" << loggedReason();
         failure = PeopleTexts::tryAgain.toString();
     }
     if (!self)
@@ -282,6 +285,7 @@ QCoro::Task<> PeoplePane::remove()
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_await client->removePerson(person.id);
     } catch (...) {
+        qCWarning(lcApp).noquote() << "removing a person failed:" << loggedReason();
         // The reload shows the person still there when the service kept them.
     }
     if (self)

@@ -5,6 +5,7 @@
 #include "app/account/peoplepane.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/editing/editingstyle.h"
 #include "app/context/clientfactory.h"
@@ -193,6 +194,7 @@ QCoro::Task<> PeoplePane::mint()
     } catch (const PeopleRefusal &error) {
         failure = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "making an invitation failed:" << loggedReason();
         failure = PeopleTexts::mintFailed.toString();
     }
     if (!self)
@@ -226,6 +228,7 @@ QCoro::Task<> PeoplePane::redeem(QString code)
     } catch (const PeopleRefusal &error) {
         failure = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "redeeming an invitation failed:" << loggedReason();
         failure = PeopleTexts::redeemFailed.toString();
     }
     if (!self)
@@ -251,6 +254,7 @@ QCoro::Task<> PeoplePane::cancel(OutstandingInvite invite)
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_await client->cancelInvite(invite.codeHash);
     } catch (...) {
+        qCWarning(lcApp).noquote() << "cancelling an invitation failed:" << loggedReason();
         // The reload shows the invitation still out when the service kept it.
     }
     if (self)

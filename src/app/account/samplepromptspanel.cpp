@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/account/accountcard.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
@@ -370,6 +371,7 @@ QCoro::Task<> SamplePromptsPanel::load()
         const std::unique_ptr<APIClient> client = co_await clients->make();
         offered = co_await client->samplePrompts();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading sample prompts failed:" << loggedReason();
         // Offline or refused: the prompts already shown stay, without a word.
     }
     if (!self)

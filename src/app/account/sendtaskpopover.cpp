@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/editingstyle.h"
@@ -167,6 +168,7 @@ QCoro::Task<> SendTaskPopover::load()
         const std::unique_ptr<APIClient> client = co_await clients.make();
         people = (co_await client->people()).people;
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading people to send to failed:" << loggedReason();
         // A list that cannot be had reads as nobody to send to.
         people.clear();
     }
@@ -208,6 +210,7 @@ QCoro::Task<> SendTaskPopover::deliver(QPointer<SendTaskPopover> self, ClientFac
     } catch (const ShareRefusal &error) {
         refusal = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "sending an item failed:" << loggedReason();
         refusal = PeopleTexts::tryAgain.toString();
     }
     if (!refusal) {

@@ -4,6 +4,7 @@
 #include "app/account/noticeline.h"
 #include "app/account/settingsform.h"
 #include "app/account/settingszonesheet.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/help/helplabel.h"
 #include "kit/pickers/schedulehourpicker.h"
@@ -105,6 +106,7 @@ QCoro::Task<> AiSettingsTab::load()
         const std::unique_ptr<APIClient> client = co_await clients->make();
         answer = co_await client->aiSettings();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading AI settings failed:" << loggedReason();
         // Whatever went wrong, the controls stay disabled and the next showing asks again.
     }
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/preferences.h"
 #include "kit/theme/theme.h"
@@ -137,7 +138,8 @@ QCoro::Task<> BriefingPanel::load()
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         read = co_await client->briefingRead();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "loading the briefing failed:" << loggedReason(error);
     }
     if (!self || generation != m_loadGeneration)
         co_return;
@@ -193,7 +195,8 @@ QCoro::Task<> BriefingPanel::run()
             store->watchForBriefing(newerThan);
     } catch (const BriefingRefused &refusal) {
         notice = refusal.message();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "writing a briefing failed:" << loggedReason(error);
         notice = failedNotice;
     }
     if (!self)
