@@ -9,7 +9,7 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/controls/divider.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"

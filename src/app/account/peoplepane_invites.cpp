@@ -7,7 +7,7 @@
 #include "app/account/peopletexts.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "kit/text/outsidetext.h"
 #include "kit/text/pasteboard.h"

@@ -2,7 +2,7 @@
 
 #include "app/account/showcasepanels.h"
 #include "app/account/showcasesamples.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/motiondriver.h"

@@ -1,7 +1,7 @@
 #include "app/ai/tunebuttonrow.h"
 
 #include "app/ai/tunelistview.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"

@@ -1,7 +1,7 @@
 #include "app/editing/draftpane.h"
 
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"

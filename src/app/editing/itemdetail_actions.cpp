@@ -1,7 +1,7 @@
 // The note block and the footer of the item editor, and what their buttons do.
 
 #include "app/context/alertdialog.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/notebox.h"

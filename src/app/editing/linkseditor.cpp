@@ -1,6 +1,6 @@
 #include "app/editing/linkseditor.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemcopies.h"
 #include "kit/controls/defaultkey.h"

@@ -1,6 +1,6 @@
 #include "app/editing/notebox.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/plaintextfield.h"
 #include "kit/theme/theme.h"
 

@@ -1,6 +1,6 @@
 #include "app/editing/rulesview.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/ruledelegate.h"
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"

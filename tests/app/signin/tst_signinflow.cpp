@@ -6,7 +6,7 @@
 #include "app/account/authflow.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "signintesting.h"
 #include "testenvironment.h"

@@ -1,4 +1,4 @@
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 
 #include "kit/drawing/icons.h"
 #include "kit/text/limitedtext.h"
