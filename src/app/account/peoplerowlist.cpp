@@ -1,5 +1,6 @@
 #include "app/account/peoplerowlist.h"
 
+#include "kit/drawing/wrappedtext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -26,15 +27,6 @@ constexpr int cardRadius = 8;
 constexpr int cardLineGap = 6;
 constexpr int plainLineGap = 1;
 constexpr int actionGap = 8;
-
-int wrappedHeight(const PeopleRow::Line &line, int width)
-{
-    const QFontMetrics metrics(line.font);
-    if (line.text.isEmpty())
-        return metrics.height();
-    return metrics.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX), Qt::TextWordWrap, line.text)
-        .height();
-}
 
 } // namespace
 
@@ -94,7 +86,8 @@ PeopleRowDelegate::Layout PeopleRowDelegate::layOut(const PeopleRow &row, const 
         const QRect inner = rect.adjusted(cardInset, cardInset, -cardInset, 0);
         int y = inner.top();
         for (const PeopleRow::Line &line : row.lines) {
-            const int height = wrappedHeight(line, inner.width());
+            const int height =
+                wrappedHeight(QFontMetrics(line.font), line.text, inner.width(), EmptyText::OneLine);
             layout.lines << QRect(inner.left(), y, inner.width(), height);
             y += height + cardLineGap;
         }
@@ -125,7 +118,7 @@ PeopleRowDelegate::Layout PeopleRowDelegate::layOut(const PeopleRow &row, const 
     for (const PeopleRow::Line &line : row.lines) {
         if (y > rect.top())
             y += plainLineGap;
-        const int height = wrappedHeight(line, textWidth);
+        const int height = wrappedHeight(QFontMetrics(line.font), line.text, textWidth, EmptyText::OneLine);
         layout.lines << QRect(rect.left(), y, textWidth, height);
         y += height;
     }

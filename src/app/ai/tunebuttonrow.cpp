@@ -1,6 +1,7 @@
 #include "app/ai/tunebuttonrow.h"
 
 #include "app/ai/tunelistview.h"
+#include "kit/drawing/wrappedtext.h"
 #include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
@@ -20,11 +21,6 @@ constexpr int insetY = 8;
 constexpr int spacing = 8;
 constexpr int lineSpacing = 2;
 constexpr int buttonSide = 18;
-
-int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
-{
-    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text).height();
-}
 
 } // namespace
 
