@@ -161,7 +161,8 @@ ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hove
     style.checkSymbol = done ? u"checkmark.circle.fill"_s : u"circle"_s;
     style.checkColour = done ? palette.done : palette.faint;
     style.checkToolTip = done ? u"Mark as not done"_s : u"Mark as done"_s;
-    style.titleColour = done ? palette.faint : palette.text;
+    // Quieter than an open title, still read at ease.
+    style.titleColour = done ? palette.muted : palette.text;
     style.starsOpacity = done ? 0.4 : 1.0;
     style.starCount = PriorityStars::starCount(item.priority, false);
     style.showsFlag = item.flagged || hovering;
