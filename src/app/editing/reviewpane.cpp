@@ -59,6 +59,9 @@ protected:
     void updateGeometries() override
     {
         QListView::updateGeometries();
+        // Before the first layout the view knows no size of its rows.
+        if (contentsSize().height() < 0)
+            return;
         const int height = contentsSize().height() + 2 * frameWidth();
         if (height != this->height())
             setFixedHeight(height);
