@@ -88,6 +88,8 @@ enum class Screen {
     ListAndEditor,
     Updates,
     Briefing,
+    // The briefing before any has been made: a short page.
+    BriefingEmpty,
     Credits,
     Tune,
     Rules,
@@ -273,6 +275,7 @@ private Q_SLOTS:
         const std::pair<const char *, Screen> screens[] = {
             {"signed-out", Screen::SignedOut}, {"editor", Screen::ListAndEditor},
             {"updates", Screen::Updates},      {"briefing", Screen::Briefing},
+            {"briefing-empty", Screen::BriefingEmpty},
             {"rules", Screen::Rules},          {"people", Screen::People},
             {"connections", Screen::Connections}, {"form", Screen::Form},
             {"credits", Screen::Credits},      {"tune", Screen::Tune}};
@@ -316,6 +319,7 @@ private Q_SLOTS:
             fixture.router->setScreen(PaneScreen::AI);
             break;
         case Screen::Briefing:
+        case Screen::BriefingEmpty:
             window.state().setAiTab(AIPaneTab::Briefing);
             fixture.router->setScreen(PaneScreen::AI);
             break;

@@ -418,6 +418,8 @@ private Q_SLOTS:
         seed(u"b"_s, u"Renew the parking permit"_s, -1);
         seed(u"c"_s, u"Call the bank about the overdue card"_s, 0, false, u"Ana"_s);
         open();
+        // As the tray shows it on X11.
+        panel->setWindowFlags(Qt::Popup);
         showPanel();
         QTRY_VERIFY(!fixture.store->isLoading());
         const auto faults = [this] {
