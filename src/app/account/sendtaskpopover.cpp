@@ -152,10 +152,12 @@ void SendTaskPopover::keyPressEvent(QKeyEvent *event)
 void SendTaskPopover::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // A popup has no frame of its own from the window manager.
+    // A popup has no frame of its own from the window manager: the edge the
+    // tray's panel has sets it off from the window it opens over.
     QPainter painter(this);
-    painter.setPen(paletteOf(*this).border);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(controlEdge(paletteOf(*this)), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 QCoro::Task<> SendTaskPopover::load()

@@ -252,6 +252,8 @@ QWidget *AIPane::updatesContent()
     auto *inboxArea = new FittedScrollArea(holder, updates);
     inboxArea->setObjectName(u"inboxArea"_s);
     column->addWidget(inboxArea, 1);
+    m_inboxHolder = holder;
+    m_inboxArea = inboxArea;
     m_updatesLayout = new QVBoxLayout;
     m_updatesLayout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_updatesLayout, 2);
@@ -273,6 +275,12 @@ void AIPane::refreshUpdatesBody()
     if (shows == m_updatesShows && (shows != UpdatesShows::Review || sameReview))
         return;
     QWidget *updates = m_updatesLayout->parentWidget();
+    // The waiting tasks come back to their own area before a review that held them goes.
+    if (m_inboxHolder && m_inboxArea && m_inboxArea->widget() != m_inboxHolder) {
+        m_inboxHolder->setParent(nullptr);
+        m_inboxArea->setWidget(m_inboxHolder);
+        m_inboxArea->show();
+    }
     if (m_updatesBody) {
         m_updatesBody->hide();
         m_updatesLayout->removeWidget(m_updatesBody);
@@ -287,10 +295,16 @@ void AIPane::refreshUpdatesBody()
         m_reviewed = proposal->createdAt;
         const std::optional<QDateTime> createdAt = proposal->createdAt;
         OnLater onLater = m_onLater;
+        // One scroll for the tab: the tasks go above the review's lines.
+        QWidget *lead = m_inboxArea ? m_inboxArea->takeWidget() : nullptr;
         body = m_review ? m_review(
-                              *proposal, [onLater, createdAt] { onLater(createdAt); }, updates)
+                              *proposal, [onLater, createdAt] { onLater(createdAt); }, lead, updates)
                         : new QWidget(updates);
         body->setObjectName(u"review"_s);
+        if (lead && !lead->parentWidget())
+            m_inboxArea->setWidget(lead);
+        else if (m_inboxArea)
+            m_inboxArea->hide();
         break;
     }
     case UpdatesShows::SetUp: {

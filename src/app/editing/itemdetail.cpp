@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -72,10 +73,18 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     column->addWidget(m_linksEditor);
     column->addWidget(new Divider(content));
     column->addWidget(buildNoteBlock(), 1);
-    column->addWidget(buildFooter());
 
     QScrollArea *scroller = formScroller(content, this);
     scroller->setObjectName(u"detailScroller"_s);
+
+    // The task's own actions stay under the form, in view however far the
+    // form scrolls and whether or not the Save bar shows; they line up with
+    // the fields, which keep the scroll bar's width free on their right.
+    auto *footing = new QWidget(this);
+    footing->setObjectName(u"detailFooter"_s);
+    auto *footingRow = new QVBoxLayout(footing);
+    footingRow->setContentsMargins(20, 8, 20 + scroller->verticalScrollBar()->sizeHint().width(), 12);
+    footingRow->addWidget(buildFooter());
 
     m_revert = new QPushButton(u"Revert"_s, this);
     m_revert->setObjectName(u"revert"_s);
@@ -90,6 +99,7 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(scroller, 1);
+    outer->addWidget(footing);
     outer->addWidget(m_saveBar);
 
     connectEdits();

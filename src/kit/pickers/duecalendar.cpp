@@ -6,8 +6,13 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +46,33 @@ DueCalendar::DueCalendar(QWidget *parent)
     if (layout())
         layout()->setContentsMargins(1, 1, 1, 1);
     restyle();
+}
+
+QSize DueCalendar::minimumSizeHint() const
+{
+    QSize hint = QCalendarWidget::minimumSizeHint();
+    // The stock hint leaves out the margins round the grid (the edge's room)
+    // and measures the rows in the widget's font only: the popup, sized from
+    // it, cut the sixth week of a month that needs one.
+    const QMargins around = layout() ? layout()->contentsMargins() : QMargins();
+    QStyleOption option;
+    option.initFrom(this);
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameVMargin, &option) + 1);
+    int text = fontMetrics().height();
+    if (const auto *grid = findChild<QTableView *>())
+        text = std::max(text, grid->fontMetrics().height());
+    const QWidget *bar = navigationBar();
+    const int barHeight = bar && isNavigationBarVisible() ? bar->sizeHint().height() : 0;
+    constexpr int rows = 7; // the day names and six weeks
+    const int needed = around.top() + barHeight + rows * (text + cellMargin) + around.bottom();
+    hint.setHeight(std::max(hint.height() + around.top() + around.bottom(), needed));
+    hint.setWidth(hint.width() + around.left() + around.right());
+    return hint;
+}
+
+QSize DueCalendar::sizeHint() const
+{
+    return minimumSizeHint();
 }
 
 QWidget *DueCalendar::navigationBar() const

@@ -17,6 +17,10 @@ class DueCalendar : public QCalendarWidget
 public:
     explicit DueCalendar(QWidget *parent = nullptr);
 
+    // Every week of the month shows: a month may need six.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     QWidget *navigationBar() const;
     QToolButton *previousMonthButton() const;
     QToolButton *nextMonthButton() const;

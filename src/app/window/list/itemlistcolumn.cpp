@@ -60,6 +60,12 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    // The columns follow the titles the list holds.
+    connect(m_model, &QAbstractItemModel::modelReset, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::layoutChanged, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, m_delegate, &ItemRowDelegate::forgetColumns);
 
     connect(m_quickAdd, &QuickAddRow::fullFormRequested, this, &ItemListColumn::fullFormRequested);
     connect(m_delegate, &ItemRowDelegate::toggleRequested, this,
