@@ -25,6 +25,7 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
 {
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
+    window->setListSnapshot(snapshot);
     const auto deleteWithUndo = [window](const Item &item) {
         window->deleteWithUndo(item);
     };
