@@ -12,8 +12,11 @@
 #include "app/account/settingswindowhost.h"
 #include "app/account/settingsaccount.h"
 #include "app/account/settingszonesheet.h"
+#include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingpanel.h"
 #include "app/ai/focussection.h"
 #include "app/ai/tunelistview.h"
 #include "app/context/alertdialog.h"
@@ -22,17 +25,22 @@
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
+#include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowoverlays.h"
+#include "kit/controls/symbolbutton.h"
 #include "kit/help/welcomeview.h"
+#include "kit/pickers/duedaterow.h"
 #include "kit/pickers/timezonepickerview.h"
+#include "kit/rules/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -47,19 +55,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace orvella;
