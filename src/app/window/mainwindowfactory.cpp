@@ -3,6 +3,7 @@
 #include "app/account/tokensetupview.h"
 #include "app/context/windowcontext.h"
 #include "app/window/detailcolumn.h"
+#include "app/window/keyboardhome.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
@@ -59,6 +60,7 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
         if (home && std::exchange(*byKeyboard, false))
             home->listView()->setFocus(Qt::OtherFocusReason);
     });
+    keepKeyboardHome(window, list->listView(), column);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     return window;
 }

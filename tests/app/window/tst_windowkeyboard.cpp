@@ -1064,6 +1064,59 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.service->list().findItem(id) != nullptr);
     }
 
+    // The toast leaving while its Undo has the keyboard hands the keyboard to
+    // the list's row, drawn; the next key edits nothing (the editor's title
+    // comes next in the window's chain).
+    void theToastLeavingGivesTheKeyboardToTheList()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString gone = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(gone);
+        QTRY_VERIFY(column().itemDetail());
+        const auto deleteRow = [this] {
+            QTest::keyClick(list(), Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = openMenu();
+            QAction *remove = nullptr;
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+                if (action->text() == u"Delete"_s)
+                    remove = action;
+            if (remove)
+                remove->trigger();
+            if (menu)
+                menu->close();
+            return remove != nullptr;
+        };
+        tabInto(list());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        QVERIFY(deleteRow());
+        QTRY_VERIFY(!store.item(gone).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        // The editor now shows the row that took the deleted one's place.
+        QTRY_VERIFY(column().itemDetail());
+        auto *title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
+        QVERIFY(title);
+        const QString shownTitle = title->toPlainText();
+        tabInto(list());
+        QTest::keyClick(list(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        built->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        // As when its seconds are up.
+        built->undo().clear();
+        QTRY_VERIFY(!undo->isVisible());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(list()->currentIndex().isValid());
+        QVERIFY2(built->testAttribute(Qt::WA_KeyboardFocusChange), "the keyboard's place is not drawn");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QTRY_VERIFY(column().itemDetail());
+        title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
+        QCOMPARE(title->toPlainText(), shownTitle);
+        QVERIFY(!store.item(gone).has_value());
+    }
+
     // The welcome sheet: its one button reached both ways, and pressed by
     // Return; it stays up for anything else, Escape too, as it does for the pointer.
     void theWelcomeSheetByKeyboard()
