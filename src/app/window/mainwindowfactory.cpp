@@ -12,6 +12,7 @@
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "kit/controls/returnpressesbuttons.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -61,6 +62,7 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
             home->listView()->setFocus(Qt::OtherFocusReason);
     });
     keepKeyboardHome(window, list->listView(), column);
+    new ReturnPressesButtons(window);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     return window;
 }

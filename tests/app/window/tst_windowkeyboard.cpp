@@ -1019,10 +1019,15 @@ private Q_SLOTS:
 
         retitle(u"Buy oat milk"_s);
         QList<QWidget *> stops;
+        // A focused button other than Save takes Return for itself, as Space.
+        const auto ownButton = [&save](QWidget *stop) {
+            return qobject_cast<QAbstractButton *>(stop) && !qobject_cast<QCheckBox *>(stop) &&
+                !qobject_cast<QRadioButton *>(stop) && stop != save;
+        };
         for (QWidget *stop : tabStops(built))
-            if (detail->isAncestorOf(stop) && stop != note && !links->isAncestorOf(stop))
+            if (detail->isAncestorOf(stop) && stop != note && !links->isAncestorOf(stop) && !ownButton(stop))
                 stops << stop;
-        QVERIFY(stops.size() >= 6);
+        QVERIFY(stops.size() >= 4);
         QVERIFY(stops.contains(save));
         // The first save is slow to be served: the later ones must not overtake it.
         fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::delayBy(std::chrono::milliseconds(300)).once());
@@ -1106,18 +1111,23 @@ private Q_SLOTS:
                 return nullptr;
             return column().draftPane();
         };
+        // A focused button other than Add takes Return for itself, as Space.
         const auto stopsOf = [this](DraftPane *form) {
             QList<QWidget *> stops;
             auto *note = form->findChild<PlainTextField *>(u"note"_s);
-            for (QWidget *stop : tabStops(built))
-                if (form->isAncestorOf(stop) && stop != note)
+            auto *add = form->findChild<QPushButton *>(u"add"_s);
+            for (QWidget *stop : tabStops(built)) {
+                const bool ownButton = qobject_cast<QAbstractButton *>(stop) && !qobject_cast<QCheckBox *>(stop) &&
+                    !qobject_cast<QRadioButton *>(stop) && stop != add;
+                if (form->isAncestorOf(stop) && stop != note && !ownButton)
                     stops << stop;
+            }
             return stops;
         };
         DraftPane *form = openForm();
         QVERIFY(form);
         const qsizetype count = stopsOf(form).size();
-        QVERIFY(count >= 5);
+        QVERIFY(count >= 3);
         for (qsizetype i = 0; i < count; ++i) {
             QVERIFY((form = openForm()));
             auto *title = form->findChild<PlainTextField *>(u"title"_s);
@@ -1318,6 +1328,91 @@ private Q_SLOTS:
         title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
         QCOMPARE(title->toPlainText(), shownTitle);
         QVERIFY(!store.item(gone).has_value());
+    }
+
+    // Return and keypad Enter press the focused button outside a dialog, as
+    // Space does: the toast's bare "Undo", a sign-in door, "Add a rule", a
+    // toolbar button, and a push button of the editor.
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        for (const bool keypad : {false, true}) {
+            for (const char *button : {"Undo", "Continue with Google", "Add a rule", "New Task", "Send to"})
+                QTest::addRow("%s, %s", button, keypad ? "keypad Enter" : "Return")
+                    << QString::fromLatin1(button) << keypad;
+        }
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        const auto press = [keypad](QWidget *on) {
+            tabInto(on);
+            QTRY_COMPARE(QApplication::focusWidget(), on);
+            if (keypad)
+                QTest::keyClick(on, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(on, Qt::Key_Return);
+        };
+        if (button == u"Continue with Google") {
+            fixture.signedOutStore();
+            build();
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+            QVERIFY(page);
+            const qsizetype launched = fixture.links.launched.size();
+            press(page->googleButton());
+            QTRY_COMPARE(fixture.links.launched.size(), launched + 1);
+            QVERIFY(fixture.links.launched.last().query().contains(u"provider=google"_s));
+            return;
+        }
+        Store &store = fixture.signedInStore();
+        build();
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        if (button == u"Undo") {
+            built->deleteWithUndo(*store.item(milk));
+            QTRY_VERIFY(!store.item(milk).has_value());
+            QAbstractButton *undo = built->overlays()->toast()->undoButton();
+            QTRY_VERIFY(undo->isVisible());
+            press(undo);
+            QTRY_VERIFY(store.item(milk).has_value());
+            QTRY_VERIFY(!undo->isVisible());
+            QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+        } else if (button == u"Add a rule") {
+            fixture.router->setScreen(PaneScreen::Rules);
+            RulesView *rules = nullptr;
+            QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->isVisible());
+            QAbstractButton *add = rules->addButton()->isVisible() ? rules->addButton() : rules->emptyAddButton();
+            QTRY_VERIFY(add->isVisible() && add->isEnabled());
+            QVERIFY(!rules->isAdding());
+            press(add);
+            QTRY_VERIFY(rules->isAdding());
+        } else if (button == u"New Task") {
+            QToolBar *toolbar = built->findChild<QToolBar *>(u"mainToolbar"_s);
+            auto *newTask = toolbar->widgetForAction(toolbar->findChild<QAction *>(u"newTask"_s));
+            QVERIFY(newTask);
+            QVERIFY(!built->state().draftOpen());
+            press(newTask);
+            QTRY_VERIFY(built->state().draftOpen());
+        } else {
+            fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+            store.setSelection(milk);
+            QTRY_VERIFY(column().itemDetail());
+            auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+            QVERIFY(sendTo);
+            QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+            const QString title = store.item(milk)->title;
+            press(sendTo);
+            QTRY_VERIFY([&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (qobject_cast<SendTaskPopover *>(top) && top->isVisible())
+                        return true;
+                return built->findChild<SendTaskPopover *>() && built->findChild<SendTaskPopover *>()->isVisible();
+            }());
+            // Pressed, the button is no Save: the item is as it was.
+            QCOMPARE(store.item(milk)->title, title);
+        }
     }
 
     // The welcome sheet: its one button reached both ways, and pressed by
