@@ -1415,6 +1415,88 @@ private Q_SLOTS:
         }
     }
 
+    // Return on a row takes the keyboard into its editor, from beside a side
+    // pane too; Delete on a row asks first, and only the question's Delete deletes.
+    void listRowsAnswerReturnAndDelete_data()
+    {
+        QTest::addColumn<bool>("paneShown");
+        QTest::addRow("the editor beside the list") << false;
+        QTest::addRow("a side pane beside the list") << true;
+    }
+    void listRowsAnswerReturnAndDelete()
+    {
+        QFETCH(bool, paneShown);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(milk);
+        if (paneShown) {
+            fixture.router->setScreen(PaneScreen::People);
+            QTRY_VERIFY(column().pane());
+            QVERIFY(!column().itemDetail());
+        }
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_VERIFY(column().itemDetail());
+        auto *title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
+        QTRY_VERIFY2(QApplication::focusWidget() == title, qPrintable(describe(QApplication::focusWidget())));
+        QCOMPARE(title->toPlainText(), store.item(milk)->title);
+        QVERIFY(built->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        const auto softDeletes = [this] {
+            qsizetype sent = 0;
+            for (const RecordedRequest &request : fixture.service->requests())
+                sent += request.procedure() == u"softDelete" ? 1 : 0;
+            return sent;
+        };
+        const auto ask = [&]() -> QPointer<AlertDialog> {
+            built->activateWindow();
+            if (!QTest::qWaitForWindowActive(built))
+                return nullptr;
+            tabInto(rows);
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }, 2000))
+                return nullptr;
+            QTest::keyClick(rows, Qt::Key_Delete);
+            AlertDialog *dialog = nullptr;
+            (void)QTest::qWaitFor([&] {
+                dialog = built->findChild<AlertDialog *>();
+                return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
+            });
+            return dialog;
+        };
+        // Kept by Return as it opens, then by Escape: nothing deleted, the keyboard on the list.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            QPointer<AlertDialog> dialog = ask();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->title(), u"Delete this task?"_s);
+            QVERIFY(!destructive(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
+            built->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(built));
+            QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
+        }
+        QTest::qWait(100);
+        QVERIFY(store.item(milk).has_value());
+        QCOMPARE(softDeletes(), 0);
+
+        // The question's Delete deletes the row's task, with the offer to undo it.
+        QPointer<AlertDialog> dialog = ask();
+        QVERIFY(dialog);
+        auto *confirm = dialog->findChild<QPushButton *>(u"confirmDelete"_s);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.item(milk).has_value());
+        QTRY_COMPARE(softDeletes(), 1);
+        QTRY_VERIFY(built->overlays()->toast()->undoButton()->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
+    }
+
     // The welcome sheet: its one button reached both ways, and pressed by
     // Return; it stays up for anything else, Escape too, as it does for the pointer.
     void theWelcomeSheetByKeyboard()
