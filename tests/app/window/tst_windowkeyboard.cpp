@@ -1497,6 +1497,47 @@ private Q_SLOTS:
         QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
     }
 
+    // A text field with the keyboard is marked as the other controls are: a
+    // 2-px accent line the width of the field, in both schemes.
+    void textFieldsShowTheKeyboard_data() { addSchemeRows(); }
+    void textFieldsShowTheKeyboard()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        const auto expectMark = [this](QWidget *field) {
+            QVERIFY(field);
+            QTRY_VERIFY(field->isVisible());
+            tabInto(field);
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+            QWidget *around = field->parentWidget();
+            const QRect area = field->geometry().adjusted(-3, -3, 3, 3);
+            const QImage focused = around->grab(area).toImage();
+            field->clearFocus();
+            const QImage plain = around->grab(area).toImage();
+            keepPicture(focused, u"field-focus-"_s + field->objectName());
+            // More than the caret: a line along the field.
+            const int strong = strongPixels(plain, focused);
+            QVERIFY2(strong >= field->width(), qPrintable(u"no mark on "_s + describe(field) + u": "_s +
+                                                          QString::number(strong) + u" pixels"_s));
+        };
+        auto *listColumn = built->findChild<ItemListColumn *>();
+        expectMark(listColumn->quickAddRow()->titleField());
+        expectMark(listColumn->searchRow()->searchField());
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        expectMark(column().itemDetail()->findChild<PlainTextField *>(u"title"_s));
+        expectMark(column().itemDetail()->findChild<QLineEdit *>(u"who"_s));
+        built->toolbar()->newTask();
+        QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
+        expectMark(column().draftPane()->findChild<PlainTextField *>(u"title"_s));
+        expectMark(column().draftPane()->findChild<QLineEdit *>(u"who"_s));
+    }
+
     // The welcome sheet: its one button reached both ways, and pressed by
     // Return; it stays up for anything else, Escape too, as it does for the pointer.
     void theWelcomeSheetByKeyboard()
