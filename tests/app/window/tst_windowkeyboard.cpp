@@ -1538,6 +1538,147 @@ private Q_SLOTS:
         expectMark(column().draftPane()->findChild<QLineEdit *>(u"who"_s));
     }
 
+    // The due day is one Tab stop in the editor and the form: Tab and
+    // Shift+Tab leave it from any part, Left and Right move between parts.
+    void theDueDayIsOneStop_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::addRow("the editor") << false;
+        QTest::addRow("the new-task form") << true;
+    }
+    void theDueDayIsOneStop()
+    {
+        QFETCH(bool, form);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        QWidget *screen = nullptr;
+        if (form) {
+            built->toolbar()->newTask();
+            QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
+            screen = column().draftPane();
+        } else {
+            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+            screen = column().itemDetail();
+        }
+        auto *picker = screen->findChild<QDateEdit *>();
+        QVERIFY(picker);
+        // A day set: the form's switch, the editor's "Set a date…".
+        if (form)
+            screen->findChild<DueDateRow *>()->findChild<QCheckBox *>()->click();
+        else
+            screen->findChild<QAbstractButton *>(u"setDue"_s)->click();
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(picker->sectionCount() >= 3);
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        picker->setCurrentSectionIndex(0);
+        QTest::keyClick(picker, Qt::Key_Right);
+        QCOMPARE(picker->currentSectionIndex(), 1);
+        const QDate before = picker->date();
+        QTest::keyClick(picker, Qt::Key_Up);
+        QVERIFY(picker->date() != before);
+        QTest::keyClick(picker, Qt::Key_Left);
+        QCOMPARE(picker->currentSectionIndex(), 0);
+        QTest::keyClick(picker, Qt::Key_Left);
+        QCOMPARE(picker->currentSectionIndex(), 0);
+        // From the first part, as from the middle one, one Tab leaves.
+        for (const int part : {0, 1}) {
+            tabInto(picker);
+            QTRY_COMPARE(QApplication::focusWidget(), picker);
+            picker->setCurrentSectionIndex(part);
+            QTest::keyClick(picker, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != picker, qPrintable(describe(QApplication::focusWidget())));
+            QWidget *after = QApplication::focusWidget();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), picker);
+            picker->setCurrentSectionIndex(picker->sectionCount() - 1 - part);
+            QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(QApplication::focusWidget() != picker, qPrintable(describe(QApplication::focusWidget())));
+        }
+    }
+
+    // Escape on the briefing's help page goes back to the briefing, with the
+    // keyboard on the button that opened the page.
+    void escapeLeavesTheBriefingHelp()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        AIPane *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->isVisible());
+        QAbstractButton *help = pane->helpButton();
+        QTRY_VERIFY(help->isVisible());
+        tabInto(help);
+        QTRY_COMPARE(QApplication::focusWidget(), help);
+        QTest::keyClick(help, Qt::Key_Space);
+        QWidget *page = nullptr;
+        QTRY_VERIFY((page = pane->findChild<QWidget *>(u"briefingHelp"_s)) && page->isVisible());
+        // From the page's back row and from the page itself.
+        QWidget *inPage = nullptr;
+        for (QWidget *stop : tabStops(built))
+            if (page->isAncestorOf(stop) && !inPage)
+                inPage = stop;
+        QVERIFY(inPage);
+        tabInto(inPage);
+        QTRY_COMPARE(QApplication::focusWidget(), inPage);
+        QTest::keyClick(inPage, Qt::Key_Escape);
+        QTRY_VERIFY(!pane->findChild<QWidget *>(u"briefingHelp"_s) ||
+                    !pane->findChild<QWidget *>(u"briefingHelp"_s)->isVisible());
+        QTRY_VERIFY(pane->findChild<BriefingPanel *>() && pane->findChild<BriefingPanel *>()->isVisible());
+        QTRY_VERIFY2(QApplication::focusWidget() == help, qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(qobject_cast<AIPane *>(column().pane()) == pane);
+    }
+
+    // "Add a rule" puts the keyboard in the form's first field; once created
+    // the new rule's row has it.
+    void composingARuleByKeyboard()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Rules);
+        RulesView *rules = nullptr;
+        QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->isVisible());
+        QAbstractButton *add = rules->addButton()->isVisible() ? rules->addButton() : rules->emptyAddButton();
+        QTRY_VERIFY(add->isVisible());
+        tabInto(add);
+        QTRY_COMPARE(QApplication::focusWidget(), add);
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_VERIFY(rules->composer() && rules->composer()->isVisible());
+        RuleComposer *composer = rules->composer();
+        QWidget *first = nullptr;
+        for (QWidget *stop : tabStops(built))
+            if (composer->isAncestorOf(stop) && !first)
+                first = stop;
+        QVERIFY(first);
+        QTRY_VERIFY2(QApplication::focusWidget() == first, qPrintable(describe(QApplication::focusWidget())));
+
+        const QList<QLineEdit *> fields = composer->findChildren<QLineEdit *>();
+        QCOMPARE(fields.size(), 2);
+        tabInto(fields.at(0));
+        QTest::keyClicks(fields.at(0), u"newsletter"_s);
+        tabInto(fields.at(1));
+        QTest::keyClicks(fields.at(1), u"Not mine to read"_s);
+        QAbstractButton *create = nullptr;
+        for (QAbstractButton *button : composer->findChildren<QAbstractButton *>())
+            if (button->text() == u"Create rule"_s)
+                create = button;
+        QVERIFY(create);
+        QTRY_VERIFY(create->isEnabled());
+        const qsizetype before = store.rules().size();
+        tabInto(create);
+        QTest::keyClick(create, Qt::Key_Space);
+        QTRY_COMPARE(store.rules().size(), before + 1);
+        QTRY_VERIFY(!rules->isAdding());
+        QTRY_VERIFY2(QApplication::focusWidget() == rules->list(), qPrintable(describe(QApplication::focusWidget())));
+        const QModelIndex current = rules->list()->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY2(current.data().toString().contains(u"newsletter"_s) ||
+                     current.data(Qt::AccessibleTextRole).toString().contains(u"newsletter"_s),
+                 qPrintable(current.data().toString()));
+    }
+
     // The welcome sheet: its one button reached both ways, and pressed by
     // Return; it stays up for anything else, Escape too, as it does for the pointer.
     void theWelcomeSheetByKeyboard()
@@ -1983,6 +2124,27 @@ private Q_SLOTS:
             QTRY_VERIFY(zones->viewport()->rect().contains(zones->visualItemRect(zones->currentItem())));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(!sheet || !sheet->isVisible());
+
+            // Of many matches Return in the search picks none; Down goes on
+            // into the list, and Return there picks the row it is on.
+            QVERIFY((sheet = open()));
+            search = QApplication::focusWidget();
+            QTest::keyClicks(search, u"America/"_s);
+            zones = sheet->picker()->findChild<QListWidget *>();
+            QTRY_VERIFY(zones->count() > 3);
+            QTest::keyClick(search, Qt::Key_Return);
+            QTest::qWait(50);
+            QVERIFY(sheet && sheet->isVisible());
+            QTest::keyClick(search, Qt::Key_Down);
+            QTRY_COMPARE(QApplication::focusWidget(), zones);
+            QCOMPARE(zones->currentRow(), 0);
+            QTest::keyClick(zones, Qt::Key_Down);
+            QTest::keyClick(zones, Qt::Key_Down);
+            QCOMPARE(zones->currentRow(), 2);
+            const QString chosen = zones->currentItem()->text();
+            QTest::keyClick(zones, Qt::Key_Return);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QTRY_VERIFY2(zone->text().contains(chosen), qPrintable(zone->text() + u" / "_s + chosen));
             settings->close();
         }
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
