@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +38,32 @@ int indexOf(AIPaneTab tab)
 {
     return int(tab);
 }
+
+// The briefing's help page: Escape anywhere in it leaves it, as its back row does.
+class EscapeLeaves : public QWidget
+{
+public:
+    EscapeLeaves(std::function<void()> leave, QWidget *parent)
+        : QWidget(parent)
+        , m_leave(std::move(leave))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            // Queued: leaving deletes this page, which is still handling the key.
+            QMetaObject::invokeMethod(this, m_leave, Qt::QueuedConnection);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_leave;
+};
 
 } // namespace
 
@@ -222,7 +249,16 @@ QWidget *AIPane::briefingContent()
             panel->setStampFormat(m_stamp);
         return panel;
     }
-    auto *help = new QWidget(this);
+    auto *help = new EscapeLeaves(
+        [this] {
+            if (!m_helping)
+                return;
+            setHelping(false);
+            // Back where the page was opened from.
+            if (m_helpButton->isVisible())
+                m_helpButton->setFocus(Qt::OtherFocusReason);
+        },
+        this);
     help->setObjectName(u"briefingHelp"_s);
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(0, 0, 0, 0);

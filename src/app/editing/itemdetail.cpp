@@ -10,6 +10,7 @@
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/pickers/duecalendar.h"
+#include "kit/pickers/onestopdateedit.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/theme.h"
 #include "model/graphemes.h"
@@ -146,7 +147,7 @@ QWidget *ItemDetail::buildDetails()
     auto *dueRow = new QHBoxLayout(due);
     dueRow->setContentsMargins(0, 0, 0, 0);
     dueRow->setSpacing(8);
-    m_duePicker = new QDateEdit(due);
+    m_duePicker = new OneStopDateEdit(due);
     m_duePicker->setObjectName(u"duePicker"_s);
     m_duePicker->setFont(EditingType::callout());
     m_duePicker->setCalendarPopup(true);

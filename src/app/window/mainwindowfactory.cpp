@@ -2,7 +2,9 @@
 
 #include "app/account/tokensetupview.h"
 #include "app/context/windowcontext.h"
+#include "app/editing/itemdetail.h"
 #include "app/window/detailcolumn.h"
+#include "app/window/keyboardhome.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
@@ -11,6 +13,7 @@
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "kit/controls/returnpressesbuttons.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -46,6 +49,21 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
                 home->quickAddRow()->titleField()->setFocus(Qt::OtherFocusReason);
         });
     window->setDetailColumn(column);
+    // Return on a row takes the keyboard into the row's editor, shown for
+    // it where a side pane stood; a new-task form keeps what was typed in it.
+    QObject::connect(list, &ItemListColumn::editRequested, column, [window, column] {
+        if (column->draftPane())
+            return;
+        window->state().setPaneOpen(true);
+        if (!column->itemDetail())
+            window->context().router.setScreen(std::nullopt);
+        ItemDetail *editor = column->itemDetail();
+        QWidget *title = editor ? editor->findChild<QWidget *>(QStringLiteral("title")) : nullptr;
+        if (!title)
+            return;
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        title->setFocus(Qt::TabFocusReason);
+    });
     // The toast's Undo sits over the list's foot and comes right after it:
     // one Tab after a delete, well inside the seconds the toast stays.
     QAbstractButton *undo = window->overlays()->toast()->undoButton();
@@ -60,6 +78,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
         if (home && std::exchange(*byKeyboard, false))
             home->listView()->setFocus(Qt::OtherFocusReason);
     });
+    keepKeyboardHome(window, list->listView(), column);
+    new ReturnPressesButtons(window);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     return window;
 }

@@ -3,6 +3,7 @@
 #include "kit/drawing/icons.h"
 #include "kit/text/limitedtext.h"
 #include "kit/text/outsidetext.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/readableink.h"
 #include "kit/theme/theme.h"
@@ -289,6 +290,7 @@ QLineEdit *whoField(const QString &text, int limit, QWidget *parent)
     who->setPlaceholderText(QStringLiteral("Nobody in particular"));
     who->setToolTip(QStringLiteral("Who it involves, or where it came from — a person or an occasion"));
     who->setText(text);
+    markFieldFocus(who);
     new LimitedText(limit, who);
     return who;
 }

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -386,7 +387,22 @@ private Q_SLOTS:
             cards->setFocus(Qt::TabFocusReason);
             cards->setCurrentIndex(under);
             bar->setValue(scrolled);
-            QTest::keyClick(cards, Qt::Key_Space);
+            // The card's answers are in its menu: Space and Return answer nothing.
+            QString label;
+            for (const CardChoice &choice : cardChoices(cards->cards()->card(under.row())))
+                if (choice.action == action && label.isEmpty())
+                    label = choice.label;
+            QVERIFY(!label.isEmpty());
+            QTest::keyClick(cards, Qt::Key_Menu);
+            QMenu *menu = cards->openMenu();
+            QVERIFY(menu);
+            QAction *chosen = nullptr;
+            for (QAction *entry : menu->actions())
+                if (entry->text() == QString(label).replace(u'&', u"&&"_s))
+                    chosen = entry;
+            QVERIFY(chosen);
+            chosen->trigger();
+            menu->close();
         } else {
             QVERIFY(clickCard(panel.page(), section, target, action));
         }

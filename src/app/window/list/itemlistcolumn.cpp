@@ -1,6 +1,8 @@
 #include "app/window/list/itemlistcolumn.h"
 
+#include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
+#include "app/editing/taskdeleteconfirmation.h"
 #include "app/window/list/emptystateview.h"
 #include "app/window/list/filterbar.h"
 #include "app/window/list/itemlistmodel.h"
@@ -8,6 +10,7 @@
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
@@ -17,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -164,8 +168,32 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
             showRowMenu(m_list->visualRect(current).center());
             return true;
         }
+        const ListRow *row = current.isValid() ? &m_model->row(current.row()) : nullptr;
+        if (row && row->item && isDefaultKey(*key)) {
+            Q_EMIT editRequested();
+            return true;
+        }
+        if (row && row->item && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            confirmDelete(*row->item);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ItemListColumn::confirmDelete(const Item &item)
+{
+    if (m_confirmation)
+        return;
+    AlertDialog *box = taskDeleteConfirmation(this);
+    m_confirmation = box;
+    const QString id = item.id();
+    connect(box->findChild<QPushButton *>(u"confirmDelete"_s), &QPushButton::clicked, this, [this, id] {
+        // The store's copy as it stands now: the row may have changed under the question.
+        if (const std::optional<Item> current = m_store.item(id))
+            Q_EMIT deleteRequested(*current);
+    });
+    box->open();
 }
 
 void ItemListColumn::showRowMenu(const QPoint &position)

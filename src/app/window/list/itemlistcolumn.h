@@ -3,6 +3,7 @@
 #include "app/window/list/quickaddrow.h"
 #include "model/item.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QMenu;
@@ -43,9 +44,12 @@ public:
 Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);
     void deleteRequested(const orvella::Item &item);
+    // Return on a row: the user wants to edit the selected item.
+    void editRequested();
 
 protected:
-    // Shift+F10 on the list opens the current row's menu, as the Menu key does.
+    // Shift+F10 on the list opens the current row's menu, as the Menu key
+    // does; Return asks to edit the row, Delete asks whether to delete it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -53,6 +57,7 @@ private:
     void showSelection();
     void takeSelection();
     void showRowMenu(const QPoint &position);
+    void confirmDelete(const Item &item);
 
     Store &m_store;
     ListSnapshot &m_snapshot;
@@ -67,6 +72,7 @@ private:
     // What the rows shown were built from.
     quint64 m_shownDocument = 0;
     QDate m_shownToday;
+    QPointer<QWidget> m_confirmation;
 };
 
 } // namespace orvella

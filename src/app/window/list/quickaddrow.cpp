@@ -7,6 +7,7 @@
 #include "kit/pills/labels.h"
 #include "kit/pills/prioritystars.h"
 #include "kit/text/limitedtext.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "model/fieldlimits.h"
@@ -101,6 +102,7 @@ QuickAddRow::QuickAddRow(Store &store, const Clock &clock, QWidget *parent)
     plus->makeDecoration();
     m_title = new QLineEdit(this);
     m_title->setFrame(false);
+    markFieldFocus(m_title);
     m_title->setPlaceholderText(u"Add something…"_s);
     m_title->setToolTip(u"Type what needs doing and press Return"_s);
     m_title->setAccessibleName(u"New task"_s);

@@ -3,6 +3,7 @@
 #include "app/window/list/filtermenu.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/drawing/drawing.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -57,6 +58,7 @@ SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
     glass->makeDecoration();
     m_search = new QLineEdit(m_field);
     m_search->setFrame(false);
+    markFieldFocus(m_search);
     m_search->setPlaceholderText(u"Search…"_s);
     m_search->setAccessibleName(u"Search"_s);
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
