@@ -11,8 +11,10 @@
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "kit/text/readertooltips.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -23,6 +25,8 @@ namespace orvella {
 
 QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppCommands commands)
 {
+    // Before any widget: every tool tip set from here on reaches screen readers as words.
+    ReaderToolTips::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     const auto deleteWithUndo = [window](const Item &item) {
