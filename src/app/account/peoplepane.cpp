@@ -109,6 +109,7 @@ QLineEdit *PeoplePane::nameFieldWidget(QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(PeopleWords::namePlaceholder.toString());
+    field->setAccessibleName(PeopleWords::namePlaceholder.toString());
     field->setMaximumWidth(260);
     connect(field, &QLineEdit::textEdited, this, &PeoplePane::nameTyped);
     return field;

@@ -64,6 +64,7 @@ QWidget *PeoplePane::buildInviteBlock()
     m_codeField = new QLineEdit(block);
     m_codeField->setObjectName(u"codeField"_s);
     m_codeField->setPlaceholderText(PeopleWords::enterCode.toString());
+    m_codeField->setAccessibleName(u"Code"_s);
     m_codeField->setFont(monospacedFont(12));
     m_codeField->setMaximumWidth(160);
     m_connect = new QPushButton(PeopleWords::connect.toString(), block);

@@ -211,6 +211,7 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
     frameLayout->setContentsMargins(1, 1, 1, 1);
     m_box = new QTextBrowser(frame);
     m_box->setFrameShape(QFrame::NoFrame);
+    m_box->setAccessibleName(u"Sample prompt"_s);
     m_box->setOpenLinks(false);
     m_box->setFont(promptFont());
     m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,5 +1,8 @@
 #include "app/account/sendtaskpopover.h"
 
+#include "kit/controls/comboaccess.h"
+#include "kit/controls/roleaccess.h"
+
 #include "api/apiclient.h"
 #include "app/account/peopletexts.h"
 #include "app/context/applog.h"
@@ -58,11 +61,13 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     m_picker = new QComboBox(m_form);
     m_picker->setObjectName(u"picker"_s);
     pickerLabel->setBuddy(m_picker);
+    nameChoiceBox(m_picker, pickerLabel->text());
     pickerRow->addWidget(pickerLabel);
     pickerRow->addWidget(m_picker, 1);
 
     m_note = new QLineEdit(m_form);
     m_note->setObjectName(u"note"_s);
+    m_note->setAccessibleName(u"Note"_s);
     m_note->setPlaceholderText(PeopleTexts::sendPlaceholder.toString());
 
     auto *hint = new ToneLabel(PeopleTexts::sendHint.toString(), systemFont(11), &Palette::muted, m_form);
@@ -103,6 +108,11 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
     connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
     showState();
+    // A screen reader meets the popover as a dialog, and the keyboard lands
+    // in it as it opens: on the person to send to.
+    exposeAsWindow(this, QAccessible::Dialog);
+    setAccessibleName(pickerLabel->text());
+    m_picker->setFocus(Qt::PopupFocusReason);
 }
 
 SendTaskPopover::~SendTaskPopover() = default;

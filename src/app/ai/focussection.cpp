@@ -65,6 +65,7 @@ FocusSection::FocusSection(Store &store, QWidget *parent)
     addRow->setSpacing(8);
     m_field = new QLineEdit(box);
     m_field->setFont(systemFont(13));
+    m_field->setAccessibleName(u"Focus term"_s);
     m_add = new QPushButton(u"Add"_s, box);
     addRow->addWidget(m_field, 1);
     addRow->addWidget(m_add);

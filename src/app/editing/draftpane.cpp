@@ -174,6 +174,7 @@ QWidget *DraftPane::buildHeading()
     m_title =
         new PlainTextField(PlainTextField::Kind::Title, u"What needs doing?"_s, EditingType::title3(), block);
     m_title->setObjectName(u"title"_s);
+    m_title->setAccessibleName(u"Title"_s);
     // Shown whole as handed in; the limit binds from the first edit on.
     m_title->setTextQuietly(m_values.title);
     m_title->setCharacterLimit(m_values.titleMax);

@@ -115,6 +115,7 @@ QWidget *ItemDetail::buildTitleBlock()
     auto *block = new QWidget;
     m_title = new PlainTextField(PlainTextField::Kind::Title, u"Title"_s, EditingType::title3(), block);
     m_title->setObjectName(u"title"_s);
+    m_title->setAccessibleName(u"Title"_s);
     m_title->setCharacterLimit(m_limits.titleMax);
 
     m_limitRow = new QWidget(block);

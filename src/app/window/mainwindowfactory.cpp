@@ -14,8 +14,10 @@
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
 #include "kit/controls/returnpressesbuttons.h"
+#include "kit/text/readertooltips.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -26,6 +28,8 @@ namespace orvella {
 
 QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppCommands commands)
 {
+    // Before any widget: every tool tip set from here on reaches screen readers as words.
+    ReaderToolTips::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

@@ -2,6 +2,7 @@
 
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
+#include "kit/controls/announcer.h"
 #include "kit/pills/flashbadge.h"
 #include "kit/pills/offlinebadge.h"
 #include "store/store.h"
@@ -37,6 +38,9 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
     m_offline->setObjectName(QStringLiteral("offlineBadge"));
     m_flash->setObjectName(QStringLiteral("flashBadge"));
     m_toast->setObjectName(QStringLiteral("undoToast"));
+    for (QWidget *notice : {static_cast<QWidget *>(m_offline), static_cast<QWidget *>(m_flash),
+                            static_cast<QWidget *>(m_toast)})
+        markAsAnnouncer(notice);
     // A passing announcement floats over the filter chips and the editor's
     // title for a moment; it takes no clicks, so what lies under it stays usable.
     m_flashHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -68,16 +72,24 @@ void WindowOverlays::followOffline()
 {
     m_offline->setState(int(m_store.queuedEdits()), m_store.lastSyncedAt());
     place();
-    m_offlineHolder->setWanted(m_store.isOffline());
+    const bool offline = m_store.isOffline();
+    m_offlineHolder->setWanted(offline);
+    if (offline && !m_offlineSaid)
+        announce(m_offline);
+    m_offlineSaid = offline;
 }
 
 void WindowOverlays::followFlash()
 {
     // A leaving badge keeps its last text while it fades.
-    if (const std::optional<QString> &flash = m_store.flash())
+    const std::optional<QString> &flash = m_store.flash();
+    if (flash)
         m_flash->setMessage(*flash);
     place();
-    m_flashHolder->setWanted(m_store.flash().has_value());
+    m_flashHolder->setWanted(flash.has_value());
+    if (flash && m_flashSaid != flash)
+        announce(m_flash);
+    m_flashSaid = flash;
 }
 
 void WindowOverlays::followOffer()
@@ -87,6 +99,9 @@ void WindowOverlays::followOffer()
         m_toast->setMessage(*message);
     place();
     m_toastHolder->setWanted(message.has_value());
+    if (message && m_offerSaid != message)
+        announce(m_toast);
+    m_offerSaid = message;
 }
 
 void WindowOverlays::place()

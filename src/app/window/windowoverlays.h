@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class QWidget;
 
 namespace orvella {
@@ -69,6 +71,10 @@ private:
     OverlayHolder *m_offlineHolder;
     OverlayHolder *m_flashHolder;
     OverlayHolder *m_toastHolder;
+    // What screen readers were last told, so each notice is spoken once as it comes.
+    bool m_offlineSaid = false;
+    std::optional<QString> m_flashSaid;
+    std::optional<QString> m_offerSaid;
 };
 
 } // namespace orvella

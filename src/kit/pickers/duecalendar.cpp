@@ -3,7 +3,9 @@
 #include "kit/drawing/icons.h"
 #include "kit/theme/theme.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLayout>
 #include <QPainter>
 #include <QStyle>
@@ -46,6 +48,7 @@ DueCalendar::DueCalendar(QWidget *parent)
     if (layout())
         layout()->setContentsMargins(1, 1, 1, 1);
     restyle();
+    followCurrentDay(false);
 }
 
 QSize DueCalendar::minimumSizeHint() const
@@ -112,6 +115,39 @@ void DueCalendar::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(controlEdge(paletteOf(*this)), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void DueCalendar::showEvent(QShowEvent *event)
+{
+    QCalendarWidget::showEvent(event);
+    followCurrentDay(true);
+}
+
+void DueCalendar::hideEvent(QHideEvent *event)
+{
+    QCalendarWidget::hideEvent(event);
+    followCurrentDay(false);
+}
+
+void DueCalendar::followCurrentDay(bool follow)
+{
+    // The grid tells assistive technology it has focus whenever its current
+    // day moves, keyboard or not, and the date field moves it with every date
+    // it is given: while the grid is closed a screen reader would announce a
+    // table the user never entered. Closed, the grid does not follow its
+    // current day; it is drawn afresh as it opens.
+    auto *grid = findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s);
+    if (!grid || !grid->selectionModel() || follow == m_followsCurrentDay)
+        return;
+    m_followsCurrentDay = follow;
+    if (follow) {
+        connect(grid->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), grid,
+                SLOT(currentChanged(QModelIndex, QModelIndex)));
+        grid->viewport()->update();
+    } else {
+        disconnect(grid->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), grid,
+                   SLOT(currentChanged(QModelIndex, QModelIndex)));
+    }
 }
 
 void DueCalendar::restyle()

@@ -28,9 +28,14 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void restyle();
+    void followCurrentDay(bool follow);
+
+    bool m_followsCurrentDay = true;
 };
 
 } // namespace orvella

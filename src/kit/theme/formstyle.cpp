@@ -286,6 +286,7 @@ QLineEdit *whoField(const QString &text, int limit, QWidget *parent)
 {
     auto *who = new QLineEdit(parent);
     who->setObjectName(QStringLiteral("who"));
+    who->setAccessibleName(QStringLiteral("Who"));
     who->setFont(EditingType::callout());
     who->setPlaceholderText(QStringLiteral("Nobody in particular"));
     who->setToolTip(QStringLiteral("Who it involves, or where it came from — a person or an occasion"));

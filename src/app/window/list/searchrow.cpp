@@ -1,5 +1,6 @@
 #include "app/window/list/searchrow.h"
 
+#include "kit/controls/comboaccess.h"
 #include "app/window/list/filtermenu.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/drawing/drawing.h"
@@ -78,7 +79,7 @@ SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
 
     m_sort = new QComboBox(this);
     m_sort->setToolTip(u"Sort the list"_s);
-    m_sort->setAccessibleName(u"Sort"_s);
+    nameChoiceBox(m_sort, u"Sort"_s);
     m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SortField sortField : allSortFields)
         m_sort->addItem(sortFieldLabel(sortField), sortFieldId(sortField));
