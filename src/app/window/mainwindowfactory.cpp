@@ -1,6 +1,7 @@
 #include "app/window/mainwindowfactory.h"
 
 #include "app/account/tokensetupview.h"
+#include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
@@ -11,6 +12,8 @@
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "app/window/windowtexts.h"
+#include "platform/linkopener.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -18,6 +21,8 @@
 
 #include <memory>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -60,6 +65,20 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
             home->listView()->setFocus(Qt::OtherFocusReason);
     });
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
+    // A link the desktop had no browser for is said over the window,
+    // rather than a click that does nothing.
+    app.links.setFailureHandler(
+        [owner = QPointer<MainWindow>(window), shown = std::make_shared<QPointer<AlertDialog>>()](const QUrl &) {
+            if (!owner || *shown)
+                return;
+            auto *alert = new AlertDialog(QString::fromUtf16(WindowTexts::noBrowserTitle), owner);
+            alert->setObjectName(u"noBrowser"_s);
+            alert->setMessage(QString::fromUtf16(WindowTexts::noBrowserMessage));
+            alert->addAnswer(u"OK"_s, QDialogButtonBox::AcceptRole);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            *shown = alert;
+            alert->open();
+        });
     return window;
 }
 
