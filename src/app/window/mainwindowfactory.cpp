@@ -14,6 +14,7 @@
 #include "app/window/windowoverlays.h"
 #include "app/window/windowtexts.h"
 #include "platform/linkopener.h"
+#include "store/store.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -30,10 +31,16 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
 {
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
-    const auto deleteWithUndo = [window](const Item &item) {
-        window->deleteWithUndo(item);
-    };
     auto *list = new ItemListColumn(window->context(), snapshot);
+    // The selected item deleted, the row that takes its place is selected,
+    // where the keyboard and the editor go on from, not the list's top.
+    const auto deleteWithUndo = [window, list, &store = app.store](const Item &item) {
+        const std::optional<QString> beside =
+            store.selection() == item.id() ? list->itemBeside(item.id()) : std::nullopt;
+        window->deleteWithUndo(item);
+        if (beside && !store.selection() && store.item(*beside))
+            store.setSelection(*beside);
+    };
     QObject::connect(list, &ItemListColumn::deleteRequested, window, deleteWithUndo);
     window->setListColumn(list);
     bindQuickAdd(*list->quickAddRow(), window->state());

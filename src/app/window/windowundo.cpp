@@ -45,10 +45,22 @@ void WindowUndo::undoPressed()
     if (const auto *deleted = std::get_if<UndoCenter::Deleted>(&*offer)) {
         const QString id = deleted->id;
         m_undo.clear();
-        spawn(this, m_store.undoDelete(id));
+        spawn(this, restore(id));
         return;
     }
     spawn(this, m_undo.take());
+}
+
+QCoro::Task<> WindowUndo::restore(QString id)
+{
+    const QPointer self(this);
+    Store &store = m_store;
+    co_await store.undoDelete(id);
+    // What comes back is what the user asked for: it is the item shown, and
+    // the list brings its row into view wherever it was scrolled.
+    if (!self || !store.item(id))
+        co_return;
+    store.setSelection(id);
 }
 
 } // namespace orvella

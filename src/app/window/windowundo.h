@@ -30,6 +30,7 @@ public:
 
 private:
     QCoro::Task<> deleteThenOffer(Item item, QString label);
+    QCoro::Task<> restore(QString id);
 
     Store &m_store;
     UndoCenter &m_undo;
