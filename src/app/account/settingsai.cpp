@@ -1,5 +1,7 @@
 #include "app/account/settingsai.h"
 
+#include "api/apierror.h"
+
 #include "api/apiclient.h"
 #include "app/account/noticeline.h"
 #include "app/account/settingsform.h"
@@ -96,6 +98,8 @@ QCoro::Task<> AiSettingsTab::load()
     const ClientFactory *clients = &m_clients;
     m_loading = true;
     std::optional<AISettings> answer;
+    // Signed out, nothing is asked of the service, so nothing failed to reach it.
+    bool asked = true;
     try {
         // A change still on its way would make the answer stale.
         if (m_saver.isSaving())
@@ -104,6 +108,8 @@ QCoro::Task<> AiSettingsTab::load()
             co_return;
         const std::unique_ptr<APIClient> client = co_await clients->make();
         answer = co_await client->aiSettings();
+    } catch (const APIError &error) {
+        asked = error.kind() != APIError::Kind::NotConfigured;
     } catch (...) {
         // Whatever went wrong, the controls stay disabled and the next showing asks again.
     }
@@ -116,7 +122,7 @@ QCoro::Task<> AiSettingsTab::load()
         m_timezone = answer->timezone;
         m_loaded = true;
     }
-    setFailed(!answer);
+    setFailed(!answer && asked);
     showState();
     Q_EMIT loadEnded();
 }
