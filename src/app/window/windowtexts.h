@@ -40,7 +40,6 @@ QString alertText(const QString &text);
 QString undoLabel(const QString &title);
 
 inline constexpr char16_t undoButton[] = u"Undo";
-inline constexpr char16_t undoOffline[] = u"Can't undo while offline.";
 
 inline constexpr char16_t welcomeBriefingsLabel[] = u"the Briefing pane";
 inline constexpr char16_t nothingSelected[] = u"Nothing selected";
