@@ -217,6 +217,12 @@ QCoro::Task<> PeoplePane::load()
     m_loadFailed = false;
     m_nameField = PeopleTexts::prefilledName(m_nameField, snapshot->profile);
     m_snapshot = std::move(snapshot);
+    // The invitation shown is no longer out (cancelled here or elsewhere,
+    // used, expired): its code, link and Copy would offer a dead invitation.
+    if (m_minted && !PeopleTexts::stillOut(*m_minted, m_snapshot->invites)) {
+        m_minted.reset();
+        m_copied = false;
+    }
     showState();
 }
 

@@ -300,8 +300,11 @@ void PeoplePane::showLists()
 
     QList<PeopleRow> out;
     for (const OutstandingInvite &invite : invites) {
+        const std::optional<QString> shownCode =
+            m_minted && PeopleTexts::stillOut(*m_minted, {invite}) ? std::optional(m_minted->code) : std::nullopt;
         out << PeopleRow {invite.codeHash,
-                          {{PeopleTexts::expiresLine(invite), systemFont(12), &Palette::muted}},
+                          {{PeopleTexts::inviteRowLine(invite, invites, shownCode), systemFont(12),
+                            &Palette::muted}},
                           {{PeopleWords::cancelInvite.toString(), false, true}},
                           true};
     }

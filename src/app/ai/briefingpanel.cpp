@@ -117,6 +117,18 @@ void BriefingPanel::setStampFormat(StampFormat format)
     rebuild();
 }
 
+bool BriefingPanel::namesTasksNotInList(const Briefing &briefing, const Store &store)
+{
+    if (!briefing.body)
+        return false;
+    const BriefingBody &body = *briefing.body;
+    for (const QList<BriefingFinding> *findings : {&body.critical, &body.chase, &body.drop})
+        for (const BriefingFinding &finding : *findings)
+            if (!store.item(finding.itemId))
+                return true;
+    return false;
+}
+
 void BriefingPanel::startLoad()
 {
     spawn(this, load());
@@ -143,6 +155,14 @@ QCoro::Task<> BriefingPanel::load()
     }
     if (!self || generation != m_loadGeneration)
         co_return;
+    // A briefing may name tasks made since the list was loaded (its own run
+    // can add them): the list is loaded first, so every finding has its card
+    // when the briefing shows, rather than a heading over nothing.
+    if (read && read->briefing && store && namesTasksNotInList(*read->briefing, *store)) {
+        co_await store->refresh(false);
+        if (!self || generation != m_loadGeneration)
+            co_return;
+    }
     if (read) {
         const bool landed = m_awaited && read->briefing &&
             (!*m_awaited || read->briefing->createdAt > **m_awaited);

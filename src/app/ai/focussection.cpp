@@ -39,7 +39,7 @@ FocusSection::FocusSection(Store &store, QWidget *parent)
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(tuneHeading(u"ORVELLA MOST"_s, this));
+    header->addWidget(tuneHeading(u"FOCUS TERMS"_s, this));
     header->addStretch(1);
     m_counter = new ToneLabel(QString(), EditingType::caption(), &Palette::muted, this);
     header->addWidget(m_counter);

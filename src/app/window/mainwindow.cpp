@@ -98,6 +98,7 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     // The toolbar cannot be hidden or moved by the user.
     setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_overlays->setBadgeLane(m_toolbar->statusLane());
     setCommands({});
     m_menus = new AppMenus(*menuBar(), app.store, app.links, app.clients.baseURL(), m_commands, this);
 

@@ -1,6 +1,7 @@
 #include "app/window/mainwindowfactory.h"
 
 #include "app/account/tokensetupview.h"
+#include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/itemdetail.h"
 #include "app/window/detailcolumn.h"
@@ -13,8 +14,11 @@
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "app/window/windowtexts.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/readertooltips.h"
+#include "platform/linkopener.h"
+#include "store/store.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -23,6 +27,8 @@
 
 #include <memory>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -33,10 +39,16 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);
-    const auto deleteWithUndo = [window](const Item &item) {
-        window->deleteWithUndo(item);
-    };
     auto *list = new ItemListColumn(window->context(), snapshot);
+    // The selected item deleted, the row that takes its place is selected,
+    // where the keyboard and the editor go on from, not the list's top.
+    const auto deleteWithUndo = [window, list, &store = app.store](const Item &item) {
+        const std::optional<QString> beside =
+            store.selection() == item.id() ? list->itemBeside(item.id()) : std::nullopt;
+        window->deleteWithUndo(item);
+        if (beside && !store.selection() && store.item(*beside))
+            store.setSelection(*beside);
+    };
     QObject::connect(list, &ItemListColumn::deleteRequested, window, deleteWithUndo);
     window->setListColumn(list);
     bindQuickAdd(*list->quickAddRow(), window->state());
@@ -85,6 +97,20 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     keepKeyboardHome(window, list->listView(), column);
     new ReturnPressesButtons(window);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
+    // A link the desktop had no browser for is said over the window,
+    // rather than a click that does nothing.
+    app.links.setFailureHandler(
+        [owner = QPointer<MainWindow>(window), shown = std::make_shared<QPointer<AlertDialog>>()](const QUrl &) {
+            if (!owner || *shown)
+                return;
+            auto *alert = new AlertDialog(QString::fromUtf16(WindowTexts::noBrowserTitle), owner);
+            alert->setObjectName(u"noBrowser"_s);
+            alert->setMessage(QString::fromUtf16(WindowTexts::noBrowserMessage));
+            alert->addAnswer(u"OK"_s, QDialogButtonBox::AcceptRole);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            *shown = alert;
+            alert->open();
+        });
     return window;
 }
 

@@ -147,6 +147,30 @@ private Q_SLOTS:
         snapshot.reset();
     }
 
+    // A briefing naming a task made since the list was loaded (its own run
+    // may add it) shows that finding's card at once, not a heading over nothing.
+    void findingsOfTasksNotYetInTheListHaveTheirCards()
+    {
+        fixture.signedInStore();
+        const QString late =
+            fixture.service->list().seedItem({{u"title"_s, u"Renew the gym pass"_s}}).value(u"id"_s).toString();
+        fixture.service->list().bump();
+        const QString known = itemNamed(*fixture.store, u"Buy milk"_s)->id();
+        QJsonObject body = bodyOf({});
+        body.insert(u"drop"_s, QJsonArray {finding(late, u"You have not gone since May."_s),
+                                           finding(known, u"Already in the fridge."_s)});
+        fixture.service->briefings().seed({{u"body"_s, body}}, fixture.service->list().now());
+        QVERIFY(!fixture.store->item(late));
+        build();
+        BriefingPanel &panel = openBriefings();
+        QTRY_VERIFY(cardsOf(panel.page(), u"findings:drop"_s));
+        BriefingCardList *cards = cardsOf(panel.page(), u"findings:drop"_s);
+        QCOMPARE(cards->cards()->rowCount(), 2);
+        QVERIFY(cardAbout(panel.page(), u"findings:drop"_s, late));
+        QVERIFY(cardAbout(panel.page(), u"findings:drop"_s, known));
+        QVERIFY(fixture.store->item(late));
+    }
+
     // Only the tab on screen is built: opening the pane on another tab, or
     // at launch on a pending update, never reads the latest briefing.
     void onlyTheShownTabReadsTheBriefing_data()

@@ -125,6 +125,10 @@ void ItemListColumn::showSelection()
     else
         selected->clearSelection();
     m_showingSelection = false;
+    // A row chosen from elsewhere (an item brought back by Undo, one that took
+    // a deleted row's place) is brought into view, wherever the list was scrolled.
+    if (index.isValid())
+        m_list->scrollTo(index);
 }
 
 void ItemListColumn::takeSelection()
@@ -139,6 +143,26 @@ void ItemListColumn::takeSelection()
         return;
     }
     m_store.setSelection(m_model->row(chosen.first().row()).key);
+}
+
+std::optional<QString> ItemListColumn::itemBeside(const QString &key) const
+{
+    const int row = m_model->rowOf(key);
+    if (row < 0)
+        return std::nullopt;
+    const auto entryAt = [this](int position) -> std::optional<QString> {
+        const ListRow &candidate = m_model->row(position);
+        if (candidate.kind == ListRow::Kind::Entry && candidate.item)
+            return candidate.key;
+        return std::nullopt;
+    };
+    for (int below = row + 1; below < m_model->rowCount(); ++below)
+        if (std::optional<QString> found = entryAt(below))
+            return found;
+    for (int above = row - 1; above >= 0; --above)
+        if (std::optional<QString> found = entryAt(above))
+            return found;
+    return std::nullopt;
 }
 
 QMenu *ItemListColumn::rowMenu(const Item &item)

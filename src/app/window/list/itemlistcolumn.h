@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QMenu;
 
 namespace orvella {
@@ -37,6 +39,10 @@ public:
     ItemListView *listView() const { return m_list; }
     ItemListModel *model() const { return m_model; }
     ItemRowDelegate *delegate() const { return m_delegate; }
+
+    // The item that takes the place of `key`'s row once that row goes: the
+    // next item below it, else the nearest above; none when it is alone.
+    std::optional<QString> itemBeside(const QString &key) const;
 
     // The context menu of a row, for the row's copy of its item; the caller shows it.
     QMenu *rowMenu(const Item &item);
