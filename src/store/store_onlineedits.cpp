@@ -4,6 +4,7 @@
 
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ QCoro::Task<> Store::setHideDone(bool hideDone)
         co_await reload();
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "saving hide-done failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
@@ -82,6 +84,7 @@ QCoro::Task<> Store::undoDelete(QString id)
         co_await reload();
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "undoing a delete failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (self)
@@ -141,6 +144,7 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
             co_await client().setRulePaused(id, paused);
             confirmed = statusFor(paused);
         } catch (const std::exception &error) {
+            qCWarning(lcSync).noquote() << "pausing a rule failed:" << loggedReason(error);
             failure = Failure::of(error);
         }
         if (!self)
@@ -181,6 +185,7 @@ QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp o
         appendRule(Rule::fromWire(created));
         co_return true;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "creating a rule failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
@@ -205,6 +210,7 @@ QCoro::Task<> Store::deleteRule(Rule rule)
         co_await client().deleteRule(rule.id());
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "deleting a rule failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
@@ -232,6 +238,7 @@ QCoro::Task<> Store::setFocus(QStringList terms)
             changeDocument([&](Document &document) { document.focus = std::move(held); });
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "saving the focus failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
