@@ -61,6 +61,8 @@ public:
     static QUrl productionBaseURL();
 
     const QUrl &baseURL() const { return m_baseURL; }
+    // How long a request may go without a sign of life before it is given up.
+    std::chrono::milliseconds requestTimeout() const { return m_transport.timeout(); }
 
     // None clears the token. A request already under way keeps the token it read.
     void setToken(std::optional<QString> token);

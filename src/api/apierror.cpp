@@ -12,9 +12,11 @@ APIError::APIError(Kind kind, int status, QString text)
     m_utf8 = errorDescription().toUtf8();
 }
 
-APIError APIError::server(int status, QString body)
+APIError APIError::server(int status, QString body, std::optional<QString> message)
 {
-    return APIError(Kind::Server, status, std::move(body));
+    APIError error(Kind::Server, status, std::move(body));
+    error.m_message = std::move(message);
+    return error;
 }
 
 APIError APIError::decoding(QString detail)

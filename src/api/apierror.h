@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace orvella {
 
@@ -21,7 +22,8 @@ public:
     };
 
     // A status outside 200-299 other than 401, or a reply without a status (0).
-    static APIError server(int status, QString body);
+    // `message` is the refusal's own words, when its whole body named them.
+    static APIError server(int status, QString body, std::optional<QString> message = std::nullopt);
     // A successful reply whose body is not what the call expects.
     static APIError decoding(QString detail);
     // No token, or an empty one; nothing was sent.
@@ -33,6 +35,9 @@ public:
     int status() const { return m_status; }
     const QString &body() const { return m_text; }
     const QString &detail() const { return m_text; }
+    // The JSON "message" text of a server refusal, read from its whole body
+    // and capped only afterwards; none when the body named none.
+    const std::optional<QString> &serviceMessage() const { return m_message; }
 
     // The text the program shows for this error.
     QString errorDescription() const;
@@ -44,6 +49,7 @@ private:
     Kind m_kind;
     int m_status = 0;
     QString m_text;
+    std::optional<QString> m_message;
     QByteArray m_utf8;
 };
 

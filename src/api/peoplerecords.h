@@ -59,8 +59,9 @@ struct PeopleProfile
 
     static constexpr std::string_view wireName = "PeopleProfile";
     static constexpr auto fields = std::tuple {
-        field<NameText>("display_name", &PeopleProfile::displayName),
-        field<NameText>("suggestion", &PeopleProfile::suggestion),
+        // Whole: the name field starts from them, and saving sends them back.
+        field("display_name", &PeopleProfile::displayName),
+        field("suggestion", &PeopleProfile::suggestion),
         field("needs_name", &PeopleProfile::needsName),
     };
 };

@@ -105,6 +105,23 @@ QString replyText(const QByteArray &body)
     return ServiceText::errorBody(body);
 }
 
+std::optional<QString> refusalMessage(const QByteArray &body)
+{
+    // Read from the whole body, which the reply limit bounds: a cut one
+    // would not read as JSON at all. The text is capped once it is read.
+    try {
+        const QJsonValue json = wirejson::parse(body);
+        if (!json.isObject())
+            return std::nullopt;
+        const QJsonValue message = json.toObject().value(u"message"_s);
+        if (!message.isString())
+            return std::nullopt;
+        return ServiceText::errorBody(message.toString().toUtf8());
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
 QByteArray successBody(int status, const QByteArray &body)
 {
     if (status == 401)
@@ -112,7 +129,7 @@ QByteArray successBody(int status, const QByteArray &body)
     if (status >= 200 && status <= 299)
         return body;
     // A body that is not UTF-8 says nothing readable: leave it out.
-    throw APIError::server(status, replyText(body));
+    throw APIError::server(status, replyText(body), refusalMessage(body));
 }
 
 ReplyEnvelope readReplyEnvelope(const QByteArray &body)

@@ -21,6 +21,9 @@ namespace orvella {
 // The start of an error reply's body as text (ServiceText::errorBody): UTF-8
 // cut to 2 KiB, or empty when it is not UTF-8.
 QString replyText(const QByteArray &body);
+// The "message" text of a JSON refusal body, read whole and capped as
+// replyText() caps; none when the body is not such JSON.
+std::optional<QString> refusalMessage(const QByteArray &body);
 
 // The body of a 2xx reply; otherwise the error the status stands for.
 QByteArray successBody(int status, const QByteArray &body);

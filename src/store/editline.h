@@ -25,6 +25,8 @@ public:
     // Returns when every edit ahead has left: true, or false once the ticket
     // has been dropped by clear().
     QCoro::Task<bool> waitTurn(Ticket ticket);
+    // Nothing of its item is ahead of the ticket.
+    bool isTurn(Ticket ticket) const;
     // The id the ticket's item has now; empty for a dropped ticket.
     QString itemOf(Ticket ticket) const;
     // The edit has its answer, or has gone to the queue: the next may go.
@@ -40,8 +42,6 @@ Q_SIGNALS:
     void moved();
 
 private:
-    bool isTurn(Ticket ticket) const;
-
     QHash<QString, QList<Ticket>> m_lines;
     Ticket m_next = 0;
 };

@@ -15,13 +15,16 @@ Failure Failure::of(const std::exception &error)
         api && api->kind() == APIError::Kind::Server) {
         failure.status = api->status();
         failure.body = api->body();
+        failure.message = api->serviceMessage();
     }
     return failure;
 }
 
 QString Failure::serviceMessage() const
 {
-    return status ? Store::limitText(body) : text;
+    if (!status)
+        return text;
+    return message ? *message : Store::limitText(body);
 }
 
 } // namespace orvella

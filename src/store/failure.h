@@ -15,6 +15,8 @@ struct Failure
     // The status of the service's refusal; nothing for every other failure.
     std::optional<int> status;
     QString body;
+    // The refusal's "message", read from its whole body before any cut.
+    std::optional<QString> message;
     // The text the user is shown for it.
     QString text;
 

@@ -3,7 +3,9 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <coroutine>
 #include <functional>
+#include <vector>
 
 namespace orvella {
 
@@ -18,6 +20,8 @@ public:
     using Work = std::function<QCoro::Task<>()>;
 
     explicit SingleFlight(QObject *parent = nullptr);
+    // Waiters resume, and find it gone.
+    ~SingleFlight() override;
 
     bool isRunning() const { return m_running; }
 
@@ -28,7 +32,19 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // Suspends the caller until the running work has ended.
+    struct Turn
+    {
+        SingleFlight *flight;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { flight->m_waiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+    // Resumes every waiter once, each from the event loop.
+    void wakeWaiters();
+
     bool m_running = false;
+    std::vector<std::coroutine_handle<>> m_waiters;
 };
 
 } // namespace orvella

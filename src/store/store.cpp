@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -73,6 +76,13 @@ void Store::restoreSnapshot()
     // A write cut short by a crash leaves its temporary file behind.
     m_disk.removeStaleTemporaries();
     OfflineDisk::Read found = m_disk.read();
+    if (found.unreached) {
+        // Another program holds the file, or the disk failed: what it holds
+        // is taken once a later save reaches it.
+        m_diskUnreached = true;
+        noteDiskWrite(false);
+        return;
+    }
     if (!found.snapshot && !found.unreadable)
         return;
     const std::optional<UsableSnapshot> read = usableSnapshot(std::move(found.snapshot));
@@ -87,7 +97,9 @@ void Store::restoreSnapshot()
     // one read from the database is there already and costs no write.
     const bool saved = m_disk.save(snapshot);
     if (snapshot.syncedVersion == noCopyYet) {
+        m_keptWithoutCopy = true;
         m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+        noteLastRunsSends();
         setQueue(withUnansweredEdits(snapshot.queue));
         for (const PendingOp &op : m_queue)
             apply(op, m_document, m_clock.now());
@@ -100,11 +112,20 @@ void Store::restoreSnapshot()
     m_lastSyncedAt = snapshot.syncedAt;
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    noteLastRunsSends();
     setQueue(withUnansweredEdits(snapshot.queue));
     m_appliedVersion = snapshot.appliedVersion;
     m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
+}
+
+void Store::noteLastRunsSends()
+{
+    for (const QDateTime &sentAt : std::as_const(m_inFlight)) {
+        if (!m_lastRunsLatestSend || sentAt > *m_lastRunsLatestSend)
+            m_lastRunsLatestSend = sentAt;
+    }
 }
 
 std::optional<Document> Store::rebuiltFromBaseline() const
@@ -124,11 +145,19 @@ void Store::showUnanswered(Document &document) const
 {
     // An edit on its way, or waiting behind another of its item, stays shown
     // until its own reload: one the copy already holds changes nothing when
-    // applied again. An add is left out, as a copy that holds it already
-    // would show the new item twice.
+    // applied again. An add is shown unless the copy holds the item it made.
+    QSet<QString> claimed;
     for (const PendingOp &op : m_sending) {
-        if (!std::holds_alternative<PendingOp::Add>(op.value))
-            apply(op, document, m_clock.now());
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
+            const auto mark = m_inFlight.constFind(op);
+            if (mark != m_inFlight.cend()) {
+                if (const std::optional<QString> made = itemMadeBy(*added, mark.value(), document, claimed)) {
+                    claimed.insert(*made);
+                    continue;
+                }
+            }
+        }
+        apply(op, document, m_clock.now());
     }
 }
 
@@ -156,27 +185,39 @@ void Store::adopt(const APIClient::LoadResult &result)
     });
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
-    assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
+    // A load that worked says nothing about the disk.
+    if (m_lastError != diskFailureText())
+        assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     assign(m_isOffline, false, &Store::isOfflineChanged);
     persist();
 }
 
 void Store::persist()
 {
+    // Taken first: what the file held may bring a copy of the list.
+    const bool reached = reachDisk();
     if (!m_baseline) {
         // Edits made before the first copy came are kept all the same, over
         // an empty list that stands for no copy at all; so are the marks of
         // those sent meanwhile, which the list shows until their answer.
-        if (m_queue.isEmpty() && m_inFlight.isEmpty())
+        const bool nothingKept = m_queue.isEmpty() && m_inFlight.isEmpty() && m_waiting.isEmpty();
+        // What was written before goes when the last of it is settled (a
+        // refused edit, say): left there, the next start would send it again.
+        if (nothingKept && !m_keptWithoutCopy)
             return;
         OfflineSnapshot snapshot;
         snapshot.wireDocument = encodeRecordBytes(WireDocument {});
         snapshot.syncedVersion = noCopyYet;
         snapshot.syncedAt = m_clock.now();
-        snapshot.queue = m_queue;
+        snapshot.queue = queueToSave();
         if (!m_inFlight.isEmpty())
             snapshot.inFlight = m_inFlight;
-        m_disk.save(snapshot);
+        if (!nothingKept)
+            m_keptWithoutCopy = true;
+        const bool saved = reached && m_disk.save(snapshot);
+        if (saved && nothingKept)
+            m_keptWithoutCopy = false;
+        noteDiskWrite(saved);
         return;
     }
     m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
@@ -185,7 +226,7 @@ void Store::persist()
         snapshot.wireDocument = *m_unsavedWire;
     snapshot.syncedVersion = m_syncedVersion;
     snapshot.syncedAt = m_lastSyncedAt.value_or(m_clock.now());
-    snapshot.queue = m_queue;
+    snapshot.queue = queueToSave();
     if (!m_strikes.isEmpty())
         snapshot.strikes = m_strikes;
     if (!m_inFlight.isEmpty())
@@ -193,14 +234,94 @@ void Store::persist()
     snapshot.appliedVersion = m_appliedVersion;
     if (!m_appliedEdits.isEmpty())
         snapshot.applied = m_appliedEdits;
-    if (m_disk.save(snapshot, m_unsavedWire ? OfflineDisk::Baseline::Given : OfflineDisk::Baseline::InFile))
+    const bool saved = reached &&
+        m_disk.save(snapshot, m_unsavedWire ? OfflineDisk::Baseline::Given : OfflineDisk::Baseline::InFile);
+    if (saved)
         m_unsavedWire.reset();
+    noteDiskWrite(saved);
+}
+
+bool Store::reachDisk()
+{
+    if (!m_diskUnreached)
+        return true;
+    OfflineDisk::Read found = m_disk.read();
+    if (found.unreached)
+        return false;
+    m_diskUnreached = false;
+    if (found.unreadable)
+        m_disk.setAside();
+    if (std::optional<UsableSnapshot> read = usableSnapshot(std::move(found.snapshot)))
+        takeUnreachedSnapshot(read->snapshot, read->baseline);
+    // Whatever the file held is in memory now, and this save writes it
+    // with everything kept meanwhile.
+    return true;
+}
+
+void Store::takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBaseline &baseline)
+{
+    // The edits of the run before were made before any of this run: they go first.
+    const QHash<PendingOp, QDateTime> kept =
+        std::exchange(m_inFlight, snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {}));
+    noteLastRunsSends();
+    QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        m_inFlight.insert(it.key(), it.value());
+    const QHash<PendingOp, qint64> strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
+    for (auto it = strikes.cbegin(); it != strikes.cend(); ++it)
+        m_strikes.insert(it.key(), std::max(m_strikes.value(it.key()), it.value()));
+    if (!m_baseline && snapshot.syncedVersion != noCopyYet) {
+        m_baseline = Document::fromWire(baseline);
+        m_unsavedWire = snapshot.wireDocument;
+        m_syncedVersion = snapshot.syncedVersion;
+        assign(m_lastSyncedAt, std::optional(snapshot.syncedAt), &Store::lastSyncedAtChanged);
+        m_appliedVersion = snapshot.appliedVersion;
+        m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
+    }
+    if (snapshot.syncedVersion == noCopyYet && !queue.isEmpty())
+        m_keptWithoutCopy = true;
+    setQueue(queue + m_queue);
+    if (auto rebuilt = rebuiltFromBaseline()) {
+        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
+    } else {
+        changeDocument([&](Document &document) {
+            for (const PendingOp &op : std::as_const(queue))
+                apply(op, document, m_clock.now());
+        });
+    }
+}
+
+void Store::noteDiskWrite(bool saved)
+{
+    if (saved != m_diskFailing)
+        return;
+    m_diskFailing = !saved;
+    // Said once when saving starts to fail, taken back when it works again.
+    if (m_diskFailing)
+        setLastError(diskFailureText());
+    else if (m_lastError == diskFailureText())
+        setLastError(std::nullopt);
+}
+
+QString Store::diskFailureText()
+{
+    return u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+}
+
+QList<PendingOp> Store::queueToSave() const
+{
+    if (m_waiting.isEmpty())
+        return m_queue;
+    return m_queue + m_waiting;
 }
 
 void Store::setQueue(QList<PendingOp> queue)
 {
     m_queue = std::move(queue);
+    if (m_queue.isEmpty())
+        m_headStuck = false;
     assign(m_queuedEdits, qint64(m_queue.size()), &Store::queuedEditsChanged);
+    followConflictCount();
 }
 
 QCoro::Task<> Store::exclusive(SingleFlight::Work work)

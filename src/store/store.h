@@ -320,6 +320,8 @@ private:
     // Resumes, at once, whatever waits for the keyring's answer.
     void settleToken();
     void restoreSnapshot();
+    // Keeps when the last run sent the latest edit it left unanswered.
+    void noteLastRunsSends();
     // The version a snapshot saves when no copy of the list was loaded yet:
     // its queue goes onto the first copy that comes.
     static constexpr qint64 noCopyYet = -1;
@@ -333,9 +335,20 @@ private:
     void adopt(const APIClient::LoadResult &result);
     // Rewrites the snapshot; before the first load, only edits queued meanwhile.
     void persist();
+    // A file not reached at start is tried again before each save; what it
+    // holds is taken once it is reached. False while it is still out of reach.
+    bool reachDisk();
+    void takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBaseline &baseline);
+    // A save that failed is said in the error line, once, and taken back
+    // when a save works again; every change is kept in memory meanwhile.
+    void noteDiskWrite(bool saved);
+    // What the error line says while changes cannot be saved on this computer.
+    static QString diskFailureText();
     // Takes a copy just loaded as the baseline; the next save writes its bytes.
     void takeBaseline(const APIClient::LoadResult &result);
     void setQueue(QList<PendingOp> queue);
+    // The queue as the disk keeps it: the edits still waiting their turn go last.
+    QList<PendingOp> queueToSave() const;
 
     // The sign-in a piece of work was started under. Signing in or out
     // begins another: what comes back for an earlier one belongs to an
@@ -398,6 +411,12 @@ private:
     // made) and the copy becomes the baseline; one it did not apply loses its
     // mark, and a queued one is sent again. Throws what the load threw.
     QCoro::Task<> settleInFlightEdits();
+    // Returns once the edits the last run left unanswered have had the
+    // time-out to be served; at once after the first time.
+    QCoro::Task<> waitForEditsStillServed();
+    // Whether a copy of the service's list differs from the baseline only by
+    // the edits of this device the service is known to have applied.
+    bool onlyOwnEditsMoved(const Document &loaded) const;
     // Marks of edits whose request is no longer on its way.
     bool hasMarksToSettle() const;
     // The service's item that a queued add sent at `sentAt` made, among those
@@ -433,8 +452,25 @@ private:
     QCoro::Task<LoadedCopy> loadCopy();
     // Every version the service reports, by an edit's answer or a loaded copy.
     void noteReportedVersion(qint64 version);
+    // Takes a delete of the item that is queued and was never sent out of the
+    // queue, and shows the item again; false when there is none.
+    bool withdrawQueuedDelete(const QString &id);
     QCoro::Task<> keepMine();
-    QCoro::Task<> keepOnline();
+    // Discards the edits the conflict was raised over; later ones still go.
+    QCoro::Task<> keepOnline(QList<PendingOp> discarded);
+    // A conflict over the edits queued now, or the one pending kept as it is.
+    void raiseConflict();
+    // The pending conflict's count follows the edits it would discard.
+    void followConflictCount();
+    // Whether an edit may go to the service ahead of the queue: only while
+    // the queue waits on the user's answer or on a head that keeps failing,
+    // and only when nothing queued touches its item.
+    bool maySendPastQueue(const PendingOp &op) const;
+    // A sync started by an edit: none while the head has just failed, which
+    // is retried by the next sync that launch, the network, a refresh or
+    // the user starts.
+    QCoro::Task<> syncAfterEdit();
+    QCoro::Task<> runSyncAfterEdit();
     // A missing connection turns the store offline; anything else shows its text.
     void noteFailure(const Failure &failure);
     // The set-aside message, once a reload after the replay has succeeded.
@@ -446,6 +482,8 @@ private:
     // Item edits
     QCoro::Task<bool> perform(PendingOp op);
     void enqueue(const PendingOp &op);
+    // An edit that waits behind an earlier one of its item, saved as not sent.
+    void keepWaiting(const PendingOp &op);
     // An edit whose connection was lost goes back ahead of later edits of its item.
     void requeue(const PendingOp &op);
     // After waiting its turn, an edit may need the service's id of its item,
@@ -512,12 +550,24 @@ private:
     std::optional<QByteArray> m_unsavedWire;
     qint64 m_syncedVersion = 0;
     QList<PendingOp> m_queue;
+    // Edits made before any copy are on disk: once none is left, the file is emptied.
+    bool m_keptWithoutCopy = false;
+    // The last save failed: changes live in memory only until one works.
+    bool m_diskFailing = false;
+    // The file could not be reached at start: nothing of it is taken yet.
+    bool m_diskUnreached = false;
     QHash<PendingOp, qint64> m_strikes;
     // Edits sent without an answer yet, with the moment each went out.
     QHash<PendingOp, QDateTime> m_inFlight;
+    // When the last run sent the latest edit it left unanswered.
+    std::optional<QDateTime> m_lastRunsLatestSend;
     // Edits sent directly (not from the queue) whose answer has not come yet:
     // a copy loaded meanwhile may predate them, so their marks stay.
     QList<PendingOp> m_sending;
+    // Those of them still waiting behind an earlier edit of their item: not
+    // sent yet, so on disk they are queued edits, which a restart sends after
+    // the one ahead, never takes for applied.
+    QList<PendingOp> m_waiting;
     // Moves on with every version the service reports; the last one reported.
     quint64 m_versionReports = 0;
     qint64 m_reportedVersion = 0;
@@ -526,6 +576,10 @@ private:
     // The edits that version holds beyond the baseline, oldest first.
     QList<PendingOp> m_appliedEdits;
     std::optional<QString> m_setAsideNotice;
+    // The queued edits the pending conflict was raised over.
+    QList<PendingOp> m_conflictEdits;
+    // The last replay stopped at the queue's head, which is still there.
+    bool m_headStuck = false;
     SingleFlight m_runner;
     EditLine m_editLine;
     std::optional<QDateTime> m_latestBriefingAt;

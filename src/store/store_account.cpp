@@ -144,6 +144,11 @@ QCoro::Task<> Store::disconnectAccount()
     m_strikes.clear();
     m_inFlight.clear();
     m_sending.clear();
+    m_waiting.clear();
+    m_conflictEdits.clear();
+    m_headStuck = false;
+    m_keptWithoutCopy = false;
+    m_lastRunsLatestSend.reset();
     m_editLine.clear();
     m_appliedVersion.reset();
     m_appliedEdits.clear();

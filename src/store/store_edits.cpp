@@ -102,28 +102,36 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // Edits still queued (after a failed replay, or waiting for the user's
     // answer to a conflict) reach the service first: one sent past them would
     // be overwritten when they replay.
-    if (!m_queue.isEmpty()) {
+    // Past a head that keeps failing, or a queue waiting on the user's answer
+    // to a conflict, an edit of another item goes on its own.
+    if (!m_queue.isEmpty() && !maySendPastQueue(op)) {
         enqueue(op);
-        if (!m_pendingConflict)
-            spawn(this, sync());
+        spawn(this, syncAfterEdit());
         co_return true;
     }
 
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
-    // Should the program be killed before the answer, the next start looks
-    // for what the edit did before it compares the service's version. An edit
-    // waiting behind an earlier one of its item is kept the same way.
-    markInFlight(op);
     const QPointer self(this);
     m_sending.append(op);
     const EditLine::Ticket ticket = m_editLine.join(op.itemId());
+    // Should the program be killed before the answer, the next start looks
+    // for what the edit did before it compares the service's version. One
+    // waiting behind an earlier edit of its item has not gone: it is kept as
+    // queued, so a restart sends it after that edit whatever became of it.
+    if (m_editLine.isTurn(ticket))
+        markInFlight(op);
+    else
+        keepWaiting(op);
     // Signed out meanwhile: the line and the marks went with the account.
     if (!co_await m_editLine.waitTurn(ticket) || !self || !session.current())
         co_return false;
+    m_waiting.removeOne(op);
     if (!added) {
         if (const std::optional<bool> settled = settleBeforeSending(op, ticket))
             co_return *settled;
     }
+    if (!m_inFlight.contains(op))
+        markInFlight(op);
     QString serverID;
     std::optional<qint64> version;
     std::optional<Failure> failure;
@@ -164,7 +172,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
         }
         const bool limit = failure->isRefusal(402);
         if (limit)
-            setLimitMessage(limitText(failure->body));
+            setLimitMessage(failure->serviceMessage());
         else
             setLastError(failure->text);
         m_editLine.leave(ticket);
@@ -213,26 +221,34 @@ std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket t
         markInFlight(op);
     }
     std::optional<bool> settled;
-    // An item still known by its local id was refused by the service: there
-    // is nothing there to change, and its add is being rolled back.
-    if (LocalID::isLocal(op.itemId())) {
-        settled = false;
-        m_inFlight.remove(op);
-        persist();
-    } else if (m_isOffline || m_awaitingToken || !m_queue.isEmpty()) {
+    if (m_isOffline || m_awaitingToken || (!m_queue.isEmpty() && !maySendPastQueue(op))) {
         // The edit ahead lost the connection or left edits queued: this one
-        // follows it into the queue, unsent.
+        // follows it into the queue, unsent. So does the edit of an item whose
+        // add lost its connection: the add waits in the queue ahead of it.
         settled = true;
         m_inFlight.remove(op);
         enqueue(op);
-        if (!m_isOffline && !m_awaitingToken && !m_pendingConflict)
-            spawn(this, sync());
+        if (!m_isOffline && !m_awaitingToken)
+            spawn(this, syncAfterEdit());
+    } else if (LocalID::isLocal(op.itemId())) {
+        // An item still known by its local id was refused by the service:
+        // there is nothing there to change, and its add is being rolled back.
+        settled = false;
+        m_inFlight.remove(op);
+        persist();
     }
     if (settled) {
         m_sending.removeOne(op);
         m_editLine.leave(ticket);
     }
     return settled;
+}
+
+void Store::keepWaiting(const PendingOp &op)
+{
+    m_waiting.append(op);
+    // Written before the edit returns, so a quit right after loses nothing.
+    persist();
 }
 
 void Store::requeue(const PendingOp &op)
@@ -246,6 +262,9 @@ void Store::requeue(const PendingOp &op)
     setQueue(std::move(queue));
     // Written before the edit returns, so a quit right after loses nothing.
     persist();
+    // A copy taken while it was out may have left it off the screen.
+    if (auto rebuilt = rebuiltFromBaseline())
+        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
 }
 
 void Store::enqueue(const PendingOp &op)

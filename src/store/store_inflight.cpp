@@ -7,8 +7,11 @@
 #include "model/wirecompat.h"
 #include "store/store.h"
 
+#include <QCoroTimer>
+
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace orvella {
 
@@ -83,7 +86,36 @@ bool isApplied(const PendingOp &op, const Document &loaded, const QHash<QString,
     return false;
 }
 
+// The same item as far as anyone edits it: the stamps the service sets
+// itself (made, completed) are left out.
+bool sameAsEdited(const Item &a, const Item &b)
+{
+    return a.title == b.title && nonEmpty(a.note) == nonEmpty(b.note) && a.priority == b.priority &&
+        a.links == b.links && a.section == b.section && a.channel == b.channel &&
+        nonEmpty(a.source) == nonEmpty(b.source) && a.due == b.due && a.status == b.status &&
+        a.flagged == b.flagged;
+}
+
 } // namespace
+
+bool Store::onlyOwnEditsMoved(const Document &loaded) const
+{
+    // Before any copy the user never saw a list that could differ.
+    if (!m_baseline)
+        return true;
+    Document expected = *m_baseline;
+    for (const PendingOp &op : m_appliedEdits)
+        apply(op, expected, m_clock.now());
+    if (expected.items.size() != loaded.items.size())
+        return false;
+    QHash<QString, const Item *> byId;
+    for (const Item &item : expected.items)
+        byId.insert(item.id(), &item);
+    return std::all_of(loaded.items.cbegin(), loaded.items.cend(), [&](const Item &item) {
+        const Item *mine = byId.value(item.id());
+        return mine && sameAsEdited(*mine, item);
+    });
+}
 
 std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
                                          const Document &loaded, const QSet<QString> &taken) const
@@ -97,9 +129,28 @@ std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateT
     return found->id();
 }
 
+QCoro::Task<> Store::waitForEditsStillServed()
+{
+    // A request is given up after the time-out; one a killed run left
+    // unanswered may be served until then. An add looked for too early
+    // would be made twice; another edit would be sent again and then
+    // overtaken by its own older request.
+    const std::optional<QDateTime> latest = std::exchange(m_lastRunsLatestSend, std::nullopt);
+    if (!latest)
+        co_return;
+    const std::chrono::milliseconds timeout = client().requestTimeout();
+    const qint64 left = std::min<qint64>(m_clock.now().msecsTo(*latest) + timeout.count(), timeout.count());
+    if (left > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(left));
+}
+
 QCoro::Task<> Store::settleInFlightEdits()
 {
     const Session session(this);
+    // A load taken at once could miss what a killed run left with a slow service.
+    co_await waitForEditsStillServed();
+    if (!session.current())
+        co_return;
     const LoadedCopy copy = co_await loadCopy();
     if (!session.current())
         co_return;
@@ -114,31 +165,62 @@ QCoro::Task<> Store::settleInFlightEdits()
 
     // Queued edits oldest first, so two equal adds take the service's items
     // in the order they were made; then edits that were sent beside the queue.
-    QList<PendingOp> marked;
+    // Their marks are settled in that order, item by item: behind an edit of
+    // its item that the service has not applied, or that was never sent, a
+    // marked edit is not judged, since the copy shows the state before both,
+    // which may well look like what the later one asked for. It stays queued
+    // and goes after the one ahead.
+    struct Mark
+    {
+        PendingOp op;
+        QDateTime sentAt;
+        bool behindUnsent = false;
+    };
+    QList<Mark> marks;
+    QSet<QString> unsent;
     for (const PendingOp &op : std::as_const(m_queue)) {
-        if (m_inFlight.contains(op) && !marked.contains(op))
-            marked.append(op);
+        // Their answer is still to come, and tells what they did.
+        if (m_sending.contains(op))
+            continue;
+        const auto mark = m_inFlight.constFind(op);
+        if (mark == m_inFlight.cend()) {
+            unsent.insert(op.itemId());
+            continue;
+        }
+        if (std::any_of(marks.cbegin(), marks.cend(), [&](const Mark &seen) { return seen.op == op; }))
+            continue;
+        marks.append({op, mark.value(), unsent.contains(op.itemId())});
     }
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
-        if (!marked.contains(it.key()))
-            marked.append(it.key());
+        if (!m_queue.contains(it.key()) && !m_sending.contains(it.key()))
+            marks.append({it.key(), it.value(), false});
     }
-    // Their answer is still to come, and tells what they did.
-    marked.removeIf([this](const PendingOp &op) { return m_sending.contains(op); });
+    for (const Mark &mark : std::as_const(marks))
+        m_inFlight.remove(mark.op);
 
     const QHash<QString, Item> deleted = deletedItems(loaded.wire);
+    // Items with an edit the service turned out not to have applied.
+    QSet<QString> owed;
     bool applied = false;
-    for (const PendingOp &op : std::as_const(marked)) {
-        const QDateTime sentAt = m_inFlight.take(op);
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        const Mark &mark = marks.at(i);
+        const PendingOp &op = mark.op;
+        if (mark.behindUnsent || owed.contains(op.itemId()))
+            continue;
         if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
-            const std::optional<QString> serverID = itemMadeBy(*added, sentAt, loaded.document, taken);
-            if (!serverID)
+            const std::optional<QString> serverID = itemMadeBy(*added, mark.sentAt, loaded.document, taken);
+            if (!serverID) {
+                owed.insert(op.itemId());
                 continue; // it never arrived: the replay sends it
+            }
             taken.insert(*serverID);
             keepApplied(op, *serverID);
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
+            // Later marks of the item name it as the service does now.
+            for (qsizetype later = i + 1; later < marks.size(); ++later)
+                marks[later].op = remap({marks.at(later).op}, added->localID, *serverID).constFirst();
             applied = true;
         } else if (isApplied(op, loaded.document, deleted)) {
             keepApplied(op);
@@ -146,13 +228,18 @@ QCoro::Task<> Store::settleInFlightEdits()
             rest.removeOne(op);
             setQueue(std::move(rest));
             applied = true;
+        } else {
+            owed.insert(op.itemId());
         }
     }
     // The copy just loaded holds what they did and moved past the version
     // they were sent against: it becomes the baseline the rest replays onto.
     // One overtaken by an edit answered meanwhile would roll that edit back;
     // the version that answer reported covers these edits too.
-    if (applied && !copy.overtaken)
+    // A copy that holds anything else, a change made elsewhere, is no
+    // baseline to replay onto without asking: the version stays behind,
+    // and the sync raises the conflict.
+    if (applied && !copy.overtaken && onlyOwnEditsMoved(loaded.document))
         rebase(loaded);
     else
         persist();

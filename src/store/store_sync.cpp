@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +109,21 @@ QCoro::Task<> Store::runSync()
             markConfirmedNow();
             co_await refreshProposal();
         } else if (sameVersion) {
+            // The version an own edit's answer reported may hold a change
+            // made elsewhere as well: the copy shows whether it does.
+            if (m_appliedVersion && !m_queue.isEmpty()) {
+                const LoadedCopy copy = co_await loadCopy();
+                if (!session.current())
+                    co_return;
+                if (!onlyOwnEditsMoved(copy.result.document)) {
+                    setOffline(false);
+                    if (m_conflictAnswers == answers)
+                        raiseConflict();
+                    co_return;
+                }
+                if (!copy.overtaken)
+                    rebase(copy.result);
+            }
             co_await replayQueue();
             if (!session.current())
                 co_return;
@@ -131,8 +147,7 @@ QCoro::Task<> Store::runSync()
             // A user who answered while this sync ran has chosen already.
             setOffline(false);
             if (m_conflictAnswers == answers)
-                assign(m_pendingConflict, SyncConflict {qint64(m_queue.size())},
-                       &Store::pendingConflictChanged);
+                raiseConflict();
         }
         co_return;
     } catch (const std::exception &error) {
@@ -141,6 +156,64 @@ QCoro::Task<> Store::runSync()
     }
     if (session.current())
         noteFailure(*failure);
+}
+
+QCoro::Task<> Store::syncAfterEdit()
+{
+    if (!co_await tokenReady())
+        co_return;
+    SingleFlight::Work work = weakly(&Store::runSyncAfterEdit);
+    co_await exclusive(std::move(work));
+}
+
+QCoro::Task<> Store::runSyncAfterEdit()
+{
+    // Edits queued meanwhile wait for the next sync of their own: a head
+    // that has just failed is not sent again for each of them.
+    if (m_headStuck || m_pendingConflict || m_queue.isEmpty())
+        co_return;
+    co_await runSync();
+}
+
+void Store::raiseConflict()
+{
+    // Edits queued after the conflict was raised were made on a list that
+    // already showed it: the answer is not about them.
+    if (!m_pendingConflict)
+        m_conflictEdits = m_queue;
+    const SyncConflict conflict {qint64(m_conflictEdits.size())};
+    assign(m_pendingConflict, std::optional(conflict), &Store::pendingConflictChanged);
+    followConflictCount();
+}
+
+void Store::followConflictCount()
+{
+    if (!m_pendingConflict)
+        return;
+    // An edit taken back (an Undo) or sent meanwhile is no longer discarded.
+    QList<PendingOp> queued = m_queue;
+    QList<PendingOp> still;
+    for (const PendingOp &op : std::as_const(m_conflictEdits)) {
+        if (queued.removeOne(op))
+            still.append(op);
+    }
+    m_conflictEdits = std::move(still);
+    // Nothing left to choose about: the next sync asks again over whatever
+    // is queued by then.
+    if (m_conflictEdits.isEmpty()) {
+        assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
+        return;
+    }
+    assign(m_pendingConflict, std::optional(SyncConflict {qint64(m_conflictEdits.size())}),
+           &Store::pendingConflictChanged);
+}
+
+bool Store::maySendPastQueue(const PendingOp &op) const
+{
+    if (!m_pendingConflict && !m_headStuck)
+        return false;
+    return std::none_of(m_queue.cbegin(), m_queue.cend(),
+                        [&](const PendingOp &queued) { return queued.itemId() == op.itemId(); });
 }
 
 QCoro::Task<> Store::replayQueue()
@@ -160,6 +233,7 @@ QCoro::Task<> Store::replayQueue()
         if (m_queue.isEmpty() || !(m_queue.first() == op))
             continue;
         const auto *added = std::get_if<PendingOp::Add>(&op.value);
+        m_headStuck = false;
         if (m_inFlight.contains(op)) {
             // Sent before without an answer: it is sent again only when the
             // service turns out not to have applied it.
@@ -205,7 +279,7 @@ QCoro::Task<> Store::replayQueue()
             if (failure.status)
                 m_inFlight.remove(op);
             if (failure.isRefusal(402)) {
-                setLimitMessage(limitText(failure.body));
+                setLimitMessage(failure.serviceMessage());
                 drop(op);
                 persist();
             } else if (isTransient(failure)) {
@@ -215,6 +289,7 @@ QCoro::Task<> Store::replayQueue()
                 const qint64 strikes = count;
                 if (strikes < strikeLimit) {
                     persist();
+                    m_headStuck = true;
                     throw;
                 }
                 m_setAsideNotice = setAsideMessage(op);
@@ -226,6 +301,10 @@ QCoro::Task<> Store::replayQueue()
                 drop(op);
                 persist();
             } else {
+                // An unreadable reply or a refused token: the head stays,
+                // and counts no strike.
+                if (!failure.unreachable)
+                    m_headStuck = true;
                 throw;
             }
         }
@@ -316,6 +395,7 @@ void Store::reportSetAside()
 QCoro::Task<> Store::resolveConflictKeepingMine()
 {
     ++m_conflictAnswers;
+    m_conflictEdits.clear();
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
     SingleFlight::Work work = weakly(&Store::keepMine);
     co_await exclusive(std::move(work));
@@ -324,8 +404,9 @@ QCoro::Task<> Store::resolveConflictKeepingMine()
 QCoro::Task<> Store::resolveConflictKeepingOnline()
 {
     ++m_conflictAnswers;
+    QList<PendingOp> discarded = std::exchange(m_conflictEdits, {});
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
-    SingleFlight::Work work = weakly(&Store::keepOnline);
+    SingleFlight::Work work = weakly(&Store::keepOnline, std::move(discarded));
     co_await exclusive(std::move(work));
 }
 
@@ -353,14 +434,27 @@ QCoro::Task<> Store::keepMine()
         noteFailure(*failure);
 }
 
-QCoro::Task<> Store::keepOnline()
+QCoro::Task<> Store::keepOnline(QList<PendingOp> discarded)
 {
     const Session session(this);
+    // A conflict raised again while this answer waited its turn is about
+    // the same edits, or about fewer.
+    for (const PendingOp &op : std::as_const(m_conflictEdits)) {
+        if (!discarded.contains(op))
+            discarded.append(op);
+    }
+    m_conflictEdits.clear();
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
-    // The discarded edits lose their marks too: a restart would otherwise
-    // take one for an edit still owed to the service and send it again.
-    m_inFlight.removeIf([this](const auto &mark) { return !m_sending.contains(mark.key()); });
-    setQueue({});
+    QList<PendingOp> kept = m_queue;
+    for (const PendingOp &op : std::as_const(discarded)) {
+        if (!kept.removeOne(op))
+            continue;
+        // A discarded edit loses its mark too: a restart would otherwise
+        // take it for an edit still owed to the service and send it again.
+        if (!kept.contains(op) && !m_sending.contains(op))
+            m_inFlight.remove(op);
+    }
+    setQueue(std::move(kept));
     persist();
     // The discarded edits leave the screen now, not only once a load succeeds.
     if (auto rebuilt = rebuiltFromBaseline())
@@ -370,6 +464,16 @@ QCoro::Task<> Store::keepOnline()
         co_await reload();
         if (!session.current())
             co_return;
+        // Edits made after the conflict was raised go on top of the online version.
+        if (!m_queue.isEmpty()) {
+            co_await replayQueue();
+            if (!session.current())
+                co_return;
+            co_await reload();
+            if (!session.current())
+                co_return;
+            reportSetAside();
+        }
         announce(u"Synced — online version kept"_s);
         co_return;
     } catch (const std::exception &error) {

@@ -30,28 +30,36 @@ void CrashLedger::readRun(const QByteArray &output)
 {
     ++m_counts.runs;
     // Edit numbers start again in every run.
-    QHash<QString, std::pair<QString, QString>> tried;
+    // Each edit by its number: its title, field and place among that field's edits.
+    struct Tried
+    {
+        QString title;
+        QString field;
+        qsizetype index;
+    };
+    QHash<QString, Tried> tried;
     const QList<QByteArray> lines = output.split('\n');
     // The last piece has no line break: either empty or cut short.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QStringList words = QString::fromUtf8(lines.at(i)).split(u' ');
         const QString &what = words.first();
         if (what == u"try" && words.size() == 5) {
-            tried.insert(words.at(1), {words.at(2), words.at(3)});
-            m_edits[words.at(2)][words.at(3)].append(Edit {words.at(4), false});
+            QList<Edit> &edits = m_edits[words.at(2)][words.at(3)];
+            tried.insert(words.at(1), {words.at(2), words.at(3), edits.size()});
+            edits.append(Edit {words.at(4), false});
             ++m_counts.tried;
         } else if ((what == u"ack" || what == u"shown") && words.size() == 2 && tried.contains(words.at(1))) {
             // An add the list showed counts as much as one whose call returned.
-            const auto &[title, field] = tried.value(words.at(1));
-            Edit &edit = m_edits[title][field].last();
+            const Tried place = tried.value(words.at(1));
+            Edit &edit = m_edits[place.title][place.field][place.index];
             if (what == u"shown")
                 ++m_counts.shownBeforeAnswer;
             if (!edit.acknowledged)
                 ++m_counts.acknowledged;
             edit.acknowledged = true;
         } else if (what == u"refused" && words.size() == 2 && tried.contains(words.at(1))) {
-            const auto &[title, field] = tried.value(words.at(1));
-            Edit &edit = m_edits[title][field].last();
+            const Tried place = tried.value(words.at(1));
+            Edit &edit = m_edits[place.title][place.field][place.index];
             if (edit.acknowledged)
                 --m_counts.acknowledged;
             edit.acknowledged = false;

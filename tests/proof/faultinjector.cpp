@@ -36,7 +36,7 @@ void FaultInjector::inject()
     const auto reply = [](int status) {
         return StandInScript::respond(StandInReply::text(status, "busy")).once();
     };
-    switch (m_random.bounded(14)) {
+    switch (m_random.bounded(15)) {
     case 0:
         m_service.setDown(true);
         return;
@@ -65,6 +65,11 @@ void FaultInjector::inject()
         return;
     }
     case 7:
+        // Slow, and carried out even when the program was killed meanwhile:
+        // the next start may come while it is still being served.
+        m_service.scriptProcedure(procedure, StandInScript::slowlyServed(1000ms).once());
+        return;
+    case 8:
         if (m_faults == Faults::AlsoRefuseTheToken)
             m_service.scriptProcedure(procedure, reply(401));
         return;

@@ -1,6 +1,7 @@
 // The crash test: the driver makes random edits through the real store while
-// the stand-in fails, stalls and goes down; it is killed with SIGKILL at a
-// random moment and started again on the same folder, over and over. At the
+// the stand-in fails, stalls, serves slowly and goes down; it is killed with
+// SIGKILL at a random moment and started again on the same folder, over and
+// over, now and then while the killed run's request is still being served. At the
 // end it syncs with a healthy service, and every edit it acknowledged must be
 // on the service, once.
 //
@@ -127,9 +128,11 @@ private Q_SLOTS:
             output += driver->readAllStandardOutput();
             ledger.readRun(output);
             delete driver;
-            // A request the stand-in holds back (a delay) is applied late; a
-            // restart comes long after it in real life, so let it land first.
-            QTest::qWait(400);
+            // Every third start comes at once, while a request the killed run
+            // left with a slow service may still be served; the others a
+            // little later.
+            if (trial % 3 != 0)
+                QTest::qWait(400);
         }
 
         faults.stop();

@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     // Two edits of one item in quick succession, the first slow to be served:
     // the service ends with the later one, and the later one was kept on disk
-    // while it waited its turn.
+    // while it waited its turn, as not sent yet.
     void editsOfOneItemReachTheServiceInOrder_data()
     {
         QTest::addColumn<QString>("kind");
@@ -238,10 +238,15 @@ private Q_SLOTS:
         auto first = edit(u"First title"_s);
         QTRY_VERIFY(calls(service()).contains(procedure));
         auto second = edit(u"Second title"_s);
-        // The later edit waits for the earlier one's answer, kept for a kill meanwhile.
+        // The later edit waits for the earlier one's answer, kept for a kill
+        // meanwhile as an edit still to send: a restart sends it after the
+        // earlier one, never takes it for applied.
         const auto saved = m_fixture.disk().load();
         QVERIFY(saved && saved->inFlight);
-        QCOMPARE(saved->inFlight->size(), 2);
+        QCOMPARE(saved->inFlight->size(), 1);
+        QCOMPARE(saved->queue.size(), 1);
+        QVERIFY(!saved->inFlight->contains(saved->queue.first()));
+        QCOMPARE(saved->queue.first().itemId(), u"i-1"_s);
         QCOMPARE(calls(service()).count(procedure), 1);
 
         const auto showsTheLaterEdit = [&] {

@@ -49,10 +49,12 @@ class TestStoreReplaySafety : public QObject
 
     StandInService &service() { return *m_fixture.service; }
 
-    // The same folder, a new process: what a restart after a kill finds.
+    // The same folder, a new process: what a restart after a kill finds. It
+    // comes after the killed run's requests could still be served.
     Store &restart(std::chrono::milliseconds timeout = HttpTransport::defaultTimeout)
     {
         m_fixture.store.reset();
+        m_fixture.clock.advance(std::chrono::duration_cast<std::chrono::seconds>(timeout).count() + 1);
         service().clearScripts();
         service().clearRequests();
         return m_fixture.makeStore(QString(), timeout);
@@ -197,7 +199,9 @@ private Q_SLOTS:
         if (deletedThere) {
             service().list().findItem(u"i-1"_s)->insert(u"deleted_at"_s, service().list().now());
             service().list().bump();
+            // What the replay keeps of an edit the service applied: its version and the edit.
             saved.appliedVersion = service().list().version();
+            saved.applied = QList<PendingOp> {PendingOp {PendingOp::Delete {u"i-1"_s}}};
             m_fixture.disk().save(saved);
         }
         if (applied) {

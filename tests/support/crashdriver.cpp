@@ -8,7 +8,8 @@
 // Lines on standard output, each flushed at once:
 //     unreadable                      the snapshot found at start did not read
 //     try <n> <title> <field> <value> an edit is about to be made
-//     shown <n>                       the list shows that add while its call runs
+//     shown <n>                       the list shows that add, or a second edit
+//                                     of an item whose first is out, while its call runs
 //     ack <n>                         the program said that edit stands
 //     refused <n>                     the add shown was taken back, the user told why
 //     conflict <queued edits>         the store asked the user to choose
@@ -73,6 +74,45 @@ QCoro::Task<> answerConflict(Store &store)
     co_await store.resolveConflictKeepingMine();
 }
 
+bool shows(const Store &store, const QString &title, const QString &field, bool value)
+{
+    const auto item = shown(store, title);
+    return item && (field == u"done" ? item->isDone() : item->flagged) == value;
+}
+
+QCoro::Task<> setField(Store &store, Item item, QString field, bool value)
+{
+    if (field == u"done")
+        co_await store.toggle(item);
+    else
+        co_await store.setFlagged(item, value);
+}
+
+// A tick or a flag, and its undoing made while the first is still out: the
+// list shows the second at once, so from then on the user has seen it.
+QCoro::Task<> editTwice(Run &run, Item item, QString field)
+{
+    Store &store = run.store;
+    const bool value = field == u"done" ? !item.isDone() : !item.flagged;
+    const QString first = QString::number(run.edits++);
+    const QString second = QString::number(run.edits++);
+    say(u"try "_s + first + u' ' + item.title + u' ' + field + u' ' + (value ? u'1' : u'0'));
+    QCoro::Task<> firstEdit = setField(store, item, field, value);
+    const auto changed = shown(store, item.title);
+    if (!changed) {
+        co_await std::move(firstEdit);
+        co_return;
+    }
+    say(u"try "_s + second + u' ' + item.title + u' ' + field + u' ' + (value ? u'0' : u'1'));
+    QCoro::Task<> secondEdit = setField(store, *changed, field, !value);
+    if (shows(store, item.title, field, !value))
+        say(u"shown "_s + second);
+    co_await std::move(firstEdit);
+    co_await std::move(secondEdit);
+    if (shows(store, item.title, field, !value))
+        say(u"ack "_s + second);
+}
+
 QCoro::Task<> oneEdit(Run &run)
 {
     Store &store = run.store;
@@ -98,6 +138,11 @@ QCoro::Task<> oneEdit(Run &run)
         co_return;
     }
     const Item item = items.at(qsizetype(run.random.bounded(quint32(items.size()))));
+    // Now and then the user changes their mind while the first edit is out.
+    if (kind < 7 && run.random.bounded(3) == 0) {
+        co_await editTwice(run, item, kind < 5 ? u"done"_s : u"flagged"_s);
+        co_return;
+    }
     if (kind < 5) {
         const bool done = !item.isDone();
         say(u"try "_s + number + u' ' + item.title + u" done "_s + (done ? u'1' : u'0'));

@@ -89,6 +89,9 @@ struct StandInScript
     // sent later; without, the request itself is held back.
     bool answerOnArrival = false;
     std::optional<StandInStream> stream {};
+    // With a delay: carried out when the delay is over even if the client
+    // has hung up meanwhile, as a slow service finishes what it started.
+    bool servedAfterHangUp = false;
 
     static StandInScript respond(StandInReply reply) { return {Action::Respond, std::move(reply), {}, -1}; }
     static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
@@ -98,6 +101,13 @@ struct StandInScript
     static StandInScript answeredThenHeld(std::chrono::milliseconds delay)
     {
         return {Action::Respond, {}, delay, -1, true};
+    }
+    // Held back for `delay`, then carried out whether or not anyone still waits.
+    static StandInScript slowlyServed(std::chrono::milliseconds delay)
+    {
+        StandInScript script {Action::Respond, {}, delay, -1};
+        script.servedAfterHangUp = true;
+        return script;
     }
     static StandInScript cutShort(StandInReply reply) { return {Action::CutShort, std::move(reply), {}, -1}; }
     // A 200 whose body is streamed as `stream` says.

@@ -233,7 +233,8 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
             respondLater(script->delay, recorded, script->reply ? *script->reply : answer(recorded),
                          std::move(responder));
         else if (script->delay.count() > 0)
-            respondLater(script->delay, recorded, script->reply, std::move(responder));
+            respondLater(script->delay, recorded, script->reply, std::move(responder),
+                         script->servedAfterHangUp);
         else
             writeReply(responder, script->reply ? *script->reply : answer(recorded));
         return;
@@ -293,17 +294,21 @@ void StandInService::startStream(const StandInStream &stream, const StandInReply
 }
 
 void StandInService::respondLater(std::chrono::milliseconds delay, const RecordedRequest &request,
-                                  std::optional<StandInReply> reply, QHttpServerResponder &&responder)
+                                  std::optional<StandInReply> reply, QHttpServerResponder &&responder,
+                                  bool servedAfterHangUp)
 {
     auto waiting = std::make_shared<QHttpServerResponder>(std::move(responder));
     const QPointer<QTcpSocket> socket = waiting->socket();
     m_waiting.push_back(waiting);
-    QTimer::singleShot(delay, this, [this, waiting, socket, request, reply] {
+    QTimer::singleShot(delay, this, [this, waiting, socket, request, reply, servedAfterHangUp] {
         std::erase(m_waiting, waiting);
         // The client may have given up meanwhile; then nothing happens, as
-        // with a real service whose answer finds the connection gone.
+        // with a real service whose answer finds the connection gone,
+        // unless the service goes on with what it started.
         if (socket && socket->state() == QAbstractSocket::ConnectedState && !m_down)
             writeReply(*waiting, reply ? *reply : answer(request));
+        else if (servedAfterHangUp && !m_down)
+            answer(request);
     });
 }
 

@@ -107,7 +107,8 @@ private:
     std::optional<StandInScript> takeScript(const RecordedRequest &request);
     StandInReply answer(const RecordedRequest &request);
     void respondLater(std::chrono::milliseconds delay, const RecordedRequest &request,
-                      std::optional<StandInReply> reply, QHttpServerResponder &&responder);
+                      std::optional<StandInReply> reply, QHttpServerResponder &&responder,
+                      bool servedAfterHangUp = false);
     void startStream(const StandInStream &stream, const StandInReply &reply, QHttpServerResponder &&responder);
 
     QHttpServer m_server;

@@ -172,6 +172,33 @@ private Q_SLOTS:
         QCOMPARE(post.object(), QJsonObject({{u"action"_s, u"name"_s}, {u"display_name"_s, typed}}));
     }
 
+    // A name longer than a screen shows is kept whole: saving it unchanged
+    // sends back what the service holds, never a cut copy.
+    void aLongNameIsSavedWhole_data()
+    {
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("the name set") << false;
+        QTest::newRow("the service's suggestion") << true;
+    }
+
+    void aLongNameIsSavedWhole()
+    {
+        QFETCH(bool, prompt);
+        const QString whole = u"Alexandra "_s.repeated(26) + u"Li"_s;
+        fixture.service->people().profile =
+            prompt ? namedProfile(std::nullopt, whole) : namedProfile(whole);
+        open();
+        QPushButton *save = child<QPushButton>(prompt ? "promptSave" : "blockSave");
+        QVERIFY(child<QLineEdit>(prompt ? "promptName" : "blockName")->isVisibleTo(pane.get()));
+        QVERIFY(save->isEnabled());
+        fixture.service->clearRequests();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(!pane->isBusy());
+        const QList<RecordedRequest> posts = requestsOf(*fixture.service, u"POST"_s, u"api/people"_s);
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().object().value(u"display_name"_s).toString(), whole);
+    }
+
     void aFailedSaveSaysSo_data()
     {
         QTest::addColumn<bool>("refused");

@@ -1,0 +1,653 @@
+// Every choice the user made stands at the end, on the service and in the
+// window: after a kill while an edit was out, an Undo made while edits wait,
+// a conflict answered while new edits come in, a change made on another
+// device, a burst of edits behind a failing one, a refusal before any copy.
+
+#include "synctesting.h"
+#include "testenvironment.h"
+
+#include "model/servicetext.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Another program holding the database for longer than any wait.
+class FileHolder
+{
+public:
+    // `readers`: others may still read, as while the store has the file open.
+    explicit FileHolder(const QString &path, bool readers = false)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            return;
+        m_holding = sqlite3_exec(m_db,
+                                 readers ? "BEGIN IMMEDIATE; SELECT count(*) FROM sqlite_master;"
+                                         : "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                           "SELECT count(*) FROM sqlite_master;",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~FileHolder() { release(); }
+    FileHolder(const FileHolder &) = delete;
+    FileHolder &operator=(const FileHolder &) = delete;
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        if (!m_db)
+            return;
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_holding = false;
+};
+
+enum class DiskTrouble {
+    HeldDuringTheRun,
+    HeldAtStart,
+    FolderCannotBeMade,
+};
+
+enum class Scenario {
+    TickThenUntickAcrossAKill,
+    FlagThenUnflagAcrossAKill,
+    AddThenDeleteAcrossAKill,
+    UndoDeleteDuringTheLaunchReplay,
+    UndoDeleteBehindAFailingHead,
+    EditsWhileAConflictIsPending,
+    ChangeElsewhereInAnEditsReportedVersion,
+    ChangeElsewhereBesideAnEditFoundApplied,
+    QuickAddBesideAnotherEditsReload,
+    QuickRestartWhileAnAddIsServed,
+    BurstOfEditsBehindAFailingHead,
+    EditBehindAnUnreadableHead,
+    RefusedEditBeforeAnyCopy,
+};
+
+int liveItemsTitled(StandInService &service, const QString &title)
+{
+    const QList<QJsonObject> &items = service.list().items();
+    return int(std::count_if(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
+        return item.value(u"title"_s) == title && !item.contains(u"deleted_at"_s);
+    }));
+}
+
+// Starts a task and leaves it running; the test waits on `done` later.
+template<typename T>
+std::unique_ptr<Finished<T>> start(QCoro::Task<T> task)
+{
+    auto finished = std::make_unique<Finished<T>>();
+    detail::collect(std::move(task), finished.get());
+    return finished;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+Q_DECLARE_METATYPE(DiskTrouble)
+
+class TestStoreKeepsChoices : public QObject
+{
+    Q_OBJECT
+
+    StoreFixture m_fixture;
+
+    StandInService &service() { return *m_fixture.service; }
+
+    // The same folder, a new process: what a restart after a kill finds.
+    Store &restart(std::chrono::milliseconds timeout = HttpTransport::defaultTimeout)
+    {
+        m_fixture.store.reset();
+        service().clearScripts();
+        service().clearRequests();
+        return m_fixture.makeStore(QString(), timeout);
+    }
+
+    // Kills the store at the moment `atTheKill` was saved: the process went,
+    // and its file holds what it held then.
+    // `later` is how long after the kill the program starts again.
+    Store &killAndRestart(const OfflineSnapshot &atTheKill,
+                          std::chrono::milliseconds timeout = HttpTransport::defaultTimeout,
+                          std::chrono::seconds later = std::chrono::minutes(5))
+    {
+        m_fixture.store.reset();
+        m_fixture.disk().save(atTheKill);
+        m_fixture.clock.advance(later.count());
+        return restart(timeout);
+    }
+
+    void renameElsewhere(const QString &id, const QString &title)
+    {
+        service().list().findItem(id)->insert(u"title"_s, title);
+        service().list().bump();
+    }
+
+    Item renamed(const Item &item, const QString &title)
+    {
+        Item changed = item;
+        changed.title = title;
+        return changed;
+    }
+
+    QCoro::Task<bool> rename(Store &store, Item item, QString title)
+    {
+        return store.update(item, std::move(title), item.note, item.source, item.due, item.priority, item.links);
+    }
+
+    // A first edit of an item goes out and stalls; a second edit of the same
+    // item is made while it is out; the program is killed before the service
+    // applied the first. After the restart the service and the window end
+    // with what the window showed at the kill.
+    void secondEditWhileTheFirstIsOut(Scenario scenario)
+    {
+        Store &store = syncedStore(m_fixture, 500ms);
+        const bool adding = scenario == Scenario::AddThenDeleteAcrossAKill;
+        const QString firstCall = adding ? u"addItem"_s
+            : scenario == Scenario::TickThenUntickAcrossAKill ? u"setItemStatus"_s
+                                                              : u"updateItem"_s;
+        service().scriptProcedure(firstCall, StandInScript::stall().once());
+        const Item item = *shownItem(store, u"i-1"_s);
+        std::unique_ptr<Finished<bool>> first;
+        switch (scenario) {
+        case Scenario::TickThenUntickAcrossAKill:
+            first = start([](Store &s, Item i) -> QCoro::Task<bool> {
+                co_await s.toggle(i);
+                co_return true;
+            }(store, item));
+            break;
+        case Scenario::FlagThenUnflagAcrossAKill:
+            first = start([](Store &s, Item i) -> QCoro::Task<bool> {
+                co_await s.setFlagged(i, true);
+                co_return true;
+            }(store, item));
+            break;
+        case Scenario::AddThenDeleteAcrossAKill:
+            first = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                    LocalID::make()));
+            break;
+        default:
+            QFAIL("not a scenario of two edits");
+        }
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(firstCall); }));
+        const Item changed = adding ? *shownItemTitled(store, u"Water plants"_s) : *shownItem(store, u"i-1"_s);
+        std::unique_ptr<Finished<bool>> second;
+        switch (scenario) {
+        case Scenario::TickThenUntickAcrossAKill:
+            second = start([](Store &s, Item i) -> QCoro::Task<bool> {
+                co_await s.toggle(i);
+                co_return true;
+            }(store, changed));
+            break;
+        case Scenario::FlagThenUnflagAcrossAKill:
+            second = start([](Store &s, Item i) -> QCoro::Task<bool> {
+                co_await s.setFlagged(i, false);
+                co_return true;
+            }(store, changed));
+            break;
+        case Scenario::AddThenDeleteAcrossAKill:
+            second = start(store.deleteItem(changed));
+            break;
+        default:
+            QFAIL("not a scenario of two edits");
+        }
+        // What the window showed at the kill is what must stand.
+        if (adding)
+            QVERIFY(!shownItemTitled(store, u"Water plants"_s));
+        else
+            QVERIFY(!shownItem(store, u"i-1"_s)->isDone() && !shownItem(store, u"i-1"_s)->flagged);
+        const OfflineSnapshot atTheKill = *m_fixture.disk().load();
+        // The stalled request is dropped when its time is up; the kill came before.
+        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done; }, 5000));
+
+        Store &again = killAndRestart(atTheKill);
+        finish(again.sync());
+        QCOMPARE(again.queuedEdits(), 0);
+        QVERIFY(!again.pendingConflict());
+        if (adding) {
+            QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
+            QVERIFY(!shownItemTitled(again, u"Water plants"_s));
+            return;
+        }
+        const QJsonObject onService = *service().list().item(u"i-1"_s);
+        QCOMPARE(onService.value(u"status"_s).toString(), u"open"_s);
+        QCOMPARE(onService.value(u"flagged"_s).toBool(), false);
+        QCOMPARE(shownItem(again, u"i-1"_s)->isDone(), false);
+        QCOMPARE(shownItem(again, u"i-1"_s)->flagged, false);
+    }
+
+    // The item deleted while edits wait, then brought back by Undo: it is
+    // shown, and live on the service, once everything has gone out.
+    void undoOfADeleteWhileEditsWait(Scenario scenario)
+    {
+        Store &first = syncedStore(m_fixture);
+        goOffline(first);
+        finish(first.toggle(*shownItem(first, u"i-1"_s)));
+        QCOMPARE(first.queuedEdits(), 1);
+        Store *store = &first;
+        std::unique_ptr<Finished<void>> running;
+        if (scenario == Scenario::UndoDeleteDuringTheLaunchReplay) {
+            // A new start sends the edits left from the last run.
+            store = &restart();
+            service().scriptProcedure(u"setItemStatus"_s, StandInScript::delayBy(400ms).once());
+            running = start(store->sync());
+            QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"setItemStatus"_s); }));
+        } else {
+            StoreTestAccess::setOffline(first, false);
+            service().scriptProcedure(u"setItemStatus"_s, reply(503, "busy"));
+            finish(first.sync());
+            QCOMPARE(first.queuedEdits(), 1);
+            QVERIFY(first.lastError());
+        }
+        QVERIFY(finish(store->deleteItem(*shownItem(*store, u"i-3"_s))).value.value());
+        QVERIFY(!shownItem(*store, u"i-3"_s));
+        QVERIFY(store->canUndoDelete());
+        finish(store->undoDelete(u"i-3"_s));
+        QVERIFY(shownItem(*store, u"i-3"_s));
+        if (running)
+            QVERIFY(QTest::qWaitFor([&] { return running->done; }, 5000));
+        // The head goes through at last.
+        service().clearScripts();
+        finish(store->sync());
+        QCOMPARE(store->queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"status"_s).toString(), u"done"_s);
+        QVERIFY(!service().list().item(u"i-3"_s)->contains(u"deleted_at"_s));
+        QVERIFY(shownItem(*store, u"i-3"_s));
+    }
+
+    // New edits come in while the conflict dialog is up: "Keep online"
+    // discards the edits it was raised over, and no others.
+    void editsWhileAConflictIsPending()
+    {
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        QVERIFY(finish(rename(store, *shownItem(store, u"i-1"_s), u"Buy oat milk"_s)).value.value());
+        renameElsewhere(u"i-2"_s, u"Call Ana today"_s);
+        StoreTestAccess::setOffline(store, false);
+        finish(store.sync());
+        QCOMPARE(store.pendingConflict(), std::optional(Store::SyncConflict {1}));
+        // An edit of another item, and a later edit of the item in conflict.
+        finish(store.toggle(*shownItem(store, u"i-3"_s)));
+        finish(store.setFlagged(*shownItem(store, u"i-1"_s), true));
+        QCOMPARE(store.pendingConflict(), std::optional(Store::SyncConflict {1}));
+        finish(store.resolveConflictKeepingOnline());
+        QCOMPARE(store.queuedEdits(), 0);
+        const QJsonObject first = *service().list().item(u"i-1"_s);
+        QCOMPARE(first.value(u"title"_s).toString(), u"Buy milk"_s);
+        QCOMPARE(first.value(u"flagged"_s).toBool(), true);
+        QCOMPARE(service().list().item(u"i-3"_s)->value(u"status"_s).toString(), u"done"_s);
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"title"_s).toString(), u"Call Ana today"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy milk"_s);
+        QVERIFY(shownItem(store, u"i-1"_s)->flagged);
+        QVERIFY(shownItem(store, u"i-3"_s)->isDone());
+    }
+
+    // Another device renamed an item; a version that also holds an own edit
+    // is taken as moved by that edit alone. A queued rename of the same item
+    // must raise the conflict, not overwrite the other device's change.
+    void changeElsewhereBesideOwnEdit(Scenario scenario)
+    {
+        Store &store = syncedStore(m_fixture, 500ms);
+        renameElsewhere(u"i-2"_s, u"Call Ana at five"_s);
+        Store *syncing = &store;
+        if (scenario == Scenario::ChangeElsewhereInAnEditsReportedVersion) {
+            // The edit's answer reports the version; the reload after it fails.
+            service().scriptProcedure(u"load"_s, reply(500, "busy").once());
+            finish(store.setFlagged(*shownItem(store, u"i-1"_s), true));
+            goOffline(store);
+            QVERIFY(finish(rename(store, *shownItem(store, u"i-2"_s), u"Call Ana tomorrow"_s)).value.value());
+            StoreTestAccess::setOffline(store, false);
+        } else {
+            // The edit is applied, its answer never comes, and the program is
+            // killed; a rename made meanwhile waits in the queue.
+            service().scriptProcedure(u"updateItem"_s, StandInScript::answeredThenHeld(3s).once());
+            auto flagging = start([](Store &s, Item i) -> QCoro::Task<bool> {
+                co_await s.setFlagged(i, true);
+                co_return true;
+            }(store, *shownItem(store, u"i-1"_s)));
+            QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"updateItem"_s); }));
+            goOffline(store);
+            QVERIFY(finish(rename(store, *shownItem(store, u"i-2"_s), u"Call Ana tomorrow"_s)).value.value());
+            const OfflineSnapshot atTheKill = *m_fixture.disk().load();
+            QVERIFY(QTest::qWaitFor([&] { return flagging->done; }, 5000));
+            syncing = &killAndRestart(atTheKill);
+        }
+        finish(syncing->sync());
+        QVERIFY(syncing->pendingConflict());
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"title"_s).toString(), u"Call Ana at five"_s);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool(), true);
+        // Keeping one's own changes is the user's answer, not the store's.
+        finish(syncing->resolveConflictKeepingMine());
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"title"_s).toString(), u"Call Ana tomorrow"_s);
+    }
+
+    // An add is out while another edit's reload rebuilds the list; the add
+    // then loses its connection. It stays shown throughout, and is made once.
+    void quickAddBesideAnotherEditsReload()
+    {
+        Store &store = syncedStore(m_fixture, 500ms);
+        service().scriptProcedure(u"addItem"_s, StandInScript::stall().once());
+        auto adding = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                      LocalID::make()));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }));
+        finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        QVERIFY(calls(service()).contains(u"load"_s));
+        QVERIFY(shownItemTitled(store, u"Water plants"_s));
+        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, 5000));
+        QVERIFY(adding->value.value());
+        QVERIFY(shownItemTitled(store, u"Water plants"_s));
+        QCOMPARE(store.queuedEdits(), 1);
+        m_fixture.clock.advance(300);
+        finish(store.sync());
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        QVERIFY(shownItemTitled(store, u"Water plants"_s));
+    }
+
+    // A killed run's add is still being served by a slow service when the
+    // next start loads the list: that start finds it, and makes no second one.
+    void quickRestartWhileAnAddIsServed()
+    {
+        Store &store = syncedStore(m_fixture, 500ms);
+        service().scriptProcedure(u"addItem"_s, StandInScript::slowlyServed(1500ms).once());
+        auto adding = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                      LocalID::make()));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }));
+        const OfflineSnapshot atTheKill = *m_fixture.disk().load();
+        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, 5000));
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
+
+        Store &again = killAndRestart(atTheKill, 2s, 0s);
+        finish(again.sync());
+        // Whatever was still on its way has landed by now.
+        const bool madeTwice = QTest::qWaitFor([&] { return liveItemsTitled(service(), u"Water plants"_s) > 1; }, 2000);
+        QVERIFY(!madeTwice);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(calls(service()).count(u"addItem"_s), 0);
+        QCOMPARE(again.queuedEdits(), 0);
+        const auto shown = shownItemTitled(again, u"Water plants"_s);
+        QVERIFY(shown && !LocalID::isLocal(shown->id()));
+    }
+
+    // The queue's head cannot go: edits of other items still reach the
+    // service, and spend none of the head's strikes.
+    void editsBehindAStuckHead(Scenario scenario)
+    {
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        StoreTestAccess::setOffline(store, false);
+        const bool burst = scenario == Scenario::BurstOfEditsBehindAFailingHead;
+        service().scriptProcedure(u"setItemStatus"_s,
+                                  burst ? reply(503, "busy")
+                                        : StandInScript::respond(StandInReply::text(200, "not a reply")));
+        finish(store.sync());
+        QCOMPARE(store.queuedEdits(), 1);
+        const PendingOp head = StoreTestAccess::queue(store).first();
+        const qint64 strikesBefore = StoreTestAccess::strikes(store).value(head);
+        QCOMPARE(strikesBefore, burst ? 1 : 0);
+        finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
+        finish(store.setFlagged(*shownItem(store, u"i-3"_s), true));
+        if (burst) {
+            finish(store.setFlagged(*shownItem(store, u"i-2"_s), false));
+            finish(store.setFlagged(*shownItem(store, u"i-3"_s), true));
+        }
+        // The user's Refresh: one more try of the head, after whatever the
+        // edits may have started.
+        finish(store.refresh());
+        QCOMPARE(calls(service()).count(u"setItemStatus"_s), 2);
+        QCOMPARE(store.queuedEdits(), 1);
+        QCOMPARE(StoreTestAccess::strikes(store).value(head), burst ? 2 : 0);
+        QVERIFY(!store.lastError() || !store.lastError()->contains(u"set aside"_s));
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool(), !burst);
+        QCOMPARE(service().list().item(u"i-3"_s)->value(u"flagged"_s).toBool(), true);
+        QCOMPARE(shownItem(store, u"i-3"_s)->flagged, true);
+        QVERIFY(shownItem(store, u"i-1"_s)->isDone());
+    }
+
+    // The first copy never came, an edit went out and was refused: a restart
+    // does not send it again.
+    void refusedEditBeforeAnyCopy()
+    {
+        StandInScript busy = reply(500, "busy");
+        busy.times = 2;
+        service().scriptProcedure(u"load"_s, busy);
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QVERIFY(!store.lastSyncedAt());
+        service().scriptProcedure(u"addItem"_s, reply(400, "no").once());
+        QVERIFY(!finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                  LocalID::make()))
+                     .value.value());
+        QVERIFY(!store.lastSyncedAt());
+
+        Store &again = restart();
+        QVERIFY(!shownItemTitled(again, u"Water plants"_s));
+        finish(again.sync());
+        QCOMPARE(calls(service()).count(u"addItem"_s), 0);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
+        QVERIFY(!shownItemTitled(again, u"Water plants"_s));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_fixture.start());
+        seedThreeItems(service().list());
+    }
+    void cleanup() { m_fixture.stop(); }
+
+    void theUsersLastChoiceStands_data()
+    {
+        QTest::addColumn<Scenario>("scenario");
+        QTest::newRow("tick, untick while the tick is out, killed")
+            << Scenario::TickThenUntickAcrossAKill;
+        QTest::newRow("flag, unflag while the flag is out, killed")
+            << Scenario::FlagThenUnflagAcrossAKill;
+        QTest::newRow("add, delete while the add is out, killed")
+            << Scenario::AddThenDeleteAcrossAKill;
+        QTest::newRow("undo of a delete made during the launch's replay")
+            << Scenario::UndoDeleteDuringTheLaunchReplay;
+        QTest::newRow("undo of a delete queued behind a failing edit")
+            << Scenario::UndoDeleteBehindAFailingHead;
+        QTest::newRow("edits made while a conflict is pending, then keep online")
+            << Scenario::EditsWhileAConflictIsPending;
+        QTest::newRow("a change elsewhere in the version an edit's answer reported")
+            << Scenario::ChangeElsewhereInAnEditsReportedVersion;
+        QTest::newRow("a change elsewhere beside an edit found applied at start")
+            << Scenario::ChangeElsewhereBesideAnEditFoundApplied;
+        QTest::newRow("a quick add beside another edit's reload")
+            << Scenario::QuickAddBesideAnotherEditsReload;
+        QTest::newRow("a quick restart while an add is being served")
+            << Scenario::QuickRestartWhileAnAddIsServed;
+        QTest::newRow("a burst of edits behind a failing head")
+            << Scenario::BurstOfEditsBehindAFailingHead;
+        QTest::newRow("an edit behind a head whose reply did not read")
+            << Scenario::EditBehindAnUnreadableHead;
+        QTest::newRow("an edit refused before any copy, then a restart")
+            << Scenario::RefusedEditBeforeAnyCopy;
+    }
+
+    // A refusal's words are read from its whole body, however long, and only
+    // the text shown is capped.
+    void aRefusalsWordsAreReadWhole_data()
+    {
+        QTest::addColumn<bool>("limit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString words = u"You have reached the 100 open tasks of your plan."_s;
+        const QString longWords = u"Too many. "_s.repeated(300);
+        const QString longShown = longWords.first(ServiceText::errorBodyBytes) + u"\u2026"_s;
+        QTest::newRow("an add over the limit, short words in a long body") << true << words << words;
+        QTest::newRow("an add over the limit, long words") << true << longWords << longShown;
+        QTest::newRow("a rule refused, short words in a long body") << false << words << words;
+        QTest::newRow("a rule refused, long words") << false << longWords << longShown;
+    }
+
+    void aRefusalsWordsAreReadWhole()
+    {
+        QFETCH(bool, limit);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        Store &store = syncedStore(m_fixture);
+        const QByteArray body = QJsonDocument(QJsonObject {{u"message"_s, message},
+                                                           {u"detail"_s, u"x"_s.repeated(4000)}})
+                                    .toJson(QJsonDocument::Compact);
+        if (limit) {
+            service().scriptProcedure(u"addItem"_s, reply(402, body));
+            QVERIFY(!finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                      LocalID::make()))
+                         .value.value());
+            QCOMPARE(store.limitMessage(), std::optional(shown));
+        } else {
+            service().scriptProcedure(u"addRule"_s, reply(400, body));
+            QVERIFY(!finish(store.createRule(RuleAction::Exclude, RuleField::Title, RuleOp::Contains, u"spam"_s,
+                                             std::nullopt, u"noise"_s))
+                         .value.value());
+            QCOMPARE(store.lastError(), std::optional(shown));
+        }
+    }
+
+    // The offline store cannot be written: the error line says so, every
+    // change is kept in memory, and all of it is written once the file can
+    // be reached again.
+    void aStoreThatCannotBeWrittenIsSaid_data()
+    {
+        QTest::addColumn<DiskTrouble>("trouble");
+        QTest::newRow("held by another program during the run") << DiskTrouble::HeldDuringTheRun;
+        QTest::newRow("held by another program at start") << DiskTrouble::HeldAtStart;
+        QTest::newRow("its folder cannot be made") << DiskTrouble::FolderCannotBeMade;
+    }
+
+    void aStoreThatCannotBeWrittenIsSaid()
+    {
+        QFETCH(DiskTrouble, trouble);
+        const QString failing =
+            u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+        std::optional<OfflineDisk> disk;
+        QString blocker;
+        if (trouble == DiskTrouble::FolderCannotBeMade) {
+            // A file stands where the folder would go.
+            blocker = m_fixture.folder->filePath(u"Orvella"_s);
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            disk.emplace(blocker + u"/store"_s);
+        } else {
+            disk.emplace(m_fixture.disk());
+        }
+        const auto makeStore = [&]() -> Store & {
+            auto client = std::make_unique<APIClient>(service().baseURL(), service().token(),
+                                                      m_fixture.session.get());
+            m_fixture.store =
+                std::make_unique<Store>(std::move(client), *m_fixture.keychain, *disk, m_fixture.clock);
+            return *m_fixture.store;
+        };
+        std::unique_ptr<FileHolder> holder;
+        if (trouble == DiskTrouble::HeldAtStart) {
+            Store &first = makeStore();
+            finish(first.refresh());
+            goOffline(first);
+            finish(first.toggle(*shownItem(first, u"i-1"_s)));
+            m_fixture.store.reset();
+            disk.emplace(m_fixture.disk());
+            holder = std::make_unique<FileHolder>(disk->filePath());
+            QVERIFY(holder->holding());
+        }
+        Store &store = makeStore();
+        if (trouble == DiskTrouble::HeldAtStart) {
+            QCOMPARE(store.lastError(), std::optional(failing));
+            goOffline(store);
+            finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                             LocalID::make()));
+        } else {
+            finish(store.refresh());
+            QVERIFY(store.lastSyncedAt());
+            if (trouble == DiskTrouble::HeldDuringTheRun) {
+                QCOMPARE(store.lastError(), std::nullopt);
+                holder = std::make_unique<FileHolder>(disk->filePath(), true);
+                QVERIFY(holder->holding());
+            } else {
+                QCOMPARE(store.lastError(), std::optional(failing));
+            }
+            goOffline(store);
+            finish(store.toggle(*shownItem(store, u"i-1"_s)));
+            QCOMPARE(store.lastError(), std::optional(failing));
+        }
+        // The file can be reached again: the next save writes everything.
+        if (holder)
+            holder->release();
+        if (!blocker.isEmpty())
+            QVERIFY(QFile::remove(blocker));
+        finish(store.add(u"Call the plumber"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                         LocalID::make()));
+        QCOMPARE(store.lastError(), std::nullopt);
+        // The tick, and the adds made while the file was out of reach.
+        const qint64 queued = trouble == DiskTrouble::HeldAtStart ? 3 : 2;
+        QCOMPARE(store.queuedEdits(), queued);
+        QVERIFY(shownItem(store, u"i-1"_s)->isDone());
+
+        m_fixture.store.reset();
+        Store &again = makeStore();
+        QCOMPARE(again.queuedEdits(), queued);
+        QVERIFY(shownItem(again, u"i-1"_s)->isDone());
+        StoreTestAccess::setOffline(again, false);
+        finish(again.sync());
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"status"_s).toString(), u"done"_s);
+        QCOMPARE(liveItemsTitled(service(), u"Call the plumber"_s), 1);
+    }
+
+    void theUsersLastChoiceStands()
+    {
+        QFETCH(Scenario, scenario);
+        switch (scenario) {
+        case Scenario::TickThenUntickAcrossAKill:
+        case Scenario::FlagThenUnflagAcrossAKill:
+        case Scenario::AddThenDeleteAcrossAKill:
+            secondEditWhileTheFirstIsOut(scenario);
+            break;
+        case Scenario::UndoDeleteDuringTheLaunchReplay:
+        case Scenario::UndoDeleteBehindAFailingHead:
+            undoOfADeleteWhileEditsWait(scenario);
+            break;
+        case Scenario::EditsWhileAConflictIsPending:
+            editsWhileAConflictIsPending();
+            break;
+        case Scenario::ChangeElsewhereInAnEditsReportedVersion:
+        case Scenario::ChangeElsewhereBesideAnEditFoundApplied:
+            changeElsewhereBesideOwnEdit(scenario);
+            break;
+        case Scenario::QuickAddBesideAnotherEditsReload:
+            quickAddBesideAnotherEditsReload();
+            break;
+        case Scenario::QuickRestartWhileAnAddIsServed:
+            quickRestartWhileAnAddIsServed();
+            break;
+        case Scenario::BurstOfEditsBehindAFailingHead:
+        case Scenario::EditBehindAnUnreadableHead:
+            editsBehindAStuckHead(scenario);
+            break;
+        case Scenario::RefusedEditBeforeAnyCopy:
+            refusedEditBeforeAnyCopy();
+            break;
+        }
+    }
+};
+
+ORVELLA_TEST_MAIN(TestStoreKeepsChoices)
+#include "tst_storekeepschoices.moc"
