@@ -1,6 +1,7 @@
 #include "app/window/list/itemlistmodel.h"
 
 #include "app/editing/editingtexts.h"
+#include "model/servicetext.h"
 
 #include <QHash>
 #include <QLocale>
@@ -78,7 +79,7 @@ bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int 
 // around it (the check, the due day, the priority and the flag).
 QString spokenRow(const Item &item)
 {
-    QStringList parts {item.title, item.status == ItemStatus::Done ? u"done"_s : u"open"_s};
+    QStringList parts {ServiceText::shownLine(item.title), item.status == ItemStatus::Done ? u"done"_s : u"open"_s};
     if (item.due)
         parts << u"due "_s + QLocale().toString(*item.due, QLocale::LongFormat);
     parts << EditingTexts::priorityName(item.priority) + u" priority"_s;
