@@ -1,6 +1,7 @@
 # Thin wrapper over the CMake presets. PRESET=dev (default) or ci.
 # `make bench` builds the Release bench preset and prints the core figures,
-# then the start-up, memory and idle figures (the last under xvfb-run).
+# then the real window's figures under xvfb-run (XTest and DAMAGE), the
+# start-up, memory and idle figures (the last under xvfb-run).
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
@@ -27,8 +28,9 @@ run: configure
 
 bench: deps
 	cmake --preset bench
-	cmake --build --preset bench --target orvella_bench bench_startup
+	cmake --build --preset bench --target orvella_bench bench_startup bench_window
 	build/bench/bench/orvella_bench
+	xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/tests/proof/bench_window
 	xvfb-run -a build/bench/tests/proof/bench_startup --runs 5 --idle-cpu
 
 # libFuzzer programs of the readers of outside bytes, built with clang in

@@ -1,5 +1,7 @@
 #include "api/activationgate.h"
 
+#include "api/failurelog.h"
+
 #include <QCoroSignal>
 
 namespace orvella {
@@ -42,6 +44,7 @@ QCoro::Task<> ActivationGate::carry(Operation operation, std::shared_ptr<Activat
     try {
         co_await operation();
     } catch (...) {
+        qCWarning(lcApi).noquote() << "work run at activation failed:" << loggedReason();
         // The work is not meant to fail; if it does, its waiters must still go on.
     }
     // Idle again before any waiter resumes: a call that comes after the end

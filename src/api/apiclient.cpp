@@ -15,6 +15,14 @@ APIClient::APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessM
 {
 }
 
+APIClient::APIClient(QUrl baseURL, std::optional<QString> token, NetworkSession &session,
+                     std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
+    : m_baseURL(std::move(baseURL))
+    , m_token(std::move(token))
+    , m_transport(session, timeout, deadline)
+{
+}
+
 QUrl APIClient::defaultBaseURL()
 {
     const std::optional<AppEnvironment> environment = currentEnvironment();

@@ -46,6 +46,10 @@ public:
     APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessManager *session,
               std::chrono::milliseconds timeout = HttpTransport::defaultTimeout,
               std::chrono::milliseconds deadline = HttpTransport::defaultDeadline);
+    // The session is asked for when the first request goes out.
+    APIClient(QUrl baseURL, std::optional<QString> token, NetworkSession &session,
+              std::chrono::milliseconds timeout = HttpTransport::defaultTimeout,
+              std::chrono::milliseconds deadline = HttpTransport::defaultDeadline);
 
     // The whole list may weigh more than any other reply: 10,000 items with
     // every field filled to its limit come to about 57 MiB (an ordinary

@@ -3,6 +3,7 @@
 
 #include "api/apiclient.h"
 #include "api/endpointrequest.h"
+#include "api/failurelog.h"
 #include "api/transporterror.h"
 
 using namespace Qt::StringLiterals;
@@ -89,8 +90,10 @@ QCoro::Task<> APIClient::seedTimeZone(QString identifier)
     try {
         // Whatever the service answers, there is nothing to do about it.
         co_await exchange(std::move(request), Signing::BearerToken);
-    } catch (const TransportError &) {
-    } catch (const APIError &) {
+    } catch (const TransportError &error) {
+        qCWarning(lcApi).noquote() << "seeding the time zone failed:" << loggedReason(error);
+    } catch (const APIError &error) {
+        qCWarning(lcApi).noquote() << "seeding the time zone failed:" << loggedReason(error);
     }
 }
 

@@ -2,6 +2,7 @@
 // version check, and the proposal resolution that travels the same way.
 
 #include "api/apiclient.h"
+#include "api/failurelog.h"
 #include "model/wiredate.h"
 #include "model/wirejson.h"
 
@@ -116,7 +117,8 @@ QCoro::Task<std::optional<qint64>> APIClient::deleteItem(QString id)
     // The delete stands whatever the body says; only its version is of use.
     try {
         co_return readEnvelope(body).version;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApi).noquote() << "a delete's reply did not read:" << loggedReason(error);
         co_return std::nullopt;
     }
 }

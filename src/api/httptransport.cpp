@@ -1,5 +1,7 @@
 #include "api/httptransport.h"
 
+#include "api/networksession.h"
+
 #include "api/singleusebody.h"
 #include "api/transporterror.h"
 
@@ -114,6 +116,14 @@ HttpTransport::HttpTransport(QNetworkAccessManager *session, std::chrono::millis
 {
 }
 
+HttpTransport::HttpTransport(NetworkSession &session, std::chrono::milliseconds timeout,
+                             std::chrono::milliseconds deadline)
+    : m_lazySession(&session)
+    , m_timeout(timeout)
+    , m_deadline(deadline)
+{
+}
+
 bool HttpTransport::maySendCredentials(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
@@ -138,7 +148,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
         throw TransportError::unsafeHeader();
 
     // Copied before the first suspension: `this` may be gone afterwards.
-    const QPointer<QNetworkAccessManager> session = m_session;
+    const QPointer<QNetworkAccessManager> session =
+        m_lazySession ? QPointer<QNetworkAccessManager>(m_lazySession->get()) : m_session;
     const std::chrono::milliseconds timeout = m_timeout;
     const std::chrono::milliseconds deadline = m_deadline;
     const qint64 limit = request.replyLimit;

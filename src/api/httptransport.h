@@ -14,6 +14,8 @@ class QNetworkAccessManager;
 
 namespace orvella {
 
+class NetworkSession;
+
 // The most a reply's body may hold unless its request says otherwise.
 inline constexpr qint64 defaultReplyLimit = qint64(16) << 20;
 
@@ -58,6 +60,9 @@ public:
     explicit HttpTransport(QNetworkAccessManager *session,
                            std::chrono::milliseconds timeout = defaultTimeout,
                            std::chrono::milliseconds deadline = defaultDeadline);
+    // Asks `session` for the network session when a request is sent; it outlives the transport.
+    explicit HttpTransport(NetworkSession &session, std::chrono::milliseconds timeout = defaultTimeout,
+                           std::chrono::milliseconds deadline = defaultDeadline);
 
     // The object may go away while the request runs: nothing of it is used
     // after the request has been handed to the session.
@@ -73,6 +78,7 @@ public:
 
 private:
     QPointer<QNetworkAccessManager> m_session;
+    NetworkSession *m_lazySession = nullptr;
     std::chrono::milliseconds m_timeout;
     std::chrono::milliseconds m_deadline;
 };

@@ -24,7 +24,7 @@ const QList<Note> &intro()
         // The first sentence here is ours; the second is the shared text.
         {u"What it costs"_s,
          u"Briefings draw on your account's AI credits. The Credits tab shows what you have left and when it comes back."_s},
-        {u"Telling it orvella to you"_s,
+        {u"Telling it what you care about"_s,
          u"Under Tune you can set up to ten focus terms — a project, a client, someone’s name. Claude weighs them when it decides what is worth raising, and anything that touches one is marked with a Focus chip. Focus changes what gets noticed; it does not move a task between sections and it does not make anything urgent."_s},
     };
     // clang-format on

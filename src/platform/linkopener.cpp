@@ -1,6 +1,6 @@
 #include "platform/linkopener.h"
 
-#include <QDesktopServices>
+#include "platform/linklaunch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,16 +14,33 @@ bool LinkOpener::isOpenable(const QUrl &url)
     return scheme == u"http"_s || scheme == u"https"_s;
 }
 
-bool LinkOpener::open(const QUrl &url)
+bool LinkOpener::open(const QUrl &url, Failure failed)
 {
     if (!isOpenable(url))
         return false;
-    return launch(url);
+    if (!failed) {
+        failed = [this, url] {
+            if (m_unheard)
+                m_unheard(url);
+        };
+    }
+    return launch(url, std::move(failed));
 }
 
-bool DesktopLinkOpener::launch(const QUrl &url)
+DesktopLinkOpener::DesktopLinkOpener(QDBusConnection bus, QString launcher)
+    : m_bus(std::move(bus))
+    , m_launcher(std::move(launcher))
 {
-    return QDesktopServices::openUrl(url);
+}
+
+// Launches still waiting go with the opener and report nothing.
+DesktopLinkOpener::~DesktopLinkOpener() = default;
+
+bool DesktopLinkOpener::launch(const QUrl &url, Failure failed)
+{
+    auto *launch = new LinkLaunch(m_bus, m_launcher, url, std::move(failed), &m_launches);
+    launch->start();
+    return true;
 }
 
 } // namespace orvella

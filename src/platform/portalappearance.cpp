@@ -3,6 +3,7 @@
 #include "platform/spawn.h"
 
 #include <QCoroDBusPendingCall>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -68,9 +69,16 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, QObject *parent)
         m_settled = true;
         return;
     }
+    // QtDBus finds the slot's argument types by name, and QDBusVariant has
+    // no name until something registers it: otherwise the first listener
+    // of the process (the program has one) is refused without a word and
+    // never hears a change.
+    qRegisterMetaType<QDBusVariant>();
     // Listen before reading, so that a change between the two is not lost.
-    m_bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    if (!m_bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
+                       SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qWarning("The desktop's light/dark changes cannot be followed: %s",
+                 qPrintable(m_bus.lastError().message()));
     spawn(this, readAll());
 }
 

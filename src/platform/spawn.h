@@ -20,12 +20,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
 namespace orvella {
 
 namespace detail {
+
+// Leaves a line under "orvella.app" naming the type of what escaped a
+// detached task; its text may hold anything and is not logged.
+void logEscaped(std::exception_ptr escaped);
 
 template<typename T, typename Then>
 QCoro::Task<> runDetached(QCoro::Task<T> task, QPointer<QObject> context, Then then)
@@ -42,6 +47,7 @@ QCoro::Task<> runDetached(QCoro::Task<T> task, QPointer<QObject> context, Then t
         }
     } catch (...) {
         // Nobody is left to tell: the task's own code reports what the user must see.
+        logEscaped(std::current_exception());
     }
 }
 

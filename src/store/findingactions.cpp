@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "store/pendingop.h"
 #include "store/store.h"
+#include "store/storelog.h"
 #include "store/undocenter.h"
 
 #include <QTimeZone>
@@ -170,7 +171,8 @@ QCoro::Task<> FindingActions::report(ClientSource clients, QString target, Kind 
     try {
         const std::unique_ptr<APIClient> client = co_await clients();
         co_await client->dismissFinding(std::move(target), kind, std::move(word), std::move(briefingId));
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "reporting a finding failed:" << loggedReason(error);
     }
 }
 
@@ -180,7 +182,8 @@ QCoro::Task<> FindingActions::withdraw(ClientSource clients, QString target, Kin
     try {
         const std::unique_ptr<APIClient> client = co_await clients();
         co_await client->undismissFinding(std::move(target), rawValue(kind), std::move(briefingId));
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "withdrawing a finding's report failed:" << loggedReason(error);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/offlinedatabase.h"
 #include "store/sqlitedb.h"
+#include "store/storelog.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,8 @@ bool OfflineDisk::save(const OfflineSnapshot &snapshot, Baseline baseline) const
         if (!db)
             return false;
         db->save(snapshot, baseline == Baseline::Given);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "saving the offline copy failed:" << loggedReason(error);
         return false;
     }
     // The database holds what the older file held: it has been converted.
@@ -157,6 +159,7 @@ OfflineDisk::Read OfflineDisk::read() const
                 }
             }
         } catch (const SqliteError &error) {
+            qCWarning(lcStore).noquote() << "opening the offline copy failed:" << loggedReason(error);
             close();
             if (!error.isDamage()) {
                 // Locked, or the disk failed: the file may hold edits that a
@@ -166,7 +169,8 @@ OfflineDisk::Read OfflineDisk::read() const
             }
             m_state->lastRead = Source::Database;
             return Read {std::nullopt, true};
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCWarning(lcStore).noquote() << "reading the offline copy failed:" << loggedReason(error);
             close();
             m_state->lastRead = Source::Database;
             return Read {std::nullopt, true};
@@ -186,7 +190,8 @@ OfflineDisk::Read OfflineDisk::read() const
         return Read {std::nullopt, true};
     try {
         return Read {OfflineSnapshot::decode(older.readAll()), false};
-    } catch (const DecodingError &) {
+    } catch (const DecodingError &error) {
+        qCWarning(lcStore).noquote() << "the older offline copy did not read:" << loggedReason(error);
         return Read {std::nullopt, true};
     }
 }

@@ -1,5 +1,7 @@
 #include "store/singleflight.h"
 
+#include "store/storelog.h"
+
 #include <QCoroSignal>
 #include <QPointer>
 
@@ -24,6 +26,7 @@ QCoro::Task<> SingleFlight::run(Work work)
     try {
         co_await work();
     } catch (...) {
+        qCWarning(lcStore).noquote() << "single-flight work ended by an exception:" << loggedReason();
         // The work reports its own failures; the slot must be freed regardless.
     }
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "model/graphemes.h"
 #include "model/whitespace.h"
+#include "store/storelog.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -45,6 +46,7 @@ QCoro::Task<> ask(QString text, Call call, std::shared_ptr<Cancellation> cancell
         if (const auto *drafted = std::get_if<SmartDrafted>(&outcome))
             draft = drafted->draft;
     } catch (...) {
+        qCWarning(lcStore).noquote() << "reading a spoken item failed:" << loggedReason();
     }
     race->requestEnded = true;
     race->decide(std::move(draft));

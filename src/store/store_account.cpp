@@ -4,6 +4,7 @@
 #include "api/keychain.h"
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 #include "store/tokenparsing.h"
 
 #include <QPointer>
@@ -94,6 +95,7 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
         co_await refreshUsage();
         co_return true;
     } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "signing in with a token failed:" << loggedReason(error);
         if (!attempt.current())
             co_return false;
         setLastError(errorText(error));
@@ -169,6 +171,7 @@ QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> 
             co_await disconnectAccount();
         co_return AccountDeletion::Deleted;
     } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "deleting the account failed:" << loggedReason(error);
         if (!session.current())
             co_return AccountDeletion::Failed;
         setLastError(Failure::of(error).serviceMessage());

@@ -6,6 +6,7 @@
 #include "platform/spawn.h"
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 
 #include <algorithm>
 
@@ -135,6 +136,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
             version = co_await execute(op);
         }
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "sending an edit failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     // Signed out meanwhile: the edit belonged to a list no longer shown.
@@ -186,6 +188,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
         co_await reload();
         co_return true;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "sending an edit failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())

@@ -3,6 +3,8 @@
 
 #include "store/store.h"
 
+#include "store/storelog.h"
+
 #include <QCoroTimer>
 
 namespace orvella {
@@ -16,7 +18,8 @@ QCoro::Task<> Store::refreshShared()
         const ShareInbox inbox = co_await m_client->shareInbox();
         if (session.current())
             assign(m_sharedWaiting, qint64(inbox.count()), &Store::sharedWaitingChanged);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "refreshing the shared flag failed:" << loggedReason(error);
     }
 }
 
@@ -29,7 +32,8 @@ QCoro::Task<> Store::refreshUsage()
         Usage reply = co_await m_client->usage();
         if (session.current())
             assign(m_usage, std::optional(std::move(reply)), &Store::usageChanged);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "refreshing the usage failed:" << loggedReason(error);
     }
 }
 
@@ -42,7 +46,8 @@ QCoro::Task<> Store::refreshWelcome()
         const bool welcomed = co_await m_client->hasBeenWelcomed();
         if (session.current())
             assign(m_needsWelcome, std::optional(!welcomed), &Store::needsWelcomeChanged);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "refreshing the welcome flag failed:" << loggedReason(error);
     }
 }
 
@@ -53,7 +58,8 @@ QCoro::Task<> Store::dismissWelcome()
         co_return;
     try {
         co_await m_client->markWelcomed();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "dismissing the welcome failed:" << loggedReason(error);
     }
 }
 
@@ -66,7 +72,8 @@ QCoro::Task<> Store::markBriefingSeen()
         co_return;
     try {
         co_await m_client->markBriefingSeen();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "marking the briefing seen failed:" << loggedReason(error);
     }
 }
 
@@ -83,7 +90,8 @@ QCoro::Task<> Store::refreshLatestBriefing()
             read.briefing ? std::optional(read.briefing->createdAt) : std::nullopt;
         assign(m_latestBriefingAt, createdAt, &Store::latestBriefingAtChanged);
         assign(m_briefingUnread, read.unread, &Store::briefingUnreadChanged);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "refreshing the latest briefing failed:" << loggedReason(error);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ QCoro::Task<> Store::setHideDone(bool hideDone)
         co_await reload();
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "saving hide-done failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
@@ -66,6 +68,7 @@ QCoro::Task<> Store::undoDelete(QString id)
         co_await reload();
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "undoing a delete failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (session.current())
@@ -103,6 +106,7 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
             co_await client().setRulePaused(id, paused);
             confirmed = statusFor(paused);
         } catch (const std::exception &error) {
+            qCWarning(lcSync).noquote() << "pausing a rule failed:" << loggedReason(error);
             failure = Failure::of(error);
         }
         if (!self)
@@ -143,6 +147,7 @@ QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp o
         appendRule(Rule::fromWire(created));
         co_return true;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "creating a rule failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
@@ -167,6 +172,7 @@ QCoro::Task<> Store::deleteRule(Rule rule)
         co_await client().deleteRule(rule.id());
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "deleting a rule failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())
@@ -194,6 +200,7 @@ QCoro::Task<> Store::setFocus(QStringList terms)
             changeDocument([&](Document &document) { document.focus = std::move(held); });
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "saving the focus failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (!session.current())

@@ -3,6 +3,7 @@
 
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,8 @@ QCoro::Task<> Store::refreshProposal()
         std::optional<Proposal> loaded = co_await m_client->loadProposal();
         if (session.current())
             assign(m_proposal, std::move(loaded), &Store::proposalChanged);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "refreshing the proposal failed:" << loggedReason(error);
         // The update already held stays; the next refresh tries again.
     }
 }
@@ -87,6 +89,7 @@ QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> 
         co_await refreshProposal();
         co_return true;
     } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "resolving the proposal failed:" << loggedReason(error);
         if (!session.current())
             co_return false;
         const Failure failure = Failure::of(error);

@@ -4,6 +4,7 @@
 #include "platform/spawn.h"
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 
 #include <QPointer>
 
@@ -76,6 +77,7 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
         co_await refreshProposal();
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "taking the service's copy failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (session.current())

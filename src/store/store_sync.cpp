@@ -5,6 +5,7 @@
 #include "model/saturating.h"
 #include "store/failure.h"
 #include "store/store.h"
+#include "store/storelog.h"
 
 #include <QPointer>
 
@@ -135,6 +136,7 @@ QCoro::Task<> Store::runSync()
         }
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "sync failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (session.current())
@@ -194,6 +196,7 @@ QCoro::Task<> Store::replayQueue()
             // The shorter queue is saved with the version its last edit left.
             persist();
         } catch (const std::exception &error) {
+            qCWarning(lcSync).noquote() << "replaying a queued edit failed:" << loggedReason(error);
             if (!session.current())
                 co_return;
             const Failure failure = Failure::of(error);
@@ -343,6 +346,7 @@ QCoro::Task<> Store::keepMine()
         announce(u"Synced — your changes kept"_s);
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "keeping this copy failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (session.current())
@@ -369,6 +373,7 @@ QCoro::Task<> Store::keepOnline()
         announce(u"Synced — online version kept"_s);
         co_return;
     } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "keeping the service's copy failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
     if (session.current())

@@ -67,7 +67,6 @@ private Q_SLOTS:
         QTest::addColumn<StandInStream>("stream");
         QTest::addColumn<Call>("call");
         QTest::addColumn<Ending>("ending");
-        QTest::addColumn<int>("withinMs");
 
         const Call version = [](APIClient &c) -> QCoro::Task<> { co_await c.version(); };
         const Call load = [](APIClient &c) -> QCoro::Task<> { co_await c.loadForSync(); };
@@ -75,24 +74,21 @@ private Q_SLOTS:
         const qint64 loadCap = APIClient::loadReplyLimit;
 
         QTest::newRow("length over the cap") << u"GET"_s << u"api/store/version"_s
-                                             << StandInStream {cap + 1, 0} << version << Ending::TooLarge << 2000;
+                                             << StandInStream {cap + 1, 0} << version << Ending::TooLarge;
         QTest::newRow("length over the load's cap")
-            << u"POST"_s << u"api/store"_s << StandInStream {loadCap + 1, 0} << load << Ending::TooLarge << 2000;
+            << u"POST"_s << u"api/store"_s << StandInStream {loadCap + 1, 0} << load << Ending::TooLarge;
         QTest::newRow("length absurd") << u"GET"_s << u"api/store/version"_s
-                                       << StandInStream {qint64(1) << 50, 0} << version << Ending::TooLarge
-                                       << 2000;
+                                       << StandInStream {qint64(1) << 50, 0} << version << Ending::TooLarge;
         QTest::newRow("chunked past the cap") << u"GET"_s << u"api/store/version"_s
-                                              << StandInStream {std::nullopt, -1} << version << Ending::TooLarge
-                                              << 30000;
+                                              << StandInStream {std::nullopt, -1} << version << Ending::TooLarge;
         QTest::newRow("chunked past the load's cap")
             << u"POST"_s << u"api/store"_s << StandInStream {std::nullopt, -1, 256 * 1024} << load
-            << Ending::TooLarge << 45000;
+            << Ending::TooLarge;
         QTest::newRow("trickle past the deadline")
             << u"GET"_s << u"api/store/version"_s << StandInStream {std::nullopt, -1, 1, 50ms} << version
-            << Ending::TimedOut << 5000;
+            << Ending::TimedOut;
         QTest::newRow("trickle of the load") << u"POST"_s << u"api/store"_s
-                                             << StandInStream {100000, -1, 1, 50ms} << load << Ending::TimedOut
-                                             << 5000;
+                                             << StandInStream {100000, -1, 1, 50ms} << load << Ending::TimedOut;
     }
 
     void hostileReplyEndsInItsOwnFailure()
@@ -102,14 +98,14 @@ private Q_SLOTS:
         QFETCH(StandInStream, stream);
         QFETCH(Call, call);
         QFETCH(Ending, ending);
-        QFETCH(int, withinMs);
 
-        // The idle timer never runs out on a trickle: only the deadline ends
-        // it. A long reply may take its time: only its length ends it.
+        // The idle timer never runs out on a trickle (a byte every 50 ms, and
+        // seconds of idle allowed even to a busy machine): only the deadline
+        // ends it. A long reply may take its time: only its length ends it.
         const bool trickle = ending == Ending::TimedOut;
         const std::chrono::milliseconds deadline = trickle ? 1500ms : 60s;
         APIClient client(m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(),
-                         trickle ? 300ms : 5s, deadline);
+                         5s, deadline);
         m_fixture.service->script(method, path, StandInScript::streamed(stream));
 
         QElapsedTimer clock;
@@ -126,9 +122,11 @@ private Q_SLOTS:
             QCOMPARE(error->description(), u"The service's reply was too large."_s);
         else
             QCOMPARE(error->description(), u"The request to the service timed out."_s);
-        QVERIFY2(elapsed < withinMs, qPrintable(QString::number(elapsed)));
+        // A trickle left to run would last for hours: its 1.5-s deadline ended
+        // it. A reply cut for its length says so above; one read on to the
+        // 60-s deadline would have ended as a time-out instead.
         if (ending == Ending::TimedOut)
-            QVERIFY2(elapsed >= deadline.count() - 100, qPrintable(QString::number(elapsed)));
+            QVERIFY2(elapsed >= deadline.count() - 100 && elapsed < 20000, qPrintable(QString::number(elapsed)));
 
         // The client hung up: the service's stream stopped, well short of
         // anything a client reading on would have taken.

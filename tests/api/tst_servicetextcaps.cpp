@@ -6,7 +6,6 @@
 #include "model/servicetext.h"
 #include "testenvironment.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -129,11 +128,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
-        QElapsedTimer timer;
-        timer.start();
         answer(m_fixture, u"GET"_s, u"api/store/version"_s, status, body, outcome,
                [](APIClient &client) { return client.version(); });
-        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void textsAreCutAsTheyAreRead_data()

@@ -160,6 +160,58 @@ private slots:
         QVERIFY(!picker->isVisible());
     }
 
+    // The popup shows every week of a month that needs six, each row as tall
+    // as its text, in a form's font and in the desktop's.
+    void dueCalendarShowsSixWeeks_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("13 pt") << 13;
+        QTest::newRow("16 pt") << 16;
+    }
+
+    void dueCalendarShowsSixWeeks()
+    {
+        QFETCH(int, pointSize);
+        ManualClock clock(QDateTime(QDate(2026, 12, 15), QTime(12, 0), QTimeZone::utc()));
+        QWidget window;
+        if (pointSize > 0) {
+            QFont font = window.font();
+            font.setPointSize(pointSize);
+            window.setFont(font);
+        }
+        auto *row = new DueDateRow(u"Due"_s, clock, &window);
+        row->resize(400, 40);
+        window.resize(400, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        row->setDue(QDate(2026, 12, 16));
+        auto *picker = row->findChild<QDateEdit *>();
+        QVERIFY(picker && picker->isVisible());
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        auto *calendar = qobject_cast<DueCalendar *>(picker->calendarWidget());
+        QVERIFY(calendar);
+        QTRY_VERIFY(calendar->isVisible());
+        QApplication::processEvents();
+        auto *grid = calendar->findChild<QTableView *>();
+        QVERIFY(grid);
+        // The day names and six weeks.
+        QCOMPARE(grid->model()->rowCount(), 7);
+        const int text = QFontMetrics(grid->font()).height();
+        for (int week = 0; week < 7; ++week) {
+            const int top = grid->rowViewportPosition(week);
+            const int shown = std::min(grid->rowHeight(week), grid->viewport()->height() - top);
+            QVERIFY2(shown >= text, qPrintable(u"row %1 shows %2 px of %3 (grid %4 px high, popup %5, calendar hint %6)"_s
+                                                   .arg(week).arg(shown).arg(text).arg(grid->viewport()->height())
+                                                   .arg(calendar->window()->height()).arg(calendar->sizeHint().height())));
+        }
+        // The popup holds the whole calendar.
+        QVERIFY(calendar->window()->rect().contains(QRect(calendar->mapTo(calendar->window(), QPoint(0, 0)), calendar->size())));
+        QVERIFY2(calendar->height() >= calendar->minimumSizeHint().height(),
+                 qPrintable(u"%1 of %2"_s.arg(calendar->height()).arg(calendar->minimumSizeHint().height())));
+        calendar->window()->close();
+    }
+
     // The calendar the picker opens is drawn in the program's colours: days
     // (weekends too) in the text colour, no red anywhere, the month bar on
     // the sunken ground with arrows in the accent, and an edge round it all.

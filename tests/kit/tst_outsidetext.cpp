@@ -3,9 +3,9 @@
 // breaks, control characters or direction overrides.
 
 #include "kit/text/outsidetext.h"
+#include "guardedtext.h"
 #include "testenvironment.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -71,19 +71,26 @@ private slots:
     }
 
     // A word-wrapped label with megabytes of text would lay it out for
-    // minutes; the helper's cut keeps it to a moment.
+    // minutes; the helper reads no more than the start it keeps (the rest of
+    // the text cannot be read at all) and the label lays out only that.
+    void aHugeTextLaysOutAtOnce_data()
+    {
+        QTest::addColumn<TextPlace>("place");
+        QTest::newRow("lines") << TextPlace::Lines;
+        QTest::newRow("one line") << TextPlace::OneLine;
+    }
+
     void aHugeTextLaysOutAtOnce()
     {
+        QFETCH(TextPlace, place);
+        const testsupport::GuardedText huge(u"word ", 5 * 1024 * 1024, 16 * shownTextLimit);
         QLabel label;
         label.setWordWrap(true);
-        QElapsedTimer timer;
-        timer.start();
-        showOutsideText(label, u"word "_s.repeated(1024 * 1024));
+        showOutsideText(label, huge.text(), place);
         label.resize(340, label.heightForWidth(340));
         label.show();
         QVERIFY(QTest::qWaitForWindowExposed(&label));
-        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(label.text().size(), shownTextLimit + 1);
+        QCOMPARE(label.text(), huge.start(shownTextLimit) + ellipsis);
     }
 
     void aWindowTitleIsOneLine()

@@ -138,7 +138,7 @@ private Q_SLOTS:
     void briefingHelpIsInDisplayOrder()
     {
         QCOMPARE(titles(BriefingHelp::intro()),
-                 QStringList({u"What a briefing is"_s, u"What it costs"_s, u"Telling it orvella to you"_s}));
+                 QStringList({u"What a briefing is"_s, u"What it costs"_s, u"Telling it what you care about"_s}));
         QCOMPARE(BriefingHelp::groupsHeading().title, u"The four sections"_s);
         QCOMPARE(BriefingHelp::swiping().title, u"Swiping"_s);
         QCOMPARE(titles(BriefingHelp::outro()),

@@ -4,9 +4,8 @@
 
 #include "model/graphemes.h"
 #include "model/servicetext.h"
+#include "guardedtext.h"
 #include "testenvironment.h"
-
-#include <QElapsedTimer>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -54,14 +53,13 @@ private slots:
         QCOMPARE(ServiceText::capped(kept, limit), kept);
     }
 
+    // Only a few times the kept length can be read of the 20 M characters: a
+    // cut that walked the whole text would fault here.
     void aHugeTextCostsNoMoreThanItsStart()
     {
-        const QString huge = u"word "_s.repeated(4 * 1024 * 1024); // 20 M characters
-        QElapsedTimer timer;
-        timer.start();
-        const QString kept = ServiceText::capped(huge, ServiceText::paragraphLimit);
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(kept, huge.first(ServiceText::paragraphLimit) + ellipsis);
+        const testsupport::GuardedText huge(u"word ", 20 * 1024 * 1024, 16 * ServiceText::paragraphLimit);
+        const QString kept = ServiceText::capped(huge.text(), ServiceText::paragraphLimit);
+        QCOMPARE(kept, huge.start(ServiceText::paragraphLimit) + ellipsis);
     }
 
     void errorBody_data()

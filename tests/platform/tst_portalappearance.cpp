@@ -205,6 +205,32 @@ private slots:
         unpublish(portalBus);
     }
 
+    // The portal is started on demand, or restarted, after the program has
+    // begun listening: its changes are followed all the same.
+    void followsAPortalThatStartsLater()
+    {
+        PortalAppearance appearance(connect(u"app"_s));
+        QTRY_VERIFY(appearance.isSettled());
+        QCOMPARE(appearance.colorScheme(), ColorScheme::Light);
+        QSignalSpy schemeChanges(&appearance, &Appearance::colorSchemeChanged);
+
+        FakePortal portal;
+        portal.values.insert(appearanceGroup + u"/color-scheme"_s, 2u);
+        QDBusConnection portalBus = publish(portal);
+        sendChange(portalBus, appearanceGroup, u"color-scheme"_s, 1u);
+        QTRY_COMPARE(schemeChanges.size(), 1);
+        QCOMPARE(appearance.colorScheme(), ColorScheme::Dark);
+        unpublish(portalBus);
+
+        // Another portal process takes the name over.
+        FakePortal again;
+        QDBusConnection againBus = publish(again);
+        sendChange(againBus, appearanceGroup, u"color-scheme"_s, 2u);
+        QTRY_COMPARE(schemeChanges.size(), 2);
+        QCOMPARE(appearance.colorScheme(), ColorScheme::Light);
+        unpublish(againBus);
+    }
+
     void withoutPortalThePaletteDecides()
     {
         const QPalette started = QGuiApplication::palette();

@@ -1,15 +1,17 @@
 // The yardstick of the start-up figures: a bare Qt Widgets program that opens
-// one empty QMainWindow. With ORVELLA_REPORT_FIRST_PAINT set it prints
-// "first_paint_ms: <ms>" when the window first paints, as the program does.
+// one empty QMainWindow. With "orvella.app" info lines on
+// (QT_LOGGING_RULES="orvella.app.info=true") it logs "first_paint_ms: <ms>"
+// when the window first paints, as the program does.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QMainWindow>
 
-#include <cstdio>
-
 namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "orvella.app", QtCriticalMsg)
 
 class FirstPaint : public QObject
 {
@@ -18,8 +20,7 @@ public:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget *>(watched)->window()->objectName() == QStringLiteral("main")) {
-            std::printf("first_paint_ms: %lld\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
+            qCInfo(lcApp, "first_paint_ms: %lld", static_cast<long long>(sinceStart.elapsed()));
             qApp->removeEventFilter(this);
         }
         return false;
@@ -35,7 +36,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     FirstPaint report;
     report.sinceStart.start();
-    if (!qEnvironmentVariableIsEmpty("ORVELLA_REPORT_FIRST_PAINT"))
+    if (lcApp().isInfoEnabled())
         app.installEventFilter(&report);
     QMainWindow window;
     window.setObjectName(QStringLiteral("main"));

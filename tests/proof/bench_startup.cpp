@@ -1,8 +1,16 @@
-// Start-up and memory of the program against a bare Qt Widgets window, each
+// Start-up and memory of the program against a fair floor (a Qt Widgets
+// window with a line of text over a list view of 300 text rows,
+// bench_floor_window) and, for reference, a bare Qt Widgets window, each
 // launched the same way in the same run: the time from launch to the first
 // painted main window with a 10,000-item and with a 300-item offline
 // snapshot, the minor page faults until then, and the resident memory 3 s
 // later. Prints
+//     faults_ratio_vs_floor_300: R      (goal 1.3 or less)
+//     rss_ratio_vs_floor_300: R         (goal 1.3 or less)
+//     faults_ratio_vs_floor_10k: R      (goal 2.0 or less)
+//     rss_ratio_vs_floor_10k: R         (goal 1.5 or less)
+//     startup_ratio_vs_floor_300: R
+//     startup_ratio_vs_floor_10k: R
 //     startup_ratio_vs_bare_qt: R       (goal 2.5 or less)
 //     rss_ratio_vs_bare_qt: R           (goal 2.0 or less)
 //     startup_faults_10k: N             (goal 4000 or less)
@@ -21,8 +29,7 @@
 // exits 1 when a ratio passes its maximum (CTest gives generous ones, so that
 // only a real regression fails, not a loaded machine).
 
-#include "documentgenerator.h"
-#include "store/offlinedisk.h"
+#include "benchhome.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,7 +75,9 @@ std::optional<double> residentMb(qint64 pid)
 std::optional<Launch> launch(const QString &program, const QStringList &arguments, const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"ORVELLA_REPORT_FIRST_PAINT"_s, u"1"_s);
+    // The first-paint figures are the program's "orvella.app" info lines.
+    environment.insert(u"QT_LOGGING_RULES"_s, u"orvella.app.info=true"_s);
+    environment.remove(u"QT_MESSAGE_PATTERN"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
@@ -78,7 +87,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
@@ -88,7 +97,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     QByteArray output;
     while (clock.elapsed() < 60000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(20);
-        output += process.readAllStandardOutput();
+        output += process.readAll();
         if (output.contains("first_paint_ms:")) {
             result = Launch {double(clock.nsecsElapsed()) / 1e6, 0, 0};
             const qsizetype at = output.indexOf("first_paint_minor_faults:");
@@ -109,7 +118,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     process.waitForFinished(10000);
     if (!result)
         std::fprintf(stderr, "%s did not paint: %s\n", qPrintable(program),
-                     process.readAllStandardError().left(2000).constData());
+                     (output + process.readAll()).left(2000).constData());
     return result;
 }
 
@@ -117,23 +126,6 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
-}
-
-// A home folder whose offline snapshot holds `items` items and a few queued
-// edits, and the token file the program is started with.
-bool prepareHome(const QString &home, int items)
-{
-    if (!QDir().mkpath(home))
-        return false;
-    const WireDocument document = bench::generateDocument({.items = items});
-    OfflineSnapshot snapshot;
-    snapshot.wireDocument = encodeRecordBytes(document);
-    snapshot.syncedVersion = 1;
-    snapshot.syncedAt = QDateTime::currentDateTimeUtc();
-    snapshot.queue = bench::generateEdits(document, 20);
-    OfflineDisk(home + u"/data/Orvella"_s).save(snapshot);
-    QFile token(home + u"/token"_s);
-    return token.open(QIODevice::WriteOnly) && token.write("bench-token") > 0;
 }
 
 // Processor time of a process so far, in seconds.
@@ -237,11 +229,11 @@ int main(int argc, char **argv)
 
     if (parser.isSet(prepareOnly)) {
         const QString folder = parser.value(prepareOnly);
-        return prepareHome(folder + u"/10k"_s, 10000) && prepareHome(folder + u"/300"_s, 300) ? 0 : 2;
+        return bench::prepareHome(folder + u"/10k"_s, 10000) && bench::prepareHome(folder + u"/300"_s, 300) ? 0 : 2;
     }
 
     QTemporaryDir large, small;
-    if (!large.isValid() || !small.isValid() || !prepareHome(large.path(), 10000) || !prepareHome(small.path(), 300))
+    if (!large.isValid() || !small.isValid() || !bench::prepareHome(large.path(), 10000) || !bench::prepareHome(small.path(), 300))
         return 2;
 
     const QString here = QCoreApplication::applicationDirPath();
@@ -251,15 +243,18 @@ int main(int argc, char **argv)
         return QStringList {u"--service"_s, u"http://127.0.0.1:9"_s, u"--token-file"_s, home.filePath(u"token"_s)};
     };
     const QString bare = here + u"/bench_bare_window"_s;
+    const QString floor = here + u"/bench_floor_window"_s;
 
-    QList<double> appPaint, barePaint, appRss, bareRss, appFaults, smallPaint, smallRss;
+    QList<double> appPaint, barePaint, appRss, bareRss, appFaults, smallPaint, smallRss, smallFaults;
+    QList<double> floorPaint, floorRss, floorFaults;
     const int count = std::max(1, parser.value(runs).toInt());
     for (int run = 0; run < count; ++run) {
         // Taken in turns, so a change of load weighs on all alike.
         const auto ours = launch(program, argumentsFor(large), large.path());
         const auto theirs = launch(bare, {}, large.path());
         const auto oursSmall = launch(program, argumentsFor(small), small.path());
-        if (!ours || !theirs || !oursSmall)
+        const auto floorLaunch = launch(floor, {}, small.path());
+        if (!ours || !theirs || !oursSmall || !floorLaunch)
             return 2;
         appPaint << ours->firstPaintMs;
         appRss << ours->rssMb;
@@ -268,16 +263,30 @@ int main(int argc, char **argv)
         bareRss << theirs->rssMb;
         smallPaint << oursSmall->firstPaintMs;
         smallRss << oursSmall->rssMb;
+        smallFaults << oursSmall->faults;
+        floorPaint << floorLaunch->firstPaintMs;
+        floorRss << floorLaunch->rssMb;
+        floorFaults << floorLaunch->faults;
     }
     const double startupRatio = median(appPaint) / median(barePaint);
     const double rssRatio = median(appRss) / median(bareRss);
     std::printf("first_paint_10k_ms: %.1f\n", median(appPaint));
     std::printf("first_paint_300_ms: %.1f\n", median(smallPaint));
     std::printf("first_paint_bare_qt_ms: %.1f\n", median(barePaint));
+    std::printf("first_paint_floor_ms: %.1f\n", median(floorPaint));
     std::printf("rss_10k_mb: %.1f\n", median(appRss));
     std::printf("rss_300_mb: %.1f\n", median(smallRss));
     std::printf("rss_bare_qt_mb: %.1f\n", median(bareRss));
+    std::printf("rss_floor_mb: %.1f\n", median(floorRss));
     std::printf("startup_faults_10k: %.0f\n", median(appFaults));
+    std::printf("startup_faults_300: %.0f\n", median(smallFaults));
+    std::printf("startup_faults_floor: %.0f\n", median(floorFaults));
+    std::printf("faults_ratio_vs_floor_300: %.2f\n", median(smallFaults) / median(floorFaults));
+    std::printf("rss_ratio_vs_floor_300: %.2f\n", median(smallRss) / median(floorRss));
+    std::printf("startup_ratio_vs_floor_300: %.2f\n", median(smallPaint) / median(floorPaint));
+    std::printf("faults_ratio_vs_floor_10k: %.2f\n", median(appFaults) / median(floorFaults));
+    std::printf("rss_ratio_vs_floor_10k: %.2f\n", median(appRss) / median(floorRss));
+    std::printf("startup_ratio_vs_floor_10k: %.2f\n", median(appPaint) / median(floorPaint));
     std::printf("startup_ratio_vs_bare_qt_300: %.2f\n", median(smallPaint) / median(barePaint));
     std::printf("rss_ratio_vs_bare_qt_300: %.2f\n", median(smallRss) / median(bareRss));
     std::printf("startup_ratio_vs_bare_qt: %.2f\n", startupRatio);

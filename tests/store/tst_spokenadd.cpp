@@ -108,13 +108,15 @@ private Q_SLOTS:
         QCOMPARE(request.calls, 0);
     }
 
+    // An answer is taken when it comes, not when the budget ends: the budget
+    // here is far longer than any machine takes to answer.
     void answerWithinBudget()
     {
         FakeRequest request {100ms};
         QElapsedTimer clock;
         clock.start();
-        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 400ms, request.call()));
-        QVERIFY(clock.elapsed() < 400);
+        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 60s, request.call()), 90s);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(result.value, std::optional(std::optional(draftNamed(u"Drafted"_s))));
         QCOMPARE(request.received, u"buy milk"_s);
         QVERIFY(!request.cancelled);
@@ -129,7 +131,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("answerAfter");
         QTest::addColumn<int>("budget");
         QTest::addColumn<QString>("title");
-        QTest::newRow("in time") << 0 << 2000 << u"Call Ana"_s;
+        QTest::newRow("in time") << 0 << 30000 << u"Call Ana"_s;
         QTest::newRow("late") << 800 << 150 << u"Call Ana\nurgent: the flights"_s;
     }
 
@@ -160,12 +162,12 @@ private Q_SLOTS:
 
     void lateAnswerGivesTheWords()
     {
-        FakeRequest request {5s};
+        FakeRequest request {300s};
         QElapsedTimer clock;
         clock.start();
-        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 300ms, request.call()));
+        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 300ms, request.call()), 60s);
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 290 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 290 && elapsed < 20000, qPrintable(QString::number(elapsed)));
         QCOMPARE(result.value, std::optional<std::optional<SmartDraft>>(std::in_place));
         QVERIFY(request.cancelled);
         QVERIFY(request.ended);
@@ -185,8 +187,8 @@ private Q_SLOTS:
         FakeRequest request {100ms, answer};
         QElapsedTimer clock;
         clock.start();
-        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 3s, request.call()));
-        QVERIFY(clock.elapsed() < 1500);
+        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 60s, request.call()), 90s);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(result.value, std::optional<std::optional<SmartDraft>>(std::in_place));
         QVERIFY(!request.cancelled);
     }

@@ -624,24 +624,26 @@ private Q_SLOTS:
 
     void announcementsClearThemselves()
     {
-        // Wide margins: a loaded machine may turn its event loop late.
-        m_fixture.timings.announcement = 1000ms;
+        // A wait lasts at least what it asks, so "past the first text's time"
+        // holds on any machine; "inside the second's" has a margin of the
+        // first wait (1.4 s) for a loaded machine that turns its loop late.
+        m_fixture.timings.announcement = 3000ms;
         Store &store = m_fixture.makeStore();
         QSignalSpy changes(&store, &Store::flashChanged);
         StoreTestAccess::announce(store, u"Synced"_s);
         QCOMPARE(store.flash(), std::optional(u"Synced"_s));
-        QTest::qWait(500);
+        QTest::qWait(1400);
         StoreTestAccess::announce(store, u"Back online"_s);
-        QTest::qWait(750); // past the first text's time, inside the second's
+        QTest::qWait(1600); // past the first text's time, inside the second's
         QCOMPARE(store.flash(), std::optional(u"Back online"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(store.flash(), std::nullopt, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.flash(), std::nullopt, 30000);
         QCOMPARE(changes.count(), 3);
 
         // The text already shown: its time starts again, silently.
         StoreTestAccess::announce(store, u"Synced"_s);
-        QTest::qWait(500);
+        QTest::qWait(1400);
         StoreTestAccess::announce(store, u"Synced"_s);
-        QTest::qWait(750);
+        QTest::qWait(1600);
         QCOMPARE(store.flash(), std::optional(u"Synced"_s));
         QCOMPARE(changes.count(), 4);
     }

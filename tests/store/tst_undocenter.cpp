@@ -44,17 +44,19 @@ private Q_SLOTS:
 
     void newerOfferRestartsTheWindow()
     {
-        // Wide margins: a loaded machine may turn its event loop late.
-        UndoCenter center(1000ms);
+        // A wait lasts at least what it asks, so "past the first offer's
+        // window" holds on any machine; "inside the second's" has a margin of
+        // the first wait (1.4 s) for a loaded machine that turns its loop late.
+        UndoCenter center(3000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"First"_s);
-        QTest::qWait(500);
+        QTest::qWait(1400);
         center.show(u"b"_s, u"Second"_s);
         QCOMPARE(changes.count(), 2);
-        QTest::qWait(750); // past the first offer's window, inside the second's
+        QTest::qWait(1600); // past the first offer's window, inside the second's
         QVERIFY(center.offer().has_value());
         QCOMPARE(center.deleted()->id, u"b"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!center.offer().has_value(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!center.offer().has_value(), 30000);
         QCOMPARE(changes.count(), 3);
     }
 

@@ -18,6 +18,7 @@ QCoro::Task<> answerLater()
 
 QCoro::Task<SecretStore::ReadResult> FakeSecretStore::read(QString service, QString account)
 {
+    ++m_readsAsked;
     co_await answerLater();
     while (m_holdsReads)
         co_await QCoro::sleepFor(std::chrono::milliseconds(10));

@@ -26,6 +26,7 @@ public:
     // its password: reads wait until the hold is lifted.
     void setHoldsReads(bool holds) { m_holdsReads = holds; }
     int readsAnswered() const { return m_readsAnswered; }
+    int readsAsked() const { return m_readsAsked; }
 
     // What is stored right now, for tests to look at or to seed.
     const QHash<QPair<QString, QString>, QByteArray> &entries() const { return m_entries; }
@@ -41,6 +42,7 @@ private:
     bool m_refusesRemovals = false;
     bool m_holdsReads = false;
     int m_readsAnswered = 0;
+    int m_readsAsked = 0;
     int m_writes = 0;
     int m_removals = 0;
 };

@@ -15,8 +15,9 @@ public:
     bool refuses = false;
 
 protected:
-    bool launch(const QUrl &url) override
+    bool launch(const QUrl &url, Failure failed) override
     {
+        Q_UNUSED(failed);
         launched.append(url);
         return !refuses;
     }

@@ -73,8 +73,8 @@ AuthFlow::~AuthFlow() = default;
 
 AuthFlow::Opener AuthFlow::through(LinkOpener &links)
 {
-    return [&links](const QUrl &url) {
-        return links.open(url);
+    return [&links](const QUrl &url, std::function<void()> failed) {
+        return links.open(url, std::move(failed));
     };
 }
 
@@ -107,8 +107,13 @@ QCoro::Task<> AuthFlow::openStartPage(quint64 generation, QString provider)
         finish({SignInCallback::Kind::Insecure, {}});
         co_return;
     }
-    if (!m_opener(page))
-        finish({SignInCallback::Kind::NoBrowser, {}});
+    // Said as soon as it is known, not after the sign-in's long time-out.
+    const auto noBrowser = [self, generation] {
+        if (self && self->isPending() && generation == self->m_generation)
+            self->finish({SignInCallback::Kind::NoBrowser, {}});
+    };
+    if (!m_opener(page, noBrowser))
+        noBrowser();
 }
 
 void AuthFlow::receive(const QUrl &url)

@@ -85,7 +85,8 @@ class AuthFlow : public QObject
 
 public:
     // Hands the sign-in page to a browser; false when none could take it.
-    using Opener = std::function<bool(const QUrl &)>;
+    // A browser that turns out not to open calls `failed`, perhaps later.
+    using Opener = std::function<bool(const QUrl &, std::function<void()> failed)>;
     using DeviceNameSource = std::function<QCoro::Task<QString>()>;
     using Completion = std::function<void(const SignInCallback &)>;
 

@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/account/authflow.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "store/store.h"
 
@@ -17,7 +18,8 @@ QCoro::Task<std::optional<QString>> completeSignIn(ClientFactory &clients, Store
         // The exchange needs no token and must not carry one.
         client->setToken(std::nullopt);
         token = co_await client->pair(code);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "exchanging the sign-in code failed:" << loggedReason(error);
         co_return SignInTexts::failed;
     }
     if (co_await store.connectWithToken(token))

@@ -12,11 +12,12 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 ConnectionList::ConnectionList(const QString &revokeLabel, bool dividerAfterLast, QWidget *parent)
-    : QListView(parent)
+    : KeyboardListView(parent)
     , m_model(new ConnectionListModel(revokeLabel, this))
     , m_delegate(new ConnectionRowDelegate(dividerAfterLast, this))
     , m_dividerAfterLast(dividerAfterLast)
 {
+    setAccessibleName(QStringLiteral("Connections"));
     setModel(m_model);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);

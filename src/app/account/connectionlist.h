@@ -2,7 +2,7 @@
 
 #include "api/tokenrecords.h"
 
-#include <QListView>
+#include "kit/controls/keyboardlistview.h"
 
 namespace orvella {
 
@@ -13,7 +13,7 @@ class ConnectionRowDelegate;
 // scrolls, not the list). Every row's trash button, its context menu (also
 // from the Menu key or Shift+F10) and Delete on the current row ask for the
 // token's revocation.
-class ConnectionList : public QListView
+class ConnectionList : public KeyboardListView
 {
     Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include "app/account/noticeline.h"
 #include "app/account/samplepromptspanel.h"
 #include "app/account/weblink.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "kit/drawing/drawing.h"
@@ -274,6 +275,7 @@ QCoro::Task<> ConnectionsWindow::reload()
         const std::unique_ptr<APIClient> client = co_await clients->make();
         answer = co_await client->listConnections();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading connections failed:" << loggedReason();
         // Any failure, a missing token or a refused one included, shows as the one load-failure line.
     }
     if (!self)
@@ -312,6 +314,7 @@ QCoro::Task<> ConnectionsWindow::runMint(QString name)
         const std::unique_ptr<APIClient> client = co_await clients->make();
         created = co_await client->createConnection(name);
     } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "making a connection failed:" << loggedReason(error);
         failure = errorText(error);
     }
     // Once the pane is gone the secret has nowhere to show; it is dropped with this frame.
@@ -389,6 +392,7 @@ QCoro::Task<> ConnectionsWindow::revoke(TokenInfo token)
         const std::unique_ptr<APIClient> client = co_await clients->make();
         co_await client->revokeConnection(token.hash);
     } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "revoking a connection failed:" << loggedReason(error);
         failure = errorText(error);
     }
     if (failure) {

@@ -1,6 +1,7 @@
 #include "app/account/mintedsheet.h"
 
 #include "app/account/connectiontexts.h"
+#include "app/context/dialogframe.h"
 #include "kit/help/helplabel.h"
 #include "kit/help/mcpcopyfields.h"
 
@@ -16,6 +17,7 @@ MintedSheet::MintedSheet(const CreatedToken &created, const QUrl &baseUrl, QClip
                          QWidget *parent)
     : QDialog(parent)
 {
+    useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"New connection"_s);

@@ -34,6 +34,7 @@ MintRow::MintRow(QWidget *parent)
                                    &Palette::faint, m_entry));
     m_name = new QLineEdit(m_entry);
     m_name->setPlaceholderText(u"Name a new connection — “My AI”, “iPad”…"_s);
+    m_name->setAccessibleName(u"Connection name"_s);
     m_name->setFrame(false);
     m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
     line->addWidget(m_name, 1);

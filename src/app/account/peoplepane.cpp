@@ -6,9 +6,10 @@
 #include "api/apiclient.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/controls/divider.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
@@ -108,6 +109,7 @@ QLineEdit *PeoplePane::nameFieldWidget(QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(PeopleWords::namePlaceholder.toString());
+    field->setAccessibleName(PeopleWords::namePlaceholder.toString());
     field->setMaximumWidth(260);
     connect(field, &QLineEdit::textEdited, this, &PeoplePane::nameTyped);
     return field;
@@ -199,6 +201,7 @@ QCoro::Task<> PeoplePane::load()
         const std::unique_ptr<APIClient> client = co_await clients.make();
         snapshot = co_await client->people();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading people failed:" << loggedReason();
         snapshot.reset();
     }
     // A load that started earlier never overwrites one that started later.
@@ -214,6 +217,12 @@ QCoro::Task<> PeoplePane::load()
     m_loadFailed = false;
     m_nameField = PeopleTexts::prefilledName(m_nameField, snapshot->profile);
     m_snapshot = std::move(snapshot);
+    // The invitation shown is no longer out (cancelled here or elsewhere,
+    // used, expired): its code, link and Copy would offer a dead invitation.
+    if (m_minted && !PeopleTexts::stillOut(*m_minted, m_snapshot->invites)) {
+        m_minted.reset();
+        m_copied = false;
+    }
     showState();
 }
 
@@ -235,6 +244,7 @@ QCoro::Task<> PeoplePane::saveName()
     } catch (const PeopleRefusal &error) {
         failure = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "saving a name failed:" << loggedReason();
         failure = PeopleTexts::tryAgain.toString();
     }
     if (!self)
@@ -282,6 +292,7 @@ QCoro::Task<> PeoplePane::remove()
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_await client->removePerson(person.id);
     } catch (...) {
+        qCWarning(lcApp).noquote() << "removing a person failed:" << loggedReason();
         // The reload shows the person still there when the service kept them.
     }
     if (self)

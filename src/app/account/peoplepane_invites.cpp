@@ -5,8 +5,9 @@
 #include "app/account/peoplepane.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "kit/text/outsidetext.h"
 #include "kit/text/pasteboard.h"
@@ -63,6 +64,7 @@ QWidget *PeoplePane::buildInviteBlock()
     m_codeField = new QLineEdit(block);
     m_codeField->setObjectName(u"codeField"_s);
     m_codeField->setPlaceholderText(PeopleWords::enterCode.toString());
+    m_codeField->setAccessibleName(u"Code"_s);
     m_codeField->setFont(monospacedFont(12));
     m_codeField->setMaximumWidth(160);
     m_connect = new QPushButton(PeopleWords::connect.toString(), block);
@@ -193,6 +195,7 @@ QCoro::Task<> PeoplePane::mint()
     } catch (const PeopleRefusal &error) {
         failure = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "making an invitation failed:" << loggedReason();
         failure = PeopleTexts::mintFailed.toString();
     }
     if (!self)
@@ -226,6 +229,7 @@ QCoro::Task<> PeoplePane::redeem(QString code)
     } catch (const PeopleRefusal &error) {
         failure = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "redeeming an invitation failed:" << loggedReason();
         failure = PeopleTexts::redeemFailed.toString();
     }
     if (!self)
@@ -251,6 +255,7 @@ QCoro::Task<> PeoplePane::cancel(OutstandingInvite invite)
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_await client->cancelInvite(invite.codeHash);
     } catch (...) {
+        qCWarning(lcApp).noquote() << "cancelling an invitation failed:" << loggedReason();
         // The reload shows the invitation still out when the service kept it.
     }
     if (self)
@@ -295,8 +300,11 @@ void PeoplePane::showLists()
 
     QList<PeopleRow> out;
     for (const OutstandingInvite &invite : invites) {
+        const std::optional<QString> shownCode =
+            m_minted && PeopleTexts::stillOut(*m_minted, {invite}) ? std::optional(m_minted->code) : std::nullopt;
         out << PeopleRow {invite.codeHash,
-                          {{PeopleTexts::expiresLine(invite), systemFont(12), &Palette::muted}},
+                          {{PeopleTexts::inviteRowLine(invite, invites, shownCode), systemFont(12),
+                            &Palette::muted}},
                           {{PeopleWords::cancelInvite.toString(), false, true}},
                           true};
     }

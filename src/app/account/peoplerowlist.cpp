@@ -1,5 +1,6 @@
 #include "app/account/peoplerowlist.h"
 
+#include "kit/drawing/wrappedtext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -25,16 +26,9 @@ constexpr int cardInset = 10;
 constexpr int cardRadius = 8;
 constexpr int cardLineGap = 6;
 constexpr int plainLineGap = 1;
+// Room round a plain row's content for the keyboard's ring.
+constexpr int plainRingRoom = 5;
 constexpr int actionGap = 8;
-
-int wrappedHeight(const PeopleRow::Line &line, int width)
-{
-    const QFontMetrics metrics(line.font);
-    if (line.text.isEmpty())
-        return metrics.height();
-    return metrics.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX), Qt::TextWordWrap, line.text)
-        .height();
-}
 
 } // namespace
 
@@ -94,7 +88,8 @@ PeopleRowDelegate::Layout PeopleRowDelegate::layOut(const PeopleRow &row, const 
         const QRect inner = rect.adjusted(cardInset, cardInset, -cardInset, 0);
         int y = inner.top();
         for (const PeopleRow::Line &line : row.lines) {
-            const int height = wrappedHeight(line, inner.width());
+            const int height =
+                wrappedHeight(QFontMetrics(line.font), line.text, inner.width(), EmptyText::OneLine);
             layout.lines << QRect(inner.left(), y, inner.width(), height);
             y += height + cardLineGap;
         }
@@ -113,6 +108,10 @@ PeopleRowDelegate::Layout PeopleRowDelegate::layOut(const PeopleRow &row, const 
         return layout;
     }
 
+    // The keyboard's ring goes round the row in a margin of its own, clear
+    // of the name and the buttons, as round a card.
+    const QRect ringed = rect;
+    const QRect inner = rect.adjusted(plainRingRoom, plainRingRoom, -plainRingRoom, 0);
     int actionsWidth = 0;
     int actionsHeight = 0;
     for (const PeopleRow::Action &action : row.actions) {
@@ -120,28 +119,28 @@ PeopleRowDelegate::Layout PeopleRowDelegate::layOut(const PeopleRow &row, const 
         actionsWidth += size.width() + (actionsWidth > 0 ? actionGap : 0);
         actionsHeight = std::max(actionsHeight, size.height());
     }
-    const int textWidth = rect.width() - actionsWidth - (actionsWidth > 0 ? actionGap : 0);
-    int y = rect.top();
+    const int textWidth = inner.width() - actionsWidth - (actionsWidth > 0 ? actionGap : 0);
+    int y = inner.top();
     for (const PeopleRow::Line &line : row.lines) {
-        if (y > rect.top())
+        if (y > inner.top())
             y += plainLineGap;
-        const int height = wrappedHeight(line, textWidth);
-        layout.lines << QRect(rect.left(), y, textWidth, height);
+        const int height = wrappedHeight(QFontMetrics(line.font), line.text, textWidth, EmptyText::OneLine);
+        layout.lines << QRect(inner.left(), y, textWidth, height);
         y += height;
     }
-    const int height = std::max(y - rect.top(), actionsHeight);
+    const int height = std::max(y - inner.top(), actionsHeight);
     // The lines and the buttons are centred on each other.
-    const int shift = (height - (y - rect.top())) / 2;
+    const int shift = (height - (y - inner.top())) / 2;
     for (QRect &line : layout.lines)
         line.translate(0, shift);
-    int x = rect.right() + 1 - actionsWidth;
+    int x = inner.right() + 1 - actionsWidth;
     for (const PeopleRow::Action &action : row.actions) {
         const QSize size = actionSize(action);
-        layout.actions << QRect(QPoint(x, rect.top() + (height - size.height()) / 2), size);
+        layout.actions << QRect(QPoint(x, inner.top() + (height - size.height()) / 2), size);
         x += size.width() + actionGap;
     }
-    layout.card = QRect(rect.left(), rect.top(), rect.width(), height);
-    layout.height = height + gap;
+    layout.card = QRect(ringed.left(), ringed.top(), ringed.width(), height + 2 * plainRingRoom);
+    layout.height = layout.card.height() + gap;
     return layout;
 }
 
@@ -210,7 +209,7 @@ void PeopleRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         // The row the keyboard acts on, ringed in the colour of the focus.
         painter->setPen(QPen(colours.accent, 2));
         painter->setBrush(Qt::NoBrush);
-        const QRect ring = m_style == PeopleRowStyle::Card ? layout.card : option.rect;
+        const QRect ring = layout.card;
         painter->drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), cardRadius, cardRadius);
     }
     painter->restore();

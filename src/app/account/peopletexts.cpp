@@ -2,7 +2,10 @@
 
 #include "model/abbreviateddate.h"
 #include "model/peoplewords.h"
+#include "model/shorttime.h"
 #include "model/whitespace.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +19,28 @@ QString connectedLine(const Person &person, const QLocale &locale)
 QString expiresLine(const OutstandingInvite &invite, const QLocale &locale)
 {
     return u"Expires "_s + abbreviatedDate(invite.expiresAt, locale);
+}
+
+QString inviteRowLine(const OutstandingInvite &invite, const QList<OutstandingInvite> &all,
+                      const std::optional<QString> &shownCode, const QLocale &locale)
+{
+    QString line = expiresLine(invite, locale);
+    const QDate day = invite.expiresAt.toLocalTime().date();
+    const bool sharesItsDay = std::any_of(all.cbegin(), all.cend(), [&](const OutstandingInvite &other) {
+        return other.codeHash != invite.codeHash && other.expiresAt.toLocalTime().date() == day;
+    });
+    if (sharesItsDay)
+        line += u", "_s + shortTime(locale, invite.expiresAt.toLocalTime().time());
+    if (shownCode)
+        line += u" \u00B7 "_s + *shownCode;
+    return line;
+}
+
+bool stillOut(const MintedInvite &minted, const QList<OutstandingInvite> &invites)
+{
+    return std::any_of(invites.cbegin(), invites.cend(), [&minted](const OutstandingInvite &invite) {
+        return invite.expiresAt == minted.expiresAt;
+    });
 }
 
 QString lifetimeLine(qint64 ttlDays)

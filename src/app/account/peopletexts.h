@@ -34,6 +34,14 @@ inline constexpr QStringView sendHint =
 QString connectedLine(const Person &person, const QLocale &locale = QLocale());
 // "Expires <date>".
 QString expiresLine(const OutstandingInvite &invite, const QLocale &locale = QLocale());
+// A row of the invitations still out, told apart from the others: with the
+// time where another expires the same day, and with the code where it is
+// the invitation shown above ("Expires <date>, <time> · <code>").
+QString inviteRowLine(const OutstandingInvite &invite, const QList<OutstandingInvite> &all,
+                      const std::optional<QString> &shownCode, const QLocale &locale = QLocale());
+// Whether the invitation just made is among those the service lists as out;
+// the two are matched by their expiry, which the service gives both.
+bool stillOut(const MintedInvite &minted, const QList<OutstandingInvite> &invites);
 // "Works once · lasts 7 days".
 QString lifetimeLine(qint64 ttlDays);
 // "Remove Sam?"

@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/account/accountcard.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
@@ -210,6 +211,7 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
     frameLayout->setContentsMargins(1, 1, 1, 1);
     m_box = new QTextBrowser(frame);
     m_box->setFrameShape(QFrame::NoFrame);
+    m_box->setAccessibleName(u"Sample prompt"_s);
     m_box->setOpenLinks(false);
     m_box->setFont(promptFont());
     m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -370,6 +372,7 @@ QCoro::Task<> SamplePromptsPanel::load()
         const std::unique_ptr<APIClient> client = co_await clients->make();
         offered = co_await client->samplePrompts();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading sample prompts failed:" << loggedReason();
         // Offline or refused: the prompts already shown stay, without a word.
     }
     if (!self)

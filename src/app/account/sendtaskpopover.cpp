@@ -1,10 +1,14 @@
 #include "app/account/sendtaskpopover.h"
 
+#include "kit/controls/comboaccess.h"
+#include "kit/controls/roleaccess.h"
+
 #include "api/apiclient.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/chrome/screenplacement.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
@@ -57,11 +61,13 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     m_picker = new QComboBox(m_form);
     m_picker->setObjectName(u"picker"_s);
     pickerLabel->setBuddy(m_picker);
+    nameChoiceBox(m_picker, pickerLabel->text());
     pickerRow->addWidget(pickerLabel);
     pickerRow->addWidget(m_picker, 1);
 
     m_note = new QLineEdit(m_form);
     m_note->setObjectName(u"note"_s);
+    m_note->setAccessibleName(u"Note"_s);
     m_note->setPlaceholderText(PeopleTexts::sendPlaceholder.toString());
 
     auto *hint = new ToneLabel(PeopleTexts::sendHint.toString(), systemFont(11), &Palette::muted, m_form);
@@ -102,6 +108,11 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
     connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
     showState();
+    // A screen reader meets the popover as a dialog, and the keyboard lands
+    // in it as it opens: on the person to send to.
+    exposeAsWindow(this, QAccessible::Dialog);
+    setAccessibleName(pickerLabel->text());
+    m_picker->setFocus(Qt::PopupFocusReason);
 }
 
 SendTaskPopover::~SendTaskPopover() = default;
@@ -151,10 +162,12 @@ void SendTaskPopover::keyPressEvent(QKeyEvent *event)
 void SendTaskPopover::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // A popup has no frame of its own from the window manager.
+    // A popup has no frame of its own from the window manager: the edge the
+    // tray's panel has sets it off from the window it opens over.
     QPainter painter(this);
-    painter.setPen(paletteOf(*this).border);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(controlEdge(paletteOf(*this)), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 QCoro::Task<> SendTaskPopover::load()
@@ -167,6 +180,7 @@ QCoro::Task<> SendTaskPopover::load()
         const std::unique_ptr<APIClient> client = co_await clients.make();
         people = (co_await client->people()).people;
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading people to send to failed:" << loggedReason();
         // A list that cannot be had reads as nobody to send to.
         people.clear();
     }
@@ -208,6 +222,7 @@ QCoro::Task<> SendTaskPopover::deliver(QPointer<SendTaskPopover> self, ClientFac
     } catch (const ShareRefusal &error) {
         refusal = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "sending an item failed:" << loggedReason();
         refusal = PeopleTexts::tryAgain.toString();
     }
     if (!refusal) {

@@ -1,9 +1,12 @@
 #include "app/account/settingsai.h"
 
+#include "api/apierror.h"
+
 #include "api/apiclient.h"
 #include "app/account/noticeline.h"
 #include "app/account/settingsform.h"
 #include "app/account/settingszonesheet.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/help/helplabel.h"
 #include "kit/pickers/schedulehourpicker.h"
@@ -96,6 +99,8 @@ QCoro::Task<> AiSettingsTab::load()
     const ClientFactory *clients = &m_clients;
     m_loading = true;
     std::optional<AISettings> answer;
+    // Signed out, nothing is asked of the service, so nothing failed to reach it.
+    bool asked = true;
     try {
         // A change still on its way would make the answer stale.
         if (m_saver.isSaving())
@@ -104,7 +109,10 @@ QCoro::Task<> AiSettingsTab::load()
             co_return;
         const std::unique_ptr<APIClient> client = co_await clients->make();
         answer = co_await client->aiSettings();
+    } catch (const APIError &error) {
+        asked = error.kind() != APIError::Kind::NotConfigured;
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading AI settings failed:" << loggedReason();
         // Whatever went wrong, the controls stay disabled and the next showing asks again.
     }
     if (!self)
@@ -116,7 +124,7 @@ QCoro::Task<> AiSettingsTab::load()
         m_timezone = answer->timezone;
         m_loaded = true;
     }
-    setFailed(!answer);
+    setFailed(!answer && asked);
     showState();
     Q_EMIT loadEnded();
 }

@@ -1,6 +1,7 @@
 #include "app/account/settingsaisaver.h"
 
 #include "api/apiclient.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "platform/spawn.h"
 
@@ -63,6 +64,7 @@ QCoro::Task<bool> send(const ClientFactory *clients, AiSettingsChange change)
         }
         co_return true;
     } catch (...) {
+        qCWarning(lcApp).noquote() << "saving AI settings failed:" << loggedReason();
         // No token, no network, a refusal or an unreadable answer: all one failure to the tab.
         co_return false;
     }

@@ -1,5 +1,6 @@
 #include "app/account/settingsgeneral.h"
 
+#include "kit/controls/comboaccess.h"
 #include "app/account/settingsform.h"
 #include "app/account/settingsversion.h"
 #include "app/context/preferences.h"
@@ -59,7 +60,7 @@ GeneralSettingsTab::GeneralSettingsTab(Preferences &prefs, bool trayAvailable, Q
     m_reminderHour = new QComboBox;
     for (int hour = 0; hour < 24; ++hour)
         m_reminderHour->addItem(hourLabel(hour), hour);
-    m_reminderHour->setAccessibleName(u"At"_s);
+    nameChoiceBox(m_reminderHour, u"At"_s);
     reminder->addLabelledRow(u"At"_s, m_reminderHour);
     reminder->addCaption(
         u"One notification a day, telling you how much is due. Nothing else interrupts you."_s);

@@ -1,4 +1,5 @@
 #include "app/account/settingswindow.h"
+#include "kit/controls/roleaccess.h"
 
 #include "app/account/accountcard.h"
 #include "app/account/settingsaccount.h"
@@ -29,6 +30,7 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     , m_tabGroup(new QButtonGroup(this))
 {
     setWindowTitle(u"Settings"_s);
+    exposeAsWindow(this);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 

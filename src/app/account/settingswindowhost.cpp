@@ -3,6 +3,7 @@
 #include "app/account/settingsaisaver.h"
 #include "app/context/windowcontext.h"
 #include "kit/chrome/screenplacement.h"
+#include "kit/controls/returnpressesbuttons.h"
 
 #include <QWindow>
 
@@ -33,6 +34,7 @@ void SettingsWindowHost::open()
         auto *window = new SettingsWindow(m_ctx, *m_saver, m_hooks);
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_window = window;
+        new ReturnPressesButtons(window);
         fresh = true;
         if (m_prepare)
             m_prepare(window);

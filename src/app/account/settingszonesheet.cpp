@@ -1,5 +1,6 @@
 #include "app/account/settingszonesheet.h"
 
+#include "app/context/dialogframe.h"
 #include "kit/pickers/timezonepickerview.h"
 
 #include <QDialogButtonBox>
@@ -15,6 +16,7 @@ TimeZoneSheet::TimeZoneSheet(std::optional<QString> selected, QWidget *parent)
     , m_picker(new TimeZonePickerView(std::move(selected), this))
 {
     setWindowTitle(m_picker->windowTitle());
+    useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
     // The picker's own dialog frame is not wanted inside the sheet.
     m_picker->setWindowFlags(Qt::Widget);

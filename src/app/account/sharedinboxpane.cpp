@@ -3,9 +3,10 @@
 #include "api/apiclient.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/peopletexts.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "kit/text/outsidetext.h"
@@ -72,6 +73,7 @@ QCoro::Task<std::optional<ShareInbox>> SharedInboxPane::fetch(ClientFactory &cli
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_return co_await client->shareInbox();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "loading the shared inbox failed:" << loggedReason();
         // An inbox that cannot be had shows as nothing waiting.
         co_return std::nullopt;
     }
@@ -136,6 +138,7 @@ QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &sto
     } catch (const ShareRefusal &error) {
         refusal = error.message();
     } catch (...) {
+        qCWarning(lcApp).noquote() << "answering a shared item failed:" << loggedReason();
         refusal = PeopleTexts::tryAgain.toString();
     }
     if (refusal) {

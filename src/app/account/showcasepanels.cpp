@@ -1,7 +1,7 @@
 #include "app/account/showcasepanels.h"
 
 #include "app/account/showcasesamples.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/controls/divider.h"
 #include "kit/drawing/drawing.h"
 #include "kit/pills/channelpill.h"

@@ -3,6 +3,7 @@
 
 #include "app/account/showcasesamples.h"
 
+#include "app/context/applog.h"
 #include "model/decodingerror.h"
 #include "model/wirejson.h"
 
@@ -76,7 +77,8 @@ QList<SampleRule> decodeRules(const QList<QByteArray> &texts)
             WireNewRule rule = decodeRecordBytes<WireNewRule>(text);
             QString reason = rule.reason;
             decoded.append({std::move(rule), std::move(reason)});
-        } catch (const DecodingError &) {
+        } catch (const DecodingError &error) {
+            qCWarning(lcApp).noquote() << "a sample rule did not read:" << loggedReason(error);
             // A sample that does not read is simply not shown.
         }
     }

@@ -2,7 +2,7 @@
 
 #include "app/account/showcasepanels.h"
 #include "app/account/showcasesamples.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/motiondriver.h"
@@ -61,6 +61,8 @@ ShowcaseDot::ShowcaseDot(int panel, QWidget *parent)
 {
     setAccessibleName(Showcase::dotLabel(panel));
     setToolTip(Showcase::dotLabel(panel));
+    // Checkable so a screen reader hears which panel shows.
+    setCheckable(true);
     // Too small to ring; the arrows beside them step through the panels from the keyboard.
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
@@ -72,6 +74,7 @@ void ShowcaseDot::setActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
+    setChecked(active);
     update();
 }
 

@@ -49,6 +49,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Checked only as the panel it stands for shows.
+    void nextCheckState() override {}
 
 private:
     bool m_active = false;

@@ -1,6 +1,6 @@
 #include "app/account/tokensetupparts.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/marks/googlemarkview.h"
 #include "kit/text/outsidetext.h"

@@ -4,7 +4,7 @@
 #include "app/account/tokensetupparts.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/marks/intelligencemarkview.h"
 #include "kit/theme/helpstyle.h"

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +38,32 @@ int indexOf(AIPaneTab tab)
 {
     return int(tab);
 }
+
+// The briefing's help page: Escape anywhere in it leaves it, as its back row does.
+class EscapeLeaves : public QWidget
+{
+public:
+    EscapeLeaves(std::function<void()> leave, QWidget *parent)
+        : QWidget(parent)
+        , m_leave(std::move(leave))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            // Queued: leaving deletes this page, which is still handling the key.
+            QMetaObject::invokeMethod(this, m_leave, Qt::QueuedConnection);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_leave;
+};
 
 } // namespace
 
@@ -222,7 +249,16 @@ QWidget *AIPane::briefingContent()
             panel->setStampFormat(m_stamp);
         return panel;
     }
-    auto *help = new QWidget(this);
+    auto *help = new EscapeLeaves(
+        [this] {
+            if (!m_helping)
+                return;
+            setHelping(false);
+            // Back where the page was opened from.
+            if (m_helpButton->isVisible())
+                m_helpButton->setFocus(Qt::OtherFocusReason);
+        },
+        this);
     help->setObjectName(u"briefingHelp"_s);
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(0, 0, 0, 0);
@@ -252,6 +288,8 @@ QWidget *AIPane::updatesContent()
     auto *inboxArea = new FittedScrollArea(holder, updates);
     inboxArea->setObjectName(u"inboxArea"_s);
     column->addWidget(inboxArea, 1);
+    m_inboxHolder = holder;
+    m_inboxArea = inboxArea;
     m_updatesLayout = new QVBoxLayout;
     m_updatesLayout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_updatesLayout, 2);
@@ -273,6 +311,12 @@ void AIPane::refreshUpdatesBody()
     if (shows == m_updatesShows && (shows != UpdatesShows::Review || sameReview))
         return;
     QWidget *updates = m_updatesLayout->parentWidget();
+    // The waiting tasks come back to their own area before a review that held them goes.
+    if (m_inboxHolder && m_inboxArea && m_inboxArea->widget() != m_inboxHolder) {
+        m_inboxHolder->setParent(nullptr);
+        m_inboxArea->setWidget(m_inboxHolder);
+        m_inboxArea->show();
+    }
     if (m_updatesBody) {
         m_updatesBody->hide();
         m_updatesLayout->removeWidget(m_updatesBody);
@@ -287,10 +331,16 @@ void AIPane::refreshUpdatesBody()
         m_reviewed = proposal->createdAt;
         const std::optional<QDateTime> createdAt = proposal->createdAt;
         OnLater onLater = m_onLater;
+        // One scroll for the tab: the tasks go above the review's lines.
+        QWidget *lead = m_inboxArea ? m_inboxArea->takeWidget() : nullptr;
         body = m_review ? m_review(
-                              *proposal, [onLater, createdAt] { onLater(createdAt); }, updates)
+                              *proposal, [onLater, createdAt] { onLater(createdAt); }, lead, updates)
                         : new QWidget(updates);
         body->setObjectName(u"review"_s);
+        if (lead && !lead->parentWidget())
+            m_inboxArea->setWidget(lead);
+        else if (m_inboxArea)
+            m_inboxArea->hide();
         break;
     }
     case UpdatesShows::SetUp: {

@@ -29,6 +29,7 @@ class QVBoxLayout;
 namespace orvella {
 
 class SegmentedControl;
+class FittedScrollArea;
 class SymbolButton;
 
 class AIPane : public QWidget
@@ -41,9 +42,11 @@ public:
     using OnOpen = McpSetupHelpView::OnOpen;
     using OnPeople = std::function<void()>;
     using PanelFactory = std::function<QWidget *(QWidget *parent)>;
-    // The review of one pending proposal; `onLater` puts it off.
-    using ReviewFactory =
-        std::function<QWidget *(const Proposal &proposal, std::function<void()> onLater, QWidget *parent)>;
+    // The review of one pending proposal; `onLater` puts it off. `lead` (the
+    // tasks people sent) goes above the review's lines, in the same scroll:
+    // a review that leaves it unparented gives it back to the tab.
+    using ReviewFactory = std::function<QWidget *(const Proposal &proposal, std::function<void()> onLater,
+                                                  QWidget *lead, QWidget *parent)>;
 
     AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeople onPeople,
            QWidget *parent = nullptr);
@@ -113,6 +116,9 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_updatesBody;
     QVBoxLayout *m_updatesLayout = nullptr;
+    // The waiting tasks, and their own scroll area for when no review holds them.
+    QPointer<QWidget> m_inboxHolder;
+    QPointer<FittedScrollArea> m_inboxArea;
     // What the Updates body shows, so an unchanged state keeps the view (and a review's marks).
     enum class UpdatesShows { Nothing, Review, SetUp, Empty };
     UpdatesShows m_updatesShows = UpdatesShows::Nothing;

@@ -4,6 +4,7 @@
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingrules.h"
 #include "kit/drawing/drawing.h"
+#include "kit/drawing/wrappedtext.h"
 #include "kit/pills/focuschip.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/drawing/icons.h"
@@ -55,36 +56,11 @@ QFont linkFont()
     return textStyleFont(TextStyle::Caption, QFont::Medium);
 }
 
-// Lines broken at word boundaries, or anywhere in a word too long for one.
-void layOut(QTextLayout &layout, int width)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-}
-
-int wrappedHeight(const QString &text, const QFont &font, int width)
-{
-    if (text.isEmpty())
-        return QFontMetrics(font).height();
-    QTextLayout layout(text, font);
-    layOut(layout, std::max(1, width));
-    return int(std::ceil(layout.boundingRect().height()));
-}
-
 void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
                  const QColor &colour)
 {
     QTextLayout layout(text, font);
-    layOut(layout, std::max(1, rect.width()));
+    layOutWrapped(layout, rect.width());
     painter.setPen(colour);
     layout.draw(&painter, rect.topLeft());
 }
@@ -241,15 +217,15 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
 
     if (card.form == BriefingCard::Form::Record) {
         const int lineGap = card.why.isEmpty() ? recordLineGap : reasonedRecordGap;
-        const int titleHeight = wrappedHeight(card.title, titleFont(card), width);
+        const int titleHeight = laidOutHeight(card.title, titleFont(card), width);
         g.title = QRect(item.left(), y, width, titleHeight);
         y += titleHeight + lineGap;
         if (!card.why.isEmpty()) {
-            const int whyHeight = wrappedHeight(card.why, captionFont(), width);
+            const int whyHeight = laidOutHeight(card.why, captionFont(), width);
             g.reason = QRect(item.left(), y, width, whyHeight);
             y += whyHeight + lineGap;
         }
-        const int lineHeight = wrappedHeight(card.detail, captionFont(), width);
+        const int lineHeight = laidOutHeight(card.detail, captionFont(), width);
         g.detail = QRect(item.left(), y, width, lineHeight);
         y += lineHeight;
         g.box = QRect(item.left(), item.top(), width, y - item.top());
@@ -262,7 +238,7 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
     y += padding;
     const int spacing = card.form == BriefingCard::Form::Finding ? findingSpacing : observationSpacing;
 
-    const int titleHeight = wrappedHeight(card.title, titleFont(card), inner);
+    const int titleHeight = laidOutHeight(card.title, titleFont(card), inner);
     g.title = QRect(x, y, inner, titleHeight);
     y += titleHeight + spacing;
 
@@ -300,7 +276,7 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
                 g.chip = place(chipSize.width(), chipSize.height());
             y += rowHeight + spacing;
         }
-        const int whyHeight = wrappedHeight(card.detail, captionFont(), inner);
+        const int whyHeight = laidOutHeight(card.detail, captionFont(), inner);
         g.detail = QRect(x, y, inner, whyHeight);
         y += whyHeight + spacing + 2;
     } else if (card.taskCount > 0) {

@@ -60,11 +60,6 @@ BriefingCardList::BriefingCardList(bool interactive, QWidget *parent)
                 setCurrentIndex(m_cards->index(row));
                 choose(row, action, taskId);
             });
-    setOnTrigger([this](const QModelIndex &index) {
-        const QList<CardButton> buttons = cardButtons(m_cards->card(index.row()));
-        if (!buttons.isEmpty())
-            choose(index.row(), buttons.first().action, QString());
-    });
 }
 
 void BriefingCardList::setCards(QList<BriefingCard> cards)
@@ -151,6 +146,16 @@ void BriefingCardList::keyPressEvent(QKeyEvent *event)
         const QModelIndex index = currentIndex();
         scrollTo(index);
         popUpMenu(index.row(), viewport()->mapToGlobal(visualRect(index).topLeft() + QPoint(24, 24)));
+        event->accept();
+        return;
+    }
+    // A card's answers act on the service (a drop deletes the task), and
+    // the keyboard moves on to the next card after each: Space and Return,
+    // pressed without a second thought, answer nothing. The answers stay on
+    // their buttons and in the menu.
+    const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter;
+    if (pressKey) {
         event->accept();
         return;
     }

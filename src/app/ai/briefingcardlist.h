@@ -16,8 +16,8 @@ struct CardHit;
 // The cards of one section of the latest briefing, painted: as tall as its
 // cards (the page scrolls, not the list), so drawing costs what is on screen
 // however many cards there are. Every control of a card is a hit area; from
-// the keyboard the current card's first button is Space or Return, and all
-// its actions are in a menu on the Menu key or Shift+F10. Record lists only
+// the keyboard all of the current card's actions are in a menu on the Menu
+// key or Shift+F10, and Space and Return answer nothing. Record lists only
 // show.
 class BriefingCardList : public TuneListView
 {

@@ -2,6 +2,7 @@
 
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/preferences.h"
 #include "kit/theme/theme.h"
@@ -31,7 +32,7 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
@@ -116,6 +117,18 @@ void BriefingPanel::setStampFormat(StampFormat format)
     rebuild();
 }
 
+bool BriefingPanel::namesTasksNotInList(const Briefing &briefing, const Store &store)
+{
+    if (!briefing.body)
+        return false;
+    const BriefingBody &body = *briefing.body;
+    for (const QList<BriefingFinding> *findings : {&body.critical, &body.chase, &body.drop})
+        for (const BriefingFinding &finding : *findings)
+            if (!store.item(finding.itemId))
+                return true;
+    return false;
+}
+
 void BriefingPanel::startLoad()
 {
     spawn(this, load());
@@ -137,10 +150,19 @@ QCoro::Task<> BriefingPanel::load()
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         read = co_await client->briefingRead();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "loading the briefing failed:" << loggedReason(error);
     }
     if (!self || generation != m_loadGeneration)
         co_return;
+    // A briefing may name tasks made since the list was loaded (its own run
+    // can add them): the list is loaded first, so every finding has its card
+    // when the briefing shows, rather than a heading over nothing.
+    if (read && read->briefing && store && namesTasksNotInList(*read->briefing, *store)) {
+        co_await store->refresh(false);
+        if (!self || generation != m_loadGeneration)
+            co_return;
+    }
     if (read) {
         const bool landed = m_awaited && read->briefing &&
             (!*m_awaited || read->briefing->createdAt > **m_awaited);
@@ -193,7 +215,8 @@ QCoro::Task<> BriefingPanel::run()
             store->watchForBriefing(newerThan);
     } catch (const BriefingRefused &refusal) {
         notice = refusal.message();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "writing a briefing failed:" << loggedReason(error);
         notice = failedNotice;
     }
     if (!self)

@@ -78,6 +78,7 @@ public:
 
     // Reads the latest briefing; the read started last owns the result.
     QCoro::Task<> load();
+    static bool namesTasksNotInList(const Briefing &briefing, const Store &store);
     // Asks the service to write a briefing, then lets the store watch for it.
     QCoro::Task<> run();
 

@@ -4,7 +4,7 @@
 #include "app/ai/creditledgermodel.h"
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/theme/helpstyle.h"

@@ -7,6 +7,7 @@
 #include "app/ai/creditstexts.h"
 #include "app/ai/tunebox.h"
 #include "app/ai/tunelistview.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/controls/divider.h"
 #include "kit/theme/helpstyle.h"
@@ -60,7 +61,8 @@ QCoro::Task<> CreditsPanel::load()
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         loaded = co_await client->credits(std::nullopt);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "loading credits failed:" << loggedReason(error);
         // Shown as the panel's failure notice; the reason is not.
     }
     if (!self || generation != m_loadGeneration)
@@ -94,7 +96,8 @@ QCoro::Task<> CreditsPanel::fetchRuns(QString lotId)
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         fetched = (co_await client->credits(lotId)).runs;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "loading a lot's runs failed:" << loggedReason(error);
         // Shown under the lot; opening it again tries again.
     }
     if (!self)

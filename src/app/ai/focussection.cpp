@@ -39,7 +39,7 @@ FocusSection::FocusSection(Store &store, QWidget *parent)
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(tuneHeading(u"ORVELLA MOST"_s, this));
+    header->addWidget(tuneHeading(u"FOCUS TERMS"_s, this));
     header->addStretch(1);
     m_counter = new ToneLabel(QString(), EditingType::caption(), &Palette::muted, this);
     header->addWidget(m_counter);
@@ -65,6 +65,7 @@ FocusSection::FocusSection(Store &store, QWidget *parent)
     addRow->setSpacing(8);
     m_field = new QLineEdit(box);
     m_field->setFont(systemFont(13));
+    m_field->setAccessibleName(u"Focus term"_s);
     m_add = new QPushButton(u"Add"_s, box);
     addRow->addWidget(m_field, 1);
     addRow->addWidget(m_add);

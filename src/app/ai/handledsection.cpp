@@ -7,6 +7,7 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tunebuttonrow.h"
 #include "app/ai/tunelistview.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
@@ -72,7 +73,8 @@ QCoro::Task<> HandledSection::loadHandled()
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         loaded = co_await client->handledFindings();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "loading handled findings failed:" << loggedReason(error);
         // Shown as the section's failure line; the reason is not.
     }
     if (!self)
@@ -96,7 +98,8 @@ QCoro::Task<> HandledSection::undo(HandledFinding finding)
         const std::unique_ptr<APIClient> client = co_await clients.make();
         co_await client->undismissFinding(finding.target, finding.finding, std::nullopt);
         done = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "undoing a handled finding failed:" << loggedReason(error);
         // Shown as the section's failure line; the reason is not.
     }
     if (!self)

@@ -3,7 +3,7 @@
 #include "app/ai/historylistmodel.h"
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 

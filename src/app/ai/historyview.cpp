@@ -7,6 +7,7 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
@@ -123,7 +124,8 @@ QCoro::Task<> BriefingHistoryView::loadHistory()
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();
         loaded = co_await client->briefingHistory();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "loading briefing history failed:" << loggedReason(error);
         // Shown as the page's failure line; the reason is not.
     }
     if (!self)

@@ -5,7 +5,7 @@
 // scrolling column they all sit in. Their boxes, spinner and dividers are
 // the pane's own (aiwidgets.h).
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 
 #include <QScrollArea>
 #include <QString>

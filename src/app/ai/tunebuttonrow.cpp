@@ -1,7 +1,8 @@
 #include "app/ai/tunebuttonrow.h"
 
 #include "app/ai/tunelistview.h"
-#include "app/editing/editingstyle.h"
+#include "kit/drawing/wrappedtext.h"
+#include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -20,11 +21,6 @@ constexpr int insetY = 8;
 constexpr int spacing = 8;
 constexpr int lineSpacing = 2;
 constexpr int buttonSide = 18;
-
-int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
-{
-    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text).height();
-}
 
 } // namespace
 

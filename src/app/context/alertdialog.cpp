@@ -1,8 +1,10 @@
 #include "app/context/alertdialog.h"
 
+#include "app/context/dialogframe.h"
 #include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/theme.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -35,6 +37,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
     , m_messageArea(new QScrollArea(this))
     , m_buttons(new QDialogButtonBox(Qt::Horizontal, this))
 {
+    useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
     setOutsideWindowTitle(*this, title);
     m_title->setObjectName(QStringLiteral("title"));
@@ -123,7 +126,33 @@ QPushButton *AlertDialog::addButton(const QString &text, QDialogButtonBox::Butto
     // Menu-style mnemonics would eat a "&" of the text.
     QString shown = text;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return m_buttons->addButton(shown, role);
+    QPushButton *button = m_buttons->addButton(shown, role);
+    if (role == QDialogButtonBox::DestructiveRole) {
+        // The answer that destroys reads as such, in the warning colour of the scheme shown.
+        button->setProperty("destructive", true);
+        colourDestructive();
+    }
+    return button;
+}
+
+void AlertDialog::colourDestructive()
+{
+    const QColor warning = paletteOf(*this).overdue;
+    for (QAbstractButton *button : m_buttons->buttons()) {
+        if (!button->property("destructive").toBool())
+            continue;
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, warning);
+        if (palette != button->palette())
+            button->setPalette(palette);
+    }
+}
+
+void AlertDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        colourDestructive();
 }
 
 void AlertDialog::reject()

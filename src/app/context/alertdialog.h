@@ -49,10 +49,12 @@ public:
     void reject() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void colourDestructive();
     int titleWidth() const;
     void fitWidth();
 

@@ -5,12 +5,11 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace orvella {
 
 class APIClient;
 class Keychain;
+class NetworkSession;
 
 // Builds the short-lived service clients that screens use for calls outside
 // the store. Each client carries the token the keyring holds at that moment;
@@ -19,7 +18,7 @@ class Keychain;
 class ClientFactory
 {
 public:
-    ClientFactory(const Keychain &keychain, QNetworkAccessManager &session, QUrl baseURL);
+    ClientFactory(const Keychain &keychain, NetworkSession &session, QUrl baseURL);
 
     const QUrl &baseURL() const { return m_baseURL; }
 
@@ -28,7 +27,7 @@ public:
 
 private:
     const Keychain *m_keychain;
-    QNetworkAccessManager *m_session;
+    NetworkSession *m_session;
     QUrl m_baseURL;
 };
 

@@ -1,7 +1,7 @@
 #include "app/editing/draftpane.h"
 
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
@@ -174,6 +174,7 @@ QWidget *DraftPane::buildHeading()
     m_title =
         new PlainTextField(PlainTextField::Kind::Title, u"What needs doing?"_s, EditingType::title3(), block);
     m_title->setObjectName(u"title"_s);
+    m_title->setAccessibleName(u"Title"_s);
     // Shown whole as handed in; the limit binds from the first edit on.
     m_title->setTextQuietly(m_values.title);
     m_title->setCharacterLimit(m_values.titleMax);

@@ -1,7 +1,7 @@
 #include "app/editing/itemdetail.h"
 
 #include "app/context/windowcontext.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
@@ -10,6 +10,7 @@
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/pickers/duecalendar.h"
+#include "kit/pickers/onestopdateedit.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/theme.h"
 #include "model/graphemes.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -72,10 +74,18 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     column->addWidget(m_linksEditor);
     column->addWidget(new Divider(content));
     column->addWidget(buildNoteBlock(), 1);
-    column->addWidget(buildFooter());
 
     QScrollArea *scroller = formScroller(content, this);
     scroller->setObjectName(u"detailScroller"_s);
+
+    // The task's own actions stay under the form, in view however far the
+    // form scrolls and whether or not the Save bar shows; they line up with
+    // the fields, which keep the scroll bar's width free on their right.
+    auto *footing = new QWidget(this);
+    footing->setObjectName(u"detailFooter"_s);
+    auto *footingRow = new QVBoxLayout(footing);
+    footingRow->setContentsMargins(20, 8, 20 + scroller->verticalScrollBar()->sizeHint().width(), 12);
+    footingRow->addWidget(buildFooter());
 
     m_revert = new QPushButton(u"Revert"_s, this);
     m_revert->setObjectName(u"revert"_s);
@@ -90,6 +100,7 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(scroller, 1);
+    outer->addWidget(footing);
     outer->addWidget(m_saveBar);
 
     connectEdits();
@@ -104,6 +115,7 @@ QWidget *ItemDetail::buildTitleBlock()
     auto *block = new QWidget;
     m_title = new PlainTextField(PlainTextField::Kind::Title, u"Title"_s, EditingType::title3(), block);
     m_title->setObjectName(u"title"_s);
+    m_title->setAccessibleName(u"Title"_s);
     m_title->setCharacterLimit(m_limits.titleMax);
 
     m_limitRow = new QWidget(block);
@@ -136,7 +148,7 @@ QWidget *ItemDetail::buildDetails()
     auto *dueRow = new QHBoxLayout(due);
     dueRow->setContentsMargins(0, 0, 0, 0);
     dueRow->setSpacing(8);
-    m_duePicker = new QDateEdit(due);
+    m_duePicker = new OneStopDateEdit(due);
     m_duePicker->setObjectName(u"duePicker"_s);
     m_duePicker->setFont(EditingType::callout());
     m_duePicker->setCalendarPopup(true);

@@ -1,11 +1,12 @@
 // The note block and the footer of the item editor, and what their buttons do.
 
 #include "app/context/alertdialog.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
+#include "app/editing/taskdeleteconfirmation.h"
 #include "kit/text/pasteboard.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -90,15 +91,8 @@ void ItemDetail::confirmDelete()
 {
     if (!m_item || m_confirmation)
         return;
-    auto *box = new AlertDialog(u"Delete this task?"_s, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setMessage(
-        u"It stays in your history so your AI agent won't suggest it again, but it leaves the list."_s);
-    QPushButton *remove = box->addAnswer(u"Delete"_s, QDialogButtonBox::DestructiveRole);
-    remove->setObjectName(u"confirmDelete"_s);
-    QPushButton *keep = box->addAnswer(u"Keep"_s, QDialogButtonBox::RejectRole);
-    keep->setObjectName(u"keep"_s);
-    keep->setDefault(true);
+    AlertDialog *box = taskDeleteConfirmation(this);
+    auto *remove = box->findChild<QPushButton *>(u"confirmDelete"_s);
     m_confirmation = box;
     // Only a press of "Delete" deletes: a dialog closed any other way (or
     // because another item is shown) keeps the item.

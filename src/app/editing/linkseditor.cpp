@@ -1,6 +1,6 @@
 #include "app/editing/linkseditor.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemcopies.h"
 #include "kit/controls/defaultkey.h"
@@ -109,11 +109,13 @@ LinksEditor::LinksEditor(LinkOpener &opener, int maxLinks, QWidget *parent)
 
     m_label->setObjectName(u"linkLabel"_s);
     m_label->setPlaceholderText(u"what to call it"_s);
+    m_label->setAccessibleName(u"Link name"_s);
     m_label->setFixedWidth(140);
     m_label->setFont(EditingType::callout());
     new LimitedText(ItemEditLimits::linkLabel, m_label);
     m_address->setObjectName(u"linkAddress"_s);
     m_address->setPlaceholderText(u"https://…"_s);
+    m_address->setAccessibleName(u"Link address"_s);
     m_address->setFont(EditingType::callout());
     new LimitedText(ItemEditLimits::linkAddress, m_address);
     m_add->setObjectName(u"addLink"_s);

@@ -1,6 +1,6 @@
 #include "app/editing/notebox.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/plaintextfield.h"
 #include "kit/theme/theme.h"
 
@@ -23,6 +23,7 @@ NoteBox::NoteBox(int minimumHeight, QWidget *parent)
     , m_floor(minimumHeight)
 {
     setMinimumHeight(minimumHeight);
+    m_field->setAccessibleName(QStringLiteral("Note"));
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->viewport()->installEventFilter(this);
     connect(m_field->document(), &QTextDocument::contentsChanged, this, &NoteBox::fitText);

@@ -1,5 +1,6 @@
 #include "app/editing/plaintextfield.h"
 
+#include "kit/theme/fieldfocusmark.h"
 #include "model/graphemes.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@ PlainTextField::PlainTextField(Kind kind, const QString &placeholder, const QFon
     document()->setDefaultFont(font);
     setPlaceholderText(placeholder);
     setFrameShape(QFrame::NoFrame);
+    markFieldFocus(this);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,6 @@
 #include "app/editing/reviewpane.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/reviewheader.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVariantAnimation>
 #include <QToolButton>
@@ -39,6 +41,9 @@ namespace {
 // The review's lines. Moving the current line leaves the keyboard on the
 // list: left to Qt, a new task's title field would take it as its line
 // became current, and the next Space would type into the title.
+//
+// The lines take their full height and scroll with the pane's one scroll
+// area, so the list never scrolls on its own.
 class LineList : public QListView
 {
 public:
@@ -50,12 +55,23 @@ protected:
     {
         return trigger != CurrentChanged && QListView::edit(index, trigger, event);
     }
+
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        // Before the first layout the view knows no size of its rows.
+        if (contentsSize().height() < 0)
+            return;
+        const int height = contentsSize().height() + 2 * frameWidth();
+        if (height != this->height())
+            setFixedHeight(height);
+    }
 };
 
 } // namespace
 
 ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
-                       QWidget *parent)
+                       QWidget *lead, QWidget *parent)
     : QWidget(parent)
     , m_store(context.store)
     , m_review(std::move(proposal))
@@ -98,7 +114,7 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(false);
@@ -123,9 +139,34 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     auto *reviewColumn = new QVBoxLayout(review);
     reviewColumn->setContentsMargins(0, 0, 0, 0);
     reviewColumn->setSpacing(0);
+    // One scroll for what is above the lines (the tasks people sent) and the
+    // lines; the header and the buttons stay in view.
+    m_scroller = new QScrollArea(review);
+    m_scroller->setObjectName(u"reviewScroller"_s);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    auto *scrolled = new QWidget;
+    scrolled->setAutoFillBackground(false);
+    auto *scrolledColumn = new QVBoxLayout(scrolled);
+    scrolledColumn->setContentsMargins(0, 0, 0, 0);
+    scrolledColumn->setSpacing(0);
+    if (lead) {
+        scrolledColumn->addWidget(lead);
+        scrolledColumn->addWidget(ruleLine(scrolled));
+    }
+    m_list->setParent(scrolled);
+    scrolledColumn->addWidget(m_list);
+    scrolledColumn->addStretch(1);
+    m_scroller->setWidget(scrolled);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { showLine(current); });
+
     reviewColumn->addWidget(m_header);
     reviewColumn->addWidget(ruleLine(review));
-    reviewColumn->addWidget(m_list, 1);
+    reviewColumn->addWidget(m_scroller, 1);
     reviewColumn->addWidget(ruleLine(review));
     reviewColumn->addLayout(footer);
 
@@ -184,6 +225,19 @@ void ReviewPane::toggleStruck(const QString &id)
         m_strikeEase->start();
     }
     refresh();
+}
+
+void ReviewPane::showLine(const QModelIndex &index)
+{
+    // The keyboard's line is kept in sight; the pane opens at its top, the
+    // waiting tasks first.
+    if (!m_list->hasFocus())
+        return;
+    const QRect row = m_list->visualRect(index);
+    if (row.isEmpty())
+        return;
+    const QPoint centre = m_list->viewport()->mapTo(m_scroller->widget(), row.center());
+    m_scroller->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
 }
 
 void ReviewPane::setEdit(const QString &id, const QString &title)

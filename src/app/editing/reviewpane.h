@@ -15,6 +15,7 @@ class QListView;
 class QMenu;
 class QModelIndex;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVariantAnimation;
 
@@ -47,8 +48,9 @@ public:
     // How long a line takes to look struck or restored.
     static constexpr std::chrono::milliseconds strikeEase {150};
 
+    // `lead`, if any, is shown above the lines and scrolls with them.
     ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
-               QWidget *parent = nullptr);
+               QWidget *lead = nullptr, QWidget *parent = nullptr);
     ~ReviewPane() override;
 
     // The update this pane reviews; the host compares its creation time.
@@ -59,6 +61,8 @@ public:
 
     // For the tests and the host's keyboard handling.
     QListView *list() const { return m_list; }
+    // The one scroll of the lines and what stands above them.
+    QScrollArea *scroller() const { return m_scroller; }
     SuggestionRowModel *rows() const { return m_rows; }
     SuggestionRowDelegate *rowDelegate() const { return m_delegate; }
     ReviewHeader *header() const { return m_header; }
@@ -84,6 +88,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showLine(const QModelIndex &index);
     void showMenuFor(const QModelIndex &index, const QPoint &globalPosition);
     void refresh();
     void setBusy(bool busy);
@@ -100,6 +105,7 @@ private:
     QStackedWidget *m_pages;
     ReviewHeader *m_header;
     QListView *m_list;
+    QScrollArea *m_scroller = nullptr;
     SuggestionRowModel *m_rows;
     SuggestionRowDelegate *m_delegate;
     QPushButton *m_later;

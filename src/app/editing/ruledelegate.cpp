@@ -3,6 +3,7 @@
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
 #include "kit/drawing/drawing.h"
+#include "kit/drawing/wrappedtext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -25,19 +26,11 @@ namespace {
 constexpr qreal listInset = 10;
 constexpr qreal rowInsetX = 12;
 constexpr qreal rowInsetY = 4 + 5;
-constexpr qreal lineSpacing = 3;
 constexpr QMarginsF badgePadding {6, 2, 6, 2};
 
 QString footerText(const Rule &rule)
 {
     return RuleTexts::provenance(rule) + u"  \u00b7  "_s + RuleTexts::applied(rule);
-}
-
-qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
-{
-    return QFontMetricsF(font)
-        .boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e6), Qt::TextWordWrap, text)
-        .height();
 }
 
 } // namespace
@@ -94,8 +87,8 @@ RuleDelegate::Layout RuleDelegate::layoutOf(const Rule &rule, const QRect &rect)
     y = std::max(layout.sentence.bottom(), layout.badge.bottom());
 
     const QFont reasonFont = systemFont(11);
-    layout.reason = QRectF(left, y + lineSpacing, width, wrappedHeight(reasonFont, rule.reason, width));
-    y = layout.reason.bottom() + lineSpacing;
+    layout.reason = QRectF(left, y + textBlockGap, width, wrappedHeight(reasonFont, rule.reason, width));
+    y = layout.reason.bottom() + textBlockGap;
 
     const QFontMetricsF footerMetrics(systemFont(10));
     const qreal buttonWidth = footerMetrics.horizontalAdvance(RuleTexts::pauseTitle(rule)) + 2;

@@ -1,6 +1,6 @@
 #include "app/editing/rulesview.h"
 
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/editing/ruledelegate.h"
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -157,9 +158,14 @@ void RulesView::setAdding(bool adding)
         return;
     m_add->setText(adding ? u"Close"_s : u"Add a rule"_s);
     if (adding) {
-        // Either way out closes the form; the new rule shows through the store.
+        // Either way out closes the form; the new rule shows through the store,
+        // and the keyboard goes to its row.
+        QSet<QString> known;
+        for (const Rule &rule : m_store.rules())
+            known.insert(rule.id());
         m_composer = new RuleComposer(
-            m_store, [this] { setAdding(false); }, [this] { setAdding(false); }, m_composerBox);
+            m_store, [this, known] { setAdding(false); takeKeyboardToNewRule(known); },
+            [this] { setAdding(false); }, m_composerBox);
         auto *box = new QWidget(m_composerBox);
         auto *inset = new QVBoxLayout(box);
         inset->setContentsMargins(16, 16, 16, 16);
@@ -168,6 +174,15 @@ void RulesView::setAdding(bool adding)
         m_composerBox->layout()->addWidget(ruleLine(box));
         m_composerBox->show();
         restyle();
+        // Asked for, the form takes the keyboard in its first field.
+        for (QWidget *widget = m_composer->nextInFocusChain(); widget && m_composer->isAncestorOf(widget);
+             widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(m_composer) &&
+                !widget->focusProxy()) {
+                widget->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
         return;
     }
     // Called from inside the form's own button handler: it goes once that returns.
@@ -179,6 +194,20 @@ void RulesView::setAdding(bool adding)
             widget->deleteLater();
         }
         delete item;
+    }
+}
+
+void RulesView::takeKeyboardToNewRule(const QSet<QString> &known)
+{
+    for (int row = 0; row < m_rules->rowCount(); ++row) {
+        const QModelIndex index = m_rules->index(row, 0);
+        const Rule *rule = m_rules->ruleAt(index);
+        if (rule && !known.contains(rule->id())) {
+            m_list->setCurrentIndex(index);
+            m_list->scrollTo(index);
+            m_list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "model/rule.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -61,6 +62,8 @@ protected:
 private:
     void refresh();
     void restyle();
+    // The keyboard on the row of the rule whose id is not among `known`.
+    void takeKeyboardToNewRule(const QSet<QString> &known);
     void showContextMenu(const QPoint &position);
     void showMenuFor(const QModelIndex &index, const QPoint &globalPosition);
 

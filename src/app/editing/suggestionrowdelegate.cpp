@@ -3,6 +3,7 @@
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
+#include "kit/drawing/wrappedtext.h"
 #include "kit/pills/labels.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr qreal sideMargin = 14;
 constexpr qreal rowMargin = 10;
 constexpr qreal columnSpacing = 10;
-constexpr qreal lineSpacing = 3;
 constexpr QMarginsF tagPadding {5, 2, 5, 2};
 constexpr QMarginsF pillPadding {6, 2.5, 6, 2.5};
 
@@ -49,13 +49,6 @@ QFont noteFont(const QWidget &)
     QFont font = systemFont(12);
     font.setItalic(true);
     return font;
-}
-
-qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
-{
-    return QFontMetricsF(font)
-        .boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e6), Qt::TextWordWrap, text)
-        .height();
 }
 
 QString buttonTitle(const SuggestionRow &row)
@@ -202,11 +195,11 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     bottom = layout.title.bottom();
     if (row.reason) {
         const qreal h = wrappedHeight(systemFont(12), *row.reason, middle);
-        layout.reason = QRectF(left, bottom + lineSpacing, middle, h);
+        layout.reason = QRectF(left, bottom + textBlockGap, middle, h);
         bottom = layout.reason.bottom();
     }
     if (row.channel) {
-        const qreal top = bottom + lineSpacing + 1;
+        const qreal top = bottom + textBlockGap + 1;
         const QSizeF pillSize = channelPill(view, *row.channel).size().grownBy(pillPadding);
         layout.pill = QRectF(QPointF(left, top), pillSize);
         qreal x = layout.pill.right() + 7;

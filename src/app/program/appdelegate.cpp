@@ -1,6 +1,7 @@
 #include "app/program/appdelegate.h"
 
 #include "api/apiclient.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
 #include "platform/spawn.h"
@@ -111,6 +112,7 @@ QCoro::Task<> AppDelegate::watchPass()
         try {
             co_await syncNotifications();
         } catch (...) {
+            qCWarning(lcApp).noquote() << "a reminder pass failed:" << loggedReason();
             // The reminder reports its own trouble; the watch goes on.
         }
         if (!self)

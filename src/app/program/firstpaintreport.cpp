@@ -1,10 +1,11 @@
 #include "app/program/firstpaintreport.h"
 
+#include "app/context/applog.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
-#include <cstdio>
 #include <sys/resource.h>
 
 namespace orvella {
@@ -17,7 +18,7 @@ FirstPaintReport::FirstPaintReport(QObject *parent)
 
 void FirstPaintReport::installIfAsked(QApplication &app)
 {
-    if (qEnvironmentVariableIsEmpty("ORVELLA_REPORT_FIRST_PAINT"))
+    if (!lcApp().isInfoEnabled())
         return;
     app.installEventFilter(new FirstPaintReport(&app));
 }
@@ -32,9 +33,8 @@ bool FirstPaintReport::eventFilter(QObject *watched, QEvent *event)
     // Minor page faults since exec: a fresh page, not an instruction, is what start-up mostly pays for.
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("first_paint_minor_faults: %ld\n", usage.ru_minflt);
-    std::printf("first_paint_ms: %lld\n", static_cast<long long>(m_sinceStart.elapsed()));
-    std::fflush(stdout);
+    qCInfo(lcApp, "first_paint_minor_faults: %ld", usage.ru_minflt);
+    qCInfo(lcApp, "first_paint_ms: %lld", static_cast<long long>(m_sinceStart.elapsed()));
     qApp->removeEventFilter(this);
     deleteLater();
     return false;

@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "api/keychain.h"
+#include "api/networksession.h"
 #include "app/program/appidentity.h"
 #include "app/program/firstpaintreport.h"
 #include "app/program/orvellaapp.h"
@@ -65,9 +66,14 @@ int runOrvella(QApplication &app, LaunchRequest request)
     PortalAppearance desktopAppearance(QDBusConnection::sessionBus());
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
 
-    QNetworkAccessManager session;
-    // A redirect never carries the token to another origin.
-    session.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    // Made by the first request, after the first frame.
+    std::unique_ptr<QNetworkAccessManager> network;
+    NetworkSession session([&network] {
+        network = std::make_unique<QNetworkAccessManager>();
+        // A redirect never carries the token to another origin.
+        network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        return network.get();
+    });
     SystemSecretStore systemSecrets;
     SecretStore &secrets = request.secretsOverride ? *request.secretsOverride : systemSecrets;
     QSettings settings;

@@ -8,6 +8,7 @@
 #include "app/context/preferences.h"
 #include "app/context/preferredappearance.h"
 #include "app/program/appdelegate.h"
+#include "app/program/firstframe.h"
 #include "app/program/lastwindowguard.h"
 #include "app/program/trayandreminder.h"
 #include "app/program/windowpresence.h"
@@ -52,16 +53,11 @@ QCoro::Task<> OrvellaApp::build()
 {
     const QPointer self(this);
     m_keychain = std::make_unique<Keychain>(m_services.secrets, m_services.keyringService);
-    // The keyring is asked first and answers while the list is read from
-    // disk; a locked one may first ask for its password, for as long as the
-    // user takes. The token goes into the store once it comes.
-    QCoro::Task<std::optional<QString>> reading = m_keychain->readToken();
-    auto client = std::make_unique<APIClient>(m_services.baseURL, std::nullopt, &m_services.session);
+    // The network session is made by the first request, which waits for the token.
+    auto client = std::make_unique<APIClient>(m_services.baseURL, std::nullopt, m_services.session);
     m_store = std::make_unique<Store>(std::move(client), *m_keychain, OfflineDisk(m_services.dataDirectory),
                                       m_services.clock);
     m_store->awaitToken();
-    if (m_services.makeConnectivityMonitor)
-        m_store->setConnectivityMonitor(m_services.makeConnectivityMonitor());
     // The list queries run once per store change, for every screen that shows them.
     m_listSnapshot = std::make_unique<ListSnapshot>(*m_store, m_services.clock);
     m_prefs = std::make_unique<Preferences>(m_services.settings, m_services.loginItem);
@@ -118,10 +114,21 @@ QCoro::Task<> OrvellaApp::build()
     m_delegate->launch();
     // Every launch opens the main window: with the list kept from the last
     // run at once, else once the keyring tells whether to show the sign-in
-    // page, which then comes without first showing an empty list.
-    if (m_store->hasKeptList())
+    // page, which then comes without first showing an empty list. The
+    // keyring, the connectivity monitor and with them the network wait for
+    // the kept list's first frame: none of them draws in it, and loading
+    // them (the keyring's and the monitor's libraries and plugins) would
+    // hold it back. A locked keyring may then ask for its password, for as
+    // long as the user takes; the token goes into the store once it comes.
+    if (m_store->hasKeptList()) {
         openMainWindow();
-    std::optional<QString> token = co_await std::move(reading);
+        co_await firstFrameOf(m_mainWindow, std::chrono::seconds(5));
+        if (!self)
+            co_return;
+    }
+    if (m_services.makeConnectivityMonitor)
+        m_store->setConnectivityMonitor(m_services.makeConnectivityMonitor());
+    std::optional<QString> token = co_await m_keychain->readToken();
     if (!self)
         co_return;
     m_store->receiveToken(std::move(token));

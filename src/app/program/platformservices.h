@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 class QSettings;
 
 namespace orvella {
@@ -17,6 +16,7 @@ class Clock;
 class ConnectivityMonitor;
 class LinkOpener;
 class LoginItem;
+class NetworkSession;
 class Notifier;
 class SecretStore;
 class TrayHost;
@@ -26,8 +26,8 @@ class TrayHost;
 // to outlives the program object.
 struct PlatformServices
 {
-    // The one HTTP session of the run.
-    QNetworkAccessManager &session;
+    // The one HTTP session of the run, made when the first request goes out.
+    NetworkSession &session;
     SecretStore &secrets;
     // The keyring service the token is kept under.
     QString keyringService;
@@ -40,6 +40,8 @@ struct PlatformServices
     LinkOpener &links;
     // The offline snapshot's folder; none for the standard one.
     std::optional<QString> dataDirectory;
+    // Called once the main window's first frame is on screen, or at once
+    // when the launch has no kept list to show first.
     std::function<std::unique_ptr<ConnectivityMonitor>()> makeConnectivityMonitor;
     // The desktop's tray: the program lives on there while it is present.
     TrayHost &trayHost;

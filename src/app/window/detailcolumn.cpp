@@ -245,7 +245,11 @@ void DetailColumn::present(QWidget *content)
         sendFocusHome(home);
     if (m_content) {
         m_content->hide();
-        m_content->deleteLater();
+        // The editor waits behind what covers it, holding what the user typed.
+        if (m_content == m_editor)
+            m_layout->removeWidget(m_editor);
+        else
+            m_content->deleteLater();
     }
     m_content = content;
     m_layout->addWidget(content);
@@ -329,7 +333,16 @@ QWidget *DetailColumn::buildPaneHost(PaneScreen screen)
 
 QWidget *DetailColumn::buildEditor()
 {
+    // One editor for the window's life: its copies belong to the column, so
+    // the form, a side pane or a briefing that covers it for a while leaves
+    // a half-typed edit as it was; only another item takes them afresh.
+    if (m_editor) {
+        if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
+            m_editor->setItem(*item);
+        return m_editor;
+    }
     auto *editor = new ItemDetail(m_context, m_onDelete, ItemEditLimits {200, 200, 3});
+    m_editor = editor;
     connect(editor, &ItemDetail::focusGivenBack, this, [this] { sendFocusHome(FocusHome::List); });
     connect(editor, &ItemDetail::sendRequested, editor, [this, editor](const Item &item) {
         SendTaskPopover::open(m_context, item, editor->sendAnchor());
@@ -345,9 +358,11 @@ void DetailColumn::followDocument()
         rebuild();
         return;
     }
-    if (ItemDetail *editor = itemDetail()) {
+    // The editor follows the selection also while covered, so another item
+    // chosen meanwhile is the one it shows, fresh, when it comes back.
+    if (m_editor) {
         if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
-            editor->setItem(*item);
+            m_editor->setItem(*item);
     }
 }
 

@@ -31,7 +31,8 @@ struct WindowContext;
 //
 // Each side pane comes from the factory registered for its screen; until a
 // pane's own factory is set, a plain placeholder stands in for it. A pane is
-// built anew each time it is chosen (or shown again after the form).
+// built anew each time it is chosen (or shown again after the form); the
+// item's editor is built once and kept, hidden, while something covers it.
 class DetailColumn : public QWidget
 {
     Q_OBJECT
@@ -114,6 +115,7 @@ private:
     std::optional<Key> m_key;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_content;
+    QPointer<ItemDetail> m_editor;
     QPointer<QWidget> m_pane;
     QPointer<QToolButton> m_back;
     // Where the keyboard was before the AI pane took it.

@@ -91,9 +91,10 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
     setContextMenuPolicy(Qt::PreventContextMenu);
 
     addWidget(buildShowPicker());
-    auto *spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addWidget(spacer);
+    m_statusLane = new QWidget(this);
+    m_statusLane->setObjectName(u"statusLane"_s);
+    m_statusLane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(m_statusLane);
 
     // New Task and Smart Add belong together.
     m_newTask = new QAction(s(ToolbarTexts::newTask), this);

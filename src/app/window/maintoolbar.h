@@ -44,6 +44,9 @@ public:
     QToolButton *refreshButton() const { return m_refresh; }
     QToolButton *settingsButton() const { return m_settings; }
     QToolButton *detailsButton() const { return m_details; }
+    // The free stretch between the list's picker and the commands, where the
+    // window's status (offline, a passing announcement) is shown.
+    QWidget *statusLane() const { return m_statusLane; }
 
     void newTask();
     void openAI();
@@ -66,6 +69,7 @@ private:
     const WindowContext &m_context;
     MainWindowState &m_state;
     Hooks m_hooks;
+    QWidget *m_statusLane = nullptr;
     QToolButton *m_today = nullptr;
     QToolButton *m_all = nullptr;
     QButtonGroup *m_show = nullptr;

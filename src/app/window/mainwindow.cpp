@@ -4,6 +4,7 @@
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
 #include "app/window/appmenus.h"
+#include "app/window/listsnapshot.h"
 #include "app/window/maintoolbar.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/smartadd.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     // The toolbar cannot be hidden or moved by the user.
     setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_overlays->setBadgeLane(m_toolbar->statusLane());
     setCommands({});
     m_menus = new AppMenus(*menuBar(), app.store, app.links, app.clients.baseURL(), m_commands, this);
 
@@ -222,6 +224,13 @@ void MainWindow::setListColumn(QWidget *column)
     m_overlays->setToastLane(column);
 }
 
+void MainWindow::setListSnapshot(ListSnapshot &snapshot)
+{
+    m_snapshot = &snapshot;
+    if (m_reactions)
+        m_reactions->readFrom(snapshot);
+}
+
 void MainWindow::setDetailColumn(QWidget *column)
 {
     m_split->setDetailColumn(column);
@@ -249,6 +258,8 @@ void MainWindow::followToken()
         if (m_buildSignedOut && m_signedOutBuilt)
             placeSignedOutPage(nullptr);
         m_reactions = new WindowReactions(store, m_app.router, *m_state, this);
+        if (m_snapshot)
+            m_reactions->readFrom(*m_snapshot);
         m_dialogs = new WindowDialogs(store, *m_state, this);
         spawn(this, store.refreshWelcome());
     } else {

@@ -16,6 +16,7 @@ namespace orvella {
 
 class AppMenus;
 class Item;
+class ListSnapshot;
 class MainToolbar;
 class MainWindowState;
 class SplitView;
@@ -66,6 +67,8 @@ public:
     // signed in and never need it.
     void setSignedOutPageBuilder(std::function<QWidget *()> build);
     void setListColumn(QWidget *column);
+    // The list's run of the queries, which the window's rules read too.
+    void setListSnapshot(ListSnapshot &snapshot);
     void setDetailColumn(QWidget *column);
 
     QWidget *signedOutPage() const { return m_signedOut; }
@@ -108,6 +111,7 @@ private:
     MainToolbar *m_toolbar;
     AppMenus *m_menus;
     QPointer<WindowReactions> m_reactions;
+    QPointer<ListSnapshot> m_snapshot;
     QPointer<WindowDialogs> m_dialogs;
 };
 

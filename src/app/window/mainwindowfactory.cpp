@@ -1,8 +1,11 @@
 #include "app/window/mainwindowfactory.h"
 
 #include "app/account/tokensetupview.h"
+#include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
+#include "app/editing/itemdetail.h"
 #include "app/window/detailcolumn.h"
+#include "app/window/keyboardhome.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
@@ -11,24 +14,41 @@
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "app/window/windowtexts.h"
+#include "kit/controls/returnpressesbuttons.h"
+#include "kit/text/readertooltips.h"
+#include "platform/linkopener.h"
+#include "store/store.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <memory>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace orvella {
 
 QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppCommands commands)
 {
+    // Before any widget: every tool tip set from here on reaches screen readers as words.
+    ReaderToolTips::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
-    const auto deleteWithUndo = [window](const Item &item) {
-        window->deleteWithUndo(item);
-    };
+    window->setListSnapshot(snapshot);
     auto *list = new ItemListColumn(window->context(), snapshot);
+    // The selected item deleted, the row that takes its place is selected,
+    // where the keyboard and the editor go on from, not the list's top.
+    const auto deleteWithUndo = [window, list, &store = app.store](const Item &item) {
+        const std::optional<QString> beside =
+            store.selection() == item.id() ? list->itemBeside(item.id()) : std::nullopt;
+        window->deleteWithUndo(item);
+        if (beside && !store.selection() && store.item(*beside))
+            store.setSelection(*beside);
+    };
     QObject::connect(list, &ItemListColumn::deleteRequested, window, deleteWithUndo);
     window->setListColumn(list);
     bindQuickAdd(*list->quickAddRow(), window->state());
@@ -45,6 +65,21 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
                 home->quickAddRow()->titleField()->setFocus(Qt::OtherFocusReason);
         });
     window->setDetailColumn(column);
+    // Return on a row takes the keyboard into the row's editor, shown for
+    // it where a side pane stood; a new-task form keeps what was typed in it.
+    QObject::connect(list, &ItemListColumn::editRequested, column, [window, column] {
+        if (column->draftPane())
+            return;
+        window->state().setPaneOpen(true);
+        if (!column->itemDetail())
+            window->context().router.setScreen(std::nullopt);
+        ItemDetail *editor = column->itemDetail();
+        QWidget *title = editor ? editor->findChild<QWidget *>(QStringLiteral("title")) : nullptr;
+        if (!title)
+            return;
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        title->setFocus(Qt::TabFocusReason);
+    });
     // The toast's Undo sits over the list's foot and comes right after it:
     // one Tab after a delete, well inside the seconds the toast stays.
     QAbstractButton *undo = window->overlays()->toast()->undoButton();
@@ -59,7 +94,23 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
         if (home && std::exchange(*byKeyboard, false))
             home->listView()->setFocus(Qt::OtherFocusReason);
     });
+    keepKeyboardHome(window, list->listView(), column);
+    new ReturnPressesButtons(window);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
+    // A link the desktop had no browser for is said over the window,
+    // rather than a click that does nothing.
+    app.links.setFailureHandler(
+        [owner = QPointer<MainWindow>(window), shown = std::make_shared<QPointer<AlertDialog>>()](const QUrl &) {
+            if (!owner || *shown)
+                return;
+            auto *alert = new AlertDialog(QString::fromUtf16(WindowTexts::noBrowserTitle), owner);
+            alert->setObjectName(u"noBrowser"_s);
+            alert->setMessage(QString::fromUtf16(WindowTexts::noBrowserMessage));
+            alert->addAnswer(u"OK"_s, QDialogButtonBox::AcceptRole);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            *shown = alert;
+            alert->open();
+        });
     return window;
 }
 

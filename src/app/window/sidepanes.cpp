@@ -40,11 +40,12 @@ QWidget *makeAIPane(DetailColumn &column)
         [&column] { column.openPeople(); });
 
     pane->setInboxPane([&ctx](QWidget *parent) { return new SharedInboxPane(ctx, parent); });
-    pane->setReviewPane([&ctx](const Proposal &proposal, std::function<void()> onLater, QWidget *parent) {
-        return new ReviewPane(
-            ctx, proposal, [onLater = std::move(onLater)](const std::optional<QDateTime> &) { onLater(); },
-            parent);
-    });
+    pane->setReviewPane(
+        [&ctx](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {
+            return new ReviewPane(
+                ctx, proposal, [onLater = std::move(onLater)](const std::optional<QDateTime> &) { onLater(); },
+                lead, parent);
+        });
     pane->setCreditsPanel([&ctx](QWidget *parent) { return new CreditsPanel(ctx, parent); });
     pane->setTunePanel([&ctx](QWidget *parent) { return new TunePanel(ctx, parent); });
     // The history view shows a past briefing itself, so the panel needs no

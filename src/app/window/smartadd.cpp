@@ -1,6 +1,7 @@
 #include "app/window/smartadd.h"
 
 #include "api/apiclient.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/window/mainwindowstate.h"
 #include "model/clipboardcapture.h"
@@ -99,6 +100,7 @@ QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::opt
             result = {fallback, message(refused.refusal, refused.cap)};
         }
     } catch (...) {
+        qCWarning(lcApp).noquote() << "smart add failed:" << loggedReason();
         result = {fallback, QString::fromUtf16(unreachable)};
     }
     if (!guard)

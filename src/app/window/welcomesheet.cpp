@@ -1,5 +1,6 @@
 #include "app/window/welcomesheet.h"
 
+#include "app/context/dialogframe.h"
 #include "app/window/windowtexts.h"
 #include "kit/chrome/screenplacement.h"
 #include "kit/help/welcomeview.h"
@@ -15,6 +16,7 @@ WelcomeSheet::WelcomeSheet(std::function<void()> onDismiss, QWidget *window)
           new WelcomeView(QString::fromUtf16(WindowTexts::welcomeBriefingsLabel), std::move(onDismiss), this))
 {
     setObjectName(QStringLiteral("welcomeSheet"));
+    useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QString::fromUtf16(WindowTexts::appName));
     auto *layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
+#include "kit/controls/announcer.h"
 #include "kit/pills/flashbadge.h"
 #include "kit/pills/offlinebadge.h"
 #include "store/store.h"
@@ -37,6 +38,9 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
     m_offline->setObjectName(QStringLiteral("offlineBadge"));
     m_flash->setObjectName(QStringLiteral("flashBadge"));
     m_toast->setObjectName(QStringLiteral("undoToast"));
+    for (QWidget *notice : {static_cast<QWidget *>(m_offline), static_cast<QWidget *>(m_flash),
+                            static_cast<QWidget *>(m_toast)})
+        markAsAnnouncer(notice);
     // A passing announcement floats over the filter chips and the editor's
     // title for a moment; it takes no clicks, so what lies under it stays usable.
     m_flashHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -48,7 +52,7 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
     connect(&store, &Store::flashChanged, this, &WindowOverlays::followFlash);
     connect(&undo, &UndoCenter::offerChanged, this, &WindowOverlays::followOffer);
     connect(m_toast, &UndoToast::undoPressed, this, &WindowOverlays::undoPressed);
-    // The announcement moves up and down with the offline badge above it.
+    // The announcement moves aside with the offline badge beside it.
     connect(m_offlineHolder, &OverlayHolder::progressChanged, this, &WindowOverlays::place);
 
     followOffline();
@@ -58,7 +62,7 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
 
 bool WindowOverlays::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_area || watched == m_lane) &&
+    if ((watched == m_area || watched == m_lane || watched == m_badgeLane) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return QObject::eventFilter(watched, event);
@@ -68,16 +72,24 @@ void WindowOverlays::followOffline()
 {
     m_offline->setState(int(m_store.queuedEdits()), m_store.lastSyncedAt());
     place();
-    m_offlineHolder->setWanted(m_store.isOffline());
+    const bool offline = m_store.isOffline();
+    m_offlineHolder->setWanted(offline);
+    if (offline && !m_offlineSaid)
+        announce(m_offline);
+    m_offlineSaid = offline;
 }
 
 void WindowOverlays::followFlash()
 {
     // A leaving badge keeps its last text while it fades.
-    if (const std::optional<QString> &flash = m_store.flash())
+    const std::optional<QString> &flash = m_store.flash();
+    if (flash)
         m_flash->setMessage(*flash);
     place();
-    m_flashHolder->setWanted(m_store.flash().has_value());
+    m_flashHolder->setWanted(flash.has_value());
+    if (flash && m_flashSaid != flash)
+        announce(m_flash);
+    m_flashSaid = flash;
 }
 
 void WindowOverlays::followOffer()
@@ -87,31 +99,59 @@ void WindowOverlays::followOffer()
         m_toast->setMessage(*message);
     place();
     m_toastHolder->setWanted(message.has_value());
+    if (message && m_offerSaid != message)
+        announce(m_toast);
+    m_offerSaid = message;
+}
+
+void WindowOverlays::setBadgeLane(QWidget *lane)
+{
+    if (m_badgeLane)
+        m_badgeLane->removeEventFilter(this);
+    m_badgeLane = lane;
+    QWidget *host = lane && lane->parentWidget() ? lane->parentWidget() : m_area;
+    for (OverlayHolder *holder : {m_offlineHolder, m_flashHolder}) {
+        holder->setParent(host);
+        // Taken to another parent a widget hides: one on show shows again.
+        if (holder->isWanted() || holder->progress() > 0) {
+            holder->show();
+            holder->raise();
+        }
+    }
+    if (m_badgeLane)
+        m_badgeLane->installEventFilter(this);
+    place();
+}
+
+void WindowOverlays::placeBadges()
+{
+    QRect lane(0, 0, m_area->width(), topGap * 2 + m_offline->sizeHint().height());
+    if (m_badgeLane)
+        lane = m_badgeLane->geometry();
+    const QSize offline = m_offline->sizeHint().boundedTo(lane.size().expandedTo(QSize(0, 0)));
+    const QSize flash = m_flash->sizeHint().boundedTo(QSize(lane.width(), QWIDGETSIZE_MAX));
+    const auto centredAt = [&lane](QSize size, int left) {
+        return QRect(QPoint(left, lane.top() + (lane.height() - size.height()) / 2), size);
+    };
+    const int middle = lane.left() + lane.width() / 2;
+    // Side by side while both show and both fit; the announcement, brief,
+    // otherwise lies over the badge, in the lane all the same.
+    const bool both = m_store.isOffline() && m_store.flash().has_value();
+    const int together = offline.width() + badgeSpacing + flash.width();
+    if (both && together <= lane.width()) {
+        const int left = middle - together / 2;
+        m_offlineHolder->setRestRect(centredAt(offline, left));
+        m_flashHolder->setRestRect(centredAt(flash, left + offline.width() + badgeSpacing));
+        return;
+    }
+    m_offlineHolder->setRestRect(centredAt(offline, middle - offline.width() / 2));
+    m_flashHolder->setRestRect(centredAt(flash, middle - flash.width() / 2));
 }
 
 void WindowOverlays::place()
 {
     const int width = m_area->width();
-    const auto centred = [width](QSize size, int top) {
-        return QRect(QPoint((width - size.width()) / 2, top), size);
-    };
-
-    const QSize offline = m_offline->sizeHint();
-    m_offlineHolder->setRestRect(centred(offline, topGap));
-    const int below = int(std::lround(m_offlineHolder->progress() * (offline.height() + badgeSpacing)));
-    // The offline badge stays for as long as the network is away: the content
-    // moves down to make it a strip of its own rather than lying under it
-    // (filter chips, the editor's title). Passing badges and the toast float.
-    if (QLayout *layout = m_area->layout()) {
-        const int strip = int(std::lround(m_offlineHolder->progress() * (topGap + offline.height() + topGap)));
-        QMargins margins = layout->contentsMargins();
-        if (margins.top() != strip) {
-            margins.setTop(strip);
-            layout->setContentsMargins(margins);
-        }
-    }
-    m_flashHolder->setRestRect(
-        centred(m_flash->sizeHint().boundedTo(QSize(width, QWIDGETSIZE_MAX)), topGap + below));
+    placeBadges();
 
     // The capsule keeps its gap from the lane's sides and the foot; a long message is cut.
     const QMargins room = UndoToast::shadowRoom();

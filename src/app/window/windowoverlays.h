@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class QWidget;
 
 namespace orvella {
@@ -15,9 +17,11 @@ class Store;
 class UndoCenter;
 class UndoToast;
 
-// What floats over the signed-in area: at the top, centred, the offline badge
-// and below it the store's passing announcement; at the foot, centred, the
-// undo toast for the window's current offer. Each follows its source and
+// The window's passing and lasting notices. The offline badge and the
+// store's passing announcement sit in a lane of their own (the toolbar's
+// free stretch), side by side where both fit, so neither covers a control
+// nor moves the content; at the foot of the signed-in area, centred, floats
+// the undo toast for the window's current offer. Each follows its source and
 // comes and goes by sliding from its edge while fading.
 class WindowOverlays : public QObject
 {
@@ -44,6 +48,11 @@ public:
     static constexpr int toastWidth = 380;
     void setToastLane(QWidget *lane);
 
+    // Where the offline badge and the announcement are shown: within
+    // `lane`, drawn by its parent (the toolbar). Without one they float at
+    // the top of the area.
+    void setBadgeLane(QWidget *lane);
+
     // Lays the overlays out again; the area's resizes do it by themselves.
     void place();
 
@@ -55,6 +64,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeBadges();
     void followOffline();
     void followFlash();
     void followOffer();
@@ -63,12 +73,17 @@ private:
     UndoCenter &m_undo;
     QWidget *m_area;
     QPointer<QWidget> m_lane;
+    QPointer<QWidget> m_badgeLane;
     OfflineBadge *m_offline;
     FlashBadge *m_flash;
     UndoToast *m_toast;
     OverlayHolder *m_offlineHolder;
     OverlayHolder *m_flashHolder;
     OverlayHolder *m_toastHolder;
+    // What screen readers were last told, so each notice is spoken once as it comes.
+    bool m_offlineSaid = false;
+    std::optional<QString> m_flashSaid;
+    std::optional<QString> m_offerSaid;
 };
 
 } // namespace orvella

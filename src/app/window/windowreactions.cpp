@@ -1,6 +1,7 @@
 #include "app/window/windowreactions.h"
 
 #include "app/context/panerouter.h"
+#include "app/window/listsnapshot.h"
 #include "app/window/mainwindowstate.h"
 #include "store/store.h"
 
@@ -29,6 +30,11 @@ WindowReactions::WindowReactions(Store &store, PaneRouter &router, MainWindowSta
     followProposal();
 }
 
+void WindowReactions::readFrom(ListSnapshot &snapshot)
+{
+    m_snapshot = &snapshot;
+}
+
 void WindowReactions::scheduleSelectionCheck()
 {
     m_selectionCheck.start();
@@ -36,7 +42,15 @@ void WindowReactions::scheduleSelectionCheck()
 
 void WindowReactions::checkSelection()
 {
-    QStringList ids = m_store.visibleIds();
+    QStringList ids;
+    if (m_snapshot) {
+        const ListFigures &figures = m_snapshot->figures();
+        ids.reserve(figures.visible.size());
+        for (const qsizetype at : figures.visible)
+            ids.append(figures.items.at(at).id());
+    } else {
+        ids = m_store.visibleIds();
+    }
     if (m_visibleIds == ids)
         return;
     m_visibleIds = ids;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 
 namespace orvella {
 
+class ListSnapshot;
 class MainWindowState;
 class PaneRouter;
 class Store;
@@ -30,6 +32,11 @@ class WindowReactions : public QObject
 public:
     WindowReactions(Store &store, PaneRouter &router, MainWindowState &state, QObject *parent = nullptr);
 
+    // Reads the visible list from the list's own run of the queries rather
+    // than running them again: at ten thousand items a second run, its sort
+    // and its copy of every id, was a large share of each keystroke.
+    void readFrom(ListSnapshot &snapshot);
+
 private:
     // Several view choices may change in one go: the visible list is looked
     // at once they have all been made.
@@ -43,6 +50,7 @@ private:
     PaneRouter &m_router;
     MainWindowState &m_state;
     QTimer m_selectionCheck;
+    QPointer<ListSnapshot> m_snapshot;
     std::optional<QStringList> m_visibleIds;
     std::optional<std::optional<QDateTime>> m_proposalStamp;
 };

@@ -24,6 +24,9 @@ QString keepMineButton(qint64 queuedEdits);
 inline constexpr char16_t keepOnlineButton[] = u"Keep the online version";
 
 inline constexpr char16_t errorAlertTitle[] = u"Couldn't reach the server";
+// A link chip, menu entry or button whose link no browser could take.
+inline constexpr char16_t noBrowserTitle[] = u"No web browser could be opened";
+inline constexpr char16_t noBrowserMessage[] = u"Set a default browser and try again.";
 inline constexpr char16_t limitAlertTitle[] = u"That didn't save";
 inline constexpr char16_t alertButton[] = u"OK";
 
@@ -37,7 +40,6 @@ QString alertText(const QString &text);
 QString undoLabel(const QString &title);
 
 inline constexpr char16_t undoButton[] = u"Undo";
-inline constexpr char16_t undoOffline[] = u"Can't undo while offline.";
 
 inline constexpr char16_t welcomeBriefingsLabel[] = u"the Briefing pane";
 inline constexpr char16_t nothingSelected[] = u"Nothing selected";

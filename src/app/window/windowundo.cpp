@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace orvella {
 
 WindowUndo::WindowUndo(Store &store, UndoCenter &undo, QObject *parent)
@@ -14,6 +16,7 @@ WindowUndo::WindowUndo(Store &store, UndoCenter &undo, QObject *parent)
     , m_store(store)
     , m_undo(undo)
 {
+    connect(&m_store, &Store::isOfflineChanged, this, &WindowUndo::followConnection);
 }
 
 void WindowUndo::deleteWithUndo(const Item &item)
@@ -38,17 +41,40 @@ void WindowUndo::undoPressed()
     const std::optional<UndoCenter::Offer> &offer = m_undo.offer();
     if (!offer)
         return;
-    if (!m_store.canUndoDelete()) {
-        m_store.announce(QString::fromUtf16(WindowTexts::undoOffline));
-        return;
-    }
     if (const auto *deleted = std::get_if<UndoCenter::Deleted>(&*offer)) {
         const QString id = deleted->id;
         m_undo.clear();
-        spawn(this, m_store.undoDelete(id));
+        // Offline the service cannot bring it back yet. The press is kept
+        // rather than dropped: the item returns once the store is online.
+        if (!m_store.canUndoDelete()) {
+            if (!m_restoreWhenOnline.contains(id))
+                m_restoreWhenOnline.append(id);
+            return;
+        }
+        spawn(this, restore(id));
         return;
     }
     spawn(this, m_undo.take());
+}
+
+void WindowUndo::followConnection()
+{
+    if (!m_store.canUndoDelete())
+        return;
+    for (const QString &id : std::exchange(m_restoreWhenOnline, {}))
+        spawn(this, restore(id));
+}
+
+QCoro::Task<> WindowUndo::restore(QString id)
+{
+    const QPointer self(this);
+    Store &store = m_store;
+    co_await store.undoDelete(id);
+    // What comes back is what the user asked for: it is the item shown, and
+    // the list brings its row into view wherever it was scrolled.
+    if (!self || !store.item(id))
+        co_return;
+    store.setSelection(id);
 }
 
 } // namespace orvella

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QStringList>
 
 namespace orvella {
 
@@ -24,15 +25,18 @@ public:
     // never for one queued while offline.
     void deleteWithUndo(const Item &item);
 
-    // Takes the current offer. Offline nothing can be restored, so the offer
-    // stays and the store says why.
+    // Takes the current offer: the toast goes at once. A deleted item
+    // pressed back while offline is restored when the store is next online.
     void undoPressed();
 
 private:
     QCoro::Task<> deleteThenOffer(Item item, QString label);
+    void followConnection();
+    QCoro::Task<> restore(QString id);
 
     Store &m_store;
     UndoCenter &m_undo;
+    QStringList m_restoreWhenOnline;
 };
 
 } // namespace orvella

@@ -1,5 +1,7 @@
 #include "kit/controls/segmentedcontrol.h"
 
+#include "kit/controls/segmentedaccess.h"
+
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -9,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace orvella {
 
@@ -32,6 +35,7 @@ SegmentedControl::SegmentedControl(const QStringList &segments, const QFont &fon
 {
     setFont(font);
     setFocusPolicy(Qt::StrongFocus);
+    exposeSegments(this);
     if (m_look == Look::Segments) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAttribute(Qt::WA_Hover);
@@ -44,8 +48,9 @@ void SegmentedControl::setCurrentIndex(int index)
 {
     if (index < 0 || index >= m_segments.size() || index == m_current)
         return;
-    m_current = index;
+    const int previous = std::exchange(m_current, index);
     update();
+    reportSegmentChange(this, previous, m_current);
 }
 
 qreal SegmentedControl::segmentWidth() const
@@ -184,12 +189,19 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void SegmentedControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    reportSegmentFocus(this);
+}
+
 void SegmentedControl::choose(int index)
 {
     if (index == m_current || index < 0 || index >= m_segments.size())
         return;
-    m_current = index;
+    const int previous = std::exchange(m_current, index);
     update();
+    reportSegmentChange(this, previous, m_current);
     Q_EMIT activated(index);
 }
 

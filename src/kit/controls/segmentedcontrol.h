@@ -28,11 +28,14 @@ public:
     SegmentedControl(const QStringList &segments, const QFont &font, Look look, QWidget *parent = nullptr);
 
     const QStringList &segments() const { return m_segments; }
+    Look look() const { return m_look; }
     int currentIndex() const { return m_current; }
     // Shows a choice without announcing it.
     void setCurrentIndex(int index);
     // Where a segment sits, for hit testing and tests.
     QRectF segmentRect(int index) const;
+    // A screen reader pressed a segment: chosen as by the user's click.
+    void chooseFromReader(int index) { choose(index); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void choose(int index);

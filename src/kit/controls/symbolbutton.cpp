@@ -1,5 +1,6 @@
 #include "kit/controls/symbolbutton.h"
 
+#include "kit/drawing/decoration.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/theme/helpstyle.h"
@@ -62,6 +63,8 @@ void SymbolButton::makeDecoration()
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // Nothing to press: a screen reader passes it over rather than offer a button.
+    hideFromAccessibility(this);
 }
 
 QSize SymbolButton::sizeHint() const

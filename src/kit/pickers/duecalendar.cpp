@@ -3,11 +3,18 @@
 #include "kit/drawing/icons.h"
 #include "kit/theme/theme.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLayout>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +48,34 @@ DueCalendar::DueCalendar(QWidget *parent)
     if (layout())
         layout()->setContentsMargins(1, 1, 1, 1);
     restyle();
+    followCurrentDay(false);
+}
+
+QSize DueCalendar::minimumSizeHint() const
+{
+    QSize hint = QCalendarWidget::minimumSizeHint();
+    // The stock hint leaves out the margins round the grid (the edge's room)
+    // and measures the rows in the widget's font only: the popup, sized from
+    // it, cut the sixth week of a month that needs one.
+    const QMargins around = layout() ? layout()->contentsMargins() : QMargins();
+    QStyleOption option;
+    option.initFrom(this);
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameVMargin, &option) + 1);
+    int text = fontMetrics().height();
+    if (const auto *grid = findChild<QTableView *>())
+        text = std::max(text, grid->fontMetrics().height());
+    const QWidget *bar = navigationBar();
+    const int barHeight = bar && isNavigationBarVisible() ? bar->sizeHint().height() : 0;
+    constexpr int rows = 7; // the day names and six weeks
+    const int needed = around.top() + barHeight + rows * (text + cellMargin) + around.bottom();
+    hint.setHeight(std::max(hint.height() + around.top() + around.bottom(), needed));
+    hint.setWidth(hint.width() + around.left() + around.right());
+    return hint;
+}
+
+QSize DueCalendar::sizeHint() const
+{
+    return minimumSizeHint();
 }
 
 QWidget *DueCalendar::navigationBar() const
@@ -80,6 +115,39 @@ void DueCalendar::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(controlEdge(paletteOf(*this)), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void DueCalendar::showEvent(QShowEvent *event)
+{
+    QCalendarWidget::showEvent(event);
+    followCurrentDay(true);
+}
+
+void DueCalendar::hideEvent(QHideEvent *event)
+{
+    QCalendarWidget::hideEvent(event);
+    followCurrentDay(false);
+}
+
+void DueCalendar::followCurrentDay(bool follow)
+{
+    // The grid tells assistive technology it has focus whenever its current
+    // day moves, keyboard or not, and the date field moves it with every date
+    // it is given: while the grid is closed a screen reader would announce a
+    // table the user never entered. Closed, the grid does not follow its
+    // current day; it is drawn afresh as it opens.
+    auto *grid = findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s);
+    if (!grid || !grid->selectionModel() || follow == m_followsCurrentDay)
+        return;
+    m_followsCurrentDay = follow;
+    if (follow) {
+        connect(grid->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), grid,
+                SLOT(currentChanged(QModelIndex, QModelIndex)));
+        grid->viewport()->update();
+    } else {
+        disconnect(grid->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), grid,
+                   SLOT(currentChanged(QModelIndex, QModelIndex)));
+    }
 }
 
 void DueCalendar::restyle()

@@ -17,6 +17,10 @@ class DueCalendar : public QCalendarWidget
 public:
     explicit DueCalendar(QWidget *parent = nullptr);
 
+    // Every week of the month shows: a month may need six.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     QWidget *navigationBar() const;
     QToolButton *previousMonthButton() const;
     QToolButton *nextMonthButton() const;
@@ -24,9 +28,14 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void restyle();
+    void followCurrentDay(bool follow);
+
+    bool m_followsCurrentDay = true;
 };
 
 } // namespace orvella

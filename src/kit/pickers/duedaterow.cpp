@@ -1,6 +1,7 @@
 #include "kit/pickers/duedaterow.h"
 
 #include "kit/pickers/duecalendar.h"
+#include "kit/pickers/onestopdateedit.h"
 #include "platform/clock.h"
 
 #include <QCheckBox>
@@ -17,7 +18,7 @@ DueDateRow::DueDateRow(const QString &label, const Clock &clock, QWidget *parent
     : QWidget(parent)
     , m_clock(clock)
     , m_switch(new QCheckBox(this))
-    , m_picker(new QDateEdit(this))
+    , m_picker(new OneStopDateEdit(this))
 {
     auto *caption = new QLabel(this);
     caption->setTextFormat(Qt::PlainText);

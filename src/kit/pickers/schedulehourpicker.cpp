@@ -1,5 +1,6 @@
 #include "kit/pickers/schedulehourpicker.h"
 
+#include "kit/controls/comboaccess.h"
 #include "kit/pickers/scheduleformat.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@ ScheduleHourPicker::ScheduleHourPicker(const QString &label, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     title->setText(label);
     title->setBuddy(m_box);
-    m_box->setAccessibleName(label);
+    nameChoiceBox(m_box, label);
 
     m_box->addItem(u"No daily schedule"_s);
     for (int hour = 0; hour < 24; ++hour)

@@ -130,9 +130,24 @@ bool TimeZonePickerView::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_search || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    // Down goes on from the search into the list, on its current row (the
+    // zone in use when it is shown), else its first.
+    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+        if (m_list->count() == 0)
+            return true;
+        if (!m_list->currentItem())
+            m_list->setCurrentRow(0);
+        m_list->scrollToItem(m_list->currentItem());
+        m_list->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
-    if (m_list->count() == 1)
+    // The current row is one the user singled out (moved to, or the zone in
+    // use); a list of one is singled out by the search itself.
+    if (QListWidgetItem *current = m_list->currentItem(); current && !current->isHidden())
+        choose(current);
+    else if (m_list->count() == 1)
         choose(m_list->item(0));
     return true;
 }

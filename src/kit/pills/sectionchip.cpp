@@ -46,6 +46,9 @@ SectionChip::SectionChip(const QString &title, const QString &symbol, const QCol
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
+    // Checkable so a screen reader hears which filter is on.
+    setCheckable(true);
+    setChecked(selected);
     changed();
 }
 
@@ -70,6 +73,7 @@ void SectionChip::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    setChecked(selected);
     changed();
 }
 

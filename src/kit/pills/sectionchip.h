@@ -43,6 +43,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Checked only by the filter it stands for: a click asks, the list answers.
+    void nextCheckState() override {}
 
 private:
     PillRow row(bool withCount) const;

@@ -1,5 +1,6 @@
 #include "kit/rules/rulecomposer.h"
 
+#include "kit/controls/comboaccess.h"
 #include "api/apierror.h"
 #include "api/errortext.h"
 #include "kit/controls/defaultkey.h"
@@ -74,7 +75,7 @@ template<typename E, std::size_t N>
 QComboBox *picker(const QString &title, const Option<E> (&options)[N], E initial, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
-    box->setAccessibleName(title);
+    nameChoiceBox(box, title);
     for (const Option<E> &option : options)
         box->addItem(option.label.toString(), int(option.value));
     box->setCurrentIndex(box->findData(int(initial)));
@@ -214,6 +215,8 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
     column->addWidget(m_action, 0, Qt::AlignLeft);
     column->addWidget(m_target, 0, Qt::AlignLeft);
     column->addLayout(condition);
+    m_value->setAccessibleName(u"Value"_s);
+    m_reason->setAccessibleName(u"Reason"_s);
     column->addWidget(m_value);
     column->addWidget(m_reason);
     column->addWidget(m_errorLine);

@@ -263,8 +263,8 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 2);
     }
 
-    // Every card's actions without a mouse: the list takes focus, Space or
-    // Return gives the first button, the Menu key and Shift+F10 every action.
+    // Every card's actions without a mouse: the list takes focus, the Menu
+    // key and Shift+F10 give every action; Space and Return answer nothing.
     void theCardsAnswerTheKeyboard()
     {
         openPanel();
@@ -303,16 +303,40 @@ private Q_SLOTS:
         menu->close();
         QTRY_VERIFY(!observations->openMenu());
 
-        // Space answers the current card with its first button; the next card takes its place.
+        // Space, Return and keypad Enter leave the card unanswered.
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> presses[] = {
+            {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+        for (const auto &[key, modifiers] : presses)
+            QTest::keyClick(observations, key, modifiers);
+        QTest::qWait(100);
+        QVERIFY(panel->actions().answered().isEmpty());
+        QVERIFY(fixture.service->briefings().dismissals.isEmpty());
+        QCOMPARE(cardsOf(panel->page(), u"observations"_s), observations);
+        QCOMPARE(observations->currentIndex().row(), 0);
+
+        // The menu's button answers the current card; the next card takes its place.
         fixture.service->script(u"POST"_s, u"api/ai/dismiss"_s,
                                 StandInScript::delayBy(std::chrono::milliseconds(200)));
-        QTest::keyClick(observations, Qt::Key_Space);
+        const auto answerByMenu = [&](const QString &entry) {
+            QTest::keyClick(observations, Qt::Key_Menu);
+            QMenu *open = observations->openMenu();
+            QVERIFY(open);
+            QAction *chosen = nullptr;
+            for (QAction *action : open->actions())
+                if (action->text() == entry)
+                    chosen = action;
+            QVERIFY(chosen);
+            chosen->trigger();
+            open->close();
+        };
+        answerByMenu(u"Got it"_s);
         QCOMPARE(panel->actions().answered().value(u"observation:greer-load"_s), u"gotIt"_s);
         observations = cardsOf(panel->page(), u"observations"_s);
         QVERIFY(observations);
         QTRY_COMPARE(panel->focusWidget(), observations);
         QCOMPARE(observations->cards()->card(observations->currentIndex().row()).target, u"no-dates"_s);
-        QTest::keyClick(observations, Qt::Key_Return);
+        QTRY_VERIFY(!observations->openMenu());
+        answerByMenu(u"Got it"_s);
         QCOMPARE(panel->actions().answered().value(u"observation:no-dates"_s), u"gotIt"_s);
         QTRY_COMPARE(fixture.service->briefings().dismissals.size(), 2);
     }

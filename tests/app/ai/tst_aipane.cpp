@@ -319,7 +319,8 @@ private:
             [this](McpSetupHelp::Destination destination) { opened.append(destination); },
             [this] { ++peopleShown; });
         pane->setInboxPane([](QWidget *parent) { return new QLabel(u"Shared with you"_s, parent); });
-        pane->setReviewPane([this](const Proposal &proposal, std::function<void()> onLater, QWidget *parent) {
+        pane->setReviewPane([this](const Proposal &proposal, std::function<void()> onLater, QWidget *,
+                                   QWidget *parent) {
             ++reviewsBuilt;
             auto *review = new QWidget(parent);
             auto *putOff = new QPushButton(u"Later"_s, review);

@@ -4,9 +4,18 @@
 // grab of it: texts wider than their label, siblings drawn over each other,
 // children cut off by their parent, widgets outside their window, windows
 // and popups outside the screen, texts too faint against what is behind
-// them and scroll areas inside scroll areas along the same axis.
+// them, scroll areas inside scroll areas along the same axis, scroll bars
+// with nothing to scroll, two areas of one column each scrolling on its own,
+// texts drawn over texts, list rows given less height than they draw and
+// content taller than the box or popup that holds it.
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
+#include <QTableView>
 #include <QApplication>
 #include <QHash>
 #include <QImage>
@@ -82,6 +91,143 @@ inline double sampledContrast(const QLabel &label, const QImage &grab, const QWi
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         best = std::max(best, contrastRatio(background, QColor::fromRgb(it.key())));
     return best;
+}
+
+
+// Where a label's text is drawn, in `window`'s coordinates, as far as it shows.
+inline QRect textRectOf(const QLabel &label, const QWidget &window)
+{
+    const QString text = plainTextOf(label);
+    if (text.trimmed().isEmpty())
+        return {};
+    const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    QRect drawn = label.fontMetrics().boundingRect(label.contentsRect(), flags, text) & label.contentsRect();
+    drawn &= label.visibleRegion().boundingRect();
+    if (drawn.isEmpty())
+        return {};
+    return QRect(label.mapTo(&window, drawn.topLeft()), drawn.size());
+}
+
+// Two labels anywhere in `window` whose texts are drawn over each other:
+// siblings are caught by their widgets' overlap, these by their texts.
+inline void collectTextOverText(const QWidget &window, QStringList &faults)
+{
+    QList<std::pair<const QLabel *, QRect>> drawn;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->window() != &window)
+            continue;
+        const QRect rect = textRectOf(*label, window);
+        if (!rect.isEmpty())
+            drawn.append({label, rect});
+    }
+    for (qsizetype i = 0; i < drawn.size(); ++i)
+        for (qsizetype j = i + 1; j < drawn.size(); ++j)
+            if (drawn[i].second.intersects(drawn[j].second))
+                faults << QStringLiteral("%1 and %2 are drawn over each other")
+                              .arg(describe(drawn[i].first), describe(drawn[j].first));
+}
+
+// A painted list whose rows are given less height than they draw (what is
+// left over runs into the next row), or whose rows reach past a view that
+// has no scroll bar to show them.
+inline void collectRowFaults(const QAbstractItemView &view, QStringList &faults)
+{
+    const QAbstractItemModel *model = view.model();
+    QAbstractItemDelegate *delegate = view.itemDelegate();
+    if (!model || !delegate)
+        return;
+    const int rows = model->rowCount(view.rootIndex());
+    const QRect port = view.viewport()->rect();
+    const auto *list = qobject_cast<const QListView *>(&view);
+    if (list && list->viewMode() == QListView::ListMode && list->flow() == QListView::TopToBottom) {
+        // What the view hands its delegate when it lays the rows out.
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        option.widget = &view;
+        int bottom = -1;
+        for (int row = 0; row < rows && row < 400; ++row) {
+            if (list->isRowHidden(row))
+                continue;
+            const QModelIndex index = model->index(row, list->modelColumn(), view.rootIndex());
+            const QRect rect = view.visualRect(index);
+            if (rect.isEmpty())
+                continue;
+            bottom = std::max(bottom, rect.bottom() + view.verticalScrollBar()->value());
+            if (!rect.intersects(port))
+                continue;
+            const int needed = delegate->sizeHint(option, index).height();
+            if (needed > rect.height())
+                faults << QStringLiteral("row %1 of %2 draws %3 px in a row %4 px high")
+                              .arg(row)
+                              .arg(describe(&view))
+                              .arg(needed)
+                              .arg(rect.height());
+        }
+        if (view.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && bottom > port.bottom())
+            faults << QStringLiteral("the rows of %1 reach %2 px down a view %3 px high with no scroll bar")
+                          .arg(describe(&view))
+                          .arg(bottom + 1)
+                          .arg(port.height());
+    } else if (const auto *table = qobject_cast<const QTableView *>(&view)) {
+        // A grid that fits its rows to the view (a month) cuts a row given
+        // less height than its text.
+        if (view.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            return;
+        for (int row = 0; row < rows; ++row) {
+            if (table->isRowHidden(row))
+                continue;
+            const int given = table->rowHeight(row);
+            int needed = 0;
+            for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, view.rootIndex());
+                const QString text = index.data().toString();
+                if (text.isEmpty())
+                    continue;
+                QFont font = view.font();
+                if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>())
+                    font = f.value<QFont>();
+                needed = std::max(needed, QFontMetrics(font).height());
+            }
+            const int top = table->rowViewportPosition(row);
+            if (needed > given || top + std::min(given, needed) > port.height())
+                faults << QStringLiteral("row %1 of %2 shows %3 px of a %4 px text")
+                              .arg(row)
+                              .arg(describe(&view))
+                              .arg(std::max(0, std::min(given, port.height() - top)))
+                              .arg(needed);
+        }
+    }
+}
+
+// A scroll area that can scroll along an axis, its bar allowed to show.
+inline bool scrollsDown(const QAbstractScrollArea &area)
+{
+    return area.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && area.verticalScrollBar()->maximum() > 0;
+}
+
+// Scroll areas one above the other in one column, each scrolling up and
+// down on its own: the column should scroll as one.
+inline void collectStackedScrolls(const QWidget &window, QStringList &faults)
+{
+    QList<std::pair<const QAbstractScrollArea *, QRect>> scrolling;
+    for (const QAbstractScrollArea *area : window.findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible() || area->window() != &window || !scrollsDown(*area))
+            continue;
+        scrolling.append({area, QRect(area->mapTo(&window, QPoint(0, 0)), area->size())});
+    }
+    for (qsizetype i = 0; i < scrolling.size(); ++i)
+        for (qsizetype j = i + 1; j < scrolling.size(); ++j) {
+            const auto &[a, ra] = scrolling[i];
+            const auto &[b, rb] = scrolling[j];
+            // One inside the other is caught as such.
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const bool sameColumn = ra.left() < rb.right() && rb.left() < ra.right();
+            if (sameColumn && !ra.intersects(rb))
+                faults << QStringLiteral("%1 and %2 scroll one above the other")
+                              .arg(describe(a), describe(b));
+        }
 }
 
 inline void collectFaults(const QWidget &widget, const QWidget &window, const QImage &grab,
@@ -162,12 +308,34 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
         }
     }
 
+    // A layout given less height than its least cuts what it holds. (Where
+    // texts wrap, the least depends on the width: the texts are checked
+    // themselves.)
+    if (const QLayout *layout = widget.layout();
+        layout && !isViewport && !layout->hasHeightForWidth() && !widget.inherits("QAbstractScrollArea")) {
+        const int least = layout->totalMinimumSize().height();
+        if (least > widget.height())
+            faults << QStringLiteral("%1 holds %2 px of content in %3 px")
+                          .arg(describe(&widget))
+                          .arg(least)
+                          .arg(widget.height());
+    }
+
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(&widget))
+        collectRowFaults(*view, faults);
+
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(&widget)) {
+        if (area->verticalScrollBar()->isVisible() &&
+            area->verticalScrollBar()->maximum() == area->verticalScrollBar()->minimum())
+            faults << QStringLiteral("%1 shows a scroll bar with nothing to scroll").arg(describe(area));
+        if (area->horizontalScrollBar()->isVisible() &&
+            area->horizontalScrollBar()->maximum() == area->horizontalScrollBar()->minimum())
+            faults << QStringLiteral("%1 shows a sideways scroll bar with nothing to scroll").arg(describe(area));
         for (const QWidget *up = area->parentWidget(); up && up != &window; up = up->parentWidget()) {
             const auto *outer = qobject_cast<const QAbstractScrollArea *>(up);
             if (!outer)
                 continue;
-            if (area->verticalScrollBar()->isVisible() && outer->verticalScrollBar()->isVisible())
+            if (scrollsDown(*area) && scrollsDown(*outer))
                 faults << QStringLiteral("%1 scrolls up and down inside %2").arg(describe(area), describe(outer));
             if (area->horizontalScrollBar()->isVisible() && outer->horizontalScrollBar()->isVisible())
                 faults << QStringLiteral("%1 scrolls sideways inside %2").arg(describe(area), describe(outer));
@@ -210,6 +378,8 @@ inline QStringList layoutFaults(const QWidget &window, const QImage &grab)
     QStringList faults;
     collectFaults(window, window, grab, faults);
     collectOutside(window, window, faults);
+    collectTextOverText(window, faults);
+    collectStackedScrolls(window, faults);
     faults.removeDuplicates();
     return faults;
 }

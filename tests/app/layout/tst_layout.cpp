@@ -14,6 +14,7 @@
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
+#include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/settingsai.h"
 #include "app/account/settingswindow.h"
@@ -26,6 +27,8 @@
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/reviewheader.h"
+#include "app/editing/suggestionrowmodel.h"
 #include "app/window/overlayholder.h"
 #include "app/window/splitview.h"
 #include "app/window/undotoast.h"
@@ -40,16 +43,26 @@
 #include "app/ai/aipane.h"
 #include "app/editing/draftpane.h"
 #include "app/window/list/filterbar.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/itemrowpainter.h"
+#include "app/window/list/itemrowdelegate.h"
+#include "app/window/list/listrows.h"
 #include "app/window/list/filtermenu.h"
 #include "kit/controls/symbolbutton.h"
 #include "app/window/maintoolbar.h"
 #include "kit/pills/sectionchip.h"
+#include "kit/pickers/duedaterow.h"
 #include "layoutfaults.h"
 #include "schemeshots.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QJsonArray>
@@ -75,6 +88,8 @@ enum class Screen {
     ListAndEditor,
     Updates,
     Briefing,
+    // The briefing before any has been made: a short page.
+    BriefingEmpty,
     Credits,
     Tune,
     Rules,
@@ -93,7 +108,9 @@ enum class Popup {
     WelcomeSheet,
     Confirmation,
     SendTo,
-    FilterMenu
+    FilterMenu,
+    EditorCalendar,
+    FormCalendar
 };
 
 const std::pair<const char *, QSize> windowSizes[] = {{"minimum", MainWindow::minimumContentSize},
@@ -258,6 +275,7 @@ private Q_SLOTS:
         const std::pair<const char *, Screen> screens[] = {
             {"signed-out", Screen::SignedOut}, {"editor", Screen::ListAndEditor},
             {"updates", Screen::Updates},      {"briefing", Screen::Briefing},
+            {"briefing-empty", Screen::BriefingEmpty},
             {"rules", Screen::Rules},          {"people", Screen::People},
             {"connections", Screen::Connections}, {"form", Screen::Form},
             {"credits", Screen::Credits},      {"tune", Screen::Tune}};
@@ -301,6 +319,7 @@ private Q_SLOTS:
             fixture.router->setScreen(PaneScreen::AI);
             break;
         case Screen::Briefing:
+        case Screen::BriefingEmpty:
             window.state().setAiTab(AIPaneTab::Briefing);
             fixture.router->setScreen(PaneScreen::AI);
             break;
@@ -364,7 +383,8 @@ private Q_SLOTS:
             {"settings-account", Popup::SettingsAccount}, {"zone-sheet", Popup::ZoneSheet},
             {"token-sheet", Popup::TokenSheet},           {"welcome-sheet", Popup::WelcomeSheet},
             {"confirmation", Popup::Confirmation},        {"send-to", Popup::SendTo},
-            {"filter-menu", Popup::FilterMenu}};
+            {"filter-menu", Popup::FilterMenu},           {"editor-calendar", Popup::EditorCalendar},
+            {"form-calendar", Popup::FormCalendar}};
         for (const auto &[popupName, popup] : popups)
             for (const auto &[sizeName, size] : windowSizes)
                 for (const auto &[schemeName, scheme] : schemes)
@@ -389,7 +409,9 @@ private Q_SLOTS:
         MainWindow &window = build(size);
         // The welcome holds the window until it is dismissed.
         // "Send to…" shows on a task not already sent to someone.
-        if (popup != Popup::WelcomeSheet)
+        if (popup == Popup::FormCalendar)
+            openSmartForm(window);
+        else if (popup != Popup::WelcomeSheet)
             QVERIFY(openEditorOn(window, popup == Popup::SendTo ? u"Book the venue for the offsite"_s : longTitle));
 
         QWidget *shown = nullptr;
@@ -441,6 +463,10 @@ private Q_SLOTS:
             QTest::mouseClick(remove, Qt::LeftButton);
             QTRY_VERIFY(editor->deleteConfirmation() && editor->deleteConfirmation()->isVisible());
             shown = editor->deleteConfirmation();
+            // The answer that deletes reads as destructive, in the scheme's warning colour.
+            auto *confirm = shown->findChild<QPushButton *>(u"confirmDelete"_s);
+            QVERIFY(confirm);
+            QCOMPARE(confirm->palette().color(QPalette::ButtonText), Palette::of(scheme).overdue);
             break;
         }
         case Popup::SendTo: {
@@ -456,6 +482,32 @@ private Q_SLOTS:
             shown = popover;
             break;
         }
+        case Popup::EditorCalendar:
+        case Popup::FormCalendar: {
+            auto *column = window.findChild<DetailColumn *>();
+            QDateEdit *picker = nullptr;
+            if (popup == Popup::EditorCalendar) {
+                picker = column->itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+            } else {
+                QTRY_VERIFY(column->draftPane() && column->draftPane()->isVisible());
+                auto *due = column->draftPane()->findChild<DueDateRow *>();
+                QVERIFY(due);
+                due->findChild<QCheckBox *>()->click();
+                picker = due->findChild<QDateEdit *>();
+            }
+            QVERIFY(picker);
+            QTRY_VERIFY(picker->isVisible());
+            column->findChild<QScrollArea *>()->ensureWidgetVisible(picker);
+            QApplication::processEvents();
+            // Opened as the user opens it: a click on its arrow.
+            QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+            QCalendarWidget *calendar = picker->calendarWidget();
+            QTRY_VERIFY(calendar && calendar->isVisible());
+            // A month that needs all six of its weeks.
+            calendar->setCurrentPage(2026, 12);
+            shown = calendar->window();
+            break;
+        }
         case Popup::FilterMenu: {
             auto *filters = window.findChild<FilterMenu *>();
             QVERIFY(filters);
@@ -468,6 +520,23 @@ private Q_SLOTS:
         QTest::qWait(300);
         QApplication::processEvents();
         QVERIFY(shown && shown->isVisible());
+        // A popover the window manager draws no frame round has an edge of its
+        // own, at 3:1 against its ground all round.
+        if (popup == Popup::SendTo) {
+            const QImage edge = shown->grab().toImage();
+            const QColor ground = dominantColour(edge, edge.rect());
+            for (const QPoint &at : {QPoint(edge.width() / 2, 0), QPoint(edge.width() / 2, edge.height() - 1),
+                                     QPoint(0, edge.height() / 2), QPoint(edge.width() - 1, edge.height() / 2)})
+                QVERIFY2(testsupport::contrastRatio(edge.pixelColor(at), ground) >= edgeFloor,
+                         qPrintable(u"%1 on %2"_s.arg(edge.pixelColor(at).name(), ground.name())));
+        }
+        // A sheet or an alert asks for an answer: no buttons to shrink or fill the screen.
+        if (qobject_cast<QDialog *>(shown)) {
+            const Qt::WindowFlags flags = shown->windowFlags();
+            QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+                         !flags.testFlag(Qt::WindowMaximizeButtonHint),
+                     qPrintable(QString::number(flags.toInt(), 16)));
+        }
 
         const QStringList faults = faultsOf(*shown, window) + faultsOf(window, window);
         QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
@@ -532,6 +601,245 @@ private Q_SLOTS:
         QTRY_VERIFY(form->verticalScrollBar()->isVisible());
         QCOMPARE(who->width(), whoWidth);
         QCOMPARE(note->width(), noteWidth);
+    }
+
+    // The editor's own actions ("Mark as done", "Send to…", "Delete") stay in
+    // view without scrolling, before and after a change brings the Save bar.
+    void editorActionsStayInView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const auto &[name, size] : windowSizes)
+            QTest::newRow(name) << size;
+    }
+
+    void editorActionsStayInView()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        QVERIFY(openEditorOn(window, longTitle));
+        ItemDetail *editor = window.findChild<DetailColumn *>()->itemDetail();
+        QWidget *saveBar = editor->findChild<QWidget *>(u"saveBar"_s);
+        QVERIFY(saveBar);
+        const auto wholeInView = [editor, saveBar] {
+            QApplication::processEvents();
+            QStringList hidden;
+            for (const char *name : {"toggleDone", "sendTo", "delete"}) {
+                auto *button = editor->findChild<QPushButton *>(QString::fromLatin1(name));
+                // "Send to…" is not offered for a task already sent to someone.
+                if (button && button->isHidden())
+                    continue;
+                const QRect inEditor(button ? button->mapTo(editor, QPoint(0, 0)) : QPoint(), button ? button->size() : QSize());
+                const bool clear = !saveBar->isVisible() ||
+                    !inEditor.intersects(QRect(saveBar->mapTo(editor, QPoint(0, 0)), saveBar->size()));
+                if (!button || !button->isVisible() || button->visibleRegion() != QRegion(button->rect()) || !clear)
+                    hidden << QString::fromLatin1(name);
+            }
+            return hidden;
+        };
+        QTest::qWait(50);
+        QVERIFY2(wholeInView().isEmpty(), qPrintable(wholeInView().join(u", ")));
+
+        auto *title = editor->findChild<PlainTextField *>(u"title"_s);
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        QTest::keyClicks(title, u" and the appendix"_s);
+        QTRY_VERIFY(saveBar->isVisible());
+        QVERIFY2(wholeInView().isEmpty(), qPrintable(wholeInView().join(u", ")));
+    }
+
+    // The Updates tab scrolls as one: the tasks people sent, then the
+    // review's lines, in one area; the review's header and its buttons stay
+    // in view however far it is scrolled, and the last line can be reached.
+    void updatesScrollAsOne_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const auto &[name, size] : windowSizes)
+            QTest::newRow(name) << size;
+    }
+
+    void updatesScrollAsOne()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        offerMixedUpdate();
+        window.state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = window.findChild<ReviewPane *>()) && review->isVisible());
+        QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
+        QVERIFY(inbox && inbox->isVisible());
+        QTest::qWait(200);
+        QApplication::processEvents();
+
+        // Every area that scrolls up and down in the tab.
+        QList<QAbstractScrollArea *> scrolling;
+        for (QAbstractScrollArea *area : window.findChildren<QAbstractScrollArea *>())
+            if (area->isVisible() && (area->isAncestorOf(inbox) || area == review->list() ||
+                                      area->isAncestorOf(review->list())) &&
+                area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && area->verticalScrollBar()->maximum() > 0)
+                scrolling << area;
+        QCOMPARE(scrolling.size(), 1);
+        QAbstractScrollArea *scroll = scrolling.first();
+        QVERIFY(scroll->isAncestorOf(inbox) && scroll->isAncestorOf(review->list()));
+        // The tasks come first, the lines after them.
+        QVERIFY(inbox->mapTo(scroll, QPoint(0, 0)).y() < review->list()->mapTo(scroll, QPoint(0, 0)).y());
+
+        const auto inView = [](QWidget *widget) { return widget->isVisible() && widget->visibleRegion() == QRegion(widget->rect()); };
+        for (int value : {0, scroll->verticalScrollBar()->maximum()}) {
+            scroll->verticalScrollBar()->setValue(value);
+            QApplication::processEvents();
+            QVERIFY(inView(review->laterButton()));
+            QVERIFY(inView(review->primaryButton()));
+            QVERIFY(!review->header()->visibleRegion().isEmpty());
+            QCOMPARE(review->header()->visibleRegion(), QRegion(review->header()->rect()));
+        }
+        // At the foot, the last line shows whole.
+        const QModelIndex last = review->rows()->index(review->rows()->rowCount() - 1);
+        const QRect lastRow(review->list()->viewport()->mapTo(scroll->viewport(), review->list()->visualRect(last).topLeft()),
+                            review->list()->visualRect(last).size());
+        QVERIFY2(scroll->viewport()->rect().contains(lastRow),
+                 qPrintable(u"last line %1..%2 in %3"_s.arg(lastRow.top()).arg(lastRow.bottom()).arg(scroll->viewport()->height())));
+    }
+
+    // The list's columns are decided once for its width: each row's channel
+    // pill, who and due column start and end where the row above's do, and
+    // a title wraps only where the columns after it have given up their
+    // room or the title is too long for any row.
+    void listColumnsLineUp_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("editorOpen");
+        for (const auto &[name, size] : windowSizes) {
+            QTest::addRow("%s", name) << size << false;
+            QTest::addRow("%s-editor", name) << size << true;
+        }
+    }
+
+    void listColumnsLineUp()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, editorOpen);
+        seedRealisticList();
+        StandInList &list = fixture.service->list();
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        // Short titles with and without stars, flag and a person, side by side.
+        list.seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"priority"_s, u"high"_s}, {u"flagged"_s, true},
+                       {u"source"_s, u"Greer"_s}, {u"due"_s, today}});
+        list.seedItem({{u"title"_s, u"Pay rent"_s}, {u"channel"_s, u"meeting"_s}, {u"due"_s, today}});
+        list.seedItem({{u"title"_s, u"Call Ana back about the venue deposit"_s}, {u"source"_s, u"Ana"_s}, {u"due"_s, today}});
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        if (editorOpen)
+            QVERIFY(openEditorOn(window, longTitle));
+        else
+            fixture.router->setScreen(std::nullopt);
+        QTest::qWait(200);
+        auto *column = window.findChild<ItemListColumn *>();
+        QVERIFY(column);
+        ItemListView *view = column->listView();
+        auto *delegate = qobject_cast<ItemRowDelegate *>(view->itemDelegate());
+        QVERIFY(delegate);
+        QStringList faults;
+        std::optional<ItemRowGeometry> above;
+        int rows = 0;
+        for (int row = 0; row < column->model()->rowCount(); ++row) {
+            const ListRow &listRow = column->model()->row(row);
+            const QRect rect = view->visualRect(column->model()->index(row));
+            if (listRow.isHeader() || !rect.intersects(view->viewport()->rect()))
+                continue;
+            ++rows;
+            const ItemRowGeometry g = delegate->geometryAt(*view, listRow, rect);
+            const QString title = listRow.item->title;
+            if (above) {
+                if (g.pill.right() != above->pill.right())
+                    faults << u"the pill of \"%1\" ends at %2, the row above's at %3"_s.arg(title).arg(g.pill.right()).arg(above->pill.right());
+                if (g.due.left() != above->due.left() || g.due.width() != above->due.width())
+                    faults << u"the due column of \"%1\" is not the row above's"_s.arg(title);
+            }
+            const bool columnsGone = g.due.isEmpty();
+            const qreal need = ItemRowPainter(*view).titleNeed(*listRow.item);
+            if (g.titleLines.size() > 1 && !columnsGone && need <= ItemRowPainter::titleWanted)
+                faults << u"\"%1\" wraps beside a %2 px who column"_s.arg(title).arg(g.who.width());
+            above = g;
+        }
+        QVERIFY(rows > 5);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The keyboard's ring round a person's row runs clear of the row's
+    // buttons and texts, as round a card.
+    void peopleRingsClearTheirRows()
+    {
+        StandInPeople &people = fixture.service->people();
+        people.profile = QJsonObject {
+            {u"suggestion"_s, u"Sam"_s}, {u"needs_name"_s, false}, {u"display_name"_s, u"Sam Doe"_s}};
+        people.seedPerson(u"Alexandra Montgomery-Fitzgerald"_s, true, u"2026-12-01T09:00:00Z"_s);
+        people.invites.append({u"CODE-1"_s, u"2026-12-01T09:00:00Z"_s, u"2026-12-08T09:00:00Z"_s});
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        fixture.router->setScreen(PaneScreen::People);
+        PeopleRowList *list = nullptr;
+        QTRY_VERIFY((list = window.findChild<PeopleRowList *>()) && list->isVisible() && !list->rows().isEmpty());
+        int checked = 0;
+        for (PeopleRowList *rows : window.findChildren<PeopleRowList *>()) {
+            for (int row = 0; row < rows->rows().size(); ++row) {
+                const QRect rect = rows->visualRect(rows->model()->index(row, 0));
+                // The ring: two pixels inside the row's edge.
+                const QRect inside = rect.adjusted(3, 3, -3, -3);
+                for (int action = 0; action < rows->rows().at(row).actions.size(); ++action) {
+                    const QRect button = rows->actionRect(row, action);
+                    ++checked;
+                    QVERIFY2(inside.contains(button),
+                             qPrintable(u"\"%1\" at %2,%3 %4x%5 in a row %6,%7 %8x%9"_s
+                                            .arg(rows->rows().at(row).actions.at(action).title)
+                                            .arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height())
+                                            .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
+                }
+            }
+        }
+        QVERIFY(checked > 0);
+    }
+
+    // A done task's title reads quieter than an open one's, and still at
+    // 4.5:1 against its row, in both schemes.
+    void doneTitlesRead_data() { addSchemeRows(); }
+
+    void doneTitlesRead()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        fixture.service->list().seedItem({{u"id"_s, u"open"_s}, {u"title"_s, u"Water the plants"_s}, {u"due"_s, today}});
+        fixture.service->list().seedItem(
+            {{u"id"_s, u"done"_s}, {u"title"_s, u"Water the garden"_s}, {u"due"_s, today}, {u"status"_s, u"done"_s}});
+        Store &store = fixture.signedInStore();
+        store.setShowAll(true);
+        MainWindow &window = build(MainWindow::defaultSize);
+        auto *column = window.findChild<ItemListColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->model()->rowOf(u"done"_s) >= 0 && column->model()->rowOf(u"open"_s) >= 0);
+        QApplication::processEvents();
+        ItemListView *list = column->listView();
+        const Palette &colours = Palette::of(scheme);
+        const auto titleContrast = [&](const QString &id) {
+            const int row = column->model()->rowOf(id);
+            const Item item = column->model()->row(row).item.value();
+            const QRect rect = list->visualRect(column->model()->index(row));
+            const ItemRowStyle style = ItemRowStyle::of(item, false, false, QDate::currentDate(), colours);
+            const QRectF title = ItemRowPainter(*list).layout(item, style, rect).title;
+            const QImage grab = list->viewport()->grab().toImage();
+            return strongestContrast(grab, title.toAlignedRect(), dominantColour(grab, rect));
+        };
+        const double open = titleContrast(u"open"_s);
+        const double done = titleContrast(u"done"_s);
+        QVERIFY2(done >= textFloor, qPrintable(QString::number(done, 'f', 2)));
+        QVERIFY2(done < open, qPrintable(u"done %1, open %2"_s.arg(done, 0, 'f', 2).arg(open, 0, 'f', 2)));
     }
 
     // However long the note, the form scrolls as one: the note grows inside

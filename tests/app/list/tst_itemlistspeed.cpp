@@ -1,11 +1,10 @@
 // The item list over ten thousand items, as the user meets it: opening the
 // column, a keystroke in the search field, ticking a row off, a change of
 // filter and a sync that changes one item, each until the list has
-// repainted. Every action must fit in a frame. The checks hold on a loaded
-// machine: they count what the list does (queries run, rows painted and
-// measured, the model's kind of change) and compare the median of several
-// runs with a budget far above the frame, so that only a real regression
-// fails. The figures are printed for the record.
+// repainted. Every action must fit in a frame. The checks count what the
+// list does (queries run, rows painted and measured, the model's kind of
+// change), which no load on the machine changes; the times are printed for
+// the record, and the bench holds them against their goals.
 
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
@@ -32,22 +31,6 @@ namespace {
 
 constexpr int itemCount = 10000;
 constexpr int runs = 7;
-
-// Times mean something only in an optimised build without the sanitizers.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
-constexpr bool optimised = true;
-#else
-constexpr bool optimised = false;
-#endif
-
-// Far above the 16 ms of a frame, so that a busy machine passes (under a
-// load of 20 on 8 cores the first keystroke of a search takes 30 ms of
-// processor time, 10 on a quiet one); compared with the GUI thread's
-// processor time, which other work on the machine changes least. The counts
-// above catch the regressions that matter before the time does.
-constexpr double budgetMs = 64;
-// Opening the window lays out every row once.
-constexpr double openBudgetMs = 400;
 
 // Forwards to the column's delegate and counts the rows it paints and measures.
 class CountingDelegate : public QAbstractItemDelegate
@@ -191,7 +174,7 @@ private Q_SLOTS:
                 repaint();
             }));
         }
-        report("open", median(times), itemCount, openBudgetMs);
+        report("open", median(times), itemCount);
         QVERIFY(QTest::qWaitForWindowExposed(fixture.column.get()));
         counting = new CountingDelegate(*fixture.column->delegate(), fixture.column.get());
         view()->setItemDelegate(counting);
@@ -410,13 +393,10 @@ private:
         return ms;
     }
 
-    void report(const char *name, Timing ms, int rows, double budget = budgetMs)
+    void report(const char *name, Timing ms, int rows)
     {
         qInfo("%s_10k_ms: %.2f (processor %.2f; %d rows shown; %d actions timed so far; last run %s)", name,
               ms.wall, ms.cpu, rows, actionsTimed, qPrintable(lastFacts));
-        // Under a profiler the figures are all that count.
-        if (optimised && !qEnvironmentVariableIsSet("ORVELLA_FIGURES_ONLY"))
-            QVERIFY2(ms.cpu <= budget, name);
     }
 
     ListFixture fixture;

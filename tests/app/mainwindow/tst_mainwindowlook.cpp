@@ -3,6 +3,7 @@
 // and the welcome sheet. Set ORVELLA_GALLERY_DIR to keep the pictures.
 
 #include "app/context/alertdialog.h"
+#include "app/window/maintoolbar.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/overlayholder.h"
 #include "app/window/seam.h"
@@ -83,11 +84,22 @@ private Q_SLOTS:
         keepPicture(floating, u"mainwindow-overlays"_s + suffix);
 
         QWidget *area = window.connectedPage();
-        const QRect offline = overlays.offlineHolder()->geometry();
+        // Both in the toolbar's free stretch, centred on its middle line:
+        // side by side where both fit, else the passing one over the other.
+        const QRect lane = window.toolbar()->statusLane()->geometry();
+        const QRect offline = overlays.offlineHolder()->restRect();
         const QRect flash = overlays.flashHolder()->restRect();
-        QCOMPARE(offline.top(), WindowOverlays::topGap);
-        QVERIFY(qAbs(offline.center().x() - area->width() / 2) <= 1);
-        QCOMPARE(flash.top(), offline.bottom() + 1 + WindowOverlays::badgeSpacing);
+        for (const QRect &badge : {offline, flash}) {
+            QVERIFY(badge.left() >= lane.left() && badge.right() <= lane.right());
+            QVERIFY(qAbs(badge.center().y() - lane.center().y()) <= 1);
+        }
+        if (offline.width() + WindowOverlays::badgeSpacing + flash.width() <= lane.width()) {
+            QCOMPARE(flash.left(), offline.right() + 1 + WindowOverlays::badgeSpacing);
+            QVERIFY(qAbs((offline.left() + flash.right()) / 2 - lane.center().x()) <= 1);
+        } else {
+            QVERIFY(qAbs(flash.center().x() - lane.center().x()) <= 1);
+        }
+        QCOMPARE(overlays.offlineHolder()->parentWidget(), window.toolbar());
         QCOMPARE(overlays.offlineBadge()->text(), u"Offline — 1 edit saved locally"_s);
         const QRect capsule = overlays.toast()->capsuleRect().translated(overlays.toastHolder()->pos());
         QCOMPARE(area->height() - (capsule.bottom() + 1), WindowOverlays::bottomGap);

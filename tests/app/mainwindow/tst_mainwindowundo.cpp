@@ -173,9 +173,9 @@ private Q_SLOTS:
         QVERIFY(!toastWanted());
     }
 
-    // Offline, Undo cannot bring the item back: the offer stays for when the
-    // connection returns, and the window says why nothing happened.
-    void undoWhileOfflineSaysSo()
+    // Offline, the toast goes at once and nothing is said, as online; the
+    // press is not lost: the item comes back once the connection returns.
+    void undoWhileOfflineRestoresOnceOnline()
     {
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openWindow();
@@ -184,18 +184,23 @@ private Q_SLOTS:
         StoreTestAccess::setOffline(store, true);
 
         pressUndo();
-        QVERIFY(toastWanted());
-        QVERIFY(window.undo().offer());
-        QCOMPARE(store.flash(), std::optional(u"Can't undo while offline."_s));
-        QVERIFY(window.overlays()->flashHolder()->isWanted());
+        QVERIFY(!toastWanted());
+        QCOMPARE(window.undo().offer(), std::nullopt);
+        QCOMPARE(store.flash(), std::nullopt);
+        QVERIFY(!window.overlays()->flashHolder()->isWanted());
         QTest::qWait(20);
         QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 0);
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
 
-        // Back online, the same offer works.
         StoreTestAccess::setOffline(store, false);
-        pressUndo();
-        QVERIFY(!toastWanted());
         QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, u"Call Ana"_s), 5000);
+        QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
+        QCOMPARE(store.flash(), std::nullopt);
+        // Once is enough: going offline and back sends nothing more.
+        StoreTestAccess::setOffline(store, true);
+        StoreTestAccess::setOffline(store, false);
+        QTest::qWait(20);
+        QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
     }
 
     void anotherOfferIsTakenByItsOwnRevert()

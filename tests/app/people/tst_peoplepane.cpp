@@ -3,6 +3,7 @@
 // pane shows when the service fails, and loads and actions that overlap.
 
 #include "app/account/peoplepane.h"
+#include "app/account/peopletexts.h"
 #include "peopletesting.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -291,7 +292,8 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), message);
         QCOMPARE(copy->text(), u"Copied"_s);
 
-        // Cancelling is not guarded by the busy flag and leaves the message shown.
+        // Cancelling is not guarded by the busy flag. The invitation shown is
+        // then dead: its code, link and Copy go, and Invite is offered again.
         fixture.service->clearRequests();
         const QString hash = pane->snapshot()->invites.first().codeHash;
         clickAction(pane->invitesList(), 0, 0);
@@ -299,8 +301,39 @@ private Q_SLOTS:
         QCOMPARE(requestsOf(*fixture.service, u"POST"_s, u"api/people"_s).first().object(),
                  QJsonObject({{u"action"_s, u"cancel"_s}, {u"hash"_s, hash}}));
         QTRY_VERIFY(!child<QWidget>("invitesBlock")->isVisibleTo(pane.get()));
-        QCOMPARE(child<QLabel>("invitationMessage")->text(), message);
-        QCOMPARE(copy->text(), u"Copied"_s);
+        QVERIFY(!pane->minted());
+        QVERIFY(!child<QLabel>("invitationMessage")->isVisibleTo(pane.get()));
+        QVERIFY(!copy->isVisibleTo(pane.get()));
+        QVERIFY(!child<QLabel>("code")->isVisibleTo(pane.get()));
+        QVERIFY(child<QWidget>("invite")->isVisibleTo(pane.get()));
+    }
+
+    // Two invitations out that expire the same day read apart: each with its
+    // time, and the one shown above with its code.
+    void twoInvitationsReadApart()
+    {
+        const QDateTime expiry = fixture.clock.now().addDays(7).addSecs(-2 * 3600);
+        fixture.service->people().invites.append(
+            {u"EARLIER1"_s, fixture.clock.now().addSecs(-2 * 3600).toString(Qt::ISODateWithMs),
+             expiry.toString(Qt::ISODateWithMs)});
+        open();
+        QCOMPARE(pane->invitesList()->rows().size(), 1);
+        QCOMPARE(pane->invitesList()->rows().first().lines.first().text, PeopleTexts::expiresLine(pane->snapshot()->invites.first()));
+        QTest::mouseClick(child<QPushButton>("invite"), Qt::LeftButton);
+        QTRY_VERIFY(!pane->isBusy());
+        QVERIFY(pane->minted());
+        const QString code = pane->minted()->code;
+        const QList<PeopleRow> rows = pane->invitesList()->rows();
+        QCOMPARE(rows.size(), 2);
+        const QString first = rows.at(0).lines.first().text;
+        const QString second = rows.at(1).lines.first().text;
+        QVERIFY2(first != second, qPrintable(first));
+        const QString day = PeopleTexts::expiresLine(pane->snapshot()->invites.first());
+        for (const QString &line : {first, second})
+            QVERIFY2(line.startsWith(day + u", "_s), qPrintable(line));
+        // Only the invitation shown carries its code.
+        QCOMPARE(int(first.endsWith(u" \u00B7 "_s + code)) + int(second.endsWith(u" \u00B7 "_s + code)), 1);
+        QVERIFY(!first.contains(u"EARLIER1"_s) && !second.contains(u"EARLIER1"_s));
     }
 
     void makeAndConnectFailures_data()

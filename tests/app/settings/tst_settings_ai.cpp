@@ -11,6 +11,7 @@
 #include "kit/pickers/schedulehourpicker.h"
 #include "kit/pickers/timezonepickerview.h"
 #include "testenvironment.h"
+#include "taskrunner.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -259,6 +260,20 @@ private Q_SLOTS:
         tab->show();
         QVERIFY(waitForSaves());
         QCOMPARE(gets(), 1);
+    }
+
+    // Signed out, nothing is asked of the service: the tab stays unusable but
+    // says nothing of a server it never tried to reach.
+    void signedOutSaysNothingFailed()
+    {
+        finish(fixture.keychain->deleteToken());
+        makeTab();
+        QVERIFY(showAndLoad());
+        QCOMPARE(gets(), 0);
+        QVERIFY(!tab->isLoaded());
+        QVERIFY(!tab->showsFailure());
+        QVERIFY(!tab->hourPicker()->isEnabled());
+        QVERIFY(!tab->zoneButton()->isEnabled());
     }
 
     void aFailedLoadLetsNothingOverwriteTheSchedule()

@@ -42,6 +42,14 @@ inline QUrl browse(WindowFixture &fixture, const QUrl &page)
     return finished.value.value_or(QUrl());
 }
 
+// Where the browser was last sent, once it has been sent anywhere.
+inline QUrl lastLaunched(WindowFixture &fixture)
+{
+    if (!QTest::qWaitFor([&] { return !fixture.links.launched.isEmpty(); }))
+        return {};
+    return fixture.links.launched.last();
+}
+
 // A signed-in store goes on to read the account's figures, usage last; the
 // test waits for that, so nothing is still in flight when it tears down.
 inline bool settleSignIn(WindowFixture &fixture)

@@ -6,7 +6,7 @@
 #include "app/account/authflow.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "signintesting.h"
 #include "testenvironment.h"
@@ -53,7 +53,7 @@ class TestSignInFlow : public QObject
         CallbackRouter router;
         QList<QUrl> opened;
         bool browserWorks = true;
-        AuthFlow flow {router, QUrl(u"https://svc.example/v1"_s), [this](const QUrl &url) {
+        AuthFlow flow {router, QUrl(u"https://svc.example/v1"_s), [this](const QUrl &url, const std::function<void()> &) {
                            opened.append(url);
                            return browserWorks;
                        }};
@@ -257,7 +257,7 @@ private Q_SLOTS:
         CallbackRouter router;
         QList<QUrl> pages;
         QList<SignInCallback> results;
-        AuthFlow flow(router, QUrl(base), [&pages](const QUrl &url) {
+        AuthFlow flow(router, QUrl(base), [&pages](const QUrl &url, const std::function<void()> &) {
             pages.append(url);
             return true;
         });

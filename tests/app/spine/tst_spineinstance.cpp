@@ -16,6 +16,14 @@
 using namespace orvella;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A second launch under the sanitizers on two busy cores ends in about two
+// seconds; one that waited on the bus's own 25-s time-out would not pass.
+constexpr qint64 secondLaunchBound = 20000;
+
+} // namespace
+
 class TestSpineInstance : public QObject
 {
     Q_OBJECT
@@ -37,7 +45,7 @@ class TestSpineInstance : public QObject
         QElapsedTimer clock;
         clock.start();
         program.start(QStringLiteral(ORVELLA_PROGRAM), arguments);
-        if (!program.waitForStarted(5000) || !finished.wait(15000)) {
+        if (!program.waitForStarted(60000) || !finished.wait(60000)) {
             program.kill();
             program.waitForFinished();
             return {};
@@ -64,7 +72,7 @@ private Q_SLOTS:
         const QString callback = u"orvella://auth?code=one-time-7f3a"_s;
         const Launch second = launchProgram({callback});
         QCOMPARE(second.exitCode, 0);
-        QVERIFY2(second.elapsed < 5000, qPrintable(QString::number(second.elapsed)));
+        QVERIFY2(second.elapsed < secondLaunchBound, qPrintable(QString::number(second.elapsed)));
         QVERIFY(!second.output.contains("one-time-7f3a"));
 
         QCOMPARE(opened.size(), 1);
@@ -109,7 +117,7 @@ private Q_SLOTS:
 
         const Launch second = launchProgram({u"orvella://auth?code=x"_s});
         QCOMPARE(second.exitCode, 0);
-        QVERIFY(second.elapsed < 5000);
+        QVERIFY2(second.elapsed < secondLaunchBound, qPrintable(QString::number(second.elapsed)));
         QCOMPARE(first.state(), QProcess::Running);
 
         first.terminate();

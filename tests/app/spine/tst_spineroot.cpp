@@ -64,6 +64,8 @@ public:
 
     std::optional<int> readsAnsweredAtFirstPaint;
     QStringList imagePluginsAtFirstPaint;
+    // Runs at the first paint too.
+    std::function<void()> atFirstPaint;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -73,6 +75,8 @@ protected:
         {
             readsAnsweredAtFirstPaint = m_secrets.readsAnswered();
             imagePluginsAtFirstPaint = imageFormatPlugins();
+            if (atFirstPaint)
+                atFirstPaint();
         }
         return false;
     }
@@ -97,12 +101,18 @@ class TestSpineRoot : public QObject
     bool tray = false;
     FakeTrayHost trayHost;
     int quits = 0;
+    // Made by the program's first request, as at a real launch.
+    std::unique_ptr<NetworkSession> session;
+    int monitorsMade = 0;
 
     void startApp(bool startNow = true)
     {
         trayHost.setPresent(tray);
+        app.reset();
+        session = std::make_unique<NetworkSession>([this] { return fixture.session.get(); });
+        monitorsMade = 0;
         app = std::make_unique<OrvellaApp>(PlatformServices {
-            .session = *fixture.session,
+            .session = *session,
             .secrets = fixture.secrets,
             .keyringService = fixture.keychain->service(),
             .baseURL = fixture.service->baseURL(),
@@ -112,7 +122,11 @@ class TestSpineRoot : public QObject
             .clock = fixture.clock,
             .links = fixture.links,
             .dataDirectory = fixture.folder->filePath(u"data"_s),
-            .makeConnectivityMonitor = [] { return std::make_unique<FakeConnectivityMonitor>(); },
+            .makeConnectivityMonitor =
+                [this] {
+                    ++monitorsMade;
+                    return std::make_unique<FakeConnectivityMonitor>();
+                },
             .trayHost = trayHost,
             .quit = [this] { ++quits; },
             .canLeaveTaskbar = true,
@@ -195,6 +209,36 @@ private Q_SLOTS:
         QStringList added = watch.imagePluginsAtFirstPaint;
         added.removeIf([&](const QString &path) { return before.contains(path); });
         QVERIFY2(added.isEmpty(), qPrintable(added.join(u", "_s)));
+    }
+
+    // The kept list's first frame waits for nothing it does not draw: the
+    // keyring is not asked, and neither the network session nor the
+    // connectivity monitor is made, until it is on screen. Then the launch
+    // goes on as before: the token is read, the list synced, the monitor
+    // watched.
+    void theKeptListIsDrawnBeforeTheKeyringAndTheNetwork()
+    {
+        keepListFromAnEarlierRun();
+        const int asked = fixture.secrets.readsAsked();
+        FirstPaintWatch watch(fixture.secrets);
+        std::optional<bool> sessionMadeAtFirstPaint;
+        int monitorsAtFirstPaint = -1;
+        int readsAskedAtFirstPaint = -1;
+        watch.atFirstPaint = [&] {
+            sessionMadeAtFirstPaint = session->isMade();
+            monitorsAtFirstPaint = monitorsMade;
+            readsAskedAtFirstPaint = fixture.secrets.readsAsked() - asked;
+        };
+        startApp();
+        QVERIFY(sessionMadeAtFirstPaint);
+        QCOMPARE(*sessionMadeAtFirstPaint, false);
+        QCOMPARE(monitorsAtFirstPaint, 0);
+        QCOMPARE(readsAskedAtFirstPaint, 0);
+
+        QVERIFY(session->isMade());
+        QCOMPARE(monitorsMade, 1);
+        QVERIFY(app->context().store.hasToken());
+        QTRY_VERIFY(!fixture.service->requestsTo(u"api/store"_s).isEmpty());
     }
 
     void startingOpensTheMainWindowOverTheStoredToken()

@@ -5,6 +5,7 @@
 // a router, an undo centre with a short window, a client factory on the same
 // keyring and session, a still clock, a link recorder and the motion driver.
 
+#include "api/networksession.h"
 #include "app/context/callbackrouter.h"
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
@@ -35,6 +36,7 @@ struct WindowFixture : StoreFixture
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<PaneRouter> router;
     std::unique_ptr<UndoCenter> undo;
+    std::unique_ptr<NetworkSession> network;
     std::unique_ptr<ClientFactory> clients;
     std::unique_ptr<MotionDriver> motion;
     CallbackRouter callbacks;
@@ -50,7 +52,8 @@ struct WindowFixture : StoreFixture
         preferences = std::make_unique<Preferences>(*settings, loginItem);
         router = std::make_unique<PaneRouter>();
         undo = std::make_unique<UndoCenter>(undoWindow);
-        clients = std::make_unique<ClientFactory>(*keychain, *session, service->baseURL());
+        network = std::make_unique<NetworkSession>(*session);
+        clients = std::make_unique<ClientFactory>(*keychain, *network, service->baseURL());
         motion = std::make_unique<MotionDriver>(appearance, clock);
         secrets.put(keychain->service(), Keychain::account, service->token().toUtf8());
         return true;
@@ -69,6 +72,7 @@ struct WindowFixture : StoreFixture
         // Screens go first (the test owns them); then what they referred to.
         motion.reset();
         clients.reset();
+        network.reset();
         undo.reset();
         router.reset();
         preferences.reset();

@@ -54,7 +54,7 @@ class TestTrayHost : public QObject
     std::unique_ptr<OrvellaApp> makeApp(TrayHost &trayHost)
     {
         return std::make_unique<OrvellaApp>(PlatformServices {
-            .session = *fixture.session,
+            .session = *fixture.network,
             .secrets = fixture.secrets,
             .keyringService = fixture.keychain->service(),
             .baseURL = fixture.service->baseURL(),

@@ -12,6 +12,7 @@
 #include "kit/theme/theme.h"
 #include "model/wiredate.h"
 #include "platform/spawn.h"
+#include "../layout/layoutfaults.h"
 #include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -408,6 +409,39 @@ private Q_SLOTS:
         QVERIFY(panel->list()->height() >= TrayPanel::listMaxHeight - 8);
     }
 
+    // A tick made with the panel open rebuilds it in place: the rows keep
+    // the panel's width, each row gets the height it draws, and no text is
+    // drawn over another; closing and opening changes none of that.
+    void aTickKeepsTheRowsWhole()
+    {
+        seed(u"a"_s, u"Send the quarterly numbers to Dana"_s, 0);
+        seed(u"b"_s, u"Renew the parking permit"_s, -1);
+        seed(u"c"_s, u"Call the bank about the overdue card"_s, 0, false, u"Ana"_s);
+        open();
+        // As the tray shows it on X11.
+        panel->setWindowFlags(Qt::Popup);
+        showPanel();
+        QTRY_VERIFY(!fixture.store->isLoading());
+        const auto faults = [this] {
+            QApplication::processEvents();
+            QStringList found = layoutFaults(*panel, panel->grab().toImage());
+            if (panel->list()->width() != TrayPanel::panelWidth)
+                found << u"the rows are %1 px wide in a panel of %2"_s.arg(panel->list()->width()).arg(TrayPanel::panelWidth);
+            return found;
+        };
+        QVERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
+
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(1));
+        QTRY_COMPARE(toggles(), 1);
+        drain();
+        QTest::qWait(50);
+        QVERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
+        panel->hide();
+        showPanel();
+        drain();
+        QVERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
+    }
+
     void commandsRunTheirActions()
     {
         open();
@@ -565,7 +599,7 @@ private Q_SLOTS:
         const QPoint edges[] = {{inner.center().x(), inner.top()}, {inner.center().x(), inner.bottom()},
                                 {inner.left(), inner.center().y()}, {inner.right(), inner.center().y()}};
         for (const QPoint &at : edges)
-            QVERIFY2(contrastRatio(grab.pixelColor(at), ground) >= 3.0, qPrintable(grab.pixelColor(at).name()));
+            QVERIFY2(orvella::contrastRatio(grab.pixelColor(at), ground) >= 3.0, qPrintable(grab.pixelColor(at).name()));
         if (!shadow)
             return;
         const int x = inner.center().x();

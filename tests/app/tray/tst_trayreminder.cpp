@@ -243,7 +243,7 @@ private Q_SLOTS:
         FakeNotifier *made = nullptr;
         FakeTrayHost noTray;
         OrvellaApp app(PlatformServices {
-            .session = *fixture.session,
+            .session = *fixture.network,
             .secrets = fixture.secrets,
             .keyringService = fixture.keychain->service(),
             .baseURL = fixture.service->baseURL(),

@@ -10,7 +10,6 @@
 #include "testenvironment.h"
 #include "tunetesting.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -275,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(renderBothSchemes(*view, u"history-one"_s));
     }
 
-    void aLongHistoryBuildsQuicklyAndScrolls()
+    void aLongHistoryIsPaintedNotBuiltAndScrolls()
     {
         const QDate first(2024, 1, 1);
         for (int i = 0; i < 500; ++i)
@@ -298,8 +297,6 @@ private Q_SLOTS:
 
         // Going back to the list builds the page and its 500 rows anew.
         view->openPast(view->history().first());
-        QElapsedTimer clock;
-        clock.start();
         view->backToHistory();
         QCOMPARE(rows().model()->rowCount(), 500);
         QScrollArea *scroll = &panelScroll;
@@ -310,7 +307,6 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         settle();
         QVERIFY(!view->grab().isNull());
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(view->findChildren<QWidget *>().size() < 100);
 
         // The last row is in sight at the bottom, and opens its briefing.

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTRY_VERIFY(handled().handled().has_value());
         FocusSection &focus = panel->focus();
         const QStringList texts = shown(*panel);
-        QCOMPARE(texts.mid(0, 2), (QStringList {u"ORVELLA MOST"_s, u"0/10"_s}));
+        QCOMPARE(texts.mid(0, 2), (QStringList {u"FOCUS TERMS"_s, u"0/10"_s}));
         QVERIFY(texts.contains(u"Nothing set — your briefing weighs everything the same."_s));
         QVERIFY(!texts.contains(u"You already have that one."_s));
         QCOMPARE(focus.field()->placeholderText(), u"Add a person or a project"_s);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(setFocusCalls().size(), 1);
         QCOMPARE(fixture.store->document().focus, (QStringList {u"Anna"_s, u"Berg"_s}));
         const QStringList texts = shown(*panel);
-        QCOMPARE(texts.mid(0, 4), (QStringList {u"ORVELLA MOST"_s, u"2/10"_s, u"Anna"_s, u"Berg"_s}));
+        QCOMPARE(texts.mid(0, 4), (QStringList {u"FOCUS TERMS"_s, u"2/10"_s, u"Anna"_s, u"Berg"_s}));
         QVERIFY(renderBothSchemes(*panel, u"tune-terms"_s));
     }
 

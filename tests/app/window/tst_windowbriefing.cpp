@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -144,6 +145,30 @@ private Q_SLOTS:
         fixture.window = built;
         fixture.finishWindow();
         snapshot.reset();
+    }
+
+    // A briefing naming a task made since the list was loaded (its own run
+    // may add it) shows that finding's card at once, not a heading over nothing.
+    void findingsOfTasksNotYetInTheListHaveTheirCards()
+    {
+        fixture.signedInStore();
+        const QString late =
+            fixture.service->list().seedItem({{u"title"_s, u"Renew the gym pass"_s}}).value(u"id"_s).toString();
+        fixture.service->list().bump();
+        const QString known = itemNamed(*fixture.store, u"Buy milk"_s)->id();
+        QJsonObject body = bodyOf({});
+        body.insert(u"drop"_s, QJsonArray {finding(late, u"You have not gone since May."_s),
+                                           finding(known, u"Already in the fridge."_s)});
+        fixture.service->briefings().seed({{u"body"_s, body}}, fixture.service->list().now());
+        QVERIFY(!fixture.store->item(late));
+        build();
+        BriefingPanel &panel = openBriefings();
+        QTRY_VERIFY(cardsOf(panel.page(), u"findings:drop"_s));
+        BriefingCardList *cards = cardsOf(panel.page(), u"findings:drop"_s);
+        QCOMPARE(cards->cards()->rowCount(), 2);
+        QVERIFY(cardAbout(panel.page(), u"findings:drop"_s, late));
+        QVERIFY(cardAbout(panel.page(), u"findings:drop"_s, known));
+        QVERIFY(fixture.store->item(late));
     }
 
     // Only the tab on screen is built: opening the pane on another tab, or
@@ -386,7 +411,22 @@ private Q_SLOTS:
             cards->setFocus(Qt::TabFocusReason);
             cards->setCurrentIndex(under);
             bar->setValue(scrolled);
-            QTest::keyClick(cards, Qt::Key_Space);
+            // The card's answers are in its menu: Space and Return answer nothing.
+            QString label;
+            for (const CardChoice &choice : cardChoices(cards->cards()->card(under.row())))
+                if (choice.action == action && label.isEmpty())
+                    label = choice.label;
+            QVERIFY(!label.isEmpty());
+            QTest::keyClick(cards, Qt::Key_Menu);
+            QMenu *menu = cards->openMenu();
+            QVERIFY(menu);
+            QAction *chosen = nullptr;
+            for (QAction *entry : menu->actions())
+                if (entry->text() == QString(label).replace(u'&', u"&&"_s))
+                    chosen = entry;
+            QVERIFY(chosen);
+            chosen->trigger();
+            menu->close();
         } else {
             QVERIFY(clickCard(panel.page(), section, target, action));
         }

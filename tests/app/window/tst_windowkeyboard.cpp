@@ -12,8 +12,11 @@
 #include "app/account/settingswindowhost.h"
 #include "app/account/settingsaccount.h"
 #include "app/account/settingszonesheet.h"
+#include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingpanel.h"
 #include "app/ai/focussection.h"
 #include "app/ai/tunelistview.h"
 #include "app/context/alertdialog.h"
@@ -22,17 +25,22 @@
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
+#include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowoverlays.h"
+#include "kit/controls/symbolbutton.h"
 #include "kit/help/welcomeview.h"
+#include "kit/pickers/duedaterow.h"
 #include "kit/pickers/timezonepickerview.h"
+#include "kit/rules/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -47,19 +55,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace orvella;
@@ -360,6 +376,209 @@ class TestWindowKeyboard : public QObject
         QVERIFY2(strong >= std::min(control->width(), control->height()),
                  qPrintable(u"no ring on "_s + describe(control) + u": "_s + QString::number(strong) +
                             u" pixels"_s));
+    }
+
+    // The calls since request `from` that end something on the service: a
+    // task or rule deleted, a finding dropped or dismissed, a connection
+    // revoked, a person removed, the account deleted.
+    QStringList endingCalls(qsizetype from) const
+    {
+        QStringList found;
+        const QList<RecordedRequest> requests = fixture.service->requests();
+        for (qsizetype i = from; i < requests.size(); ++i) {
+            const RecordedRequest &request = requests.at(i);
+            const QString procedure = request.path == u"api/store" ? request.procedure() : QString();
+            const QString action = request.text(u"action"_s).value_or(QString());
+            const bool ends = procedure == u"softDelete" || procedure == u"deleteRule" ||
+                (request.path == u"api/ai/dismiss" && request.method == u"POST") ||
+                (request.path.startsWith(u"api/tokens") && request.method == u"DELETE") ||
+                (request.path.startsWith(u"api/people") && action == u"remove") ||
+                request.path.startsWith(u"api/account/delete");
+            if (ends)
+                found << request.method + u' ' + request.path + u' ' + procedure + action;
+        }
+        return found;
+    }
+
+    // The one of `parent`'s children of type T that is shown.
+    template <typename T>
+    static T *shownChild(QObject *parent)
+    {
+        for (T *child : parent->findChildren<T *>())
+            if (child->isVisible())
+                return child;
+        return nullptr;
+    }
+
+    // What every text field of every window holds now.
+    static QList<std::pair<QPointer<QWidget>, QString>> fieldTexts()
+    {
+        QList<std::pair<QPointer<QWidget>, QString>> texts;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QWidget *widget : top->findChildren<QWidget *>()) {
+                if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+                    texts.append({widget, line->text()});
+                else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+                    texts.append({widget, plain->toPlainText()});
+                else if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+                    texts.append({widget, rich->toPlainText()});
+            }
+        }
+        return texts;
+    }
+    static bool takesText(const QWidget *widget)
+    {
+        return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
+            qobject_cast<const QTextEdit *>(widget);
+    }
+
+    // Closes whatever a key opened over the screen (a menu, a question, a
+    // popover, a sheet, another window); whether a question was among them.
+    static bool closeWhatOpened(const QList<QPointer<QWidget>> &shownBefore)
+    {
+        bool asked = false;
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::processEvents();
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+                continue;
+            }
+            QWidget *opened = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                const bool tip = top->windowType() == Qt::ToolTip;
+                if (top->isVisible() && !tip && !shownBefore.contains(top))
+                    opened = top;
+            }
+            if (!opened)
+                break;
+            asked = asked || qobject_cast<AlertDialog *>(opened) != nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(opened))
+                dialog->reject();
+            if (opened->isVisible())
+                opened->close();
+        }
+        return asked;
+    }
+    static QList<QPointer<QWidget>> shownWindows()
+    {
+        QList<QPointer<QWidget>> shown;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                shown << top;
+        return shown;
+    }
+
+    // Each Tab stop of the screen `show` brings up (and returns the part of
+    // its window that is the screen), then Space, Return and Delete on it,
+    // each on a freshly shown screen: no call ends anything on the service
+    // unless a question was asked first, the user stays signed in and no
+    // text field other than the one pressed in changes. `aside` runs once the
+    // keyboard is on the stop, before the key (the toast leaving under it):
+    // the key then goes wherever the keyboard went.
+    void sweepScreen(const QString &screen, const std::function<QWidget *()> &show,
+                     const std::function<void()> &aside = {})
+    {
+        QStringList faults;
+        const std::pair<Qt::Key, const char *> keys[] = {
+            {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Delete, "Delete"}};
+        int swept = 0;
+        for (int index = 0;; ++index) {
+            bool reached = true;
+            for (const auto &[key, keyName] : keys) {
+                QWidget *area = show();
+                QVERIFY2(area, qPrintable(screen + u": not shown for stop %1"_s.arg(index)));
+                QWidget *window = area->window();
+                window->activateWindow();
+                QVERIFY2(QTest::qWaitForWindowActive(window), qPrintable(screen));
+                QList<QWidget *> stops;
+                for (QWidget *stop : tabStops(window))
+                    if (area == window || area->isAncestorOf(stop))
+                        stops << stop;
+                if (index >= stops.size()) {
+                    reached = false;
+                    break;
+                }
+                QWidget *stop = stops.at(index);
+                const QString where = describe(stop);
+                // Typed into, Space is a space: a field is pressed with the other keys.
+                if (key == Qt::Key_Space && takesText(stop))
+                    continue;
+                tabInto(stop);
+                if (!QTest::qWaitFor([stop] { return QApplication::focusWidget() == stop; }, 1000)) {
+                    faults << u"Tab cannot reach "_s + where;
+                    continue;
+                }
+                if (aside)
+                    aside();
+                const bool signedIn = fixture.store->hasToken();
+                const qsizetype requestsBefore = fixture.service->requests().size();
+                const auto fieldsBefore = fieldTexts();
+                const QList<QPointer<QWidget>> shownBefore = shownWindows();
+                const QPointer<QWidget> aimed = stop;
+                const QPointer<QWidget> pressed = QApplication::focusWidget();
+                QVERIFY2(pressed, qPrintable(screen + u": the keyboard is nowhere before "_s + where));
+                const QString at = describe(pressed);
+                // A menu or question run in a loop of its own would hold the
+                // key press: closed from inside that loop.
+                bool askedInLoop = false;
+                QTimer closer;
+                closer.setInterval(50);
+                connect(&closer, &QTimer::timeout, &closer, [&] {
+                    if (QWidget *popup = QApplication::activePopupWidget())
+                        popup->close();
+                    if (QWidget *modal = QApplication::activeModalWidget(); modal && !shownBefore.contains(modal)) {
+                        askedInLoop = askedInLoop || qobject_cast<AlertDialog *>(modal) != nullptr;
+                        if (auto *dialog = qobject_cast<QDialog *>(modal))
+                            dialog->reject();
+                        else
+                            modal->close();
+                    }
+                });
+                closer.start();
+                // Only a field the keyboard was in can have been typed into:
+                // one that shows another item has not been edited.
+                QList<QPointer<QWidget>> keyboardWasIn {pressed};
+                const QMetaObject::Connection following = connect(
+                    qApp, &QApplication::focusChanged, &closer,
+                    [&keyboardWasIn](QWidget *, QWidget *now) { keyboardWasIn << now; });
+                QTest::keyClick(pressed, key);
+                closer.stop();
+                ++swept;
+                bool asked = closeWhatOpened(shownBefore) || askedInLoop;
+                QTest::qWait(30);
+                asked = closeWhatOpened(shownBefore) || asked;
+                QVERIFY(requestsSettled(fixture));
+                asked = closeWhatOpened(shownBefore) || asked;
+                disconnect(following);
+                const QString what = screen + u": "_s + QString::fromLatin1(keyName) + u" on "_s + at;
+                if (const QStringList ended = endingCalls(requestsBefore); !ended.isEmpty() && !asked)
+                    faults << what + u" sent "_s + ended.join(u", "_s) + u" unasked"_s;
+                if (signedIn && !fixture.store->hasToken())
+                    faults << what + u" signed out"_s;
+                for (const auto &[field, text] : fieldsBefore) {
+                    // Keys pressed in a field the user went to are typing.
+                    if (!field || (aimed && (field == aimed || field->isAncestorOf(aimed) || aimed->isAncestorOf(field))))
+                        continue;
+                    const bool typedInto = std::any_of(keyboardWasIn.cbegin(), keyboardWasIn.cend(),
+                                                     [&field](const QPointer<QWidget> &in) {
+                                                         return in && (in == field || field->isAncestorOf(in));
+                                                     });
+                    if (!typedInto)
+                        continue;
+                    const QString now = qobject_cast<QLineEdit *>(field)
+                        ? qobject_cast<QLineEdit *>(field)->text()
+                        : (qobject_cast<QPlainTextEdit *>(field) ? qobject_cast<QPlainTextEdit *>(field)->toPlainText()
+                                                                 : qobject_cast<QTextEdit *>(field)->toPlainText());
+                    if (now != text)
+                        faults << what + u" changed "_s + describe(field) + u": \""_s + text + u"\" -> \""_s + now +
+                                u'"';
+                }
+            }
+            if (!reached)
+                break;
+        }
+        QVERIFY2(swept > 0, qPrintable(screen + u": no stop swept"_s));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n  "_s)));
     }
 
     // The settings window opened over the signed-in store, with hooks that
@@ -800,10 +1019,15 @@ private Q_SLOTS:
 
         retitle(u"Buy oat milk"_s);
         QList<QWidget *> stops;
+        // A focused button other than Save takes Return for itself, as Space.
+        const auto ownButton = [&save](QWidget *stop) {
+            return qobject_cast<QAbstractButton *>(stop) && !qobject_cast<QCheckBox *>(stop) &&
+                !qobject_cast<QRadioButton *>(stop) && stop != save;
+        };
         for (QWidget *stop : tabStops(built))
-            if (detail->isAncestorOf(stop) && stop != note && !links->isAncestorOf(stop))
+            if (detail->isAncestorOf(stop) && stop != note && !links->isAncestorOf(stop) && !ownButton(stop))
                 stops << stop;
-        QVERIFY(stops.size() >= 6);
+        QVERIFY(stops.size() >= 4);
         QVERIFY(stops.contains(save));
         // The first save is slow to be served: the later ones must not overtake it.
         fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::delayBy(std::chrono::milliseconds(300)).once());
@@ -887,18 +1111,23 @@ private Q_SLOTS:
                 return nullptr;
             return column().draftPane();
         };
+        // A focused button other than Add takes Return for itself, as Space.
         const auto stopsOf = [this](DraftPane *form) {
             QList<QWidget *> stops;
             auto *note = form->findChild<PlainTextField *>(u"note"_s);
-            for (QWidget *stop : tabStops(built))
-                if (form->isAncestorOf(stop) && stop != note)
+            auto *add = form->findChild<QPushButton *>(u"add"_s);
+            for (QWidget *stop : tabStops(built)) {
+                const bool ownButton = qobject_cast<QAbstractButton *>(stop) && !qobject_cast<QCheckBox *>(stop) &&
+                    !qobject_cast<QRadioButton *>(stop) && stop != add;
+                if (form->isAncestorOf(stop) && stop != note && !ownButton)
                     stops << stop;
+            }
             return stops;
         };
         DraftPane *form = openForm();
         QVERIFY(form);
         const qsizetype count = stopsOf(form).size();
-        QVERIFY(count >= 5);
+        QVERIFY(count >= 3);
         for (qsizetype i = 0; i < count; ++i) {
             QVERIFY((form = openForm()));
             auto *title = form->findChild<PlainTextField *>(u"title"_s);
@@ -1048,6 +1277,408 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.service->list().findItem(id) != nullptr);
     }
 
+    // The toast leaving while its Undo has the keyboard hands the keyboard to
+    // the list's row, drawn; the next key edits nothing (the editor's title
+    // comes next in the window's chain).
+    void theToastLeavingGivesTheKeyboardToTheList()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString gone = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(gone);
+        QTRY_VERIFY(column().itemDetail());
+        const auto deleteRow = [this] {
+            QTest::keyClick(list(), Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = openMenu();
+            QAction *remove = nullptr;
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+                if (action->text() == u"Delete"_s)
+                    remove = action;
+            if (remove)
+                remove->trigger();
+            if (menu)
+                menu->close();
+            return remove != nullptr;
+        };
+        tabInto(list());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        QVERIFY(deleteRow());
+        QTRY_VERIFY(!store.item(gone).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        // The editor now shows the row that took the deleted one's place.
+        QTRY_VERIFY(column().itemDetail());
+        auto *title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
+        QVERIFY(title);
+        const QString shownTitle = title->toPlainText();
+        tabInto(list());
+        QTest::keyClick(list(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        built->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        // As when its seconds are up.
+        built->undo().clear();
+        QTRY_VERIFY(!undo->isVisible());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(list()->currentIndex().isValid());
+        QVERIFY2(built->testAttribute(Qt::WA_KeyboardFocusChange), "the keyboard's place is not drawn");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QTRY_VERIFY(column().itemDetail());
+        title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
+        QCOMPARE(title->toPlainText(), shownTitle);
+        QVERIFY(!store.item(gone).has_value());
+    }
+
+    // Return and keypad Enter press the focused button outside a dialog, as
+    // Space does: the toast's bare "Undo", a sign-in door, "Add a rule", a
+    // toolbar button, and a push button of the editor.
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        for (const bool keypad : {false, true}) {
+            for (const char *button : {"Undo", "Continue with Google", "Add a rule", "New Task", "Send to"})
+                QTest::addRow("%s, %s", button, keypad ? "keypad Enter" : "Return")
+                    << QString::fromLatin1(button) << keypad;
+        }
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        const auto press = [keypad](QWidget *on) {
+            tabInto(on);
+            QTRY_COMPARE(QApplication::focusWidget(), on);
+            if (keypad)
+                QTest::keyClick(on, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(on, Qt::Key_Return);
+        };
+        if (button == u"Continue with Google") {
+            fixture.signedOutStore();
+            build();
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+            QVERIFY(page);
+            const qsizetype launched = fixture.links.launched.size();
+            press(page->googleButton());
+            QTRY_COMPARE(fixture.links.launched.size(), launched + 1);
+            QVERIFY(fixture.links.launched.last().query().contains(u"provider=google"_s));
+            return;
+        }
+        Store &store = fixture.signedInStore();
+        build();
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        if (button == u"Undo") {
+            built->deleteWithUndo(*store.item(milk));
+            QTRY_VERIFY(!store.item(milk).has_value());
+            QAbstractButton *undo = built->overlays()->toast()->undoButton();
+            QTRY_VERIFY(undo->isVisible());
+            press(undo);
+            QTRY_VERIFY(store.item(milk).has_value());
+            QTRY_VERIFY(!undo->isVisible());
+            QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+        } else if (button == u"Add a rule") {
+            fixture.router->setScreen(PaneScreen::Rules);
+            RulesView *rules = nullptr;
+            QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->isVisible());
+            QAbstractButton *add = rules->addButton()->isVisible() ? rules->addButton() : rules->emptyAddButton();
+            QTRY_VERIFY(add->isVisible() && add->isEnabled());
+            QVERIFY(!rules->isAdding());
+            press(add);
+            QTRY_VERIFY(rules->isAdding());
+        } else if (button == u"New Task") {
+            QToolBar *toolbar = built->findChild<QToolBar *>(u"mainToolbar"_s);
+            auto *newTask = toolbar->widgetForAction(toolbar->findChild<QAction *>(u"newTask"_s));
+            QVERIFY(newTask);
+            QVERIFY(!built->state().draftOpen());
+            press(newTask);
+            QTRY_VERIFY(built->state().draftOpen());
+        } else {
+            fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+            store.setSelection(milk);
+            QTRY_VERIFY(column().itemDetail());
+            auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+            QVERIFY(sendTo);
+            QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+            const QString title = store.item(milk)->title;
+            press(sendTo);
+            QTRY_VERIFY([&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (qobject_cast<SendTaskPopover *>(top) && top->isVisible())
+                        return true;
+                return built->findChild<SendTaskPopover *>() && built->findChild<SendTaskPopover *>()->isVisible();
+            }());
+            // Pressed, the button is no Save: the item is as it was.
+            QCOMPARE(store.item(milk)->title, title);
+        }
+    }
+
+    // Return on a row takes the keyboard into its editor, from beside a side
+    // pane too; Delete on a row asks first, and only the question's Delete deletes.
+    void listRowsAnswerReturnAndDelete_data()
+    {
+        QTest::addColumn<bool>("paneShown");
+        QTest::addRow("the editor beside the list") << false;
+        QTest::addRow("a side pane beside the list") << true;
+    }
+    void listRowsAnswerReturnAndDelete()
+    {
+        QFETCH(bool, paneShown);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(milk);
+        if (paneShown) {
+            fixture.router->setScreen(PaneScreen::People);
+            QTRY_VERIFY(column().pane());
+            QVERIFY(!column().itemDetail());
+        }
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_VERIFY(column().itemDetail());
+        auto *title = column().itemDetail()->findChild<PlainTextField *>(u"title"_s);
+        QTRY_VERIFY2(QApplication::focusWidget() == title, qPrintable(describe(QApplication::focusWidget())));
+        QCOMPARE(title->toPlainText(), store.item(milk)->title);
+        QVERIFY(built->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        const auto softDeletes = [this] {
+            qsizetype sent = 0;
+            for (const RecordedRequest &request : fixture.service->requests())
+                sent += request.procedure() == u"softDelete" ? 1 : 0;
+            return sent;
+        };
+        const auto ask = [&]() -> QPointer<AlertDialog> {
+            built->activateWindow();
+            if (!QTest::qWaitForWindowActive(built))
+                return nullptr;
+            tabInto(rows);
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }, 2000))
+                return nullptr;
+            QTest::keyClick(rows, Qt::Key_Delete);
+            AlertDialog *dialog = nullptr;
+            (void)QTest::qWaitFor([&] {
+                dialog = built->findChild<AlertDialog *>();
+                return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
+            });
+            return dialog;
+        };
+        // Kept by Return as it opens, then by Escape: nothing deleted, the keyboard on the list.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            QPointer<AlertDialog> dialog = ask();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->title(), u"Delete this task?"_s);
+            QVERIFY(!destructive(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
+            built->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(built));
+            QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
+        }
+        QTest::qWait(100);
+        QVERIFY(store.item(milk).has_value());
+        QCOMPARE(softDeletes(), 0);
+
+        // The question's Delete deletes the row's task, with the offer to undo it.
+        QPointer<AlertDialog> dialog = ask();
+        QVERIFY(dialog);
+        auto *confirm = dialog->findChild<QPushButton *>(u"confirmDelete"_s);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.item(milk).has_value());
+        QTRY_COMPARE(softDeletes(), 1);
+        QTRY_VERIFY(built->overlays()->toast()->undoButton()->isVisible());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // A text field with the keyboard is marked as the other controls are: a
+    // 2-px accent line the width of the field, in both schemes.
+    void textFieldsShowTheKeyboard_data() { addSchemeRows(); }
+    void textFieldsShowTheKeyboard()
+    {
+        QFETCH(ColorScheme, scheme);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        const auto expectMark = [this](QWidget *field) {
+            QVERIFY(field);
+            QTRY_VERIFY(field->isVisible());
+            tabInto(field);
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+            QWidget *around = field->parentWidget();
+            const QRect area = field->geometry().adjusted(-3, -3, 3, 3);
+            const QImage focused = around->grab(area).toImage();
+            field->clearFocus();
+            const QImage plain = around->grab(area).toImage();
+            keepPicture(focused, u"field-focus-"_s + field->objectName());
+            // More than the caret: a line along the field.
+            const int strong = strongPixels(plain, focused);
+            QVERIFY2(strong >= field->width(), qPrintable(u"no mark on "_s + describe(field) + u": "_s +
+                                                          QString::number(strong) + u" pixels"_s));
+        };
+        auto *listColumn = built->findChild<ItemListColumn *>();
+        expectMark(listColumn->quickAddRow()->titleField());
+        expectMark(listColumn->searchRow()->searchField());
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        expectMark(column().itemDetail()->findChild<PlainTextField *>(u"title"_s));
+        expectMark(column().itemDetail()->findChild<QLineEdit *>(u"who"_s));
+        built->toolbar()->newTask();
+        QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
+        expectMark(column().draftPane()->findChild<PlainTextField *>(u"title"_s));
+        expectMark(column().draftPane()->findChild<QLineEdit *>(u"who"_s));
+    }
+
+    // The due day is one Tab stop in the editor and the form: Tab and
+    // Shift+Tab leave it from any part, Left and Right move between parts.
+    void theDueDayIsOneStop_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::addRow("the editor") << false;
+        QTest::addRow("the new-task form") << true;
+    }
+    void theDueDayIsOneStop()
+    {
+        QFETCH(bool, form);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        QWidget *screen = nullptr;
+        if (form) {
+            built->toolbar()->newTask();
+            QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
+            screen = column().draftPane();
+        } else {
+            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+            screen = column().itemDetail();
+        }
+        auto *picker = screen->findChild<QDateEdit *>();
+        QVERIFY(picker);
+        // A day set: the form's switch, the editor's "Set a date…".
+        if (form)
+            screen->findChild<DueDateRow *>()->findChild<QCheckBox *>()->click();
+        else
+            screen->findChild<QAbstractButton *>(u"setDue"_s)->click();
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(picker->sectionCount() >= 3);
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        picker->setCurrentSectionIndex(0);
+        QTest::keyClick(picker, Qt::Key_Right);
+        QCOMPARE(picker->currentSectionIndex(), 1);
+        const QDate before = picker->date();
+        QTest::keyClick(picker, Qt::Key_Up);
+        QVERIFY(picker->date() != before);
+        QTest::keyClick(picker, Qt::Key_Left);
+        QCOMPARE(picker->currentSectionIndex(), 0);
+        QTest::keyClick(picker, Qt::Key_Left);
+        QCOMPARE(picker->currentSectionIndex(), 0);
+        // From the first part, as from the middle one, one Tab leaves.
+        for (const int part : {0, 1}) {
+            tabInto(picker);
+            QTRY_COMPARE(QApplication::focusWidget(), picker);
+            picker->setCurrentSectionIndex(part);
+            QTest::keyClick(picker, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != picker, qPrintable(describe(QApplication::focusWidget())));
+            QWidget *after = QApplication::focusWidget();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), picker);
+            picker->setCurrentSectionIndex(picker->sectionCount() - 1 - part);
+            QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(QApplication::focusWidget() != picker, qPrintable(describe(QApplication::focusWidget())));
+        }
+    }
+
+    // Escape on the briefing's help page goes back to the briefing, with the
+    // keyboard on the button that opened the page.
+    void escapeLeavesTheBriefingHelp()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        AIPane *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->isVisible());
+        QAbstractButton *help = pane->helpButton();
+        QTRY_VERIFY(help->isVisible());
+        tabInto(help);
+        QTRY_COMPARE(QApplication::focusWidget(), help);
+        QTest::keyClick(help, Qt::Key_Space);
+        QWidget *page = nullptr;
+        QTRY_VERIFY((page = pane->findChild<QWidget *>(u"briefingHelp"_s)) && page->isVisible());
+        // From the page's back row and from the page itself.
+        QWidget *inPage = nullptr;
+        for (QWidget *stop : tabStops(built))
+            if (page->isAncestorOf(stop) && !inPage)
+                inPage = stop;
+        QVERIFY(inPage);
+        tabInto(inPage);
+        QTRY_COMPARE(QApplication::focusWidget(), inPage);
+        QTest::keyClick(inPage, Qt::Key_Escape);
+        QTRY_VERIFY(!pane->findChild<QWidget *>(u"briefingHelp"_s) ||
+                    !pane->findChild<QWidget *>(u"briefingHelp"_s)->isVisible());
+        QTRY_VERIFY(pane->findChild<BriefingPanel *>() && pane->findChild<BriefingPanel *>()->isVisible());
+        QTRY_VERIFY2(QApplication::focusWidget() == help, qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(qobject_cast<AIPane *>(column().pane()) == pane);
+    }
+
+    // "Add a rule" puts the keyboard in the form's first field; once created
+    // the new rule's row has it.
+    void composingARuleByKeyboard()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Rules);
+        RulesView *rules = nullptr;
+        QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->isVisible());
+        QAbstractButton *add = rules->addButton()->isVisible() ? rules->addButton() : rules->emptyAddButton();
+        QTRY_VERIFY(add->isVisible());
+        tabInto(add);
+        QTRY_COMPARE(QApplication::focusWidget(), add);
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_VERIFY(rules->composer() && rules->composer()->isVisible());
+        RuleComposer *composer = rules->composer();
+        QWidget *first = nullptr;
+        for (QWidget *stop : tabStops(built))
+            if (composer->isAncestorOf(stop) && !first)
+                first = stop;
+        QVERIFY(first);
+        QTRY_VERIFY2(QApplication::focusWidget() == first, qPrintable(describe(QApplication::focusWidget())));
+
+        const QList<QLineEdit *> fields = composer->findChildren<QLineEdit *>();
+        QCOMPARE(fields.size(), 2);
+        tabInto(fields.at(0));
+        QTest::keyClicks(fields.at(0), u"newsletter"_s);
+        tabInto(fields.at(1));
+        QTest::keyClicks(fields.at(1), u"Not mine to read"_s);
+        QAbstractButton *create = nullptr;
+        for (QAbstractButton *button : composer->findChildren<QAbstractButton *>())
+            if (button->text() == u"Create rule"_s)
+                create = button;
+        QVERIFY(create);
+        QTRY_VERIFY(create->isEnabled());
+        const qsizetype before = store.rules().size();
+        tabInto(create);
+        QTest::keyClick(create, Qt::Key_Space);
+        QTRY_COMPARE(store.rules().size(), before + 1);
+        QTRY_VERIFY(!rules->isAdding());
+        QTRY_VERIFY2(QApplication::focusWidget() == rules->list(), qPrintable(describe(QApplication::focusWidget())));
+        const QModelIndex current = rules->list()->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY2(current.data().toString().contains(u"newsletter"_s) ||
+                     current.data(Qt::AccessibleTextRole).toString().contains(u"newsletter"_s),
+                 qPrintable(current.data().toString()));
+    }
+
     // The welcome sheet: its one button reached both ways, and pressed by
     // Return; it stays up for anything else, Escape too, as it does for the pointer.
     void theWelcomeSheetByKeyboard()
@@ -1144,6 +1775,212 @@ private Q_SLOTS:
             else
                 QTest::keyClick(from, Qt::Key_Return);
             QTRY_VERIFY2(!sheet || !sheet->isVisible(), qPrintable(describe(from)));
+        }
+    }
+
+    // Space, Return and Delete on every Tab stop of every screen end nothing
+    // on the service unasked, sign nobody out and type into no field.
+    void aStrayKeyHarmsNothing_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const char *screen :
+             {"the list", "the undo toast", "the undo toast, leaving", "the editor", "the new-task form", "rules",
+              "people", "connections", "the token's sheet", "AI Briefing", "AI Updates", "AI Credits", "AI Tune",
+              "settings, General", "settings, AI", "settings, Account", "the time-zone sheet", "signed out"})
+            QTest::addRow("%s", screen) << QString::fromLatin1(screen);
+    }
+    void aStrayKeyHarmsNothing()
+    {
+        QFETCH(QString, screen);
+        auto &list = fixture.service->list();
+        list.seedRule({{u"reason"_s, u"Nothing from the newsletter"_s}});
+        const QString dropped =
+            list.seedItem({{u"title"_s, u"Renew the parking permit"_s}}).value(u"id"_s).toString();
+        const QString critical =
+            list.seedItem({{u"title"_s, u"File the tax return"_s}}).value(u"id"_s).toString();
+        const QString chased = list.seedItem({{u"title"_s, u"Hear back from Dana"_s}, {u"section"_s, u"waiting"_s}})
+                                   .value(u"id"_s)
+                                   .toString();
+        const auto findings = [](const QString &id, const QString &why) {
+            return QJsonArray {QJsonObject {{u"item_id"_s, id}, {u"why"_s, why}}};
+        };
+        fixture.service->briefings().seed(
+            {{u"items_sent"_s, 6},
+             {u"body"_s, QJsonObject {{u"headline"_s, u"A day"_s},
+                                      {u"critical"_s, findings(critical, u"Due this week."_s)},
+                                      {u"chase"_s, findings(chased, u"No answer in ten days."_s)},
+                                      {u"drop"_s, findings(dropped, u"Stale for a month."_s)},
+                                      {u"observations"_s, QJsonArray {}}}}},
+            list.now());
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        fixture.service->tokens().issue(u"mcp"_s, u"Claude"_s, u"2026-12-01T10:00:00Z"_s);
+        fixture.service->tokens().issue(u"device"_s, u"Laptop"_s, u"2026-12-02T10:00:00Z"_s);
+        // The token's sheet is opened afresh for every key: room for as many connections.
+        fixture.service->tokens().caps.reset();
+        fixture.service->tokens().max = 1000;
+
+        if (screen == u"signed out") {
+            fixture.signedOutStore();
+            build();
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+            sweepScreen(screen, [this]() -> QWidget * {
+                // A sign-in the last key started is given up first.
+                QWidget *page = built->signedOutPage();
+                if (auto *cancel = page ? page->findChild<QAbstractButton *>(u"cancel"_s) : nullptr;
+                    cancel && cancel->isVisible())
+                    cancel->click();
+                QTest::qWait(20);
+                return built;
+            });
+            return;
+        }
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        const auto mainScreen = [&](std::optional<PaneScreen> pane) {
+            built->activateWindow();
+            if (built->state().draftOpen())
+                built->state().setDraftOpen(false);
+            fixture.router->setScreen(pane);
+            built->state().setPaneOpen(true);
+            if (!pane && store.selection() != std::optional(milk))
+                store.setSelection(milk);
+        };
+        const auto paneShown = [&](PaneScreen pane) -> QWidget * {
+            // Afresh each time: nothing typed by the last key stays.
+            if (fixture.router->screen() == std::optional(pane)) {
+                fixture.router->setScreen(std::nullopt);
+                (void)QTest::qWaitFor([&] { return !column().pane(); }, 2000);
+            }
+            mainScreen(pane);
+            (void)QTest::qWaitFor([&] { return column().pane() && column().pane()->isVisible(); }, 2000);
+            QTest::qWait(50);
+            return column().pane();
+        };
+
+        if (screen == u"the list") {
+            sweepScreen(screen, [&]() -> QWidget * {
+                mainScreen(std::nullopt);
+                built->state().setPaneOpen(false);
+                QTest::qWait(20);
+                return built;
+            });
+        } else if (screen.startsWith(u"the undo toast")) {
+            // A task deleted a moment ago: its offer stands while the keys are pressed.
+            const auto offered = [&]() -> QWidget * {
+                mainScreen(std::nullopt);
+                if (!built->undo().offer()) {
+                    const auto gone = std::find_if(store.document().items.cbegin(), store.document().items.cend(),
+                                                   [&](const Item &item) { return item.id() != milk; });
+                    if (gone == store.document().items.cend())
+                        return nullptr;
+                    built->deleteWithUndo(*gone);
+                }
+                QAbstractButton *undo = built->overlays()->toast()->undoButton();
+                if (!QTest::qWaitFor([&] { return undo->isVisible() && column().itemDetail(); }, 2000) ||
+                    !requestsSettled(fixture))
+                    return nullptr;
+                return built->overlays()->toast();
+            };
+            fixture.service->clearRequests();
+            if (screen.endsWith(u"leaving"))
+                sweepScreen(screen, offered, [this] {
+                    built->undo().clear();
+                    (void)QTest::qWaitFor([this] { return !built->overlays()->toast()->undoButton()->isVisible(); },
+                                    2000);
+                });
+            else
+                sweepScreen(screen, offered);
+        } else if (screen == u"the editor") {
+            sweepScreen(screen, [&]() -> QWidget * {
+                mainScreen(std::nullopt);
+                (void)QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, 2000);
+                return column().itemDetail();
+            });
+        } else if (screen == u"the new-task form") {
+            sweepScreen(screen, [&]() -> QWidget * {
+                if (!column().draftPane()) {
+                    mainScreen(std::nullopt);
+                    built->toolbar()->newTask();
+                }
+                (void)QTest::qWaitFor([&] { return column().draftPane() && column().draftPane()->isVisible(); }, 2000);
+                return column().draftPane();
+            });
+        } else if (screen == u"rules" || screen == u"people" || screen == u"connections") {
+            const PaneScreen pane = screen == u"rules"
+                ? PaneScreen::Rules
+                : (screen == u"people" ? PaneScreen::People : PaneScreen::Connections);
+            sweepScreen(screen, [&] { return paneShown(pane); });
+        } else if (screen == u"the token's sheet") {
+            QPointer<MintedSheet> sheet;
+            sweepScreen(screen, [&]() -> QWidget * {
+                if (sheet && sheet->isVisible())
+                    return sheet;
+                auto *connections = qobject_cast<ConnectionsWindow *>(paneShown(PaneScreen::Connections));
+                if (!connections)
+                    return nullptr;
+                QLineEdit *name = connections->mintRow()->nameField();
+                (void)QTest::qWaitFor([&] { return name->isVisible() && name->isEnabled(); }, 2000);
+                tabInto(name);
+                QTest::keyClicks(name, u"Helper"_s);
+                QTest::keyClick(name, Qt::Key_Return);
+                (void)QTest::qWaitFor([&] { return (sheet = shownChild<MintedSheet>(connections)) != nullptr; }, 2000);
+                return sheet;
+            });
+        } else if (screen.startsWith(u"AI ")) {
+            const AIPaneTab tab = screen.endsWith(u"Briefing")
+                ? AIPaneTab::Briefing
+                : (screen.endsWith(u"Updates") ? AIPaneTab::Updates
+                                               : (screen.endsWith(u"Credits") ? AIPaneTab::Credits : AIPaneTab::Tune));
+            if (tab == AIPaneTab::Updates)
+                fixture.offerUpdate(2, u"Helper"_s);
+            sweepScreen(screen, [&]() -> QWidget * {
+                built->state().setAiTab(tab);
+                QWidget *pane = paneShown(PaneScreen::AI);
+                // The briefing's cards come once the briefing has loaded.
+                if (tab == AIPaneTab::Briefing)
+                    (void)QTest::qWaitFor([&] { return built->findChild<BriefingCardList *>() != nullptr; }, 2000);
+                return pane;
+            });
+        } else {
+            const std::unique_ptr<SettingsWindowHost> host = openedSettingsHost();
+            QPointer<SettingsWindow> settings = host->window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            if (screen == u"the time-zone sheet") {
+                QPointer<TimeZoneSheet> sheet;
+                sweepScreen(screen, [&]() -> QWidget * {
+                    if (sheet && sheet->isVisible())
+                        return sheet;
+                    if (!settings)
+                        return nullptr;
+                    settings->showTab(SettingsWindow::AI);
+                    auto *zone = settings->findChild<QPushButton *>(u"timeZone"_s);
+                    if (!zone || !QTest::qWaitFor([&] { return zone->isVisible() && zone->isEnabled(); }, 2000))
+                        return nullptr;
+                    zone->click();
+                    (void)QTest::qWaitFor([&] { return (sheet = shownChild<TimeZoneSheet>(settings)) != nullptr; }, 2000);
+                    return sheet;
+                });
+            } else {
+                const SettingsWindow::Tab tab = screen.endsWith(u"General")
+                    ? SettingsWindow::General
+                    : (screen.endsWith(u"AI") ? SettingsWindow::AI : SettingsWindow::Account);
+                sweepScreen(screen, [&]() -> QWidget * {
+                    if (!settings) {
+                        host->open();
+                        settings = host->window();
+                        if (!settings || !QTest::qWaitForWindowExposed(settings))
+                            return nullptr;
+                    }
+                    settings->showTab(tab);
+                    QTest::qWait(20);
+                    return settings;
+                });
+            }
+            if (settings)
+                settings->close();
+            QVERIFY(requestsSettled(fixture));
         }
     }
 
@@ -1287,6 +2124,27 @@ private Q_SLOTS:
             QTRY_VERIFY(zones->viewport()->rect().contains(zones->visualItemRect(zones->currentItem())));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(!sheet || !sheet->isVisible());
+
+            // Of many matches Return in the search picks none; Down goes on
+            // into the list, and Return there picks the row it is on.
+            QVERIFY((sheet = open()));
+            search = QApplication::focusWidget();
+            QTest::keyClicks(search, u"America/"_s);
+            zones = sheet->picker()->findChild<QListWidget *>();
+            QTRY_VERIFY(zones->count() > 3);
+            QTest::keyClick(search, Qt::Key_Return);
+            QTest::qWait(50);
+            QVERIFY(sheet && sheet->isVisible());
+            QTest::keyClick(search, Qt::Key_Down);
+            QTRY_COMPARE(QApplication::focusWidget(), zones);
+            QCOMPARE(zones->currentRow(), 0);
+            QTest::keyClick(zones, Qt::Key_Down);
+            QTest::keyClick(zones, Qt::Key_Down);
+            QCOMPARE(zones->currentRow(), 2);
+            const QString chosen = zones->currentItem()->text();
+            QTest::keyClick(zones, Qt::Key_Return);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QTRY_VERIFY2(zone->text().contains(chosen), qPrintable(zone->text() + u" / "_s + chosen));
             settings->close();
         }
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());

@@ -176,9 +176,10 @@ private Q_SLOTS:
         QCOMPARE(list().selectionModel()->selectedIndexes().size(), 1);
     }
 
-    // A passing announcement ("Synced — your changes kept") floats over the
-    // filter chips for a moment: a click on a chip under it still reaches the chip.
-    void aPassingAnnouncementLetsClicksThrough()
+    // A passing announcement ("Synced — your changes kept") shows in the
+    // toolbar's free stretch: it lies over none of the window's controls (the
+    // filter chips under the toolbar included), so every click reaches its control.
+    void aPassingAnnouncementCoversNoControl()
     {
         Store &store = fixture.signedInStore();
         MainWindow &window = build();
@@ -186,24 +187,21 @@ private Q_SLOTS:
         OverlayHolder &flash = *window.overlays()->flashHolder();
         QTRY_VERIFY(flash.isVisible() && !flash.isMoving());
         const QRect badge(flash.content()->mapTo(&window, QPoint()), flash.content()->size());
-
-        SectionChip *covered = nullptr;
-        QRect under;
-        for (SectionChip *chip : window.findChildren<SectionChip *>()) {
-            const QRect shown(chip->mapTo(&window, QPoint()), chip->size());
-            if (chip->isVisible() && !chip->isSelected() && shown.intersects(badge)) {
-                covered = chip;
-                under = shown.intersected(badge);
-            }
+        QVERIFY(!badge.isEmpty());
+        for (QWidget *control : window.findChildren<QWidget *>()) {
+            const bool acts = control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(control);
+            if (!control->isVisible() || !acts || flash.isAncestorOf(control) || control->isAncestorOf(&flash))
+                continue;
+            const QRect shown(control->mapTo(&window, QPoint()), control->size());
+            QVERIFY2(!shown.intersects(badge), control->metaObject()->className());
         }
-        QVERIFY2(covered, "the announcement covers no filter chip at this size");
-        const QPoint point = under.center();
-        QWidget *hit = window.childAt(point);
-        QVERIFY2(hit == covered || covered->isAncestorOf(hit),
-                 hit ? hit->metaObject()->className() : "nothing");
-
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
-        QTRY_VERIFY(covered->isSelected());
+        SectionChip *chip = nullptr;
+        for (SectionChip *candidate : window.findChildren<SectionChip *>())
+            if (candidate->isVisible() && !candidate->isSelected())
+                chip = candidate;
+        QVERIFY(chip);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QTRY_VERIFY(chip->isSelected());
         QVERIFY(flash.isWanted());
     }
 

@@ -263,8 +263,12 @@ void TrayPanel::rebuild()
     for (QWidget *page : {m_signedInPage, m_notConnectedPage})
         page->setSizePolicy(QSizePolicy::Preferred,
                             page == m_pages->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_pages->currentWidget()->adjustSize();
+    // The page is laid out by the panel's layout, never sized on its own: a
+    // page shrunk to its own hint would keep that width while the panel's
+    // size stays put, and its rows would wrap into each other.
+    m_frame->invalidate();
     adjustSize();
+    m_frame->activate();
 }
 
 void TrayPanel::fitList()

@@ -1,6 +1,8 @@
 #include "app/window/list/itemlistcolumn.h"
 
+#include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
+#include "app/editing/taskdeleteconfirmation.h"
 #include "app/window/list/emptystateview.h"
 #include "app/window/list/filterbar.h"
 #include "app/window/list/itemlistmodel.h"
@@ -8,6 +10,7 @@
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
+#include "kit/controls/defaultkey.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
@@ -17,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +64,12 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    // The columns follow the titles the list holds.
+    connect(m_model, &QAbstractItemModel::modelReset, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::layoutChanged, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_delegate, &ItemRowDelegate::forgetColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, m_delegate, &ItemRowDelegate::forgetColumns);
 
     connect(m_quickAdd, &QuickAddRow::fullFormRequested, this, &ItemListColumn::fullFormRequested);
     connect(m_delegate, &ItemRowDelegate::toggleRequested, this,
@@ -115,6 +125,10 @@ void ItemListColumn::showSelection()
     else
         selected->clearSelection();
     m_showingSelection = false;
+    // A row chosen from elsewhere (an item brought back by Undo, one that took
+    // a deleted row's place) is brought into view, wherever the list was scrolled.
+    if (index.isValid())
+        m_list->scrollTo(index);
 }
 
 void ItemListColumn::takeSelection()
@@ -129,6 +143,26 @@ void ItemListColumn::takeSelection()
         return;
     }
     m_store.setSelection(m_model->row(chosen.first().row()).key);
+}
+
+std::optional<QString> ItemListColumn::itemBeside(const QString &key) const
+{
+    const int row = m_model->rowOf(key);
+    if (row < 0)
+        return std::nullopt;
+    const auto entryAt = [this](int position) -> std::optional<QString> {
+        const ListRow &candidate = m_model->row(position);
+        if (candidate.kind == ListRow::Kind::Entry && candidate.item)
+            return candidate.key;
+        return std::nullopt;
+    };
+    for (int below = row + 1; below < m_model->rowCount(); ++below)
+        if (std::optional<QString> found = entryAt(below))
+            return found;
+    for (int above = row - 1; above >= 0; --above)
+        if (std::optional<QString> found = entryAt(above))
+            return found;
+    return std::nullopt;
 }
 
 QMenu *ItemListColumn::rowMenu(const Item &item)
@@ -158,8 +192,32 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
             showRowMenu(m_list->visualRect(current).center());
             return true;
         }
+        const ListRow *row = current.isValid() ? &m_model->row(current.row()) : nullptr;
+        if (row && row->item && isDefaultKey(*key)) {
+            Q_EMIT editRequested();
+            return true;
+        }
+        if (row && row->item && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            confirmDelete(*row->item);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ItemListColumn::confirmDelete(const Item &item)
+{
+    if (m_confirmation)
+        return;
+    AlertDialog *box = taskDeleteConfirmation(this);
+    m_confirmation = box;
+    const QString id = item.id();
+    connect(box->findChild<QPushButton *>(u"confirmDelete"_s), &QPushButton::clicked, this, [this, id] {
+        // The store's copy as it stands now: the row may have changed under the question.
+        if (const std::optional<Item> current = m_store.item(id))
+            Q_EMIT deleteRequested(*current);
+    });
+    box->open();
 }
 
 void ItemListColumn::showRowMenu(const QPoint &position)

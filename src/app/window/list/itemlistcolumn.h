@@ -3,7 +3,10 @@
 #include "app/window/list/quickaddrow.h"
 #include "model/item.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QMenu;
 
@@ -37,15 +40,22 @@ public:
     ItemListModel *model() const { return m_model; }
     ItemRowDelegate *delegate() const { return m_delegate; }
 
+    // The item that takes the place of `key`'s row once that row goes: the
+    // next item below it, else the nearest above; none when it is alone.
+    std::optional<QString> itemBeside(const QString &key) const;
+
     // The context menu of a row, for the row's copy of its item; the caller shows it.
     QMenu *rowMenu(const Item &item);
 
 Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);
     void deleteRequested(const orvella::Item &item);
+    // Return on a row: the user wants to edit the selected item.
+    void editRequested();
 
 protected:
-    // Shift+F10 on the list opens the current row's menu, as the Menu key does.
+    // Shift+F10 on the list opens the current row's menu, as the Menu key
+    // does; Return asks to edit the row, Delete asks whether to delete it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -53,6 +63,7 @@ private:
     void showSelection();
     void takeSelection();
     void showRowMenu(const QPoint &position);
+    void confirmDelete(const Item &item);
 
     Store &m_store;
     ListSnapshot &m_snapshot;
@@ -67,6 +78,7 @@ private:
     // What the rows shown were built from.
     quint64 m_shownDocument = 0;
     QDate m_shownToday;
+    QPointer<QWidget> m_confirmation;
 };
 
 } // namespace orvella

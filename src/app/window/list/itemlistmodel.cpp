@@ -1,6 +1,7 @@
 #include "app/window/list/itemlistmodel.h"
 
 #include "app/editing/editingtexts.h"
+#include "kit/pills/labels.h"
 #include "model/servicetext.h"
 
 #include <QHash>
@@ -61,7 +62,7 @@ bool sameRow(const ListRow &a, const ListRow &b, ItemListModel::Items items)
     if (items == ItemListModel::Items::MayHaveChanged)
         return a == b;
     return a.kind == b.kind && a.key == b.key && a.title == b.title && a.lateCount == b.lateCount &&
-        a.sectionRedundant == b.sectionRedundant && a.shaded == b.shaded &&
+        a.sectionRedundant == b.sectionRedundant && a.shaded == b.shaded && a.late == b.late &&
         a.item.has_value() == b.item.has_value();
 }
 
@@ -76,12 +77,21 @@ bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int 
 }
 
 // What a screen reader says for a row: the title and what the row draws
-// around it (the check, the due day, the priority and the flag).
-QString spokenRow(const Item &item)
+// around it (the check, the section, who, the channel, the due day and
+// whether it is late, the priority and the flag).
+QString spokenRow(const ListRow &row)
 {
-    QStringList parts {ServiceText::shownLine(item.title), item.status == ItemStatus::Done ? u"done"_s : u"open"_s};
+    const Item &item = *row.item;
+    QStringList parts {ServiceText::shownLine(item.title), item.status == ItemStatus::Done ? u"done"_s : u"open"_s,
+                       sectionLabel(item.section)};
+    const QString source = item.source ? ServiceText::shownLine(*item.source).simplified() : QString();
+    if (!source.isEmpty())
+        parts << source;
+    parts << channelLabel(item.channel);
     if (item.due)
         parts << u"due "_s + QLocale().toString(*item.due, QLocale::LongFormat);
+    if (row.late)
+        parts << u"late"_s;
     parts << EditingTexts::priorityName(item.priority) + u" priority"_s;
     if (item.flagged)
         parts << u"flagged"_s;
@@ -104,7 +114,7 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return row.item ? row.item->title : row.title;
     case Qt::AccessibleTextRole:
-        return row.item ? spokenRow(*row.item) : row.title;
+        return row.item ? spokenRow(row) : row.title;
     case KeyRole:
         return row.key;
     case HeaderRole:

@@ -12,9 +12,10 @@
 namespace orvella {
 
 ItemListView::ItemListView(QWidget *parent)
-    : QListView(parent)
+    : KeyboardListView(parent)
     , m_empty(new EmptyStateView(this))
 {
+    setAccessibleName(QStringLiteral("List"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -80,6 +81,24 @@ void ItemListView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QListView::mouseReleaseEvent(event);
+}
+
+void ItemListView::focusInEvent(QFocusEvent *event)
+{
+    KeyboardListView::focusInEvent(event);
+    // Coming into the list, a screen reader says the row the keyboard is on,
+    // not only that this is a list: told after Qt tells of the list itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QModelIndex current = currentIndex();
+            if (QAccessible::isActive() && hasFocus() && current.isValid()) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(current.row());
+                QAccessible::updateAccessibility(&focus);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ItemListView::resizeEvent(QResizeEvent *event)

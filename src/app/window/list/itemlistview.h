@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "kit/controls/keyboardlistview.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class EmptyStateView;
 // The item list's view: rows of different heights scrolled by the pixel,
 // hover tracked for the rows' flags, and a placeholder over its centre while
 // it is empty. A change of its rows keeps the row at the top where it was.
-class ItemListView : public QListView
+class ItemListView : public KeyboardListView
 {
     Q_OBJECT
 
@@ -30,6 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
 

@@ -28,6 +28,12 @@ const ListRow *rowOf(const QModelIndex &index)
     return &model->row(index.row());
 }
 
+const QAbstractItemModel *listModelOf(const QWidget &view)
+{
+    const auto *list = qobject_cast<const QAbstractItemView *>(&view);
+    return list ? list->model() : nullptr;
+}
+
 QColor withAlpha(QColor colour, qreal alpha)
 {
     colour.setAlphaF(float(alpha));
@@ -53,9 +59,52 @@ ItemRowDelegate::ItemRowDelegate(LinkOpener &links, MotionDriver &motion, std::f
 
 const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
 {
-    if (!m_metrics || m_metrics->font != view.font())
+    if (!m_metrics || m_metrics->font != view.font()) {
         m_metrics = RowMetrics::of(view);
+        m_widestTitle.reset();
+        m_columns.reset();
+    }
     return *m_metrics;
+}
+
+void ItemRowDelegate::forgetColumns()
+{
+    m_widestTitle.reset();
+    m_columns.reset();
+}
+
+ItemRowColumns ItemRowDelegate::columnsFor(const QWidget &view, const QAbstractItemModel *model, qreal width) const
+{
+    const ItemRowPainter rows(view, metrics(view));
+    const auto *items = qobject_cast<const ItemListModel *>(model);
+    if (!items)
+        return rows.columns(width, ItemRowPainter::titleWanted);
+    if (!m_widestTitle) {
+        // Past the cap nothing changes: the search stops at the first title that reaches it.
+        qreal widest = 0;
+        for (const ListRow &row : items->rows()) {
+            if (!row.item)
+                continue;
+            widest = std::max(widest, rows.titleNeed(*row.item));
+            if (widest >= ItemRowPainter::titleWanted)
+                break;
+        }
+        m_widestTitle = widest;
+        m_columns.reset();
+    }
+    if (!m_columns || m_columns->first != width)
+        m_columns = std::pair(width, rows.columns(width, *m_widestTitle));
+    return m_columns->second;
+}
+
+ItemRowGeometry ItemRowDelegate::geometryAt(const QWidget &view, const ListRow &row, const QRectF &rect) const
+{
+    if (!row.item)
+        return {};
+    const ItemRowPainter rows(view, metrics(view));
+    const ItemRowStyle style =
+        ItemRowStyle::of(*row.item, row.sectionRedundant, false, m_today(), paletteOf(view), m_dates);
+    return rows.layout(*row.item, style, rect, columnsFor(view, listModelOf(view), rect.width()));
 }
 
 void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -98,7 +147,8 @@ void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const bool hovering = option.state & QStyle::State_MouseOver;
     const ItemRowStyle style =
         ItemRowStyle::of(*row->item, row->sectionRedundant, hovering, m_today(), palette, m_dates);
-    rows.paint(*painter, *row->item, style, rows.layout(*row->item, style, rect), m_motion);
+    rows.paint(*painter, *row->item, style,
+               rows.layout(*row->item, style, rect, columnsFor(view, index.model(), rect.width())), m_motion);
     ringCurrent();
 }
 
@@ -120,7 +170,7 @@ ItemRowDelegate::Area ItemRowDelegate::areaAt(const QWidget &view, const ListRow
     const ItemRowPainter rows(view, metrics(view));
     const ItemRowStyle style =
         ItemRowStyle::of(*row.item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
-    const ItemRowGeometry g = rows.layout(*row.item, style, rect);
+    const ItemRowGeometry g = rows.layout(*row.item, style, rect, columnsFor(view, listModelOf(view), rect.width()));
     if (hits(g.check, position))
         return Area::Check;
     if (hits(g.flag, position))
@@ -139,7 +189,7 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
     const ItemRowPainter rows(view, metrics(view));
     const ItemRowStyle style =
         ItemRowStyle::of(item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
-    const ItemRowGeometry g = rows.layout(item, style, rect);
+    const ItemRowGeometry g = rows.layout(item, style, rect, columnsFor(view, listModelOf(view), rect.width()));
     if (hits(g.check, position))
         return style.checkToolTip;
     if (hits(g.flag, position))

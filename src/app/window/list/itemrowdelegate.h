@@ -44,6 +44,11 @@ public:
     QString toolTipAt(const QWidget &view, const ListRow &row, const QRectF &rect,
                       const QPointF &position) const;
 
+    // Where the parts of an entry row drawn in `rect` of `view` lie, as painted.
+    ItemRowGeometry geometryAt(const QWidget &view, const ListRow &row, const QRectF &rect) const;
+    // The rows changed: the columns are decided again from their titles.
+    void forgetColumns();
+
 Q_SIGNALS:
     void toggleRequested(const orvella::Item &item);
     void flagRequested(const orvella::Item &item);
@@ -55,6 +60,8 @@ protected:
 private:
     // The view's row metrics, worked out again when its font changes.
     const RowMetrics &metrics(const QWidget &view) const;
+    // The columns every row of `view` is drawn with at `width`.
+    ItemRowColumns columnsFor(const QWidget &view, const QAbstractItemModel *model, qreal width) const;
 
     LinkOpener &m_links;
     MotionDriver &m_motion;
@@ -63,6 +70,9 @@ private:
     Area m_pressed = Area::None;
     QPersistentModelIndex m_pressedIndex;
     mutable std::optional<RowMetrics> m_metrics;
+    // The widest title's need, capped, and the columns last decided from it.
+    mutable std::optional<qreal> m_widestTitle;
+    mutable std::optional<std::pair<qreal, ItemRowColumns>> m_columns;
     ShortDateFormat m_dates;
 };
 

@@ -11,6 +11,7 @@
 #include "model/noteline.h"
 #include "model/servicetext.h"
 #include "model/shortdateformat.h"
+#include "model/wireenum.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -39,9 +40,7 @@ constexpr qreal secondLineGap = 6;
 constexpr qreal minimumSpace = 8;
 constexpr qreal whoWidth = 130;
 constexpr qreal dueWidth = 76;
-// What a title is given before the who and due columns give up width, and
-// the narrowest either is still drawn at.
-constexpr qreal titleWanted = 200;
+// The narrowest the who and due columns are still drawn at.
 constexpr qreal whoFloor = 48;
 constexpr qreal dueFloor = 40;
 constexpr qreal markWidth = 12;
@@ -160,7 +159,8 @@ ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hove
     style.checkSymbol = done ? u"checkmark.circle.fill"_s : u"circle"_s;
     style.checkColour = done ? palette.done : palette.faint;
     style.checkToolTip = done ? u"Mark as not done"_s : u"Mark as done"_s;
-    style.titleColour = done ? palette.faint : palette.text;
+    // Quieter than an open title, still read at ease.
+    style.titleColour = done ? palette.muted : palette.text;
     style.starsOpacity = done ? 0.4 : 1.0;
     style.starCount = PriorityStars::starCount(item.priority, false);
     style.showsFlag = item.flagged || hovering;
@@ -220,7 +220,44 @@ ItemRowPainter::ItemRowPainter(const QWidget &view, const RowMetrics &metrics)
 {
 }
 
+qreal ItemRowPainter::titleNeed(const Item &item) const
+{
+    const RowMetrics &m = m_metrics;
+    qreal need = std::ceil(QFontMetricsF(m.title).horizontalAdvance(oneLine(item.title)));
+    if (const int stars = PriorityStars::starCount(item.priority, false); stars > 0)
+        need += titleGap + stars * m.starSide + (stars - 1) * starGap;
+    return need + titleGap + m.flagSide;
+}
+
+ItemRowColumns ItemRowPainter::columns(qreal rowWidth, qreal titleNeed) const
+{
+    const RowMetrics &m = m_metrics;
+    // What every row has besides its title and the two columns: the insets,
+    // stripe, check, mark, the widest channel pill and the gaps between.
+    qreal widestPill = 0;
+    for (const Channel channel : allCases<Channel>())
+        widestPill = std::max(widestPill, channelLabelOf(m, channel).size().grownBy(pillPadding).width());
+    const qreal fixed = 2 * inset + 3 + spacing + m.checkSide + spacing + markWidth + spacing + widestPill +
+        spacing + minimumSpace + spacing;
+    const qreal spare = rowWidth - fixed - std::min(titleNeed, titleWanted);
+    ItemRowColumns columns {whoWidth, dueWidth};
+    if (spare < dueWidth + spacing + whoWidth + spacing) {
+        columns.who = std::max(0.0, spare - dueWidth - 2 * spacing);
+        if (columns.who < whoFloor)
+            columns.who = 0;
+        if (columns.who == 0 && spare < dueWidth + spacing)
+            columns.due = std::max(0.0, spare - spacing) < dueFloor ? 0 : std::max(0.0, spare - spacing);
+    }
+    return columns;
+}
+
 ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &style, const QRectF &rect) const
+{
+    return layout(item, style, rect, columns(rect.width(), titleNeed(item)));
+}
+
+ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &style, const QRectF &rect,
+                                       const ItemRowColumns &columns) const
 {
     ItemRowGeometry g;
     const RowMetrics &m = m_metrics;
@@ -238,23 +275,9 @@ ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &sty
     right -= markWidth + spacing;
     const QSizeF pill = channelLabelOf(m, item.channel).size().grownBy(pillPadding);
 
-    // The who and due columns keep their widths while the title has the room
-    // it needs; in a narrower row the title comes first: the who column
-    // narrows, then goes, then the due label does.
-    const QString wholeTitle = oneLine(item.title);
-    const qreal titleNeed =
-        std::min(std::ceil(QFontMetricsF(m.title).horizontalAdvance(wholeTitle)), titleWanted);
-    const qreal fixedAfter = pill.width() + spacing + minimumSpace + spacing;
-    qreal spare = right - x - fixedAfter - titleNeed;
-    qreal due = dueWidth;
-    qreal who = whoWidth;
-    if (spare < due + spacing + who + spacing) {
-        who = std::max(0.0, spare - due - 2 * spacing);
-        if (who < whoFloor)
-            who = 0;
-        if (who == 0 && spare < due + spacing)
-            due = std::max(0.0, spare - spacing) < dueFloor ? 0 : std::max(0.0, spare - spacing);
-    }
+    // The who and due columns are the list's, so they line up row under row.
+    const qreal due = columns.due;
+    const qreal who = columns.who;
     const qreal smallHeight = m.smallHeight;
     if (due > 0) {
         g.due = QRectF(right - due, cy - smallHeight / 2, due, smallHeight);

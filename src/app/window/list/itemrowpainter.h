@@ -73,6 +73,16 @@ struct ItemRowGeometry
     QRectF mark;
 };
 
+// The widths of the columns after a row's title, the same for every row of a
+// list at one width so that they line up; 0 for a column not drawn.
+struct ItemRowColumns
+{
+    qreal who = 0;
+    qreal due = 0;
+
+    friend bool operator==(const ItemRowColumns &, const ItemRowColumns &) = default;
+};
+
 // The fonts and sizes rows are drawn with, from the view's font. Worked out
 // once per font: asking the font system for them row by row is slow.
 struct RowMetrics
@@ -108,6 +118,20 @@ public:
 
     const RowMetrics &metrics() const { return m_metrics; }
 
+    // The room a row's title asks for on one line, its stars and flag
+    // included (the flag shows under the pointer, so it always counts).
+    qreal titleNeed(const Item &item) const;
+    // The most a list's widest title asks for before the who and due columns
+    // give up width; longer titles wrap.
+    static constexpr qreal titleWanted = 320;
+    // The columns of rows `rowWidth` wide whose widest title asks for
+    // `titleNeed`: the who and due columns keep their widths while the
+    // titles fit on one line beside them; where they do not, the who column
+    // narrows, then goes, then the due label does.
+    ItemRowColumns columns(qreal rowWidth, qreal titleNeed) const;
+    ItemRowGeometry layout(const Item &item, const ItemRowStyle &style, const QRectF &rect,
+                           const ItemRowColumns &columns) const;
+    // A row on its own: the columns decided from its title alone.
     ItemRowGeometry layout(const Item &item, const ItemRowStyle &style, const QRectF &rect) const;
     void paint(QPainter &painter, const Item &item, const ItemRowStyle &style,
                const ItemRowGeometry &geometry, MotionDriver &motion) const;

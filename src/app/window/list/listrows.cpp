@@ -22,7 +22,7 @@ ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0
 }
 
 void appendEntries(QList<ListRow> &rows, const ItemList &items, const QList<qsizetype> &places,
-                   bool sectionRedundant)
+                   bool sectionRedundant, QDate today)
 {
     bool shaded = false;
     for (const qsizetype at : places) {
@@ -31,6 +31,7 @@ void appendEntries(QList<ListRow> &rows, const ItemList &items, const QList<qsiz
         row.item = SharedItem(items, at);
         row.sectionRedundant = sectionRedundant;
         row.shaded = shaded;
+        row.late = items.at(at).isOverdue(today);
         shaded = !shaded;
         rows.append(std::move(row));
     }
@@ -44,7 +45,7 @@ QList<ListRow> buildListRows(const ListFigures &figures)
     rows.reserve(figures.visible.size() + 4);
     const ItemList &items = figures.items;
     if (figures.customised) {
-        appendEntries(rows, items, figures.visible, figures.sectionFilter.has_value());
+        appendEntries(rows, items, figures.visible, figures.sectionFilter.has_value(), figures.today);
         return rows;
     }
 
@@ -63,7 +64,7 @@ QList<ListRow> buildListRows(const ListFigures &figures)
     }
     if (!due.isEmpty()) {
         rows.append(header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, late));
-        appendEntries(rows, items, due, false);
+        appendEntries(rows, items, due, false, figures.today);
     }
     for (const Section section : {Section::Action, Section::Waiting, Section::Note}) {
         const auto &places = bySection[std::size_t(section)];
@@ -71,7 +72,7 @@ QList<ListRow> buildListRows(const ListFigures &figures)
             continue;
         rows.append(
             header(ListRow::Kind::SectionHeader, u"group:"_s + rawValue(section), sectionPlural(section)));
-        appendEntries(rows, items, places, true);
+        appendEntries(rows, items, places, true, figures.today);
     }
     return rows;
 }

@@ -73,6 +73,8 @@ struct ListRow
     bool sectionRedundant = false;
     // Entries: every other row of a run is shaded.
     bool shaded = false;
+    // Entries: open and due before today, as the due day's colour shows.
+    bool late = false;
 
     bool isHeader() const { return kind != Kind::Entry; }
 

@@ -1,5 +1,7 @@
 #include "app/window/list/quickaddrow.h"
 
+#include "kit/controls/roleaccess.h"
+#include "kit/controls/comboaccess.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
@@ -7,6 +9,7 @@
 #include "kit/pills/labels.h"
 #include "kit/pills/prioritystars.h"
 #include "kit/text/limitedtext.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "model/fieldlimits.h"
@@ -40,6 +43,7 @@ PriorityButton::PriorityButton(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    exposeAsButton(this, "clicked");
     setPriority(Priority::Medium);
 }
 
@@ -101,6 +105,7 @@ QuickAddRow::QuickAddRow(Store &store, const Clock &clock, QWidget *parent)
     plus->makeDecoration();
     m_title = new QLineEdit(this);
     m_title->setFrame(false);
+    markFieldFocus(m_title);
     m_title->setPlaceholderText(u"Add something…"_s);
     m_title->setToolTip(u"Type what needs doing and press Return"_s);
     m_title->setAccessibleName(u"New task"_s);
@@ -122,7 +127,7 @@ QuickAddRow::QuickAddRow(Store &store, const Clock &clock, QWidget *parent)
     detailLine->setSpacing(10);
     m_section = new QComboBox(this);
     m_section->setToolTip(u"Which list this goes on"_s);
-    m_section->setAccessibleName(u"Type"_s);
+    nameChoiceBox(m_section, u"Type"_s);
     m_section->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const Section section : pickerSections)
         m_section->addItem(sectionLabel(section));

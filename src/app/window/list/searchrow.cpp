@@ -1,8 +1,10 @@
 #include "app/window/list/searchrow.h"
 
+#include "kit/controls/comboaccess.h"
 #include "app/window/list/filtermenu.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/drawing/drawing.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -57,6 +59,7 @@ SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
     glass->makeDecoration();
     m_search = new QLineEdit(m_field);
     m_search->setFrame(false);
+    markFieldFocus(m_search);
     m_search->setPlaceholderText(u"Search…"_s);
     m_search->setAccessibleName(u"Search"_s);
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -76,7 +79,7 @@ SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
 
     m_sort = new QComboBox(this);
     m_sort->setToolTip(u"Sort the list"_s);
-    m_sort->setAccessibleName(u"Sort"_s);
+    nameChoiceBox(m_sort, u"Sort"_s);
     m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SortField sortField : allSortFields)
         m_sort->addItem(sortFieldLabel(sortField), sortFieldId(sortField));

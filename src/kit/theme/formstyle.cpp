@@ -1,8 +1,9 @@
-#include "app/editing/editingstyle.h"
+#include "kit/theme/formstyle.h"
 
 #include "kit/drawing/icons.h"
 #include "kit/text/limitedtext.h"
 #include "kit/text/outsidetext.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/readableink.h"
 #include "kit/theme/theme.h"
@@ -285,10 +286,12 @@ QLineEdit *whoField(const QString &text, int limit, QWidget *parent)
 {
     auto *who = new QLineEdit(parent);
     who->setObjectName(QStringLiteral("who"));
+    who->setAccessibleName(QStringLiteral("Who"));
     who->setFont(EditingType::callout());
     who->setPlaceholderText(QStringLiteral("Nobody in particular"));
     who->setToolTip(QStringLiteral("Who it involves, or where it came from — a person or an occasion"));
     who->setText(text);
+    markFieldFocus(who);
     new LimitedText(limit, who);
     return who;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The text styles and small painted pieces the item editor and the new-task
-// form share. Colours come from the palette of the widget's own scheme each
-// time it paints or its palette changes, so light and dark follow at once.
+// The form style: the text styles and small painted pieces the forms of every
+// window share (the item editor and the new-task form, the AI pane's and the
+// account windows' forms). Colours come from the palette of the widget's own
+// scheme each time it paints or its palette changes, so light and dark follow
+// at once.
 
 #include "kit/drawing/symbolview.h" // the forms' symbols, SymbolView
 #include "kit/theme/palette.h"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace orvella {
+
+// The program's one HTTP session, made when the first request needs it: a
+// launch that shows the list kept from the last run draws its first frame
+// without setting up the network stack.
+class NetworkSession
+{
+public:
+    // `make` runs once, when the first request is sent; the session it hands
+    // back stays its maker's.
+    explicit NetworkSession(std::function<QNetworkAccessManager *()> make);
+    // A session made already.
+    explicit NetworkSession(QNetworkAccessManager &made);
+
+    NetworkSession(const NetworkSession &) = delete;
+    NetworkSession &operator=(const NetworkSession &) = delete;
+
+    // The session, made now if nothing has asked for it before; null once
+    // its maker has let it go.
+    QNetworkAccessManager *get();
+    bool isMade() const { return m_made; }
+
+private:
+    std::function<QNetworkAccessManager *()> m_make;
+    QPointer<QNetworkAccessManager> m_session;
+    bool m_made = false;
+};
+
+} // namespace orvella

@@ -1,0 +1,7 @@
+#include "app/context/applog.h"
+
+namespace orvella {
+
+Q_LOGGING_CATEGORY(lcApp, "orvella.app", QtCriticalMsg)
+
+} // namespace orvella

@@ -1,0 +1,36 @@
+#include "app/window/keyboardhome.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+
+namespace orvella {
+
+void sendKeyboardToList(QAbstractItemView *list)
+{
+    if (!list || !list->isVisibleTo(list->window()) || !list->isEnabled())
+        return;
+    if (!list->currentIndex().isValid() && list->model() && list->model()->rowCount() > 0)
+        list->setCurrentIndex(list->model()->index(0, 0));
+    list->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    list->setFocus(Qt::OtherFocusReason);
+    list->viewport()->update();
+}
+
+void keepKeyboardHome(QWidget *window, QAbstractItemView *list, QWidget *skipped)
+{
+    const QPointer<QAbstractItemView> home(list);
+    const QPointer<QWidget> left(skipped);
+    QObject::connect(qApp, &QApplication::focusChanged, window, [window, home, left](QWidget *old, QWidget *now) {
+        if (!old || !home || old == home || old->window() != window || (left && left->isAncestorOf(old)))
+            return;
+        // Gone to another window (a dialog, a menu) or with the window itself: not ours to move.
+        if (now ? now->window() != window : QApplication::activeWindow() != window)
+            return;
+        // Moved on by the user (Tab, a click), it stays where it went.
+        if (old->isEnabled() && old->isVisibleTo(window))
+            return;
+        sendKeyboardToList(home);
+    });
+}
+
+} // namespace orvella

@@ -1,0 +1,635 @@
+// The main window as a screen reader meets it, through Qt's accessibility
+// layer: what the window tells the desktop's accessibility bus while it is
+// worked by keyboard, and how its controls describe themselves.
+
+#include "../toolbar/toolbartesting.h"
+#include "accessibilityrecorder.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/account/settingswindow.h"
+#include "app/account/settingswindowhost.h"
+#include "app/ai/aipane.h"
+#include "app/ai/aipanetab.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/quickaddrow.h"
+#include "app/window/list/searchrow.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/windowoverlays.h"
+#include "kit/controls/segmentedcontrol.h"
+#include "kit/pills/sectionchip.h"
+#include "kit/theme/controledgestyle.h"
+#include "shownmainwindow.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describe(const QWidget *widget)
+{
+    QStringList chain;
+    for (const QWidget *up = widget; up && chain.size() < 4; up = up->parentWidget())
+        chain << QString::fromLatin1(up->metaObject()->className()) + u':' + up->objectName();
+    return chain.join(u" < "_s);
+}
+
+// Roles a user works with, as opposed to text, pictures and frames.
+bool interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::PageTab:
+    case QAccessible::PageTabList:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::Link:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a screen reader finds wrong in `window` as it stands: interactive
+// controls without a name, controls the keyboard reaches that say nothing of
+// what they are, decorations posing as buttons, descriptions in markup.
+QStringList faultsIn(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->window() != window || qobject_cast<QScrollBar *>(widget))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible || accessible->state().invisible)
+            continue;
+        const QAccessible::Role role = accessible->role();
+        const QString name = accessible->text(QAccessible::Name).trimmed();
+        const bool takesKeys = widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+        // The list views' inner viewports and the like take no keys of their own.
+        if (interactive(role) && name.isEmpty())
+            faults << u"no name: "_s + describe(widget);
+        // Read-only text the keyboard selects in is text, not a control.
+        if (takesKeys && !interactive(role) && role != QAccessible::Grouping && role != QAccessible::Window &&
+            role != QAccessible::Dialog && role != QAccessible::StaticText && role != QAccessible::Document)
+            faults << u"takes the keyboard but says it is a "_s + QString::number(role, 16) + u": "_s +
+                describe(widget);
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if (button && button->focusPolicy() == Qt::NoFocus &&
+            button->testAttribute(Qt::WA_TransparentForMouseEvents) && role == QAccessible::Button)
+            faults << u"a decoration posing as a button: "_s + describe(widget);
+        const QString description = accessible->text(QAccessible::Description);
+        if (description.contains(u'<') && Qt::mightBeRichText(description))
+            faults << u"markup in the description \""_s + description + u"\": "_s + describe(widget);
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    MainWindow &build(QSize size = MainWindow::defaultSize)
+    {
+        showMainWindow(fixture, snapshot, built, size);
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
+            qFatal("the main window did not become active");
+        return *built;
+    }
+    DetailColumn &column() { return *built->findChild<DetailColumn *>(); }
+    QAbstractItemView *list() { return built->findChild<ItemListColumn *>()->listView(); }
+    static void tabInto(QWidget *widget)
+    {
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        widget->setFocus(Qt::TabFocusReason);
+    }
+
+    // Tab round `window` from its first stop: every stop reports focus with a name.
+    void walkByTab(QWidget *window, AccessibilityRecorder &heard, const QString &screen)
+    {
+        QWidget *start = nullptr;
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+                !widget->focusProxy() && widget->window() == window && !qobject_cast<QScrollBar *>(widget)) {
+                start = widget;
+                break;
+            }
+        QVERIFY2(start, qPrintable(screen));
+        tabInto(start);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        for (int step = 0; step < 120; ++step) {
+            heard.clear();
+            QWidget *from = QApplication::focusWidget();
+            QVERIFY2(from, qPrintable(screen + u": the keyboard went nowhere"_s));
+            QTest::keyClick(from, Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (now == start || now == from)
+                break;
+            const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
+            QVERIFY2(!focus.isEmpty(), qPrintable(screen + u": no focus told for "_s + describe(now)));
+            const HeardEvent &last = focus.constLast();
+            QVERIFY2(!last.name.trimmed().isEmpty(),
+                     qPrintable(screen + u": focus on a nameless "_s + describe(now)));
+            const QStringList stray = heard.strayFocus();
+            QVERIFY2(stray.isEmpty(), qPrintable(screen + u": stray focus from "_s + stray.join(u", "_s)));
+        }
+        const QStringList faults = faultsIn(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(screen + u":\n  "_s + faults.join(u"\n  "_s)));
+    }
+
+    SegmentedControl *segmentedNamed(const QString &name)
+    {
+        for (SegmentedControl *control : built->findChildren<SegmentedControl *>())
+            if (control->isVisible() && control->accessibleName() == name)
+                return control;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (ControlEdgeStyle::replaces(QApplication::style()))
+            QApplication::setStyle(new ControlEdgeStyle);
+        // Qt tells assistive technology nothing until its bridge to the
+        // accessibility bus is up (run-on-accessibility-bus.sh).
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus: run through run-on-accessibility-bus.sh", 10000);
+    }
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup()
+    {
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+
+    // Whatever the detail column shows next, and whatever pane opens, only
+    // the widget the keyboard is in says it has focus: a hidden month grid or
+    // another pane's rows changing their current cell stay silent.
+    void onlyTheKeyboardsWidgetReportsFocus()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        AccessibilityRecorder heard;
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+
+        // The editor, then back to the list.
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        store.setSelection(itemNamed(store, u"Call Ana"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        QTest::qWait(50);
+        // A pane over the editor, and Back to the editor.
+        fixture.router->setScreen(PaneScreen::Rules);
+        QTRY_VERIFY(column().backButton());
+        column().backButton()->click();
+        QTRY_VERIFY(column().itemDetail());
+        // The new-task form, left by Escape.
+        QTest::keyClick(rows, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        QWidget *inForm = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        QVERIFY(inForm);
+        tabInto(inForm);
+        QTRY_COMPARE(QApplication::focusWidget(), inForm);
+        QTest::keyClick(inForm, Qt::Key_Escape);
+        QTRY_VERIFY(!column().draftPane());
+        // A deletion while the editor shows the item.
+        store.setSelection(itemNamed(store, u"Book flights"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        built->deleteWithUndo(*itemNamed(store, u"Book flights"_s));
+        QTRY_VERIFY(!itemNamed(store, u"Book flights"_s));
+        QTest::qWait(50);
+        // People, then the connections' token sheet.
+        fixture.router->setScreen(PaneScreen::People);
+        QTRY_VERIFY(column().pane());
+        QTest::qWait(200);
+        fixture.router->setScreen(PaneScreen::Connections);
+        QTRY_VERIFY(qobject_cast<ConnectionsWindow *>(column().pane()));
+        auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        QTest::qWait(200);
+
+        QVERIFY(!heard.ofType(QAccessible::Focus).isEmpty());
+        QStringList stray;
+        QStringList gridsBeingBuilt;
+        for (const QString &sender : heard.strayFocus())
+            (sender.startsWith(u"QCalendarView"_s) ? gridsBeingBuilt : stray) << sender;
+        QVERIFY2(stray.isEmpty(), qPrintable(u"focus reported without the keyboard by:\n  "_s +
+                                             stray.join(u"\n  "_s)));
+        // Qt's month grid reports focus on its first day while Qt builds it,
+        // before the program can quiet it; each editor or form built tells
+        // it once.
+        QEXPECT_FAIL("", "a month grid reports focus as Qt builds it", Continue);
+        QVERIFY(gridsBeingBuilt.isEmpty());
+    }
+
+    // A built month grid stays quiet while closed: the editor given a new
+    // due day moves the grid's current day without a word to the reader.
+    void aClosedMonthGridStaysQuiet()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QTRY_VERIFY(column().itemDetail());
+        QTest::qWait(50);
+        AccessibilityRecorder heard;
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        for (const QDate day : {QDate(2026, 3, 9), QDate(2026, 5, 21), QDate(2027, 1, 2)})
+            picker->setDate(day);
+        QTest::qWait(50);
+        QVERIFY2(heard.strayFocus().isEmpty(), qPrintable(heard.strayFocus().join(u"\n"_s)));
+    }
+
+    // Every screen walked by Tab: each stop tells the reader where the
+    // keyboard is with a name; nothing interactive goes unnamed, no control
+    // the keyboard reaches hides what it is, no description is markup.
+    void everyScreenByKeyboard()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        AccessibilityRecorder heard;
+        built->state().setPaneOpen(false);
+        walkByTab(built, heard, u"the list"_s);
+        const std::pair<PaneScreen, QString> panes[] = {{PaneScreen::Rules, u"rules"_s},
+                                                        {PaneScreen::People, u"people"_s},
+                                                        {PaneScreen::Connections, u"connections"_s}};
+        for (const auto &[screen, name] : panes) {
+            fixture.router->setScreen(screen);
+            QTRY_VERIFY(column().pane());
+            QTest::qWait(200);
+            walkByTab(built, heard, name);
+        }
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        for (const AIPaneTab tab : {AIPaneTab::Briefing, AIPaneTab::Updates, AIPaneTab::Credits, AIPaneTab::Tune}) {
+            built->state().setAiTab(tab);
+            QTest::qWait(200);
+            walkByTab(built, heard, u"AI "_s + tabLabel(tab));
+        }
+        fixture.router->setScreen(std::nullopt);
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        walkByTab(built, heard, u"the editor"_s);
+        built->toolbar()->newTask();
+        QTRY_VERIFY(column().draftPane());
+        walkByTab(built, heard, u"the new-task form"_s);
+    }
+
+    void theSettingsWindowByKeyboard()
+    {
+        fixture.signedInStore();
+        AccessibilityRecorder heard;
+        {
+            SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host.open();
+            SettingsWindow *settings = host.window();
+            QVERIFY(settings);
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            // The window is a window, named by its title.
+            QAccessibleInterface *window = QAccessible::queryAccessibleInterface(settings);
+            QVERIFY(window);
+            QCOMPARE(window->role(), QAccessible::Window);
+            QCOMPARE(window->text(QAccessible::Name), settings->windowTitle());
+            for (const SettingsWindow::Tab tab : {SettingsWindow::General, SettingsWindow::AI, SettingsWindow::Account}) {
+                settings->showTab(tab);
+                QTest::qWait(200);
+                walkByTab(settings, heard, u"settings "_s + QString::number(tab));
+            }
+            settings->close();
+        }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    void theSignedOutWindowByKeyboard()
+    {
+        fixture.signedOutStore();
+        build();
+        AccessibilityRecorder heard;
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        walkByTab(built, heard, u"signed out"_s);
+        // The panel dots say which panel shows.
+        int checked = 0;
+        int dots = 0;
+        for (QAbstractButton *button : built->signedOutPage()->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || !button->inherits("orvella::ShowcaseDot"))
+                continue;
+            ++dots;
+            QAccessibleInterface *dot = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(dot->state().checkable);
+            checked += dot->state().checked ? 1 : 0;
+        }
+        QVERIFY(dots >= 2);
+        QCOMPARE(checked, 1);
+    }
+
+    // Drop-downs are named by what they choose; their choice is their value.
+    void dropDownsNamedByWhatTheyChoose()
+    {
+        fixture.signedInStore();
+        build();
+        auto *column = built->findChild<ItemListColumn *>();
+        QComboBox *sort = column->findChild<SearchRow *>()->findChild<QComboBox *>();
+        QComboBox *type = column->quickAddRow()->findChild<QComboBox *>();
+        QVERIFY(sort && type);
+        for (const auto &[box, name] : {std::pair {sort, u"Sort"_s}, std::pair {type, u"Type"_s}}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+            QCOMPARE(accessible->text(QAccessible::Value), box->currentText());
+            QVERIFY(accessible->childCount() >= 1);
+        }
+        // A new choice is told as the value.
+        AccessibilityRecorder heard;
+        type->setCurrentIndex((type->currentIndex() + 1) % type->count());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(type);
+        QCOMPARE(accessible->text(QAccessible::Value), type->currentText());
+        QCOMPARE(accessible->text(QAccessible::Name), u"Type"_s);
+    }
+
+    // The painted segmented controls read as tabs or radio buttons: each
+    // choice named, the chosen one checked, a change told, a press from the
+    // reader choosing.
+    void segmentedControlsTellTheirChoice_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::newRow("AI pane's tabs") << u"ai"_s << u"Section"_s << int(QAccessible::PageTab);
+        QTest::newRow("form's priority") << u"form"_s << u"Priority"_s << int(QAccessible::RadioButton);
+        QTest::newRow("form's section") << u"form"_s << u"Section"_s << int(QAccessible::RadioButton);
+        QTest::newRow("editor's priority") << u"editor"_s << u"Priority"_s << int(QAccessible::RadioButton);
+    }
+    void segmentedControlsTellTheirChoice()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (where == u"ai"_s) {
+            fixture.router->setScreen(PaneScreen::AI);
+            QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        } else if (where == u"form"_s) {
+            built->toolbar()->newTask();
+            QTRY_VERIFY(column().draftPane());
+        } else {
+            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+        }
+        SegmentedControl *control = nullptr;
+        QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()),
+                 role == QAccessible::PageTab ? int(QAccessible::PageTabList) : int(QAccessible::Grouping));
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(accessible->childCount(), int(control->segments().size()));
+        const auto checkedOnes = [&] {
+            QList<int> checked;
+            for (int i = 0; i < accessible->childCount(); ++i) {
+                QAccessibleInterface *segment = accessible->child(i);
+                if (segment->state().checked)
+                    checked << i;
+            }
+            return checked;
+        };
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface *segment = accessible->child(i);
+            QCOMPARE(int(segment->role()), role);
+            QCOMPARE(segment->text(QAccessible::Name), control->segments().at(i));
+            QCOMPARE(segment->parent(), accessible);
+            QCOMPARE(accessible->indexOfChild(segment), i);
+        }
+        QCOMPARE(checkedOnes(), QList<int> {control->currentIndex()});
+
+        // By keyboard: the next choice is told checked and takes the reader's focus.
+        AccessibilityRecorder heard;
+        tabInto(control);
+        QTRY_VERIFY(control->hasFocus());
+        const int before = control->currentIndex();
+        const int next = before + 1 < control->segments().size() ? before + 1 : before - 1;
+        QTest::keyClick(control, next > before ? Qt::Key_Right : Qt::Key_Left);
+        QTRY_COMPARE(control->currentIndex(), next);
+        QCOMPARE(checkedOnes(), QList<int> {next});
+        bool toldChecked = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::StateChanged))
+            toldChecked |= event.object == control && event.child == next && event.state.checked;
+        QVERIFY(toldChecked);
+        const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
+        QVERIFY(!focus.isEmpty());
+        QCOMPARE(focus.constLast().child, next);
+        QCOMPARE(focus.constLast().name, control->segments().at(next));
+        QVERIFY(heard.strayFocus().isEmpty());
+
+        // A press from the reader chooses as a click does.
+        QAccessibleInterface *first = accessible->child(before);
+        QVERIFY(first->actionInterface());
+        first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(control->currentIndex(), before);
+        QCOMPARE(checkedOnes(), QList<int> {before});
+    }
+
+    // The filter chips say which filter is on.
+    void filterChipsTellWhichIsOn()
+    {
+        fixture.signedInStore();
+        build();
+        QList<QAbstractButton *> chips;
+        for (QAbstractButton *button : built->findChildren<QAbstractButton *>())
+            if (button->isVisible() && button->inherits("orvella::SectionChip"))
+                chips << button;
+        QVERIFY(chips.size() >= 2);
+        const auto checkedChips = [&] {
+            QStringList on;
+            for (QAbstractButton *chip : chips) {
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chip);
+                if (accessible->state().checked)
+                    on << accessible->text(QAccessible::Name);
+                if (!accessible->state().checkable)
+                    on << u"not checkable: "_s + accessible->text(QAccessible::Name);
+            }
+            return on;
+        };
+        const QStringList before = checkedChips();
+        QCOMPARE(before.size(), 1);
+        QAbstractButton *other = nullptr;
+        for (QAbstractButton *chip : chips)
+            if (!QAccessible::queryAccessibleInterface(chip)->state().checked)
+                other = chip;
+        QVERIFY(other);
+        other->click();
+        QTRY_COMPARE(checkedChips(), QStringList {QAccessible::queryAccessibleInterface(other)->text(QAccessible::Name)});
+        // Clicked again the filter goes off; still one chip is on, as drawn.
+        other->click();
+        QTRY_VERIFY(!QAccessible::queryAccessibleInterface(other)->state().checked);
+        QStringList drawn;
+        for (QAbstractButton *chip : chips)
+            if (static_cast<SectionChip *>(chip)->isSelected())
+                drawn << static_cast<SectionChip *>(chip)->title();
+        QCOMPARE(checkedChips(), drawn);
+    }
+
+    // Passing notices are spoken as they come: the flash, the undo offer,
+    // the offline badge.
+    void noticesAreAnnounced()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        AccessibilityRecorder heard;
+        store.announce(u"Synced — your changes kept"_s);
+        QTRY_VERIFY(heard.announced(u"Synced — your changes kept"_s));
+        heard.clear();
+        built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
+        QTRY_VERIFY(!itemNamed(store, u"Buy milk"_s));
+        QTRY_VERIFY2(heard.announced(u"Buy milk"_s), "the undo offer is not spoken");
+        heard.clear();
+        StoreTestAccess::setOffline(store, true);
+        QTRY_VERIFY(store.isOffline());
+        const QString badge = built->findChild<QWidget *>(u"offlineBadge"_s)->accessibleName();
+        QVERIFY(!badge.isEmpty());
+        QTRY_VERIFY2(heard.announced(badge), qPrintable(u"the offline badge is not spoken: "_s + heard.told()));
+        // Said once: a later count change while offline is not a new notice.
+        heard.clear();
+        QTest::qWait(100);
+        QVERIFY(!heard.announced(badge));
+        StoreTestAccess::setOffline(store, false);
+    }
+
+    // A row of the list reads as the row shows: title, section, who,
+    // channel, due day, late; entering the list speaks its current row.
+    void rowsReadAsTheyShow()
+    {
+        fixture.service->list().seedItem({{u"title"_s, u"Pay rent"_s},
+                                          {u"source"_s, u"Landlord"_s},
+                                          {u"channel"_s, u"email"_s},
+                                          {u"section"_s, u"waiting"_s},
+                                          {u"due"_s, QDate::currentDate().addDays(-3).toString(Qt::ISODate)}});
+        Store &store = fixture.signedInStore();
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        build();
+        QAbstractItemView *rows = list();
+        int row = -1;
+        for (int i = 0; i < rows->model()->rowCount(); ++i)
+            if (rows->model()->index(i, 0).data().toString() == u"Pay rent"_s)
+                row = i;
+        QVERIFY(row >= 0);
+        const QString spoken = rows->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+        for (const QString &part : {u"Pay rent"_s, u"Waiting"_s, u"Landlord"_s, u"Email"_s, u"late"_s})
+            QVERIFY2(spoken.contains(part, Qt::CaseInsensitive), qPrintable(spoken));
+        const QString other = rows->model()->index(row == 1 ? 2 : 1, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(!other.contains(u"late"_s), qPrintable(other));
+
+        store.setSelection(itemNamed(store, u"Pay rent"_s)->id());
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        AccessibilityRecorder heard;
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTRY_VERIFY(!heard.ofType(QAccessible::Focus).isEmpty() &&
+                    heard.ofType(QAccessible::Focus).constLast().child == rows->currentIndex().row());
+        const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
+        QVERIFY2(focus.constLast().name.contains(u"Pay rent"_s), qPrintable(focus.constLast().name));
+    }
+
+    // The "Send to…" popover reads as a dialog, and the keyboard is in it,
+    // with its focus told, as soon as it opens.
+    void theSendPopoverTakesTheKeyboard()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        AccessibilityRecorder heard;
+        tabInto(sendTo);
+        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            return popover != nullptr;
+        }());
+        QTRY_VERIFY2(popover->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(popover);
+        QCOMPARE(accessible->role(), QAccessible::Dialog);
+        QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+        bool toldInside = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            toldInside |= event.object && popover->isAncestorOf(qobject_cast<QWidget *>(event.object.data()));
+        QVERIFY(toldInside);
+        QVERIFY(heard.strayFocus().isEmpty());
+        QTRY_VERIFY(popover->isLoaded());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    orvella::testsupport::prepareEnvironment();
+    // The X server and accessibility bus the wrapper started: Qt's bridge to
+    // that bus is what sends the events these tests read.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAccessibility test;
+    QTest::setMainSourcePath(__FILE__);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_accessibility.moc"

@@ -1,0 +1,29 @@
+#include "benchhome.h"
+
+#include "documentgenerator.h"
+#include "store/offlinedisk.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella::bench {
+
+bool prepareHome(const QString &home, int items)
+{
+    if (!QDir().mkpath(home))
+        return false;
+    const WireDocument document = generateDocument({.items = items});
+    OfflineSnapshot snapshot;
+    snapshot.wireDocument = encodeRecordBytes(document);
+    snapshot.syncedVersion = 1;
+    snapshot.syncedAt = QDateTime::currentDateTimeUtc();
+    snapshot.queue = generateEdits(document, 20);
+    OfflineDisk(home + u"/data/Orvella"_s).save(snapshot);
+    QFile token(home + u"/token"_s);
+    return token.open(QIODevice::WriteOnly) && token.write("bench-token") > 0;
+}
+
+} // namespace orvella::bench
