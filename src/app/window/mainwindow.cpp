@@ -17,7 +17,6 @@
 #include "app/window/windowundo.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
-#include "platform/copiedtext.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 #include "store/undocenter.h"
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -132,21 +130,10 @@ void MainWindow::deleteWithUndo(const Item &item)
 
 void MainWindow::smartAdd()
 {
-    if (m_state->smartBusy())
-        return;
     // The clipboard proper, not the selection; an image holds no text. Only
-    // its start is read: whatever size it has, nothing below handles more,
-    // and the window answers while its owner sends it.
-    m_state->setSmartBusy(true);
-    spawn(this, [](QPointer<MainWindow> window) -> QCoro::Task<> {
-        const CopiedText copied = co_await readCopiedText(SmartAdd::copiedBytes);
-        if (!window)
-            co_return;
-        window->m_state->setSmartBusy(false);
-        const QString kept = SmartAdd::keptOfCopied(copied.text);
-        co_await SmartAdd::run(*window->m_state, window->m_app.clients,
-                               kept.isEmpty() ? std::nullopt : std::optional(kept), copied.cut);
-    }(this));
+    // its start is kept: whatever size it has, nothing below handles more.
+    const QString copied = SmartAdd::keptOfCopied(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    spawn(this, SmartAdd::run(*m_state, m_app.clients, copied.isEmpty() ? std::nullopt : std::optional(copied)));
 }
 
 void MainWindow::setCommands(AppCommands commands)
