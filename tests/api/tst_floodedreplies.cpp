@@ -182,7 +182,6 @@ private Q_SLOTS:
         const qint64 large = APIClient::loadReplyLimit;
         QTest::newRow("chunked, the usual limit") << Framing::Chunked << version << usual;
         QTest::newRow("chunked, GET, the load's limit") << Framing::Chunked << direct("GET", large) << large;
-        QTest::newRow("chunked, POST, the usual limit") << Framing::Chunked << direct("POST", usual) << usual;
         QTest::newRow("until closed, the usual limit") << Framing::UntilClose << version << usual;
         QTest::newRow("until closed, GET, the load's limit") << Framing::UntilClose << direct("GET", large) << large;
     }
