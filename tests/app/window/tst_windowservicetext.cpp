@@ -215,9 +215,10 @@ private Q_SLOTS:
         for (const QString &line : row.titleLines)
             QCOMPARE(fitsOneLine(line, "a list row's title", &line == &row.titleLines.first()), QString());
         QCOMPARE(fitsOneLine(style.noteText, "a list row's note"), QString());
-        // What a screen reader is given: the title's start and the row's state.
+        // What a screen reader is given: the title's and the source's starts
+        // and the row's state.
         const QString spoken = index.data(Qt::AccessibleTextRole).toString();
-        QVERIFY2(spoken.size() < ServiceText::lineLimit + 100, qPrintable(QString::number(spoken.size())));
+        QVERIFY2(spoken.size() < 2 * ServiceText::lineLimit + 100, qPrintable(QString::number(spoken.size())));
         QVERIFY2(spoken.startsWith(shownStart), qPrintable(spoken.left(100)));
 
         const CompactRowGeometry trayRow = CompactRowGeometry::of(*item, 0, 360);
