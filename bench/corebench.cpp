@@ -274,6 +274,8 @@ int main(int argc, char **argv)
     printFigure("snapshot_rebuild_10k_ms", reporter.median("rebuild/from_snapshot_bytes/10000"));
     printFigure("sort_by_title_10k_ms", reporter.median("queries/by_name/10000"));
     printFigure("tick_10k_ms", reporter.median("window/tick/10000"));
+    printFigure("long_title_paint_ms", reporter.median("window/long_title_paint"));
+    printFigure("long_title_click_ms", reporter.median("window/long_title_click"));
     printFigure("edit_bytes_written_10k", editBytesWritten(lists.large));
     return 0;
 }

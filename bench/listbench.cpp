@@ -130,6 +130,51 @@ void registerListBenchmarks(const WireDocument &document, ListBenchSlot &slot)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
+    // A title, a note and a source of a million characters each, as the
+    // service may send them, in the whole window among a screenful of
+    // ordinary rows: a paint of the window, and a click on that row (its
+    // selection, the detail column it fills, the repaint).
+    const auto longItemDocument = [&document] {
+        WireDocument small = document;
+        small.items = document.items.mid(0, 40);
+        const QString million = u"A title the service kept whole. "_s.repeated(31250);
+        small.items.first().title = million;
+        small.items.first().note = million;
+        small.items.first().source = million;
+        return small;
+    };
+    benchmark::RegisterBenchmark("window/long_title_paint",
+                                 [longItemDocument](benchmark::State &state) {
+                                     WindowBench bench(longItemDocument());
+                                     for (auto _ : state)
+                                         bench.window->repaint();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        "window/long_title_click",
+        [longItemDocument](benchmark::State &state) {
+            const WireDocument longOne = longItemDocument();
+            WindowBench bench(longOne);
+            auto *view = bench.window->findChild<ItemListView *>();
+            auto *model = view ? qobject_cast<ItemListModel *>(view->model()) : nullptr;
+            if (!model) {
+                state.SkipWithError("no list in the window");
+                return;
+            }
+            const int longRow = model->rowOf(longOne.items.first().id);
+            const int otherRow = model->rowOf(longOne.items.at(1).id);
+            bool onLong = false;
+            for (auto _ : state) {
+                onLong = !onLong;
+                const QRect row = view->visualRect(model->index(onLong ? longRow : otherRow));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center() + QPoint(row.width() / 4, 0));
+                bench.repaint();
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
     // Made on first use, inside the run, and kept for the next benchmark.
     const auto bench = [&slot, &document]() -> ListBench & {
         if (!slot)

@@ -165,6 +165,11 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
 
     ReleaseReply guard {start(*session, networkRequest, request)};
     QNetworkReply *reply = guard.reply;
+    // Qt's network thread reads the socket on its own: unbounded, it can pile
+    // up hundreds of megabytes of a fast endless reply before the checks
+    // below see the first of them. Bounded, it stops reading until we take
+    // what it holds.
+    reply->setReadBufferSize(replyReadBuffer);
 
     // Our own time-out, restarted whenever data moves, so that a slow but
     // live transfer is not cut off. Qt's transfer time-out would end as a
@@ -197,6 +202,9 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
         reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, [reply, limit, refuse] {
+        // Said again now that the session's reading has started: said before,
+        // it may not have reached the thread that reads.
+        reply->setReadBufferSize(replyReadBuffer);
         bool known = false;
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && announced > limit)
@@ -211,6 +219,12 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
         }
         received += reply->readAll();
     });
+    // What the session has counted, read or not, also ends a reply past its limit.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle,
+                     [limit, refuse, &tooLarge](qint64 bytes, qint64) {
+                         if (!tooLarge && bytes > limit)
+                             refuse();
+                     });
     idle.start();
     overall.start();
 

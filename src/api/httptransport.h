@@ -19,6 +19,10 @@ class NetworkSession;
 // The most a reply's body may hold unless its request says otherwise.
 inline constexpr qint64 defaultReplyLimit = qint64(16) << 20;
 
+// The most the network session holds of a reply we have not taken yet: it
+// reads no more from the socket until we do.
+inline constexpr qint64 replyReadBuffer = qint64(4) << 20;
+
 struct HttpRequest
 {
     QByteArray method = "GET";

@@ -1,6 +1,7 @@
 #include "api/replytimestamps.h"
 
 #include "model/decodingerror.h"
+#include "model/servicetext.h"
 #include "model/wiredate.h"
 #include "model/wirejson.h"
 
@@ -47,7 +48,7 @@ QDateTime BriefingTimestamp::decode(const QJsonValue &json)
         return *instant;
     if (const auto instant = plainUtc(text))
         return *instant;
-    throw DecodingError(DecodingError::Kind::DataCorrupted, u"bad date: "_s + text);
+    throw DecodingError(DecodingError::Kind::DataCorrupted, u"bad date: "_s + ServiceText::quoted(text));
 }
 
 QDateTime PeopleTimestamp::decode(const QJsonValue &json)
@@ -55,7 +56,7 @@ QDateTime PeopleTimestamp::decode(const QJsonValue &json)
     const QString text = timestampText(json);
     if (const auto instant = WireDate::instant(text))
         return *instant;
-    throw DecodingError(DecodingError::Kind::DataCorrupted, u"unparseable date: "_s + text);
+    throw DecodingError(DecodingError::Kind::DataCorrupted, u"unparseable date: "_s + ServiceText::quoted(text));
 }
 
 } // namespace orvella

@@ -19,8 +19,12 @@ bool becomesSpace(char16_t c)
 
 bool isDirectionControl(char16_t c)
 {
-    return (c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069');
+    return (c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069') || c == u'\u200E' ||
+        c == u'\u200F' || c == u'\u061C';
 }
+
+// In characters: enough of a value to recognise it in an error text.
+constexpr qsizetype quotedLimit = 40;
 
 // Where the character that holds byte `at` starts.
 qsizetype utf8Start(const QByteArray &bytes, qsizetype at)
@@ -76,6 +80,16 @@ QString oneLine(const QString &text)
         }
     }
     return line;
+}
+
+QString shownLine(const QString &text, qsizetype limit)
+{
+    return oneLine(capped(text, limit));
+}
+
+QString quoted(const QString &value)
+{
+    return shownLine(value, quotedLimit);
 }
 
 } // namespace orvella::ServiceText

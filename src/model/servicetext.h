@@ -28,8 +28,20 @@ QString errorBody(const QByteArray &body);
 
 // The text for a one-line place: each line break (CR LF counting as one) and
 // tab becomes a space; other control characters and the characters that
-// embed, override or isolate a direction go, so a name cannot turn the rest
-// of a title around or spill onto a second line.
+// embed, override, isolate or mark a direction go, so a name cannot turn the
+// rest of a title around or spill onto a second line.
 QString oneLine(const QString &text);
+
+// In characters: what a one-line place is given of a text the service keeps
+// at any length. A few times what the user may type into any field, so
+// nothing typed by hand is cut, and a row never lays out more than this.
+inline constexpr qsizetype lineLimit = 800;
+
+// The start of `text` made fit for a one-line place (capped, then oneLine):
+// only the first lineLimit characters are ever read.
+QString shownLine(const QString &text, qsizetype limit = lineLimit);
+
+// How an error text quotes a value the service sent: a short one-line excerpt.
+QString quoted(const QString &value);
 
 } // namespace orvella::ServiceText

@@ -4,6 +4,7 @@
 // each case travels as one exact lower-case string, and nothing else reads as it.
 
 #include "model/decodingerror.h"
+#include "model/servicetext.h"
 
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -94,7 +95,7 @@ template<WireEnum E>
 DecodingError wireEnumUnknown(const QString &text)
 {
     return DecodingError(DecodingError::Kind::DataCorrupted,
-                         QStringLiteral("cannot read %1 from \"%2\"").arg(wireEnumName<E>(), text));
+                         QStringLiteral("cannot read %1 from \"%2\"").arg(wireEnumName<E>(), ServiceText::quoted(text)));
 }
 
 template<WireEnum E>

@@ -41,10 +41,11 @@ QDateTime instant(qint64 milliseconds)
 }
 
 // SQLite makes its file with the process's usual mode; the list is private.
+// A link in the file's place is not followed (the open below refuses it too).
 void createPrivately(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd >= 0)
         ::close(fd);
 }

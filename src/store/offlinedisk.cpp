@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,17 +33,37 @@ QString defaultDirectory()
 }
 
 // The list is private: the folder is made, or narrowed, to this user alone
-// before any file of it is written.
+// before any file of it is written. A folder of someone else's is not used.
 bool makePrivateFolder(const QString &folder)
 {
     const QFileInfo info(folder);
+    const QByteArray name = QFile::encodeName(folder);
     if (!info.exists()) {
         if (!QDir().mkpath(info.absolutePath()))
             return false;
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && !QFileInfo(folder).isDir())
+        if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(folder).isDir())
             return false;
     }
-    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    if (::chmod(name.constData(), 0700) != 0)
+        return false;
+    return ::stat(name.constData(), &status) == 0 && (status.st_mode & 0077) == 0;
+}
+
+// Something is at `path` that is not a plain file: a link above all, which
+// would take the list's writes to wherever it points.
+bool isOtherThanAFile(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// Renames the entry itself, a link included (QFile::rename looks through it).
+void moveEntry(const QString &from, const QString &to)
+{
+    ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
 }
 
 void removeWithCompanions(const QString &path)
@@ -116,6 +139,17 @@ OfflineDisk::Read OfflineDisk::read() const
 {
     m_state->lastRead = Source::None;
     m_state->heldBack = false;
+    if (QFileInfo::exists(m_folder) && !makePrivateFolder(m_folder)) {
+        m_state->heldBack = true;
+        return Read {std::nullopt, false, true};
+    }
+    const bool linked = std::any_of(companions.cbegin(), companions.cend(),
+                                    [this](const QString &suffix) { return isOtherThanAFile(m_filePath + suffix); });
+    if (linked || isOtherThanAFile(m_filePath)) {
+        close();
+        m_state->lastRead = Source::Database;
+        return Read {std::nullopt, true, false, true};
+    }
     if (QFileInfo::exists(m_filePath)) {
         try {
             if (OfflineDatabase *db = database()) {
@@ -145,6 +179,10 @@ OfflineDisk::Read OfflineDisk::read() const
     // A database with nothing committed yet: a conversion a kill cut short
     // leaves the older file whole.
     QFile older(m_olderFilePath);
+    if (isOtherThanAFile(m_olderFilePath)) {
+        m_state->lastRead = Source::Older;
+        return Read {std::nullopt, true, false, true};
+    }
     if (!older.exists())
         return Read {};
     m_state->lastRead = Source::Older;
@@ -190,7 +228,7 @@ void OfflineDisk::setAside() const
     case Source::Older: {
         const QString aside = m_olderFilePath + asideSuffix;
         QFile::remove(aside);
-        QFile::rename(m_olderFilePath, aside);
+        moveEntry(m_olderFilePath, aside);
         return;
     }
     case Source::Database: {
@@ -199,9 +237,14 @@ void OfflineDisk::setAside() const
         removeWithCompanions(aside);
         // The log holds committed changes: it goes with the file, under the
         // name SQLite looks for beside the new one.
-        QFile::rename(m_filePath, aside);
-        QFile::rename(m_filePath + u"-wal"_s, aside + u"-wal"_s);
+        moveEntry(m_filePath, aside);
+        moveEntry(m_filePath + u"-wal"_s, aside + u"-wal"_s);
         QFile::remove(m_filePath + u"-shm"_s);
+        // A linked companion left here would be followed by the new file.
+        for (const QString &suffix : companions) {
+            if (isOtherThanAFile(m_filePath + suffix))
+                QFile::remove(m_filePath + suffix);
+        }
         return;
     }
     }

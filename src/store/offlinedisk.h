@@ -47,6 +47,9 @@ public:
         // disk failed): whatever it holds is kept, and no save writes over
         // it until a later read reaches it.
         bool unreached = false;
+        // The file, or one SQLite keeps beside it, is a link (or anything
+        // but a plain file): it was not followed, and reads as unreadable.
+        bool linked = false;
     };
     Read read() const;
     // Nothing when there is none or it does not read.

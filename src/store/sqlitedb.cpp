@@ -137,8 +137,12 @@ QByteArray SqliteStatement::bytes(int column) const
 
 SqliteConnection::SqliteConnection(const QString &path)
 {
+    // Never through a link: it would take the file, its log and its index
+    // wherever the link points.
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                         SQLITE_OPEN_NOFOLLOW,
+                                     nullptr);
     if (code != SQLITE_OK) {
         const SqliteError error(code, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
         sqlite3_close(m_db);

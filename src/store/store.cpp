@@ -27,6 +27,9 @@ struct UsableSnapshot
 // read even leniently makes the whole snapshot useless, as its queue names
 // items of a list we cannot show. The baseline read here is the one the list
 // is rebuilt from: it is megabytes of text.
+const QString storeWasALink =
+    u"The saved copy of the list was a link to another place, so it was set aside and a new copy started."_s;
+
 std::optional<UsableSnapshot> usableSnapshot(std::optional<OfflineSnapshot> snapshot)
 {
     if (!snapshot)
@@ -90,6 +93,8 @@ void Store::restoreSnapshot()
         // The store starts empty, but edits kept under another format or
         // before some damage are not destroyed by its first write.
         m_disk.setAside();
+        if (found.linked)
+            setLastError(storeWasALink);
         return;
     }
     const OfflineSnapshot &snapshot = read->snapshot;

@@ -107,7 +107,8 @@ private slots:
         QTest::newRow("right-to-left override goes") << u"invoice\u202Efdp.exe"_s << u"invoicefdp.exe"_s;
         QTest::newRow("embeddings and pop go") << u"\u202Aa\u202Bb\u202Cc\u202Dd"_s << u"abcd"_s;
         QTest::newRow("isolates go") << u"\u2066a\u2067b\u2068c\u2069"_s << u"abc"_s;
-        QTest::newRow("joiners and marks stay") << family + u"\u200Ftext"_s << family + u"\u200Ftext"_s;
+        QTest::newRow("joiners stay") << family + u"text"_s << family + u"text"_s;
+        QTest::newRow("direction marks go") << u"a\u200Eb\u200Fc\u061Cd"_s << u"abcd"_s;
         QTest::newRow("letters of any script stay") << u"\u05E9\u05DC\u05D5\u05DD"_s << u"\u05E9\u05DC\u05D5\u05DD"_s;
     }
 
@@ -116,6 +117,32 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, line);
         QCOMPARE(ServiceText::oneLine(text), line);
+    }
+
+    // What a row or an error text is given of a value the service keeps at
+    // any length: its start, on one line, with an ellipsis when cut.
+    void shownLineAndQuoted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("quote");
+        const QString million = u"evil\u202E \u0007\u001B"_s + QString(1000000, u'x');
+        QTest::newRow("short, hostile") << u"\u202Eevil\u0007\n\u200Fnow"_s << u"evil now"_s << u"evil now"_s;
+        QTest::newRow("a million characters")
+            << million << u"evil "_s + QString(ServiceText::lineLimit - 8, u'x') + ellipsis
+            << u"evil "_s + QString(40 - 8, u'x') + ellipsis;
+        QTest::newRow("a million lines") << u"a\n"_s.repeated(500000)
+                                         << u"a "_s.repeated(ServiceText::lineLimit / 2) + ellipsis
+                                         << u"a "_s.repeated(20) + ellipsis;
+    }
+
+    void shownLineAndQuoted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        QFETCH(QString, quote);
+        QCOMPARE(ServiceText::shownLine(text), line);
+        QCOMPARE(ServiceText::quoted(text), quote);
     }
 };
 

@@ -167,6 +167,20 @@ private Q_SLOTS:
         }
     }
 
+    // The error names what came, as far as a reader needs: a short excerpt
+    // on one line, never the service's megabytes or its direction overrides.
+    void anUnknownValueIsQuotedShortOnOneLine()
+    {
+        const QString sent = u"\u202Eevil\u0007\n"_s + QString(100000, u'x');
+        try {
+            decodeOnly<Priority>(QJsonValue(sent));
+            QFAIL("decoded a value that is not one of the texts");
+        } catch (const DecodingError &error) {
+            QCOMPARE(error.description(),
+                     u"cannot read Priority from \"evil "_s + QString(33, u'x') + u"\u2026\""_s);
+        }
+    }
+
     void lookupIsExact()
     {
         QCOMPARE(fromRawValue<Priority>(u"high"), std::optional(Priority::High));

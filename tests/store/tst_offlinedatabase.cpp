@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -389,6 +390,30 @@ private Q_SLOTS:
         disk.clear();
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(QDir(folder).exists());
+    }
+
+    // A folder of another user's is not this user's private folder, whatever
+    // its mode: nothing of the list is read from it or written to it.
+    void aFolderOfSomeoneElseIsNotUsed()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"Orvella"_s);
+        const OfflineSnapshot state = loaded(WireDocumentBuilder().items(2).bytes(), 3);
+        {
+            const OfflineDisk disk(folder);
+            QVERIFY(disk.save(state));
+        }
+        const QByteArray name = QFile::encodeName(folder);
+        if (::chown(name.constData(), 65534, 65534) != 0)
+            QSKIP("handing a folder to another user needs the right to do so");
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+        const OfflineDisk disk(folder);
+        const OfflineDisk::Read found = disk.read();
+        QCOMPARE(found.snapshot, std::nullopt);
+        QVERIFY(found.unreached);
+        QVERIFY(!disk.save(state));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
     }
 
     void defaultLocation()

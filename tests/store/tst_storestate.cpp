@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -312,6 +314,80 @@ private Q_SLOTS:
         m_fixture.store.reset();
         QCOMPARE(m_fixture.makeStore().queuedEdits(), 1);
         QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
+    }
+
+    // The list's files are never reached through a link: whatever a link in
+    // their place points at, a file of someone else's or nothing yet, stays
+    // as it was, and the store starts afresh in its own folder and says so.
+    void linkedStoreIsNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("suffix"); // which of the files is a link
+        QTest::addColumn<bool>("toAFile"); // to a file that is there, or to nothing
+        QTest::newRow("database, to nothing") << u""_s << false;
+        QTest::newRow("database, to another file") << u""_s << true;
+        QTest::newRow("log, to nothing") << u"-wal"_s << false;
+        QTest::newRow("log, to another file") << u"-wal"_s << true;
+        QTest::newRow("index, to another file") << u"-shm"_s << true;
+        QTest::newRow("older snapshot, to another file") << u"older"_s << true;
+    }
+
+    void linkedStoreIsNeverFollowed()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, toAFile);
+        const QString path = m_fixture.disk().filePath();
+        const bool older = suffix == u"older"_s;
+        const QString linkPath = older ? m_fixture.disk().olderFilePath() : path + suffix;
+
+        // Somewhere else, a readable list with queued edits: were it
+        // followed, its edits would come back.
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(u"target.db"_s);
+        if (toAFile) {
+            if (older) {
+                writeBytes(target, withBaseline(WireDocumentBuilder().items(2).bytes(), {setDone(u"i-0"_s)}).encode());
+            } else {
+                const OfflineDisk other(elsewhere.path());
+                QVERIFY(other.save(withBaseline(WireDocumentBuilder().items(2).bytes(), {setDone(u"i-0"_s)})));
+                QVERIFY(QFile::rename(other.filePath(), target));
+            }
+        }
+        // A companion is linked beside a database that reads well.
+        if (!suffix.isEmpty() && !older) {
+            writeSnapshot(withBaseline(WireDocumentBuilder().items(1).bytes(), {setDone(u"i-0"_s)}));
+            QVERIFY(QFile::remove(path + suffix) || !QFile::exists(path + suffix));
+        }
+        QVERIFY(QFile::link(target, linkPath));
+        const QStringList before = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray targetBytes = fileBytes(target);
+        m_fixture.service->list().seedItem({{u"title"_s, u"Call Ana"_s}});
+
+        Store &store = m_fixture.makeStore();
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.lastError(),
+                 std::optional(u"The saved copy of the list was a link to another place, so it was set aside and "
+                               u"a new copy started."_s));
+        finish(store.refresh());
+        QCOMPARE(store.document().items.size(), 1);
+        goOffline(store);
+        finish(store.toggle(store.document().items.constFirst()));
+
+        // The new list is a plain file of the folder's own, and the link's
+        // target is as it was: no file there was made or written.
+        const QFileInfo database(path);
+        QVERIFY(database.exists());
+        QVERIFY(!database.isSymLink());
+        QVERIFY(!QFileInfo(linkPath).isSymLink());
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(fileBytes(target), targetBytes);
+        QCOMPARE(QFileInfo::exists(target), toAFile);
+        // The link itself is kept aside where the user can see it.
+        if (suffix.isEmpty() || older)
+            QVERIFY(QFileInfo(linkPath + u".unreadable"_s).isSymLink());
+        m_fixture.store.reset();
+        QCOMPARE(m_fixture.makeStore().queuedEdits(), 1);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     // A snapshot file of an earlier version is read once and converted: its

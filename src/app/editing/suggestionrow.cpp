@@ -1,6 +1,7 @@
 #include "app/editing/suggestionrow.h"
 
 #include "model/proposalreview.h"
+#include "model/servicetext.h"
 #include "model/updateshelp.h"
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,9 @@ QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnaps
             row.ruleHeading = review.ruleHeading();
         row.verb = UpdatesHelp::verb(kind);
         row.tone = suggestionTone(kind);
-        row.text = ProposalReview::describe(line);
+        // What a row lays out is made here, once per line: the start of a
+        // text the agent may send at any length.
+        row.text = ServiceText::capped(ProposalReview::describe(line), ServiceText::lineLimit);
         row.reason = line.wire().reason();
         row.struck = review.isStruck(row.id);
         row.busy = busy;
@@ -39,7 +42,8 @@ QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnaps
             row.fieldText = review.edit(row.id).value_or(add->item.title);
             row.channel = add->item.channel;
             row.highPriority = add->item.priority == Priority::High;
-            row.source = add->item.source;
+            if (add->item.source)
+                row.source = ServiceText::shownLine(*add->item.source);
         }
         rows.append(std::move(row));
     }

@@ -7,6 +7,7 @@
 #include "kit/pills/labels.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
+#include "model/servicetext.h"
 #include "model/updateshelp.h"
 
 #include <QAbstractItemView>
@@ -187,7 +188,8 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     const qreal middle = std::max<qreal>(layout.button.left() - 2 * columnSpacing - left, 40);
     qreal bottom = y;
     const qreal titleHeight = row.editable
-        ? SuggestionTitleEdit::heightFor(titleFont(view), row.fieldText, middle)
+        ? SuggestionTitleEdit::heightFor(titleFont(view), ServiceText::capped(row.fieldText, ServiceText::lineLimit),
+                                         middle)
         : wrappedHeight(titleFont(view, row.struck), row.text, middle);
     layout.title = QRectF(left, y, middle, titleHeight);
     bottom = layout.title.bottom();

@@ -15,7 +15,14 @@
 #include "app/ai/briefingpanel.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/listsnapshot.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/itemrowpainter.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/program/tray/compactrowdelegate.h"
+#include "app/program/tray/traystate.h"
+#include "guardedtext.h"
+#include "kit/theme/palette.h"
 #include "model/servicetext.h"
 #include "renders.h"
 #include "testenvironment.h"
@@ -139,6 +146,122 @@ private Q_SLOTS:
         // Nothing held the loop for long: laying out megabytes in a label
         // takes minutes, far beyond what a busy machine adds to the reading.
         QVERIFY2(heartbeat.longestGap() < 20000, qPrintable(QString::number(heartbeat.longestGap())));
+    }
+
+    // An item whose words are hostile in content or in size, as the service
+    // sends it: every one-line place of the window and of the tray draws it
+    // through the one helper, on one line, without the characters that
+    // would turn it around or show as boxes, and never more than the start
+    // of a text kept at any length.
+    void hostileItemTextIsDrawnOnOneLineAndShort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shownStart");
+        const QString million = u"Long "_s + u"title kept whole by the service. "_s.repeated(31250);
+        QTest::newRow("right-to-left override") << u"Send the \u202Eelif evil\u202C now"_s
+                                                << u"Send the elif evil now"_s;
+        QTest::newRow("bell and escape") << u"Ring\u0007 the \u001B[31mbell"_s << u"Ring the [31mbell"_s;
+        QTest::newRow("direction marks") << u"\u200FCall\u200E Ana\u061C"_s << u"Call Ana"_s;
+        QTest::newRow("line breaks") << u"Call\nAna\r\nnow"_s << u"Call Ana now"_s;
+        QTest::newRow("a million characters") << million << u"Long title kept whole"_s;
+    }
+
+    void hostileItemTextIsDrawnOnOneLineAndShort()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shownStart);
+        const QString id = fixture.service->list()
+                               .seedItem({{u"title"_s, text}, {u"note"_s, text}, {u"source"_s, text}})
+                               .value(u"id"_s)
+                               .toString();
+        fixture.signedInStore();
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(MainWindow::defaultSize);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        const std::optional<Item> item = fixture.store->item(id);
+        QVERIFY(item);
+        // The wire value is kept whole.
+        QCOMPARE(item->title, text);
+        QVERIFY(!built->grab().isNull());
+
+        auto *view = built->findChild<ItemListView *>();
+        QVERIFY(view);
+        auto *model = qobject_cast<ItemListModel *>(view->model());
+        QVERIFY(model);
+        const QModelIndex index = model->index(model->rowOf(id));
+        QVERIFY(index.isValid());
+
+        const auto fitsOneLine = [&shownStart](const QString &shown, const char *where, bool first = true) {
+            static const QList<char16_t> hostile {u'\u202E', u'\u202C', u'\u200E', u'\u200F', u'\u061C',
+                                                 u'\u0007', u'\u001B', u'\n', u'\r'};
+            for (const char16_t c : hostile) {
+                if (shown.contains(QChar(c)))
+                    return QString::fromLatin1(where) + u" shows U+%1"_s.arg(int(c), 4, 16, QChar(u'0'));
+            }
+            if (shown.size() > ServiceText::lineLimit + 1)
+                return QString::fromLatin1(where) + u" holds %1 characters"_s.arg(shown.size());
+            const QString start = shown.first(std::min(shown.size(), shownStart.size()));
+            if (first && !shownStart.startsWith(start.chopped(start.endsWith(u'\u2026') ? 1 : 0)))
+                return QString::fromLatin1(where) + u" shows \""_s + shown + u'"';
+            return QString();
+        };
+        const ItemRowPainter rows(*view);
+        const ItemRowStyle style =
+            ItemRowStyle::of(*item, false, false, fixture.clock.now().date(), Palette::of(ColorScheme::Light));
+        const ItemRowGeometry row = rows.layout(*item, style, view->visualRect(index));
+        QVERIFY(!row.titleLines.isEmpty());
+        for (const QString &line : row.titleLines)
+            QCOMPARE(fitsOneLine(line, "a list row's title", &line == &row.titleLines.first()), QString());
+        QCOMPARE(fitsOneLine(style.noteText, "a list row's note"), QString());
+        // What a screen reader is given: the title's and the source's starts
+        // and the row's state.
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(spoken.size() < 2 * ServiceText::lineLimit + 100, qPrintable(QString::number(spoken.size())));
+        QVERIFY2(spoken.startsWith(shownStart), qPrintable(spoken.left(100)));
+
+        const CompactRowGeometry trayRow = CompactRowGeometry::of(*item, 0, 360);
+        for (const QString &line : trayRow.titleLines)
+            QCOMPARE(fitsOneLine(line, "a tray row's title", &line == &trayRow.titleLines.first()), QString());
+        QCOMPARE(fitsOneLine(trayRow.sourceText, "a tray row's source"), QString());
+        QCOMPARE(fitsOneLine(menuText(item->title), "a tray menu's entry"), QString());
+    }
+
+    // A title, note and source of a million characters of which only the
+    // start can be read at all: a list row and a tray row are laid out, and
+    // the tray menu's entry made, from that start alone; a painter that
+    // went on reading would fault here.
+    void rowsReadOnlyTheStartOfAHugeText()
+    {
+        const QString id = fixture.service->list().seedItem({{u"title"_s, u"Call Ana"_s}}).value(u"id"_s).toString();
+        fixture.signedInStore();
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(MainWindow::defaultSize);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        auto *view = built->findChild<ItemListView *>();
+        QVERIFY(view);
+        auto *model = qobject_cast<ItemListModel *>(view->model());
+        QVERIFY(model);
+
+        const GuardedText huge(u"Long title kept whole. ", 1000000, 16 * ServiceText::lineLimit);
+        Item item = *fixture.store->item(id);
+        item.title = huge.text();
+        item.note = huge.text();
+        item.source = huge.text();
+        const ItemRowPainter rows(*view);
+        const ItemRowStyle style =
+            ItemRowStyle::of(item, false, false, fixture.clock.now().date(), Palette::of(ColorScheme::Light));
+        const ItemRowGeometry row = rows.layout(item, style, view->visualRect(model->index(model->rowOf(id))));
+        QVERIFY(!row.titleLines.isEmpty());
+        QVERIFY2(row.titleLines.first().startsWith(u"Long title"_s), qPrintable(row.titleLines.first()));
+        QVERIFY(style.noteText.startsWith(u"Long title"_s));
+        QVERIFY(style.noteText.size() <= ServiceText::lineLimit + 1);
+        const CompactRowGeometry trayRow = CompactRowGeometry::of(item, 0, 360);
+        QVERIFY(trayRow.titleLines.first().startsWith(u"Long title"_s));
+        QVERIFY(menuText(item.title).size() <= ServiceText::lineLimit + 1);
     }
 
     void thousandsOfObservationsOpenInTheAIPane_data()

@@ -1,5 +1,6 @@
 #include "app/program/tray/traystate.h"
 
+#include "model/servicetext.h"
 #include "store/store.h"
 
 #include <algorithm>
@@ -33,14 +34,9 @@ std::optional<int> TrayView::headerCount() const
     return dueCount;
 }
 
-QString oneLine(QString text)
+QString oneLine(const QString &text)
 {
-    for (QChar &c : text) {
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = u' ';
-    }
-    return text;
+    return ServiceText::shownLine(text);
 }
 
 QString menuText(const QString &text)

@@ -57,8 +57,9 @@ struct TrayActions
     std::function<void()> quit;
 };
 
-// Outside text on one line: line breaks and tabs become spaces.
-QString oneLine(QString text);
+// Outside text for a row or menu of the tray: its start, on one line (see
+// ServiceText::shownLine).
+QString oneLine(const QString &text);
 // A title or other outside text as a menu shows it: one line, every "&" shown.
 QString menuText(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "app/editing/editingtexts.h"
 #include "kit/pills/labels.h"
+#include "model/servicetext.h"
 
 #include <QHash>
 #include <QLocale>
@@ -81,10 +82,11 @@ bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int 
 QString spokenRow(const ListRow &row)
 {
     const Item &item = *row.item;
-    QStringList parts {item.title, item.status == ItemStatus::Done ? u"done"_s : u"open"_s,
+    QStringList parts {ServiceText::shownLine(item.title), item.status == ItemStatus::Done ? u"done"_s : u"open"_s,
                        sectionLabel(item.section)};
-    if (item.source && !item.source->trimmed().isEmpty())
-        parts << item.source->simplified();
+    const QString source = item.source ? ServiceText::shownLine(*item.source).simplified() : QString();
+    if (!source.isEmpty())
+        parts << source;
     parts << channelLabel(item.channel);
     if (item.due)
         parts << u"due "_s + QLocale().toString(*item.due, QLocale::LongFormat);

@@ -5,6 +5,7 @@
 #include "kit/drawing/drawing.h"
 #include "kit/pills/labels.h"
 #include "kit/theme/theme.h"
+#include "model/servicetext.h"
 #include "platform/linkopener.h"
 
 #include <QAbstractItemView>
@@ -194,7 +195,7 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
     if (hits(g.flag, position))
         return style.flagToolTip;
     if (g.title.contains(position))
-        return item.title;
+        return ServiceText::shownLine(item.title);
     if (g.stars.contains(position)) {
         const QString raw = rawValue(item.priority);
         return raw.left(1).toUpper() + raw.mid(1) + u" priority"_s;
@@ -204,7 +205,7 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
     if (g.pill.contains(position))
         return channelLabel(item.channel);
     if (g.who.contains(position))
-        return *item.source;
+        return ServiceText::shownLine(*item.source);
     if (style.showsMark && g.mark.contains(position))
         return u"Added by your AI agent"_s;
     // The stripe is thin: it answers across the margin it sits in too.

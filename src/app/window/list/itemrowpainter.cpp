@@ -9,6 +9,7 @@
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "model/noteline.h"
+#include "model/servicetext.h"
 #include "model/shortdateformat.h"
 #include "model/wireenum.h"
 
@@ -53,14 +54,11 @@ QColor faded(QColor colour, qreal opacity)
     return colour;
 }
 
-QString oneLine(QString text)
+// A row is given the start of a text the service keeps at any length, so a
+// paint costs the same for a title of a megabyte as for one of a line.
+QString oneLine(const QString &text)
 {
-    for (QChar &c : text) {
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
-            c == u'\t')
-            c = u' ';
-    }
-    return text;
+    return ServiceText::shownLine(text);
 }
 
 // The title in at most `maxLines` lines of `width`, the last one cut at its end.
@@ -170,7 +168,7 @@ ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hove
     style.flagColour = item.flagged ? palette.accent : palette.faint;
     style.flagToolTip = item.flagged ? u"Unflag"_s : u"Flag as urgent"_s;
     if (item.note && !item.note->isEmpty())
-        style.noteText = oneLine(noteLine(*item.note));
+        style.noteText = oneLine(noteLine(ServiceText::capped(*item.note, ServiceText::lineLimit)));
     style.moreLinks = item.links.size() >= 2 ? int(item.links.size()) - 1 : 0;
     style.hasSecondLine = !item.links.isEmpty() || (item.note && !item.note->isEmpty());
     style.titleLines = style.hasSecondLine ? 1 : 2;
