@@ -5,6 +5,7 @@
 
 #include "app/account/settingswindow.h"
 #include "app/context/preferences.h"
+#include "api/networksession.h"
 #include "app/program/orvellaapp.h"
 #include "fakeconnectivitymonitor.h"
 #include "faketrayhost.h"
@@ -68,6 +69,7 @@ class TestSpinePortalScheme : public QObject
     SchemePortal portal;
     std::optional<QDBusConnection> portalBus;
     std::unique_ptr<PortalAppearance> desktop;
+    std::unique_ptr<NetworkSession> session;
     std::unique_ptr<OrvellaApp> app;
 
     QDBusConnection connect(const QString &role)
@@ -90,8 +92,9 @@ class TestSpinePortalScheme : public QObject
     {
         desktop = std::make_unique<PortalAppearance>(connect(u"app"_s));
         QTRY_VERIFY(desktop->isSettled());
+        session = std::make_unique<NetworkSession>(*fixture.session);
         app = std::make_unique<OrvellaApp>(PlatformServices {
-            .session = *fixture.session,
+            .session = *session,
             .secrets = fixture.secrets,
             .keyringService = fixture.keychain->service(),
             .baseURL = fixture.service->baseURL(),
