@@ -18,10 +18,12 @@ void sendKeyboardToList(QAbstractItemView *list)
 
 void keepKeyboardHome(QWidget *window, QAbstractItemView *list, QWidget *skipped)
 {
-    const QPointer<QAbstractItemView> home(list);
+    // Held as a plain widget: focus also changes while the list itself is
+    // being destroyed, when it is no longer a list view.
+    const QPointer<QWidget> home(list);
     const QPointer<QWidget> left(skipped);
     QObject::connect(qApp, &QApplication::focusChanged, window, [window, home, left](QWidget *old, QWidget *now) {
-        if (!old || !home || old == home || old->window() != window || (left && left->isAncestorOf(old)))
+        if (!old || !home || old == home.data() || old->window() != window || (left && left->isAncestorOf(old)))
             return;
         // Gone to another window (a dialog, a menu) or with the window itself: not ours to move.
         if (now ? now->window() != window : QApplication::activeWindow() != window)
@@ -29,7 +31,7 @@ void keepKeyboardHome(QWidget *window, QAbstractItemView *list, QWidget *skipped
         // Moved on by the user (Tab, a click), it stays where it went.
         if (old->isEnabled() && old->isVisibleTo(window))
             return;
-        sendKeyboardToList(home);
+        sendKeyboardToList(qobject_cast<QAbstractItemView *>(home.data()));
     });
 }
 

@@ -66,6 +66,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QJsonArray>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -874,7 +876,8 @@ private Q_SLOTS:
     }
 
     // While the network is away the offline badge stays on screen: it lies
-    // over nothing of the list or the editor (the filter chips, the title).
+    // over no control of the list or the editor (the filter chips, the
+    // title), and the content does not move for it.
     void offlineBadgeCoversNothing_data()
     {
         QTest::addColumn<QSize>("size");
@@ -890,23 +893,34 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         MainWindow &window = build(size);
         QVERIFY(openEditorOn(window, longTitle));
+        QWidget *area = window.connectedPage();
+        const QPoint contentAt = window.split()->mapTo(area, QPoint(0, 0));
         StoreTestAccess::setOffline(store, true);
         OverlayHolder *holder = window.overlays()->offlineHolder();
         QTRY_VERIFY(holder->isVisible() && !holder->isMoving());
         QApplication::processEvents();
 
-        QWidget *area = window.connectedPage();
-        const QRect badge = holder->geometry();
+        const QRect badge(holder->mapTo(&window, QPoint(0, 0)), holder->size());
         QVERIFY(!badge.isEmpty());
-        const QRect content(window.split()->mapTo(area, QPoint(0, 0)), window.split()->size());
-        QVERIFY2(!badge.intersects(content),
-                 qPrintable(u"badge %1,%2 %3x%4 over the content from y %5"_s.arg(badge.x()).arg(badge.y())
-                                .arg(badge.width()).arg(badge.height()).arg(content.y())));
+        for (QWidget *control : window.findChildren<QWidget *>()) {
+            const bool interactive = qobject_cast<QAbstractButton *>(control) ||
+                qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractItemView *>(control);
+            if (!interactive || !control->isVisibleTo(&window) || holder->isAncestorOf(control) ||
+                control->isAncestorOf(holder))
+                continue;
+            const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+            QVERIFY2(!badge.intersects(place),
+                     qPrintable(u"badge %1,%2 %3x%4 over %5"_s.arg(badge.x()).arg(badge.y()).arg(badge.width())
+                                    .arg(badge.height())
+                                    .arg(QString::fromLatin1(control->metaObject()->className()) + u" "_s +
+                                         control->objectName())));
+        }
+        QCOMPARE(window.split()->mapTo(area, QPoint(0, 0)), contentAt);
 
-        // Back online, the content takes the strip again.
+        // Back online, nothing moves either.
         StoreTestAccess::setOffline(store, false);
         QTRY_VERIFY(!holder->isVisible());
-        QTRY_COMPARE(window.split()->mapTo(area, QPoint(0, 0)).y(), 0);
+        QCOMPARE(window.split()->mapTo(area, QPoint(0, 0)), contentAt);
     }
 
     // "Send to…" near the foot of the screen opens its popover above the

@@ -205,6 +205,9 @@ private Q_SLOTS:
         QTRY_COMPARE(store.item(milk.id())->title, u"Buy milk today"_s);
         QCOMPARE(store.item(milk.id())->note, std::optional(u"Oat, not cow"_s));
         QCOMPARE(store.item(milk.id())->source, std::optional(u"Ana at the shop"_s));
+        // And reaches the service, where the next start finds it.
+        QTRY_COMPARE(fixture.service->list().item(milk.id()).value_or(QJsonObject()).value(u"title"_s).toString(),
+                     u"Buy milk today"_s);
     }
 
     // Another item chosen while the editor is covered is the one it shows
