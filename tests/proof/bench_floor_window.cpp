@@ -1,23 +1,25 @@
 // The fair floor of the start-up figures: a Qt Widgets program that draws
 // what the program's first frame is mostly made of, a line of text over a
 // list of 300 text rows, in a window of the program's size. With
-// ORVELLA_REPORT_FIRST_PAINT set it prints, when the window first paints,
-// the minor page faults since exec and the time since start, in the
-// program's words.
+// "orvella.app" info lines on (QT_LOGGING_RULES="orvella.app.info=true") it
+// logs, when the window first paints, the minor page faults since exec and
+// the time since start, in the program's words.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QListView>
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "orvella.app", QtCriticalMsg)
 
 class FirstPaint : public QObject
 {
@@ -28,9 +30,8 @@ public:
             static_cast<QWidget *>(watched)->window()->objectName() == QStringLiteral("main")) {
             rusage usage {};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("first_paint_minor_faults: %ld\n", usage.ru_minflt);
-            std::printf("first_paint_ms: %lld\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
+            qCInfo(lcApp, "first_paint_minor_faults: %ld", usage.ru_minflt);
+            qCInfo(lcApp, "first_paint_ms: %lld", static_cast<long long>(sinceStart.elapsed()));
             qApp->removeEventFilter(this);
         }
         return false;
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     FirstPaint report;
     report.sinceStart.start();
-    if (!qEnvironmentVariableIsEmpty("ORVELLA_REPORT_FIRST_PAINT"))
+    if (lcApp().isInfoEnabled())
         app.installEventFilter(&report);
 
     QStringList rows;

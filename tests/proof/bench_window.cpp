@@ -283,7 +283,7 @@ int main(int argc, char **argv)
     if (!home.isValid() || !orvella::bench::prepareHome(home.path(), 10000))
         return 2;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"ORVELLA_REPORT_FIRST_PAINT"_s, u"1"_s);
+    environment.insert(u"QT_LOGGING_RULES"_s, u"orvella.app.info=true"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
         environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
@@ -291,7 +291,8 @@ int main(int argc, char **argv)
     environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
+    // The first paint is logged, and logs go to the error stream.
+    program.setProcessChannelMode(QProcess::MergedChannels);
     // Port 9 on this machine: nothing answers, the program starts offline.
     program.start(parser.value(programOption), {u"--service"_s, u"http://127.0.0.1:9"_s, u"--token-file"_s,
                                                           home.filePath(u"token"_s)});
