@@ -513,6 +513,8 @@ class TestWindowKeyboard : public QObject
                 const bool signedIn = fixture.store->hasToken();
                 const qsizetype requestsBefore = fixture.service->requests().size();
                 const auto fieldsBefore = fieldTexts();
+                const std::optional<QString> selectedBefore =
+                    fixture.store ? fixture.store->selection() : std::nullopt;
                 const QList<QPointer<QWidget>> shownBefore = shownWindows();
                 const QPointer<QWidget> aimed = stop;
                 const QPointer<QWidget> pressed = QApplication::focusWidget();
@@ -564,6 +566,12 @@ class TestWindowKeyboard : public QObject
                                                          return in && (in == field || field->isAncestorOf(in));
                                                      });
                     if (!typedInto)
+                        continue;
+                    // The editor showing the item a press brought back (Undo
+                    // selects it) shows another item's text, not typing.
+                    const DetailColumn *detail = built ? built->findChild<DetailColumn *>() : nullptr;
+                    if (fixture.store && fixture.store->selection() != selectedBefore && detail &&
+                        detail->isAncestorOf(field))
                         continue;
                     const QString now = qobject_cast<QLineEdit *>(field)
                         ? qobject_cast<QLineEdit *>(field)->text()
