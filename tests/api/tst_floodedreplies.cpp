@@ -214,7 +214,15 @@ private Q_SLOTS:
         QVERIFY2(server.sent() > limit, qPrintable(QString::number(server.sent())));
         QVERIFY(QTest::qWaitFor([&] { return server.finished(); }, 30000));
 
+        // AddressSanitizer keeps freed blocks in quarantine (up to 256 MiB)
+        // and adds its own shadow of every block, so a sanitized build holds
+        // a few times what the program does; the unbounded buffer this guards
+        // against held gigabytes either way.
+#if defined(__SANITIZE_ADDRESS__)
+        const qint64 margin = (qint64(64) << 20) + 3 * limit;
+#else
         const qint64 margin = qint64(32) << 20;
+#endif
         QVERIFY2(peak - before < limit + margin,
                  qPrintable(u"held %1 MiB at the peak for a limit of %2 MiB"_s.arg((peak - before) >> 20)
                                 .arg(limit >> 20)));
