@@ -1,5 +1,7 @@
 #include "platform/linklaunch.h"
 
+#include "platform/desktopportal.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -12,8 +14,6 @@ namespace orvella {
 
 namespace {
 
-const QString openUriService = u"org.freedesktop.portal.Desktop"_s;
-const QString openUriPath = u"/org/freedesktop/portal/desktop"_s;
 const QString openUriInterface = u"org.freedesktop.portal.OpenURI"_s;
 const QString openUriRequest = u"org.freedesktop.portal.Request"_s;
 
@@ -66,7 +66,7 @@ void LinkLaunch::askPortal()
     sender.replace(u'.', u'_');
     listenAt(u"/org/freedesktop/portal/desktop/request/%1/%2"_s.arg(sender, token));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(openUriService, openUriPath, openUriInterface, u"OpenURI"_s);
+    QDBusMessage call = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, openUriInterface, u"OpenURI"_s);
     call << QString() << QString::fromUtf8(m_url.toEncoded())
          << QVariantMap {{u"handle_token"_s, token}};
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -104,7 +104,7 @@ void LinkLaunch::portalResponded(uint response, const QVariantMap &results)
 void LinkLaunch::listenAt(const QString &requestPath)
 {
     m_listening = requestPath;
-    m_bus.connect(openUriService, requestPath, openUriRequest, u"Response"_s, this,
+    m_bus.connect(DesktopPortal::service, requestPath, openUriRequest, u"Response"_s, this,
                   SLOT(portalResponded(uint, QVariantMap)));
 }
 
@@ -112,7 +112,7 @@ void LinkLaunch::stopListening()
 {
     if (m_listening.isEmpty())
         return;
-    m_bus.disconnect(openUriService, m_listening, openUriRequest, u"Response"_s, this,
+    m_bus.disconnect(DesktopPortal::service, m_listening, openUriRequest, u"Response"_s, this,
                      SLOT(portalResponded(uint, QVariantMap)));
     m_listening.clear();
 }

@@ -1,5 +1,7 @@
 #include "platform/portalappearance.h"
 
+#include "platform/desktopportal.h"
+
 #include "platform/spawn.h"
 
 #include <QCoroDBusPendingCall>
@@ -16,8 +18,6 @@ namespace orvella {
 
 namespace {
 
-const QString portalService = u"org.freedesktop.portal.Desktop"_s;
-const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
 const QString settingsInterface = u"org.freedesktop.portal.Settings"_s;
 
 const QString appearanceGroup = u"org.freedesktop.appearance"_s;
@@ -75,7 +75,7 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, QObject *parent)
     // never hears a change.
     qRegisterMetaType<QDBusVariant>();
     // Listen before reading, so that a change between the two is not lost.
-    if (!m_bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
+    if (!m_bus.connect(DesktopPortal::service, DesktopPortal::path, settingsInterface, u"SettingChanged"_s, this,
                        SLOT(onSettingChanged(QString, QString, QDBusVariant))))
         qWarning("The desktop's light/dark changes cannot be followed: %s",
                  qPrintable(m_bus.lastError().message()));
@@ -116,14 +116,14 @@ QCoro::Task<std::optional<QVariant>> PortalAppearance::read(QString group, QStri
 {
     // The bus connection is a shared handle: copied here, it outlives this object.
     const QDBusConnection bus = m_bus;
-    auto call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"ReadOne"_s);
+    auto call = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, settingsInterface, u"ReadOne"_s);
     call << group << key;
     const QDBusPendingCall pending = bus.asyncCall(call);
     QDBusMessage reply = co_await pending;
     if (reply.type() == QDBusMessage::ErrorMessage &&
         reply.errorName() == u"org.freedesktop.DBus.Error.UnknownMethod"_s) {
         // Portals before version 2 have only Read.
-        auto older = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
+        auto older = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, settingsInterface, u"Read"_s);
         older << group << key;
         const QDBusPendingCall retried = bus.asyncCall(older);
         reply = co_await retried;
