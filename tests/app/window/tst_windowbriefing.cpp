@@ -3,8 +3,8 @@
 // the panel, keep their rows while they are read again or fail to be, and
 // paint their records; answering a finding keeps the panel where it was.
 
-#include "../ai/panelprobe.h"
-#include "../toolbar/toolbartesting.h"
+#include "panelprobe.h"
+#include "toolbartesting.h"
 #include "app/ai/aipane.h"
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"

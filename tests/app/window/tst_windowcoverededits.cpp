@@ -2,7 +2,7 @@
 // editor for a while: the new-task form, each side pane, an agent's update
 // that opens the AI pane by itself. Only choosing another item drops it.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/ai/aipane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"

@@ -2,7 +2,7 @@
 // row that takes its place is the one selected, and a task brought back by
 // the toast's Undo is selected and scrolled into view wherever the list was.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/editing/itemdetail.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"

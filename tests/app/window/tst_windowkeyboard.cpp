@@ -2,7 +2,7 @@
 // every control reached by Tab and Shift+Tab, the painted lists' actions on
 // their keys, where the keyboard goes after an action, and focus that shows.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"

@@ -2,7 +2,7 @@
 // detail column, the editor's "Send to…", the quick-add row and the new-task
 // form in step, and the sign-in page while signed out.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"

@@ -3,8 +3,8 @@
 // as a short line, and the window keeps answering all the while; a briefing
 // of thousands of observations opens in the AI pane at once.
 
-#include "../signin/signintesting.h"
-#include "../toolbar/toolbartesting.h"
+#include "signintesting.h"
+#include "toolbartesting.h"
 #include "app/account/authflow.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"

@@ -3,7 +3,7 @@
 // schemes: they show in a place of their own, over none of the window's
 // controls, and the content stays where it was as they come and go.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/maintoolbar.h"

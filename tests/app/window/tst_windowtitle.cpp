@@ -1,7 +1,7 @@
 // The main window's title as the window system shows it: the program names
 // itself at launch, and the title it gets carries the program's name once.
 
-#include "../mainwindow/mainwindowtesting.h"
+#include "mainwindowtesting.h"
 #include "app/program/appidentity.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"

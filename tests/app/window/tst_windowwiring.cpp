@@ -2,7 +2,7 @@
 // selection and row menu against the editor, the review kept while the same
 // update is delivered again, and the menu commands while the bar is hidden.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
 #include "app/editing/draftpane.h"

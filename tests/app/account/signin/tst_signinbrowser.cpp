@@ -3,7 +3,7 @@
 // the test's own, and the launcher program found first on PATH. A browser
 // that could not be opened is said on the sign-in page, not left "Signing in…".
 
-#include "../mainwindow/mainwindowtesting.h"
+#include "mainwindowtesting.h"
 #include "app/account/tokensetupview.h"
 #include "app/context/alertdialog.h"
 #include "kit/pills/linkchip.h"

@@ -12,7 +12,7 @@
 #include "kit/theme/theme.h"
 #include "model/wiredate.h"
 #include "platform/spawn.h"
-#include "../layout/layoutfaults.h"
+#include "layoutfaults.h"
 #include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"

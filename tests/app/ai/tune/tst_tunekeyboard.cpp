@@ -4,7 +4,7 @@
 // key, Shift+F10) remove the term or let the finding come back, for the
 // current row.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "app/ai/aipane.h"
 #include "app/ai/focussection.h"
 #include "app/ai/handledsection.h"

@@ -9,7 +9,7 @@
 #include "app/account/samplepromptspanel.h"
 #include "kit/help/copyrow.h"
 #include "kit/help/mcpcopyfields.h"
-#include "../layout/colourfaults.h"
+#include "colourfaults.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
 #include "renders.h"

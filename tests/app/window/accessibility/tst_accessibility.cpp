@@ -2,7 +2,7 @@
 // layer: what the window tells the desktop's accessibility bus while it is
 // worked by keyboard, and how its controls describe themselves.
 
-#include "../toolbar/toolbartesting.h"
+#include "toolbartesting.h"
 #include "accessibilityrecorder.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"

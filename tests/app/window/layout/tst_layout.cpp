@@ -9,8 +9,8 @@
 // than the largest size tried. The renders stay in the build tree for a
 // person to look at.
 
-#include "../ai/briefingseeds.h"
-#include "../toolbar/toolbartesting.h"
+#include "briefingseeds.h"
+#include "toolbartesting.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"

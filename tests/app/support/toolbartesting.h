@@ -3,7 +3,7 @@
 // The main window with its toolbar, menus and detail column over the
 // stand-in, as the program builds it.
 
-#include "../mainwindow/mainwindowtesting.h"
+#include "mainwindowtesting.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/maintoolbar.h"
 #include "app/window/mainwindowstate.h"
