@@ -157,6 +157,15 @@ public:
 
     QList<Item> toList() const;
 
+    // Whether this is a copy of `other` that neither has changed since: a
+    // change to either leaves them apart, as a copy's items are shared.
+    bool isSharedWith(const ItemList &other) const { return m_refs.isSharedWith(other.m_refs); }
+    // Whether the item at `i` is the one at `j` of `other`, shared, changed by neither.
+    bool sharesItem(qsizetype i, const ItemList &other, qsizetype j) const
+    {
+        return m_refs.at(i) == other.m_refs.at(j);
+    }
+
     friend bool operator==(const ItemList &a, const ItemList &b);
 
 private:

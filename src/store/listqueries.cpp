@@ -11,28 +11,6 @@ namespace orvella::ListQueries {
 
 namespace {
 
-bool matchesSearch(const Item &item, const SearchQuery &query)
-{
-    return query.matches(item.title) || (item.source && query.matches(*item.source)) ||
-        (item.note && query.matches(*item.note));
-}
-
-// Asks for the texts of an item a few places ahead while the search reads the
-// current one: they lie scattered over the heap, and waiting for each in turn
-// took most of a search.
-void prefetchTexts(const Item &item)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(item.title.constData());
-    if (item.source)
-        __builtin_prefetch(item.source->constData());
-    if (item.note)
-        __builtin_prefetch(item.note->constData());
-#else
-    Q_UNUSED(item);
-#endif
-}
-
 // The filter pipeline: calls `visit` with every item that passes, in list order.
 // The section filter applies only when `applyingSection` is set, so that the
 // section chips can count what each of them would show.
@@ -54,17 +32,7 @@ void forEachCandidate(const Document &document, const ListView &view, QDate toda
             if (i + lookAhead < items.size())
                 prefetchTexts(items[i + lookAhead]);
         }
-        if (!view.showAll && !item.isToday(today))
-            continue;
-        if (hideDone && item.isDone())
-            continue;
-        if (applyingSection && view.section && item.section != *view.section)
-            continue;
-        if (view.channel && item.channel != *view.channel)
-            continue;
-        if (view.priority && item.priority != *view.priority)
-            continue;
-        if (view.flagged && !item.flagged)
+        if (!passesFilters(item, view, hideDone, today, applyingSection))
             continue;
         if (!query.isEmpty() && !matchesSearch(item, query))
             continue;
@@ -140,6 +108,42 @@ bool fieldBefore(SortField field, const SortEntry &a, const SortEntry &b)
 
 } // namespace
 
+bool passesFilters(const Item &item, const ListView &view, bool hideDone, QDate today, bool applyingSection)
+{
+    if (!view.showAll && !item.isToday(today))
+        return false;
+    if (hideDone && item.isDone())
+        return false;
+    if (applyingSection && view.section && item.section != *view.section)
+        return false;
+    if (view.channel && item.channel != *view.channel)
+        return false;
+    if (view.priority && item.priority != *view.priority)
+        return false;
+    if (view.flagged && !item.flagged)
+        return false;
+    return true;
+}
+
+bool matchesSearch(const Item &item, const SearchQuery &query)
+{
+    return query.matches(item.title) || (item.source && query.matches(*item.source)) ||
+        (item.note && query.matches(*item.note));
+}
+
+void prefetchTexts(const Item &item)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(item.title.constData());
+    if (item.source)
+        __builtin_prefetch(item.source->constData());
+    if (item.note)
+        __builtin_prefetch(item.note->constData());
+#else
+    Q_UNUSED(item);
+#endif
+}
+
 bool isFiltered(const ListView &view)
 {
     return view.section || view.channel || view.priority || view.flagged ||
@@ -186,22 +190,24 @@ QList<Item> visibleItems(const Document &document, const ListView &view, QDate t
 
 namespace {
 
-// The main list's items in their order, as places in the document's list.
-std::vector<SortEntry> orderedEntries(const Document &document, const ListView &view, QDate today,
-                                      NameSortKeys &names)
+// The items `forEachItem` hands over, in the order of `view`, each with its
+// place in the document's list.
+template<typename ForEachItem>
+std::vector<SortEntry> sortedEntries(const ListView &view, qsizetype count, NameSortKeys &names,
+                                     ForEachItem &&forEachItem)
 {
     const bool grouped = isGrouped(view);
     const bool byName = !grouped && (view.sortField == SortField::Title || view.sortField == SortField::Who);
 
     std::vector<SortEntry> entries;
-    entries.reserve(size_t(document.items.size()));
+    entries.reserve(size_t(count));
     std::vector<const NameSortKeys::Entry *> nameEntries;
     if (byName) {
-        names.beginPass(document.items.size());
-        nameEntries.reserve(size_t(document.items.size()));
+        names.beginPass(count);
+        nameEntries.reserve(size_t(count));
     }
     const QString noName;
-    forEachCandidate(document, view, today, true, [&](const Item &item, qsizetype place) {
+    forEachItem([&](const Item &item, qsizetype place) {
         if (byName) {
             const QString &name =
                 view.sortField == SortField::Title ? item.title : (item.source ? *item.source : noName);
@@ -241,6 +247,15 @@ std::vector<SortEntry> orderedEntries(const Document &document, const ListView &
     return entries;
 }
 
+// The main list's items in their order, as places in the document's list.
+std::vector<SortEntry> orderedEntries(const Document &document, const ListView &view, QDate today,
+                                      NameSortKeys &names)
+{
+    return sortedEntries(view, document.items.size(), names, [&](auto &&visit) {
+        forEachCandidate(document, view, today, true, visit);
+    });
+}
+
 // The main list in its order, each entry read through `take`.
 template<typename Result, typename Take>
 Result ordered(const Document &document, const ListView &view, QDate today, NameSortKeys &names, Take take)
@@ -258,6 +273,19 @@ Result ordered(const Document &document, const ListView &view, QDate today, Name
 QList<Item> visibleItems(const Document &document, const ListView &view, QDate today, NameSortKeys &names)
 {
     return ordered<QList<Item>>(document, view, today, names, [](const SortEntry &entry) { return *entry.item; });
+}
+
+std::vector<qsizetype> sortedPlaces(const ItemList &items, const ListView &view, NameSortKeys &names)
+{
+    const std::vector<SortEntry> entries = sortedEntries(view, items.size(), names, [&](auto &&visit) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            visit(items[i], i);
+    });
+    std::vector<qsizetype> places;
+    places.reserve(entries.size());
+    for (const SortEntry &entry : entries)
+        places.push_back(entry.place);
+    return places;
 }
 
 QList<qsizetype> visiblePlaces(const Document &document, const ListView &view, QDate today,

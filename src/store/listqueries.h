@@ -10,6 +10,7 @@
 #include "model/item.h"
 #include "model/wireenums.h"
 #include "store/namesortkeys.h"
+#include "store/searchquery.h"
 #include "store/sortfield.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace orvella {
 
@@ -66,6 +68,20 @@ QStringList visibleIds(const Document &document, const ListView &view, QDate tod
 // Open items per section under every filter but the section filter; a section
 // without any has no entry.
 QHash<Section, int> sectionCounts(const Document &document, const ListView &view, QDate today);
+
+// The parts the queries are made of, for answers kept from one call to the next.
+// Whether `item` passes every filter of `view` but the search; the section
+// filter only when `applyingSection` is set.
+bool passesFilters(const Item &item, const ListView &view, bool hideDone, QDate today, bool applyingSection);
+// Whether the item's title, source or note holds the search.
+bool matchesSearch(const Item &item, const SearchQuery &query);
+// Asks for the item's texts to be brought near while other work goes on: a
+// search that waited for each in turn spent most of its time waiting.
+void prefetchTexts(const Item &item);
+// Every item in the order `view` sorts the main list in, none filtered out,
+// as places in `items`. An order restricted to some of the items is the one
+// those items alone would be sorted in: the sort is stable.
+std::vector<qsizetype> sortedPlaces(const ItemList &items, const ListView &view, NameSortKeys &names);
 
 // The first item with this id.
 std::optional<Item> item(const ItemList &items, const std::optional<QString> &id);

@@ -7,6 +7,7 @@
 #include "platform/connectivitymonitor.h"
 #include "store/editline.h"
 #include "store/listqueries.h"
+#include "store/listquerycache.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
 #include "store/singleflight.h"
@@ -598,8 +599,8 @@ private:
     QTimer *m_refreshTimer = nullptr;
     // Moves on at every start and stop, so a refresh of an older loop arms nothing.
     quint64 m_refreshGeneration = 0;
-    // Kept from one sort by name to the next.
-    mutable NameSortKeys m_nameKeys;
+    // Orders, answers and the id index kept from one query to the next.
+    mutable ListQueryCache m_listQueries;
 };
 
 } // namespace orvella

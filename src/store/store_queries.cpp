@@ -34,7 +34,7 @@ int Store::overdueCount() const
 
 int Store::overdueCount(const QDateTime &now) const
 {
-    return ListQueries::overdueCount(m_document.items, WireDate::dayOf(now));
+    return m_listQueries.overdueCount(m_document.items, WireDate::dayOf(now));
 }
 
 int Store::dueCount() const
@@ -44,7 +44,7 @@ int Store::dueCount() const
 
 int Store::dueCount(const QDateTime &now) const
 {
-    return ListQueries::dueCount(m_document.items, WireDate::dayOf(now));
+    return m_listQueries.dueCount(m_document.items, WireDate::dayOf(now));
 }
 
 QList<Item> Store::visibleItems() const
@@ -54,17 +54,27 @@ QList<Item> Store::visibleItems() const
 
 QList<Item> Store::visibleItems(const QDateTime &now) const
 {
-    return ListQueries::visibleItems(m_document, listView(), WireDate::dayOf(now), m_nameKeys);
+    const QList<qsizetype> places = visiblePlaces(now);
+    QList<Item> items;
+    items.reserve(places.size());
+    for (const qsizetype place : places)
+        items.append(m_document.items[place]);
+    return items;
 }
 
 QList<qsizetype> Store::visiblePlaces(const QDateTime &now) const
 {
-    return ListQueries::visiblePlaces(m_document, listView(), WireDate::dayOf(now), m_nameKeys);
+    return m_listQueries.visiblePlaces(m_document, listView(), WireDate::dayOf(now));
 }
 
 QStringList Store::visibleIds() const
 {
-    return ListQueries::visibleIds(m_document, listView(), WireDate::dayOf(m_clock.now()), m_nameKeys);
+    const QList<qsizetype> places = visiblePlaces(m_clock.now());
+    QStringList ids;
+    ids.reserve(places.size());
+    for (const qsizetype place : places)
+        ids.append(m_document.items[place].id());
+    return ids;
 }
 
 QHash<Section, int> Store::sectionCounts() const
@@ -74,7 +84,7 @@ QHash<Section, int> Store::sectionCounts() const
 
 QHash<Section, int> Store::sectionCounts(const QDateTime &now) const
 {
-    return ListQueries::sectionCounts(m_document, listView(), WireDate::dayOf(now));
+    return m_listQueries.sectionCounts(m_document, listView(), WireDate::dayOf(now));
 }
 
 bool Store::isFiltered() const
@@ -104,7 +114,11 @@ void Store::clearFilters()
 
 std::optional<Item> Store::item(const std::optional<QString> &id) const
 {
-    return ListQueries::item(m_document.items, id);
+    if (!id)
+        return std::nullopt;
+    if (const std::optional<qsizetype> place = m_listQueries.placeOf(m_document.items, *id))
+        return m_document.items[*place];
+    return std::nullopt;
 }
 
 } // namespace orvella

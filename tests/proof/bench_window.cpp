@@ -44,13 +44,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Places in the window at its default size (940 × 600), the menu bar and
-// the offline banner shown: the search field, the titles of the first two
-// rows under the "Due Now" header and the check of the first of them.
-constexpr QPoint searchField {150, 161};
-constexpr QPoint firstRow {120, 304};
-constexpr QPoint secondRow {120, 350};
-constexpr QPoint firstRowCheck {30, 304};
+// Places in the window at its default size (940 × 600), the menu bar shown
+// and the offline state in the toolbar: the search field, the titles of the
+// first two rows under the "Due Now" header and the check of the first of
+// them.
+constexpr QPoint searchField {150, 115};
+constexpr QPoint firstRow {120, 249};
+constexpr QPoint secondRow {120, 295};
+constexpr QPoint firstRowCheck {30, 258};
 
 double processorMs(qint64 pid)
 {

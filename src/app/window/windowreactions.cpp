@@ -42,22 +42,65 @@ void WindowReactions::scheduleSelectionCheck()
 
 void WindowReactions::checkSelection()
 {
-    QStringList ids;
+    const std::optional<QString> &selection = m_store.selection();
     if (m_snapshot) {
         const ListFigures &figures = m_snapshot->figures();
-        ids.reserve(figures.visible.size());
-        for (const qsizetype at : figures.visible)
-            ids.append(figures.items.at(at).id());
-    } else {
-        ids = m_store.visibleIds();
+        if (sameIds(figures)) {
+            m_seenItems = figures.items;
+            m_seenPlaces = figures.visible;
+            return;
+        }
+        m_seenItems = figures.items;
+        m_seenPlaces = figures.visible;
+        m_visibleIds.reset();
+        if (figures.visible.isEmpty()) {
+            m_store.setSelection(std::nullopt);
+            return;
+        }
+        if (selection) {
+            for (const qsizetype at : figures.visible) {
+                if (figures.items.at(at).id() == *selection)
+                    return;
+            }
+        }
+        m_store.setSelection(figures.items.at(figures.visible.first()).id());
+        return;
     }
+    const QStringList ids = m_store.visibleIds();
     if (m_visibleIds == ids)
         return;
     m_visibleIds = ids;
-    const std::optional<QString> &selection = m_store.selection();
+    m_seenPlaces.reset();
+    m_seenItems = {};
     if (selection && ids.contains(*selection))
         return;
     m_store.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
+}
+
+bool WindowReactions::sameIds(const ListFigures &figures) const
+{
+    if (!m_seenPlaces) {
+        // Last looked at through the store's queries, before the snapshot was read.
+        if (!m_visibleIds || m_visibleIds->size() != figures.visible.size())
+            return false;
+        for (qsizetype k = 0; k < figures.visible.size(); ++k) {
+            if (figures.items.at(figures.visible.at(k)).id() != m_visibleIds->at(k))
+                return false;
+        }
+        return true;
+    }
+    const QList<qsizetype> &seen = *m_seenPlaces;
+    if (seen.size() != figures.visible.size())
+        return false;
+    for (qsizetype k = 0; k < seen.size(); ++k) {
+        const qsizetype now = figures.visible.at(k);
+        const qsizetype was = seen.at(k);
+        // The same item, shared and unchanged, has the same id.
+        if (!figures.items.sharesItem(now, m_seenItems, was) &&
+            figures.items.at(now).id() != m_seenItems.at(was).id())
+            return false;
+    }
+    return true;
 }
 
 void WindowReactions::followScreen()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/itemlist.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -10,6 +13,7 @@
 
 namespace orvella {
 
+struct ListFigures;
 class ListSnapshot;
 class MainWindowState;
 class PaneRouter;
@@ -42,6 +46,8 @@ private:
     // at once they have all been made.
     void scheduleSelectionCheck();
     void checkSelection();
+    // Whether the snapshot's visible list holds the ids last looked at, in order.
+    bool sameIds(const ListFigures &figures) const;
     void followScreen();
     void followProposal();
     void followLimitMessage();
@@ -51,7 +57,11 @@ private:
     MainWindowState &m_state;
     QTimer m_selectionCheck;
     QPointer<ListSnapshot> m_snapshot;
+    // The visible list last looked at: ids as the store's queries give them,
+    // or places in the snapshot's shared items, compared without copying an id.
     std::optional<QStringList> m_visibleIds;
+    ItemList m_seenItems;
+    std::optional<QList<qsizetype>> m_seenPlaces;
     std::optional<std::optional<QDateTime>> m_proposalStamp;
 };
 

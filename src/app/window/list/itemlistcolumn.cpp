@@ -114,8 +114,13 @@ void ItemListColumn::refresh()
 void ItemListColumn::showSelection()
 {
     const std::optional<QString> &selection = m_store.selection();
-    const int row = selection ? m_model->rowOf(*selection) : -1;
     QItemSelectionModel *selected = m_list->selectionModel();
+    // The row the keyboard or a click just chose is, most often, the one the
+    // store now holds: no need to look through ten thousand keys for it.
+    const QModelIndex current = selected->currentIndex();
+    const bool atCurrent = selection && current.isValid() && current.row() < m_model->rowCount() &&
+        m_model->row(current.row()).key == *selection;
+    const int row = atCurrent ? current.row() : selection ? m_model->rowOf(*selection) : -1;
     const QModelIndex index = row >= 0 ? m_model->index(row) : QModelIndex();
     if (index.isValid() && selected->isSelected(index) && selected->selectedIndexes().size() == 1)
         return;

@@ -62,6 +62,7 @@ const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
     if (!m_metrics || m_metrics->font != view.font()) {
         m_metrics = RowMetrics::of(view);
         m_widestTitle.reset();
+        m_titleWidths.clear();
         m_columns.reset();
     }
     return *m_metrics;
@@ -82,10 +83,20 @@ ItemRowColumns ItemRowDelegate::columnsFor(const QWidget &view, const QAbstractI
     if (!m_widestTitle) {
         // Past the cap nothing changes: the search stops at the first title that reaches it.
         qreal widest = 0;
+        // Titles that left the list go once they could outnumber the rest.
+        m_mostRows = std::max<qsizetype>(m_mostRows, items->rowCount());
+        if (m_titleWidths.size() > 2 * m_mostRows + 64)
+            m_titleWidths.clear();
         for (const ListRow &row : items->rows()) {
             if (!row.item)
                 continue;
-            widest = std::max(widest, rows.titleNeed(*row.item));
+            const Item &item = *row.item;
+            auto known = m_titleWidths.constFind(item.title);
+            if (known == m_titleWidths.cend()) {
+                known = m_titleWidths.insert(item.title, rows.titleTextWidth(item.title));
+                ++m_titlesMeasured;
+            }
+            widest = std::max(widest, rows.titleNeed(item, *known));
             if (widest >= ItemRowPainter::titleWanted)
                 break;
         }

@@ -5,6 +5,8 @@
 #include "model/shortdateformat.h"
 
 #include <QDate>
+#include <QHash>
+#include <QString>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -48,6 +50,8 @@ public:
     ItemRowGeometry geometryAt(const QWidget &view, const ListRow &row, const QRectF &rect) const;
     // The rows changed: the columns are decided again from their titles.
     void forgetColumns();
+    // Title texts measured (shaped) so far, to hold that work to new titles.
+    int titlesMeasured() const { return m_titlesMeasured; }
 
 Q_SIGNALS:
     void toggleRequested(const orvella::Item &item);
@@ -72,6 +76,14 @@ private:
     mutable std::optional<RowMetrics> m_metrics;
     // The widest title's need, capped, and the columns last decided from it.
     mutable std::optional<qreal> m_widestTitle;
+    // The width of each title text the list held when the widest was last
+    // looked for: shaping ten thousand titles took most of a keystroke that
+    // brought rows in or out, and the titles rarely change.
+    mutable QHash<QString, qreal> m_titleWidths;
+    mutable int m_titlesMeasured = 0;
+    // The most rows the list has held, so that a search that narrowed it
+    // does not drop the widths the whole list needs back when it is erased.
+    mutable qsizetype m_mostRows = 0;
     mutable std::optional<std::pair<qreal, ItemRowColumns>> m_columns;
     ShortDateFormat m_dates;
 };

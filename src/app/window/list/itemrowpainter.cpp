@@ -222,8 +222,18 @@ ItemRowPainter::ItemRowPainter(const QWidget &view, const RowMetrics &metrics)
 
 qreal ItemRowPainter::titleNeed(const Item &item) const
 {
+    return titleNeed(item, titleTextWidth(item.title));
+}
+
+qreal ItemRowPainter::titleTextWidth(const QString &title) const
+{
+    return std::ceil(QFontMetricsF(m_metrics.title).horizontalAdvance(oneLine(title)));
+}
+
+qreal ItemRowPainter::titleNeed(const Item &item, qreal textWidth) const
+{
     const RowMetrics &m = m_metrics;
-    qreal need = std::ceil(QFontMetricsF(m.title).horizontalAdvance(oneLine(item.title)));
+    qreal need = textWidth;
     if (const int stars = PriorityStars::starCount(item.priority, false); stars > 0)
         need += titleGap + stars * m.starSide + (stars - 1) * starGap;
     return need + titleGap + m.flagSide;

@@ -121,6 +121,9 @@ public:
     // The room a row's title asks for on one line, its stars and flag
     // included (the flag shows under the pointer, so it always counts).
     qreal titleNeed(const Item &item) const;
+    // The same from the width of the item's title text alone (`titleTextWidth`).
+    qreal titleNeed(const Item &item, qreal textWidth) const;
+    qreal titleTextWidth(const QString &title) const;
     // The most a list's widest title asks for before the who and due columns
     // give up width; longer titles wrap.
     static constexpr qreal titleWanted = 320;

@@ -218,6 +218,8 @@ private Q_SLOTS:
                 measured([&] { QTest::keyClick(field, Qt::Key_Backspace); }, "search erased", everyRow));
         }
         QVERIFY(narrowed > 0 && narrowed < itemCount);
+        // The titles were measured in the first run.
+        QCOMPARE(lastTitlesShaped, 0);
         report("search_keystroke", median(typing), narrowed);
         report("search_erased", median(erasing), itemCount);
         QVERIFY(fixture.store->search().isEmpty());
@@ -240,6 +242,8 @@ private Q_SLOTS:
             times.append(measured([&] { QTest::keyClick(field, Qt::Key_Backspace); }, "next search keystroke",
                                   shown + 2 * rowsThatFit()));
         }
+        // The titles were measured in the first run.
+        QCOMPARE(lastTitlesShaped, 0);
         report("search_next_keystroke", median(times), shown);
     }
 
@@ -273,6 +277,8 @@ private Q_SLOTS:
         }
         QCOMPARE(moved.size() + removed.size() + layouts.size(), 0);
         QCOMPARE(store.selection(), std::optional(item.id()));
+        // The titles were measured in the first run.
+        QCOMPARE(lastTitlesShaped, 0);
         report("toggle", median(times), itemCount);
     }
 
@@ -285,6 +291,8 @@ private Q_SLOTS:
             times.append(measured([&] { store.setFlaggedFilter(true); }, "filter change", everyRow));
             times.append(measured([&] { store.setFlaggedFilter(false); }, "filter change", everyRow));
         }
+        // The titles were measured in the first run.
+        QCOMPARE(lastTitlesShaped, 0);
         report("filter_change", median(times), itemCount);
     }
 
@@ -314,6 +322,8 @@ private Q_SLOTS:
             QCOMPARE(signal.at(1).toModelIndex().row(), 5);
         }
         QCOMPARE(fixture.column->model()->row(5).item->title, u"Renamed %1"_s.arg(runs - 1));
+        // The renamed title at most.
+        QVERIFY(lastTitlesShaped <= 1);
         report("sync_one_item", median(times), itemCount);
     }
 
@@ -367,22 +377,27 @@ private:
 
     // Times one action to the repaint and checks how the list took it: one
     // run of the list queries, no reset of the model, no row painted more
-    // than twice (a new summary line resizes the list) and no more rows
-    // measured than `maxMeasured`.
+    // than twice (a new summary line resizes the list), no more rows
+    // measured than `maxMeasured`. The titles it shaped are kept for the
+    // caller: the widest title is looked for whenever rows change, and a
+    // title measured once is not shaped again.
     Timing measured(const std::function<void()> &action, const char *what, int maxMeasured)
     {
         ItemListModel *model = fixture.column->model();
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         const quint64 revision = fixture.snapshot->revision();
+        const int titlesBefore = fixture.column->delegate()->titlesMeasured();
         counting->reset();
         const Timing ms = timedAction([&] {
             action();
             repaint();
         });
         lastPainted = counting->painted;
-        const QString facts = u"%1: %2 rows painted, %3 measured"_s.arg(QLatin1StringView(what))
+        const int titlesShaped = fixture.column->delegate()->titlesMeasured() - titlesBefore;
+        const QString facts = u"%1: %2 rows painted, %3 measured, %4 titles shaped"_s.arg(QLatin1StringView(what))
                                   .arg(counting->painted)
-                                  .arg(counting->measured);
+                                  .arg(counting->measured)
+                                  .arg(titlesShaped);
         [&] {
             QVERIFY2(resets.isEmpty(), what);
             QVERIFY2(fixture.snapshot->revision() == revision + 1, what);
@@ -390,6 +405,7 @@ private:
             QVERIFY2(counting->measured <= maxMeasured, qPrintable(facts));
         }();
         lastFacts = facts;
+        lastTitlesShaped = titlesShaped;
         return ms;
     }
 
@@ -402,6 +418,7 @@ private:
     ListFixture fixture;
     CountingDelegate *counting = nullptr;
     int lastPainted = 0;
+    int lastTitlesShaped = 0;
     QString lastFacts;
     int actionsTimed = 0;
 };
