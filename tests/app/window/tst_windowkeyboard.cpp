@@ -993,6 +993,89 @@ private Q_SLOTS:
         expectRing(ask);
     }
 
+    // The toolbar's Today/All picker rings the half the keyboard is on, chosen
+    // or not, as the other controls are ringed: two pixels all round, each
+    // 3:1 or more against the half's own ground, in both schemes.
+    void theShowPickerRingsTheKeyboardsHalf_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("half");
+        QTest::addColumn<bool>("showAll");
+        for (const auto &[schemeName, scheme] :
+             {std::pair("light", ColorScheme::Light), std::pair("dark", ColorScheme::Dark)})
+            for (const char *half : {"today", "all"})
+                for (const bool showAll : {false, true})
+                    QTest::addRow("%s-%s-%s", half, showAll ? "all chosen" : "today chosen", schemeName)
+                        << scheme << QString::fromLatin1(half) << showAll;
+    }
+
+    void theShowPickerRingsTheKeyboardsHalf()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, half);
+        QFETCH(bool, showAll);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        Store &store = fixture.signedInStore();
+        build();
+        auto *target = built->findChild<QToolButton *>(half);
+        QVERIFY(target);
+        const QList<QToolButton *> halves {built->toolbar()->todayButton(), built->toolbar()->allButton()};
+
+        // By Tab to the picker, by the arrows to the half; the choice is then
+        // made elsewhere (the View menu), the keyboard staying where it is.
+        for (int stop = 0; stop < 80 && !halves.contains(QApplication::focusWidget()); ++stop)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : built, Qt::Key_Tab);
+        QVERIFY(halves.contains(QApplication::focusWidget()));
+        if (QApplication::focusWidget() != target)
+            QTest::keyClick(QApplication::focusWidget(), half == u"all" ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), target);
+        store.setShowAll(showAll);
+        QCOMPARE(target->isChecked(), showAll == (half == u"all"));
+        QCOMPARE(QApplication::focusWidget(), target);
+        QApplication::processEvents();
+        const QImage focused = target->grab().toImage();
+        keepPicture(target->parentWidget()->grab().toImage(),
+                    u"show-picker-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        target->clearFocus();
+        QApplication::processEvents();
+        const QImage plain = target->grab().toImage();
+        QCOMPARE(focused.size(), plain.size());
+
+        // The half's ground, beside its label; the ring's corners are left out.
+        const QColor ground = plain.pixelColor(4, plain.height() / 2);
+        const int w = focused.width();
+        const int h = focused.height();
+        constexpr int corner = 7;
+        struct Side {
+            const char *name;
+            QPoint start;
+            QPoint along;
+            QPoint inward;
+            int length;
+        };
+        const Side sides[] = {
+            {"top", {corner, 0}, {1, 0}, {0, 1}, w - 2 * corner},
+            {"bottom", {corner, h - 1}, {1, 0}, {0, -1}, w - 2 * corner},
+            {"left", {0, corner}, {0, 1}, {1, 0}, h - 2 * corner},
+            {"right", {w - 1, corner}, {0, 1}, {-1, 0}, h - 2 * corner},
+        };
+        for (const Side &side : sides) {
+            QVERIFY(side.length > 0);
+            int faint = 0;
+            for (int depth = 0; depth < 2; ++depth)
+                for (int step = 0; step < side.length; ++step) {
+                    const QPoint at = side.start + side.along * step + side.inward * depth;
+                    faint += contrast(focused.pixelColor(at), ground) < 3.0 ? 1 : 0;
+                }
+            QVERIFY2(faint == 0, qPrintable(u"%1 of the %2 pixels of the ring's %3 side are faint"_s.arg(faint)
+                                                .arg(2 * side.length)
+                                                .arg(QString::fromLatin1(side.name))));
+        }
+    }
+
     // The editor's Save is its default: Return (or keypad Enter) from any of
     // its controls saves, except where a control keeps Return for itself:
     // the note's new line, the link row's own Add. Nothing while Save is off.
