@@ -35,6 +35,7 @@
 #include "app/window/mainwindowfactory.h"
 #include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
+#include "app/window/windowdialogs.h"
 #include "app/window/windowoverlays.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/help/welcomeview.h"
@@ -46,6 +47,7 @@
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
 #include "shownmainwindow.h"
+#include "storefixture.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>
@@ -475,8 +477,12 @@ class TestWindowKeyboard : public QObject
     // text field other than the one pressed in changes. `aside` runs once the
     // keyboard is on the stop, before the key (the toast leaving under it):
     // the key then goes wherever the keyboard went.
+    // `watch`, given the control about to be pressed, returns what tells
+    // afterwards a harm of the screen's own that the service does not see.
+    using HarmCheck = std::function<QString()>;
     void sweepScreen(const QString &screen, const std::function<QWidget *()> &show,
-                     const std::function<void()> &aside = {})
+                     const std::function<void()> &aside = {},
+                     const std::function<HarmCheck(QWidget *)> &watch = {})
     {
         QStringList faults;
         const std::pair<Qt::Key, const char *> keys[] = {
@@ -520,6 +526,7 @@ class TestWindowKeyboard : public QObject
                 const QPointer<QWidget> pressed = QApplication::focusWidget();
                 QVERIFY2(pressed, qPrintable(screen + u": the keyboard is nowhere before "_s + where));
                 const QString at = describe(pressed);
+                const HarmCheck harmed = watch ? watch(pressed) : HarmCheck();
                 // A menu or question run in a loop of its own would hold the
                 // key press: closed from inside that loop.
                 bool askedInLoop = false;
@@ -557,6 +564,8 @@ class TestWindowKeyboard : public QObject
                     faults << what + u" sent "_s + ended.join(u", "_s) + u" unasked"_s;
                 if (signedIn && !fixture.store->hasToken())
                     faults << what + u" signed out"_s;
+                if (const QString harm = harmed ? harmed() : QString(); !harm.isEmpty())
+                    faults << what + u' ' + harm;
                 for (const auto &[field, text] : fieldsBefore) {
                     // Keys pressed in a field the user went to are typing.
                     if (!field || (aimed && (field == aimed || field->isAncestorOf(aimed) || aimed->isAncestorOf(field))))
@@ -1877,7 +1886,8 @@ private Q_SLOTS:
         for (const char *screen :
              {"the list", "the undo toast", "the undo toast, leaving", "the editor", "the new-task form", "rules",
               "people", "connections", "the token's sheet", "AI Briefing", "AI Updates", "AI Credits", "AI Tune",
-              "settings, General", "settings, AI", "settings, Account", "the time-zone sheet", "signed out"})
+              "settings, General", "settings, AI", "settings, Account", "the time-zone sheet", "signed out",
+              "the send popover", "the welcome sheet", "the conflict dialog"})
             QTest::addRow("%s", screen) << QString::fromLatin1(screen);
     }
     void aStrayKeyHarmsNothing()
@@ -1925,6 +1935,8 @@ private Q_SLOTS:
             });
             return;
         }
+        if (screen == u"the welcome sheet")
+            fixture.service->account().onboarded = false;
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         const QString milk = itemNamed(store, u"Buy milk"_s)->id();
@@ -1949,6 +1961,94 @@ private Q_SLOTS:
             return column().pane();
         };
 
+        if (screen == u"the welcome sheet") {
+            WelcomeSheet *sheet = built->welcomeSheet();
+            QVERIFY(sheet);
+            sweepScreen(screen, [&]() -> QWidget * {
+                // Shown again once a key has sent it away, over the window
+                // the window manager gives the keyboard back to meanwhile.
+                if (!sheet->isVisible()) {
+                    built->activateWindow();
+                    if (!QTest::qWaitForWindowActive(built))
+                        return nullptr;
+                    fixture.service->account().onboarded = false;
+                    finish(store.refreshWelcome());
+                }
+                if (!QTest::qWaitFor([&] { return sheet->isVisible(); }, 2000))
+                    return nullptr;
+                return sheet;
+            });
+            return;
+        }
+        if (screen == u"the send popover") {
+            mainScreen(std::nullopt);
+            QTRY_VERIFY(column().itemDetail());
+            sweepScreen(screen, [&]() -> QWidget * {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                        return shown;
+                mainScreen(std::nullopt);
+                // A task the last key sent is sent: another one is.
+                QPushButton *sendTo = nullptr;
+                for (const Item &item : store.document().items) {
+                    store.setSelection(item.id());
+                    if (QTest::qWaitFor([&] {
+                            ItemDetail *detail = column().itemDetail();
+                            sendTo = detail ? detail->findChild<QPushButton *>(u"sendTo"_s) : nullptr;
+                            return sendTo && sendTo->isVisible() && sendTo->isEnabled();
+                        }, 500))
+                        break;
+                    sendTo = nullptr;
+                }
+                if (!sendTo)
+                    return nullptr;
+                sendTo->click();
+                SendTaskPopover *popover = nullptr;
+                (void)QTest::qWaitFor([&] {
+                    for (QWidget *top : QApplication::topLevelWidgets())
+                        if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                            popover = shown;
+                    return popover && popover->isLoaded();
+                }, 2000);
+                return popover;
+            });
+            return;
+        }
+        if (screen == u"the conflict dialog") {
+            // Edits made offline while the service's copy moved on: asked
+            // whether to keep them or the online copy.
+            const auto raised = [&]() -> QWidget * {
+                if (AlertDialog *shown = built->dialogs()->current();
+                    shown && shown->isVisible() && store.pendingConflict())
+                    return shown;
+                if (!requestsSettled(fixture))
+                    return nullptr;
+                StoreTestAccess::setOffline(store, true);
+                finish(store.toggle(*store.item(milk)));
+                fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+                fixture.service->list().bump();
+                fixture.clock.advance(60);
+                finish(store.sync());
+                AlertDialog *dialog = nullptr;
+                (void)QTest::qWaitFor([&] {
+                    dialog = built->dialogs()->current();
+                    return dialog && dialog->isVisible() && dialog->objectName() == u"conflictDialog";
+                }, 2000);
+                return dialog;
+            };
+            // Only "Keep the online version" throws the offline edit away.
+            const auto watch = [&](QWidget *pressed) -> HarmCheck {
+                const bool done = store.item(milk)->isDone();
+                const bool aimedAtIt = pressed && pressed->objectName() == u"keepOnline";
+                return [&store, milk, done, aimedAtIt]() -> QString {
+                    if (aimedAtIt || store.pendingConflict() || store.item(milk)->isDone() == done)
+                        return {};
+                    return u"threw the offline edit away"_s;
+                };
+            };
+            sweepScreen(screen, raised, {}, watch);
+            return;
+        }
         if (screen == u"the list") {
             sweepScreen(screen, [&]() -> QWidget * {
                 mainScreen(std::nullopt);
