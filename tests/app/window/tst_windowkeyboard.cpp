@@ -221,6 +221,20 @@ class TestWindowKeyboard : public QObject
         window->setAttribute(Qt::WA_KeyboardFocusChange);
         widget->setFocus(Qt::TabFocusReason);
     }
+    // Answers "Delete this task?", which the row menu's Delete opened, with Delete.
+    bool confirmRowDelete()
+    {
+        auto *column = built->findChild<ItemListColumn *>();
+        QPushButton *confirm = nullptr;
+        if (!QTest::qWaitFor([&] {
+                QWidget *question = column->deleteConfirmation();
+                confirm = question ? question->findChild<QPushButton *>(u"confirmDelete"_s) : nullptr;
+                return confirm && confirm->isVisible();
+            }))
+            return false;
+        confirm->click();
+        return true;
+    }
     bool anyResolution() const
     {
         for (const RecordedRequest &request : fixture.service->requests())
@@ -1362,6 +1376,7 @@ private Q_SLOTS:
         QVERIFY(remove);
         remove->trigger();
         menu->close();
+        QVERIFY(confirmRowDelete());
         QTRY_VERIFY(!store.item(id).has_value());
         QAbstractButton *undo = built->overlays()->toast()->undoButton();
         QTRY_VERIFY(undo->isVisible());
@@ -1398,7 +1413,7 @@ private Q_SLOTS:
                 remove->trigger();
             if (menu)
                 menu->close();
-            return remove != nullptr;
+            return remove != nullptr && confirmRowDelete();
         };
         tabInto(list());
         QTRY_VERIFY(list()->currentIndex().isValid());
@@ -1578,6 +1593,23 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(built));
             QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
         }
+        // The row menu's Delete (Shift+F10) asks the same question, Keep its default.
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QAction *remove = menu->actions().constLast();
+        QCOMPARE(remove->text(), u"Delete"_s);
+        menu->setActiveAction(remove);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QPointer<AlertDialog> asked;
+        QTRY_VERIFY((asked = built->findChild<AlertDialog *>()) && asked->isVisible() &&
+                    QApplication::activeWindow() == asked);
+        QCOMPARE(asked->title(), u"Delete this task?"_s);
+        QVERIFY(!destructive(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!asked || !asked->isVisible());
         QTest::qWait(100);
         QVERIFY(store.item(milk).has_value());
         QCOMPARE(softDeletes(), 0);
