@@ -16,7 +16,7 @@ class Preferences;
 
 // Keeps every window it is given in the presence the preference asks for,
 // also when the preference changes while the window is open. A change never
-// brings a window forward.
+// brings a window forward, and leaves the active one active.
 class WindowPresence : public QObject
 {
     Q_OBJECT
@@ -32,7 +32,8 @@ public:
     // Applies the presence anew, as when the tray comes or goes.
     void applyAll();
 
-    static void apply(QWidget &window, const Presence &presence);
+    // Whether `window` was shown and had to be shown anew.
+    static bool apply(QWidget &window, const Presence &presence);
 
 private:
     const Preferences &m_preferences;

@@ -306,16 +306,18 @@ void MainToolbar::styleShowPicker()
     const QString sheet =
         u"QToolButton { background: %1; color: %2; border: 1px solid %3; padding: 3px 10px; }"
         u"QToolButton:checked { background: %4; color: #ffffff; border-color: %4; }"
-        u"QToolButton:focus { border-color: %2; }"
-        // On the filled half the text colour's ring is lost in the fill in the
-        // light set; the white its label is drawn in stands out in both. Two
-        // pixels wide, the padding giving up what the border takes.
-        u"QToolButton:checked:focus { border: 2px solid #ffffff; padding: 2px 9px; }"
-        u"QToolButton#today:checked:focus { border-right: none; padding-right: 10px; }"
+        // The keyboard's half, chosen or not, is ringed all round as the
+        // other controls are: two pixels of the accent, or of white on the
+        // filled half, where the accent would be lost in the fill. The
+        // padding gives up what the ring takes, so nothing moves.
+        u"QToolButton:focus { border: 2px solid %5; padding: 2px 9px; }"
+        u"QToolButton:checked:focus { border-color: #ffffff; }"
         u"QToolButton#today { border-top-left-radius: 6px; border-bottom-left-radius: 6px; border-right: none; }"
+        u"QToolButton#today:focus { border-right: 2px solid %5; padding-right: 8px; }"
+        u"QToolButton#today:checked:focus { border-right-color: #ffffff; }"
         u"QToolButton#all { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"_s.arg(
             palette.surface.name(), palette.text.name(), controlEdge(palette).name(),
-            selectedFill(palette).name());
+            selectedFill(palette).name(), palette.accent.name());
     for (QToolButton *segment : {m_today, m_all}) {
         if (segment && segment->styleSheet() != sheet)
             segment->setStyleSheet(sheet);

@@ -71,6 +71,11 @@ class TestWindowDeleteUndo : public QObject
             QVERIFY(remove != actions.cend());
             (*remove)->trigger();
             menu->deleteLater();
+            // It asks first, as the editor's Delete does.
+            QPushButton *confirm = nullptr;
+            QTRY_VERIFY(list().deleteConfirmation() &&
+                        (confirm = list().deleteConfirmation()->findChild<QPushButton *>(u"confirmDelete"_s)));
+            confirm->click();
             return;
         }
         QTRY_VERIFY(column().itemDetail());

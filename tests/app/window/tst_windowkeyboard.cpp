@@ -35,6 +35,7 @@
 #include "app/window/mainwindowfactory.h"
 #include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
+#include "app/window/windowdialogs.h"
 #include "app/window/windowoverlays.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/help/welcomeview.h"
@@ -46,6 +47,7 @@
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
 #include "shownmainwindow.h"
+#include "storefixture.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>
@@ -218,6 +220,20 @@ class TestWindowKeyboard : public QObject
             QTest::keyClick(from, Qt::Key_Tab);
         window->setAttribute(Qt::WA_KeyboardFocusChange);
         widget->setFocus(Qt::TabFocusReason);
+    }
+    // Answers "Delete this task?", which the row menu's Delete opened, with Delete.
+    bool confirmRowDelete()
+    {
+        auto *column = built->findChild<ItemListColumn *>();
+        QPushButton *confirm = nullptr;
+        if (!QTest::qWaitFor([&] {
+                QWidget *question = column->deleteConfirmation();
+                confirm = question ? question->findChild<QPushButton *>(u"confirmDelete"_s) : nullptr;
+                return confirm && confirm->isVisible();
+            }))
+            return false;
+        confirm->click();
+        return true;
     }
     bool anyResolution() const
     {
@@ -475,8 +491,12 @@ class TestWindowKeyboard : public QObject
     // text field other than the one pressed in changes. `aside` runs once the
     // keyboard is on the stop, before the key (the toast leaving under it):
     // the key then goes wherever the keyboard went.
+    // `watch`, given the control about to be pressed, returns what tells
+    // afterwards a harm of the screen's own that the service does not see.
+    using HarmCheck = std::function<QString()>;
     void sweepScreen(const QString &screen, const std::function<QWidget *()> &show,
-                     const std::function<void()> &aside = {})
+                     const std::function<void()> &aside = {},
+                     const std::function<HarmCheck(QWidget *)> &watch = {})
     {
         QStringList faults;
         const std::pair<Qt::Key, const char *> keys[] = {
@@ -520,6 +540,7 @@ class TestWindowKeyboard : public QObject
                 const QPointer<QWidget> pressed = QApplication::focusWidget();
                 QVERIFY2(pressed, qPrintable(screen + u": the keyboard is nowhere before "_s + where));
                 const QString at = describe(pressed);
+                const HarmCheck harmed = watch ? watch(pressed) : HarmCheck();
                 // A menu or question run in a loop of its own would hold the
                 // key press: closed from inside that loop.
                 bool askedInLoop = false;
@@ -557,6 +578,8 @@ class TestWindowKeyboard : public QObject
                     faults << what + u" sent "_s + ended.join(u", "_s) + u" unasked"_s;
                 if (signedIn && !fixture.store->hasToken())
                     faults << what + u" signed out"_s;
+                if (const QString harm = harmed ? harmed() : QString(); !harm.isEmpty())
+                    faults << what + u' ' + harm;
                 for (const auto &[field, text] : fieldsBefore) {
                     // Keys pressed in a field the user went to are typing.
                     if (!field || (aimed && (field == aimed || field->isAncestorOf(aimed) || aimed->isAncestorOf(field))))
@@ -993,6 +1016,89 @@ private Q_SLOTS:
         expectRing(ask);
     }
 
+    // The toolbar's Today/All picker rings the half the keyboard is on, chosen
+    // or not, as the other controls are ringed: two pixels all round, each
+    // 3:1 or more against the half's own ground, in both schemes.
+    void theShowPickerRingsTheKeyboardsHalf_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("half");
+        QTest::addColumn<bool>("showAll");
+        for (const auto &[schemeName, scheme] :
+             {std::pair("light", ColorScheme::Light), std::pair("dark", ColorScheme::Dark)})
+            for (const char *half : {"today", "all"})
+                for (const bool showAll : {false, true})
+                    QTest::addRow("%s-%s-%s", half, showAll ? "all chosen" : "today chosen", schemeName)
+                        << scheme << QString::fromLatin1(half) << showAll;
+    }
+
+    void theShowPickerRingsTheKeyboardsHalf()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, half);
+        QFETCH(bool, showAll);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(qtPalette(scheme));
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(scheme);
+        Store &store = fixture.signedInStore();
+        build();
+        auto *target = built->findChild<QToolButton *>(half);
+        QVERIFY(target);
+        const QList<QToolButton *> halves {built->toolbar()->todayButton(), built->toolbar()->allButton()};
+
+        // By Tab to the picker, by the arrows to the half; the choice is then
+        // made elsewhere (the View menu), the keyboard staying where it is.
+        for (int stop = 0; stop < 80 && !halves.contains(QApplication::focusWidget()); ++stop)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : built, Qt::Key_Tab);
+        QVERIFY(halves.contains(QApplication::focusWidget()));
+        if (QApplication::focusWidget() != target)
+            QTest::keyClick(QApplication::focusWidget(), half == u"all" ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), target);
+        store.setShowAll(showAll);
+        QCOMPARE(target->isChecked(), showAll == (half == u"all"));
+        QCOMPARE(QApplication::focusWidget(), target);
+        QApplication::processEvents();
+        const QImage focused = target->grab().toImage();
+        keepPicture(target->parentWidget()->grab().toImage(),
+                    u"show-picker-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        target->clearFocus();
+        QApplication::processEvents();
+        const QImage plain = target->grab().toImage();
+        QCOMPARE(focused.size(), plain.size());
+
+        // The half's ground, beside its label; the ring's corners are left out.
+        const QColor ground = plain.pixelColor(4, plain.height() / 2);
+        const int w = focused.width();
+        const int h = focused.height();
+        constexpr int corner = 7;
+        struct Side {
+            const char *name;
+            QPoint start;
+            QPoint along;
+            QPoint inward;
+            int length;
+        };
+        const Side sides[] = {
+            {"top", {corner, 0}, {1, 0}, {0, 1}, w - 2 * corner},
+            {"bottom", {corner, h - 1}, {1, 0}, {0, -1}, w - 2 * corner},
+            {"left", {0, corner}, {0, 1}, {1, 0}, h - 2 * corner},
+            {"right", {w - 1, corner}, {0, 1}, {-1, 0}, h - 2 * corner},
+        };
+        for (const Side &side : sides) {
+            QVERIFY(side.length > 0);
+            int faint = 0;
+            for (int depth = 0; depth < 2; ++depth)
+                for (int step = 0; step < side.length; ++step) {
+                    const QPoint at = side.start + side.along * step + side.inward * depth;
+                    faint += contrast(focused.pixelColor(at), ground) < 3.0 ? 1 : 0;
+                }
+            QVERIFY2(faint == 0, qPrintable(u"%1 of the %2 pixels of the ring's %3 side are faint"_s.arg(faint)
+                                                .arg(2 * side.length)
+                                                .arg(QString::fromLatin1(side.name))));
+        }
+    }
+
     // The editor's Save is its default: Return (or keypad Enter) from any of
     // its controls saves, except where a control keeps Return for itself:
     // the note's new line, the link row's own Add. Nothing while Save is off.
@@ -1270,6 +1376,7 @@ private Q_SLOTS:
         QVERIFY(remove);
         remove->trigger();
         menu->close();
+        QVERIFY(confirmRowDelete());
         QTRY_VERIFY(!store.item(id).has_value());
         QAbstractButton *undo = built->overlays()->toast()->undoButton();
         QTRY_VERIFY(undo->isVisible());
@@ -1306,7 +1413,7 @@ private Q_SLOTS:
                 remove->trigger();
             if (menu)
                 menu->close();
-            return remove != nullptr;
+            return remove != nullptr && confirmRowDelete();
         };
         tabInto(list());
         QTRY_VERIFY(list()->currentIndex().isValid());
@@ -1486,6 +1593,23 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(built));
             QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
         }
+        // The row menu's Delete (Shift+F10) asks the same question, Keep its default.
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QAction *remove = menu->actions().constLast();
+        QCOMPARE(remove->text(), u"Delete"_s);
+        menu->setActiveAction(remove);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QPointer<AlertDialog> asked;
+        QTRY_VERIFY((asked = built->findChild<AlertDialog *>()) && asked->isVisible() &&
+                    QApplication::activeWindow() == asked);
+        QCOMPARE(asked->title(), u"Delete this task?"_s);
+        QVERIFY(!destructive(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!asked || !asked->isVisible());
         QTest::qWait(100);
         QVERIFY(store.item(milk).has_value());
         QCOMPARE(softDeletes(), 0);
@@ -1794,7 +1918,8 @@ private Q_SLOTS:
         for (const char *screen :
              {"the list", "the undo toast", "the undo toast, leaving", "the editor", "the new-task form", "rules",
               "people", "connections", "the token's sheet", "AI Briefing", "AI Updates", "AI Credits", "AI Tune",
-              "settings, General", "settings, AI", "settings, Account", "the time-zone sheet", "signed out"})
+              "settings, General", "settings, AI", "settings, Account", "the time-zone sheet", "signed out",
+              "the send popover", "the welcome sheet", "the conflict dialog"})
             QTest::addRow("%s", screen) << QString::fromLatin1(screen);
     }
     void aStrayKeyHarmsNothing()
@@ -1842,6 +1967,8 @@ private Q_SLOTS:
             });
             return;
         }
+        if (screen == u"the welcome sheet")
+            fixture.service->account().onboarded = false;
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         const QString milk = itemNamed(store, u"Buy milk"_s)->id();
@@ -1866,6 +1993,94 @@ private Q_SLOTS:
             return column().pane();
         };
 
+        if (screen == u"the welcome sheet") {
+            WelcomeSheet *sheet = built->welcomeSheet();
+            QVERIFY(sheet);
+            sweepScreen(screen, [&]() -> QWidget * {
+                // Shown again once a key has sent it away, over the window
+                // the window manager gives the keyboard back to meanwhile.
+                if (!sheet->isVisible()) {
+                    built->activateWindow();
+                    if (!QTest::qWaitForWindowActive(built))
+                        return nullptr;
+                    fixture.service->account().onboarded = false;
+                    finish(store.refreshWelcome());
+                }
+                if (!QTest::qWaitFor([&] { return sheet->isVisible(); }, 2000))
+                    return nullptr;
+                return sheet;
+            });
+            return;
+        }
+        if (screen == u"the send popover") {
+            mainScreen(std::nullopt);
+            QTRY_VERIFY(column().itemDetail());
+            sweepScreen(screen, [&]() -> QWidget * {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                        return shown;
+                mainScreen(std::nullopt);
+                // A task the last key sent is sent: another one is.
+                QPushButton *sendTo = nullptr;
+                for (const Item &item : store.document().items) {
+                    store.setSelection(item.id());
+                    if (QTest::qWaitFor([&] {
+                            ItemDetail *detail = column().itemDetail();
+                            sendTo = detail ? detail->findChild<QPushButton *>(u"sendTo"_s) : nullptr;
+                            return sendTo && sendTo->isVisible() && sendTo->isEnabled();
+                        }, 500))
+                        break;
+                    sendTo = nullptr;
+                }
+                if (!sendTo)
+                    return nullptr;
+                sendTo->click();
+                SendTaskPopover *popover = nullptr;
+                (void)QTest::qWaitFor([&] {
+                    for (QWidget *top : QApplication::topLevelWidgets())
+                        if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                            popover = shown;
+                    return popover && popover->isLoaded();
+                }, 2000);
+                return popover;
+            });
+            return;
+        }
+        if (screen == u"the conflict dialog") {
+            // Edits made offline while the service's copy moved on: asked
+            // whether to keep them or the online copy.
+            const auto raised = [&]() -> QWidget * {
+                if (AlertDialog *shown = built->dialogs()->current();
+                    shown && shown->isVisible() && store.pendingConflict())
+                    return shown;
+                if (!requestsSettled(fixture))
+                    return nullptr;
+                StoreTestAccess::setOffline(store, true);
+                finish(store.toggle(*store.item(milk)));
+                fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+                fixture.service->list().bump();
+                fixture.clock.advance(60);
+                finish(store.sync());
+                AlertDialog *dialog = nullptr;
+                (void)QTest::qWaitFor([&] {
+                    dialog = built->dialogs()->current();
+                    return dialog && dialog->isVisible() && dialog->objectName() == u"conflictDialog";
+                }, 2000);
+                return dialog;
+            };
+            // Only "Keep the online version" throws the offline edit away.
+            const auto watch = [&](QWidget *pressed) -> HarmCheck {
+                const bool done = store.item(milk)->isDone();
+                const bool aimedAtIt = pressed && pressed->objectName() == u"keepOnline";
+                return [&store, milk, done, aimedAtIt]() -> QString {
+                    if (aimedAtIt || store.pendingConflict() || store.item(milk)->isDone() == done)
+                        return {};
+                    return u"threw the offline edit away"_s;
+                };
+            };
+            sweepScreen(screen, raised, {}, watch);
+            return;
+        }
         if (screen == u"the list") {
             sweepScreen(screen, [&]() -> QWidget * {
                 mainScreen(std::nullopt);

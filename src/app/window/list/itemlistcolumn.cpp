@@ -183,8 +183,9 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
     connect(copy, &QAction::triggered, this,
             [item] { Pasteboard::copy(QGuiApplication::clipboard(), item.title); });
     menu->addSeparator();
+    // Asks first, as the Delete key on the row and the editor's Delete do.
     QAction *remove = menu->addAction(u"Delete"_s);
-    connect(remove, &QAction::triggered, this, [this, item] { Q_EMIT deleteRequested(item); });
+    connect(remove, &QAction::triggered, this, [this, item] { confirmDelete(item); });
     return menu;
 }
 

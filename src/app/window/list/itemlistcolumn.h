@@ -46,6 +46,8 @@ public:
 
     // The context menu of a row, for the row's copy of its item; the caller shows it.
     QMenu *rowMenu(const Item &item);
+    // The question "Delete this task?" its Delete and the Delete key open, while it is up.
+    QWidget *deleteConfirmation() const { return m_confirmation; }
 
 Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);

@@ -3,6 +3,8 @@
 // panel appears once the program runs. The tray must come into use then,
 // and the program must stay within reach when the panel goes away.
 
+#include "app/account/settingsgeneral.h"
+#include "app/account/settingswindow.h"
 #include "app/program/orvellaapp.h"
 #include "fakeconnectivitymonitor.h"
 #include "fakestatusnotifierwatcher.h"
@@ -12,10 +14,13 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
@@ -33,6 +38,25 @@ bool livesInTheTray(const QWidget &window)
     const auto *main = qobject_cast<const QMainWindow *>(&window);
     return window.windowFlags().testFlag(Qt::Tool) && main && main->menuWidget() &&
         !main->menuWidget()->isVisible();
+}
+
+// A property of the X server's root window as xprop prints it, or an empty text.
+QString rootProperty(const QString &name)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-root"_s, name});
+    if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+}
+
+// The window the window manager says is active, or 0.
+WId activeXWindow()
+{
+    // _NET_ACTIVE_WINDOW(WINDOW): window id # 0x600015
+    const QRegularExpressionMatch id =
+        QRegularExpression(u"# 0x([0-9a-fA-F]+)"_s).match(rootProperty(u"_NET_ACTIVE_WINDOW"_s));
+    return id.hasMatch() ? WId(id.captured(1).toULongLong(nullptr, 16)) : 0;
 }
 
 } // namespace
@@ -184,6 +208,78 @@ private Q_SLOTS:
         app.reset();
     }
 
+    // "Show in taskbar" turned off and on again from the keyboard in Settings,
+    // under a window manager: each turn hides and shows the windows anew, and
+    // the window manager meanwhile gives the focus to another one. Settings
+    // stays the active window, the keyboard (and its ring) on the switch.
+    // Needs an X server and a window manager of the test's own (a run of its
+    // own, see CMakeLists.txt).
+    void theTaskbarSwitchKeepsTheKeyboardInSettings()
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s || qEnvironmentVariableIsEmpty("ORVELLA_WINDOW_MANAGER"))
+            QSKIP("needs an X server and a window manager of the test's own");
+        QTRY_VERIFY_WITH_TIMEOUT(rootProperty(u"_NET_SUPPORTING_WM_CHECK"_s).contains(u"window id"_s), 10000);
+        fixture.settings->setValue(u"showInDock"_s, true);
+        // No welcome sheet over the list.
+        fixture.service->account().onboarded = true;
+        FakeStatusNotifierWatcher panel;
+        QVERIFY(panel.publish(connect(u"panel"_s)));
+        StatusNotifierTrayHost trayHost(connect(u"program"_s));
+        std::unique_ptr<OrvellaApp> app = makeApp(trayHost);
+        const auto closing = qScopeGuard([&] {
+            app.reset();
+            panel.withdraw();
+        });
+        QSignalSpy started(app.get(), &OrvellaApp::started);
+        app->start();
+        QTRY_COMPARE(started.size(), 1);
+        QTRY_VERIFY(app->trayInUse());
+        const QPointer<QWidget> main = app->mainWindow();
+        QVERIFY(main);
+        QTRY_VERIFY(QApplication::activeWindow() == main && activeXWindow() == main->winId());
+        QVERIFY(!livesInTheTray(*main));
+
+        // Settings from the keyboard, then Tab to the switch.
+        QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+        QPointer<SettingsWindow> settings;
+        const auto shownSettings = [&settings] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<SettingsWindow *>(top); found && found->isVisible())
+                    settings = found;
+            return settings != nullptr;
+        };
+        QTRY_VERIFY(shownSettings());
+        QTRY_VERIFY(QApplication::activeWindow() == settings && activeXWindow() == settings->winId());
+        QCheckBox *toggle = settings->general()->showInTaskbarToggle();
+        for (int stop = 0; stop < 20 && QApplication::focusWidget() != toggle; ++stop)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : settings.data(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toggle);
+        QVERIFY(settings->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        const auto keyboardInSettings = [&] {
+            return settings && QApplication::activeWindow() == settings &&
+                QApplication::focusWidget() == toggle && activeXWindow() == settings->winId() &&
+                settings->testAttribute(Qt::WA_KeyboardFocusChange);
+        };
+        for (const bool inTaskbar : {false, true}) {
+            QTest::keyClick(toggle, Qt::Key_Space);
+            QCOMPARE(toggle->isChecked(), inTaskbar);
+            QTRY_COMPARE(livesInTheTray(*main), !inTaskbar);
+            // Time for the window manager to have had its say on the windows
+            // shown anew; then the keyboard is in Settings, and stays there.
+            QTest::qWait(1000);
+            QTRY_VERIFY2(keyboardInSettings(),
+                         qPrintable(u"active: %1, X: %2, focus on the switch: %3"_s
+                                        .arg(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle()
+                                                                          : u"none"_s)
+                                        .arg(activeXWindow() == settings->winId() ? u"Settings"_s : u"another"_s)
+                                        .arg(QApplication::focusWidget() == toggle)));
+            QTest::qWait(300);
+            QVERIFY(keyboardInSettings());
+            QVERIFY(main->isVisible());
+        }
+    }
+
     // The icon as the panel gets it: Qt's own StatusNotifier item registers
     // with the watcher that came after the program. Needs an X server and a
     // session bus of the test's own (a run of its own, see CMakeLists.txt).
@@ -242,8 +338,9 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     orvella::testsupport::prepareEnvironment();
-    // The run on an X server and a session bus of its own (see CMakeLists.txt).
-    if (!qEnvironmentVariableIsEmpty("ORVELLA_TRAY_ON_SESSION_BUS") &&
+    // The runs on an X server of their own (see CMakeLists.txt).
+    if ((!qEnvironmentVariableIsEmpty("ORVELLA_TRAY_ON_SESSION_BUS") ||
+         !qEnvironmentVariableIsEmpty("ORVELLA_WINDOW_MANAGER")) &&
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);

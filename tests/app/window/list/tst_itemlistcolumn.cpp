@@ -4,6 +4,7 @@
 // the row menu acts on its item, and the column renders in both schemes with
 // a few items and with ten thousand.
 
+#include "app/context/alertdialog.h"
 #include "app/window/list/emptystateview.h"
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/itemrowpainter.h"
@@ -389,8 +390,22 @@ private Q_SLOTS:
         menu->actions().at(2)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"Done & flagged"_s);
 
+        // Delete asks "Delete this task?" first: Keep deletes nothing, Delete the row's item.
         QSignalSpy deletes(fixture.column.get(), &ItemListColumn::deleteRequested);
-        menu->actions().at(4)->trigger();
+        const auto answer = [&](const QString &button) {
+            menu->actions().at(4)->trigger();
+            QPushButton *pressed = nullptr;
+            QTRY_VERIFY(fixture.column->deleteConfirmation() &&
+                        (pressed = fixture.column->deleteConfirmation()->findChild<QPushButton *>(button)));
+            const auto *question = qobject_cast<AlertDialog *>(fixture.column->deleteConfirmation());
+            QVERIFY(question);
+            QCOMPARE(question->title(), u"Delete this task?"_s);
+            pressed->click();
+            QTRY_VERIFY(!fixture.column->deleteConfirmation() || !fixture.column->deleteConfirmation()->isVisible());
+        };
+        answer(u"keep"_s);
+        QCOMPARE(deletes.size(), 0);
+        answer(u"confirmDelete"_s);
         QCOMPARE(deletes.size(), 1);
         QCOMPARE(static_cast<const Item *>(deletes.first().at(0).constData())->id(), u"d"_s);
         QCOMPARE(fixture.calls(u"softDelete"_s), 0);
