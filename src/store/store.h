@@ -181,8 +181,6 @@ public:
     // while that update is still the pending one.
     QCoro::Task<bool> resolveProposal(QString reviewed, QList<ProposalDelta> accepted,
                                       QList<ProposalDelta> rejected);
-    // The number after the last ":" of a line's id.
-    static std::optional<qsizetype> deltaIndex(const ProposalDelta &line);
 
     // The keyring is still being read: the list kept from the last run shows
     // as signed in, edits wait in the queue, and whatever would reach the
