@@ -1,11 +1,9 @@
 #include "store/store.h"
 
 #include "api/keychain.h"
-#include "api/transporterror.h"
 #include "model/wirecompat.h"
-#include "model/wirejson.h"
+#include "store/failure.h"
 
-#include <QJsonObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -342,34 +340,12 @@ void Store::announce(const QString &text)
 
 QString Store::limitText(const QString &body)
 {
-    try {
-        const QJsonValue json = wirejson::parse(body.toUtf8());
-        if (json.isObject())
-            return wirejson::required<QString>(json.toObject(), "message");
-    } catch (const DecodingError &) {
-    }
-    return body;
+    return Failure::limitText(body);
 }
 
 bool Store::isUnreachable(const std::exception &error)
 {
-    const auto *transport = dynamic_cast<const TransportError *>(&error);
-    if (!transport || transport->isInsecureConnection())
-        return false;
-    if (transport->isOurTimeout())
-        return true;
-    switch (transport->networkError()) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
+    return Failure::isUnreachable(error);
 }
 
 int Store::badgeCount() const
