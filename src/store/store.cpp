@@ -360,47 +360,56 @@ int Store::badgeCount() const
 
 void Store::setSearch(QString search)
 {
-    assign(m_search, std::move(search), &Store::searchChanged);
+    if (m_listView.setSearch(std::move(search)))
+        Q_EMIT searchChanged();
 }
 
 void Store::setSortField(SortField field)
 {
-    assign(m_sortField, field, &Store::sortFieldChanged);
+    if (m_listView.setSortField(field))
+        Q_EMIT sortFieldChanged();
 }
 
 void Store::setSortAscending(bool ascending)
 {
-    assign(m_sortAscending, ascending, &Store::sortAscendingChanged);
+    if (m_listView.setSortAscending(ascending))
+        Q_EMIT sortAscendingChanged();
 }
 
 void Store::setSelection(std::optional<QString> id)
 {
-    assign(m_selection, std::move(id), &Store::selectionChanged);
+    if (m_listView.setSelection(std::move(id)))
+        Q_EMIT selectionChanged();
 }
 
 void Store::setShowAll(bool showAll)
 {
-    assign(m_showAll, showAll, &Store::showAllChanged);
+    if (m_listView.setShowAll(showAll))
+        Q_EMIT showAllChanged();
 }
 
 void Store::setSectionFilter(std::optional<Section> section)
 {
-    assign(m_sectionFilter, section, &Store::sectionFilterChanged);
+    if (m_listView.setSectionFilter(section))
+        Q_EMIT sectionFilterChanged();
 }
 
 void Store::setChannelFilter(std::optional<Channel> channel)
 {
-    assign(m_channelFilter, channel, &Store::channelFilterChanged);
+    if (m_listView.setChannelFilter(channel))
+        Q_EMIT channelFilterChanged();
 }
 
 void Store::setPriorityFilter(std::optional<Priority> priority)
 {
-    assign(m_priorityFilter, priority, &Store::priorityFilterChanged);
+    if (m_listView.setPriorityFilter(priority))
+        Q_EMIT priorityFilterChanged();
 }
 
 void Store::setFlaggedFilter(bool flagged)
 {
-    assign(m_flaggedFilter, flagged, &Store::flaggedFilterChanged);
+    if (m_listView.setFlaggedFilter(flagged))
+        Q_EMIT flaggedFilterChanged();
 }
 
 void Store::setLimitMessage(std::optional<QString> message)

@@ -7,6 +7,7 @@
 #include "platform/connectivitymonitor.h"
 #include "store/editline.h"
 #include "store/listqueries.h"
+#include "store/listviewstate.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
 #include "store/singleflight.h"
@@ -91,15 +92,15 @@ public:
     bool briefingJustLanded() const { return m_briefingJustLanded; }
 
     // What the screens choose.
-    const QString &search() const { return m_search; }
-    SortField sortField() const { return m_sortField; }
-    bool sortAscending() const { return m_sortAscending; }
-    const std::optional<QString> &selection() const { return m_selection; }
-    bool showAll() const { return m_showAll; }
-    const std::optional<Section> &sectionFilter() const { return m_sectionFilter; }
-    const std::optional<Channel> &channelFilter() const { return m_channelFilter; }
-    const std::optional<Priority> &priorityFilter() const { return m_priorityFilter; }
-    bool flaggedFilter() const { return m_flaggedFilter; }
+    const QString &search() const { return m_listView.search(); }
+    SortField sortField() const { return m_listView.sortField(); }
+    bool sortAscending() const { return m_listView.sortAscending(); }
+    const std::optional<QString> &selection() const { return m_listView.selection(); }
+    bool showAll() const { return m_listView.showAll(); }
+    const std::optional<Section> &sectionFilter() const { return m_listView.sectionFilter(); }
+    const std::optional<Channel> &channelFilter() const { return m_listView.channelFilter(); }
+    const std::optional<Priority> &priorityFilter() const { return m_listView.priorityFilter(); }
+    bool flaggedFilter() const { return m_listView.flaggedFilter(); }
     const std::optional<QString> &limitMessage() const { return m_limitMessage; }
 
     void setSearch(QString search);
@@ -324,7 +325,7 @@ private:
     // its queue goes onto the first copy that comes.
     static constexpr qint64 noCopyYet = -1;
     // The screens' choices the list queries read.
-    ListView listView() const;
+    const ListView &listView() const { return m_listView.view(); }
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
     // Applies the edits still waiting for their answer to a list about to be shown.
@@ -526,15 +527,7 @@ private:
     QTimer m_flashTimer;
     std::optional<bool> m_needsWelcome;
     std::optional<QString> m_limitMessage;
-    QString m_search;
-    SortField m_sortField = SortField::Due;
-    bool m_sortAscending = true;
-    std::optional<QString> m_selection;
-    bool m_showAll = true;
-    std::optional<Section> m_sectionFilter;
-    std::optional<Channel> m_channelFilter;
-    std::optional<Priority> m_priorityFilter;
-    bool m_flaggedFilter = false;
+    ListViewState m_listView;
     std::optional<Proposal> m_proposal;
     qint64 m_sharedWaiting = 0;
     bool m_isOffline = false;

@@ -123,7 +123,7 @@ QCoro::Task<> Store::disconnectAccount()
     settleToken();
     assign(m_document, Document {}, &Store::documentChanged);
     assign(m_proposal, std::nullopt, &Store::proposalChanged);
-    assign(m_selection, std::nullopt, &Store::selectionChanged);
+    setSelection(std::nullopt);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     setQueue({});
     m_baseline.reset();

@@ -50,7 +50,7 @@ QCoro::Task<> Store::setFlagged(Item item, bool flagged)
 
 QCoro::Task<bool> Store::deleteItem(Item item)
 {
-    if (m_selection == item.id())
+    if (selection() == item.id())
         setSelection(std::nullopt);
     PendingOp op {PendingOp::Delete {item.id()}};
     co_return co_await perform(std::move(op));
