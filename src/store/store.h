@@ -479,7 +479,19 @@ private:
     void markConfirmedNow();
 
     // Item edits
+    // Shows the edit at once, then queues it or sends it.
     QCoro::Task<bool> perform(PendingOp op);
+    // Queues an edit that may not go now: offline, before the token, or behind queued edits.
+    bool queueInstead(const PendingOp &op);
+    // Sends one edit on its own once its item's earlier edits have been answered.
+    QCoro::Task<bool> sendAlone(PendingOp op);
+    // What becomes of an edit that did not reach the service or that it
+    // refused: out of reach, it goes back into the queue; the plan's limit is
+    // shown; any other refusal is said and the edit rolled back.
+    QCoro::Task<bool> settleFailedEdit(PendingOp op, Failure failure, EditLine::Ticket ticket);
+    // The service took the edit: the list is loaded again to confirm it.
+    QCoro::Task<bool> confirmSent(PendingOp op, QString serverID, std::optional<qint64> version,
+                                  EditLine::Ticket ticket);
     void enqueue(const PendingOp &op);
     // An edit that waits behind an earlier one of its item, saved as not sent.
     void keepWaiting(const PendingOp &op);

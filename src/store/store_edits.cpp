@@ -91,13 +91,19 @@ QCoro::Task<bool> Store::update(Item item, QString title, std::optional<QString>
 
 QCoro::Task<bool> Store::perform(PendingOp op)
 {
-    const Session session(this);
     changeDocument([&](Document &document) { apply(op, document, m_clock.now()); });
+    if (queueInstead(op))
+        co_return true;
+    co_return co_await sendAlone(std::move(op));
+}
+
+bool Store::queueInstead(const PendingOp &op)
+{
     // Until the keyring answers, an edit is kept like one made offline; the
     // launch's sync sends it once the token is in.
     if (m_isOffline || m_awaitingToken) {
         enqueue(op);
-        co_return true;
+        return true;
     }
     // Edits still queued (after a failed replay, or waiting for the user's
     // answer to a conflict) reach the service first: one sent past them would
@@ -107,9 +113,14 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     if (!m_queue.isEmpty() && !maySendPastQueue(op)) {
         enqueue(op);
         spawn(this, syncAfterEdit());
-        co_return true;
+        return true;
     }
+    return false;
+}
 
+QCoro::Task<bool> Store::sendAlone(PendingOp op)
+{
+    const Session session(this);
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
     const QPointer self(this);
     m_sending.append(op);
@@ -159,39 +170,50 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     // start a full load to look for it.
     if (failure && !failure->unreachable)
         persist();
+    if (failure)
+        co_return co_await settleFailedEdit(op, *failure, ticket);
+    co_return co_await confirmSent(op, serverID, version, ticket);
+}
 
-    if (failure) {
-        if (failure->unreachable) {
-            setOffline(true);
-            // A connection lost after the request went out may have left the
-            // change made: it keeps its mark, and the replay looks for what it
-            // did before sending it again.
-            requeue(op);
-            m_editLine.leave(ticket);
-            co_return true;
-        }
-        const bool limit = failure->isRefusal(402);
-        if (limit)
-            setLimitMessage(failure->serviceMessage());
-        else
-            setLastError(failure->text);
+QCoro::Task<bool> Store::settleFailedEdit(PendingOp op, Failure failure, EditLine::Ticket ticket)
+{
+    const Session session(this);
+    if (failure.unreachable) {
+        setOffline(true);
+        // A connection lost after the request went out may have left the
+        // change made: it keeps its mark, and the replay looks for what it
+        // did before sending it again.
+        requeue(op);
         m_editLine.leave(ticket);
-        co_await rollBack();
-        // The limit reply changes what the account page shows.
-        if (limit && session.current())
-            co_await refreshUsage();
-        co_return false;
+        co_return true;
     }
+    const bool limit = failure.isRefusal(402);
+    if (limit)
+        setLimitMessage(failure.serviceMessage());
+    else
+        setLastError(failure.text);
+    m_editLine.leave(ticket);
+    co_await rollBack();
+    // The limit reply changes what the account page shows.
+    if (limit && session.current())
+        co_await refreshUsage();
+    co_return false;
+}
 
+QCoro::Task<bool> Store::confirmSent(PendingOp op, QString serverID, std::optional<qint64> version,
+                                     EditLine::Ticket ticket)
+{
+    const Session session(this);
     // The service has the change: nothing is undone and nothing is queued.
     // Should the reload fail, neither the shown item nor an edit queued
     // meanwhile keeps the local id, and the version this edit left is known:
     // an edit queued later then raises no conflict with this one.
     noteAppliedVersion(version);
     keepApplied(op, serverID);
-    if (added)
+    if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
         adoptServerID(serverID, added->localID);
     m_editLine.leave(ticket);
+    std::optional<Failure> failure;
     try {
         co_await reload();
         co_return true;
