@@ -39,9 +39,9 @@ struct Failure;
 // every change of the list reaches the service through it.
 //
 // It keeps the service's last full copy of the list (the baseline: its bytes,
-// version and time) and the queue of edits the service has not confirmed. The
-// document the screens see is the baseline with the queue applied, or a newer
-// copy just loaded. Every field notifies only on a real change.
+// version and time); its sync engine keeps the edits the service has not
+// confirmed. The document the screens see is the baseline with them applied,
+// or a newer copy just loaded. Every field notifies only on a real change.
 class Store
     : public QObject
     , private SyncHost
