@@ -2,14 +2,18 @@
 
 #include "api/apierror.h"
 #include "api/errortext.h"
-#include "store/store.h"
+#include "api/transporterror.h"
+#include "model/wirejson.h"
+
+#include <QJsonObject>
+#include <QNetworkReply>
 
 namespace orvella {
 
 Failure Failure::of(const std::exception &error)
 {
     Failure failure;
-    failure.unreachable = Store::isUnreachable(error);
+    failure.unreachable = isUnreachable(error);
     failure.text = errorText(error);
     if (const auto *api = dynamic_cast<const APIError *>(&error);
         api && api->kind() == APIError::Kind::Server) {
@@ -20,11 +24,43 @@ Failure Failure::of(const std::exception &error)
     return failure;
 }
 
+QString Failure::limitText(const QString &body)
+{
+    try {
+        const QJsonValue json = wirejson::parse(body.toUtf8());
+        if (json.isObject())
+            return wirejson::required<QString>(json.toObject(), "message");
+    } catch (const DecodingError &) {
+    }
+    return body;
+}
+
+bool Failure::isUnreachable(const std::exception &error)
+{
+    const auto *transport = dynamic_cast<const TransportError *>(&error);
+    if (!transport || transport->isInsecureConnection())
+        return false;
+    if (transport->isOurTimeout())
+        return true;
+    switch (transport->networkError()) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString Failure::serviceMessage() const
 {
     if (!status)
         return text;
-    return message ? *message : Store::limitText(body);
+    return message ? *message : limitText(body);
 }
 
 } // namespace orvella

@@ -21,6 +21,10 @@ struct Failure
     QString text;
 
     static Failure of(const std::exception &error);
+    // True for a missing connection, false for a failure whose text is shown.
+    static bool isUnreachable(const std::exception &error);
+    // The service's message in a refusal body: its JSON "message", else the body itself.
+    static QString limitText(const QString &body);
 
     bool isRefusal(int refusalStatus) const { return status == refusalStatus; }
     // For a refusal with a status, the service's own words from its body; otherwise the text.

@@ -1,11 +1,9 @@
 #include "store/store.h"
 
 #include "api/keychain.h"
-#include "api/transporterror.h"
 #include "model/wirecompat.h"
-#include "model/wirejson.h"
+#include "store/failure.h"
 
-#include <QJsonObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -51,6 +49,7 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
     , m_clock(clock)
     , m_timings(timings)
     , m_hasToken(m_client->hasToken())
+    , m_sync(*this, *m_client, clock)
 {
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setTimerType(Qt::PreciseTimer);
@@ -103,34 +102,18 @@ void Store::restoreSnapshot()
     const bool saved = m_disk.save(snapshot);
     if (snapshot.syncedVersion == noCopyYet) {
         m_keptWithoutCopy = true;
-        m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
-        noteLastRunsSends();
-        setQueue(withUnansweredEdits(snapshot.queue));
-        for (const PendingOp &op : m_queue)
+        m_sync.restoreWithoutCopy(snapshot);
+        for (const PendingOp &op : m_sync.queue())
             apply(op, m_document, m_clock.now());
         return;
     }
     m_baseline = Document::fromWire(read->baseline);
     if (!saved)
         m_unsavedWire = snapshot.wireDocument;
-    m_syncedVersion = snapshot.syncedVersion;
     m_lastSyncedAt = snapshot.syncedAt;
-    m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
-    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
-    noteLastRunsSends();
-    setQueue(withUnansweredEdits(snapshot.queue));
-    m_appliedVersion = snapshot.appliedVersion;
-    m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
+    m_sync.restore(snapshot);
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
-}
-
-void Store::noteLastRunsSends()
-{
-    for (const QDateTime &sentAt : std::as_const(m_inFlight)) {
-        if (!m_lastRunsLatestSend || sentAt > *m_lastRunsLatestSend)
-            m_lastRunsLatestSend = sentAt;
-    }
 }
 
 std::optional<Document> Store::rebuiltFromBaseline() const
@@ -138,9 +121,9 @@ std::optional<Document> Store::rebuiltFromBaseline() const
     if (!m_baseline)
         return std::nullopt;
     Document document = *m_baseline;
-    for (const PendingOp &op : m_appliedEdits)
+    for (const PendingOp &op : m_sync.appliedEdits())
         apply(op, document, m_clock.now());
-    for (const PendingOp &op : m_queue)
+    for (const PendingOp &op : m_sync.queue())
         apply(op, document, m_clock.now());
     showUnanswered(document);
     return document;
@@ -152,11 +135,11 @@ void Store::showUnanswered(Document &document) const
     // until its own reload: one the copy already holds changes nothing when
     // applied again. An add is shown unless the copy holds the item it made.
     QSet<QString> claimed;
-    for (const PendingOp &op : m_sending) {
+    for (const PendingOp &op : m_sync.sending()) {
         if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
-            const auto mark = m_inFlight.constFind(op);
-            if (mark != m_inFlight.cend()) {
-                if (const std::optional<QString> made = itemMadeBy(*added, mark.value(), document, claimed)) {
+            const auto mark = m_sync.inFlight().constFind(op);
+            if (mark != m_sync.inFlight().cend()) {
+                if (const std::optional<QString> made = m_sync.itemMadeBy(*added, mark.value(), document, claimed)) {
                     claimed.insert(*made);
                     continue;
                 }
@@ -176,18 +159,13 @@ void Store::takeBaseline(const APIClient::LoadResult &result)
 void Store::adopt(const APIClient::LoadResult &result)
 {
     takeBaseline(result);
-    m_syncedVersion = result.version;
-    noteReportedVersion(result.version);
-    m_appliedVersion.reset();
-    m_appliedEdits.clear();
+    m_sync.takeCopyAt(result.version);
     // Edits queued meanwhile, or still on their way, are not in the copy:
     // they stay shown.
     assign(m_document, *rebuiltFromBaseline(), &Store::documentChanged);
     // The fresh copy holds whatever an edit no longer queued did, unless
     // the edit is still on its way.
-    m_inFlight.removeIf([this](const auto &mark) {
-        return !m_queue.contains(mark.key()) && !m_sending.contains(mark.key());
-    });
+    m_sync.unmarkSettled();
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     // A load that worked says nothing about the disk.
@@ -205,7 +183,7 @@ void Store::persist()
         // Edits made before the first copy came are kept all the same, over
         // an empty list that stands for no copy at all; so are the marks of
         // those sent meanwhile, which the list shows until their answer.
-        const bool nothingKept = m_queue.isEmpty() && m_inFlight.isEmpty() && m_waiting.isEmpty();
+        const bool nothingKept = m_sync.owesNothing();
         // What was written before goes when the last of it is settled (a
         // refused edit, say): left there, the next start would send it again.
         if (nothingKept && !m_keptWithoutCopy)
@@ -214,9 +192,7 @@ void Store::persist()
         snapshot.wireDocument = encodeRecordBytes(WireDocument {});
         snapshot.syncedVersion = noCopyYet;
         snapshot.syncedAt = m_clock.now();
-        snapshot.queue = queueToSave();
-        if (!m_inFlight.isEmpty())
-            snapshot.inFlight = m_inFlight;
+        m_sync.saveWithoutCopy(snapshot);
         if (!nothingKept)
             m_keptWithoutCopy = true;
         const bool saved = reached && m_disk.save(snapshot);
@@ -225,20 +201,11 @@ void Store::persist()
         noteDiskWrite(saved);
         return;
     }
-    m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
     OfflineSnapshot snapshot;
     if (m_unsavedWire)
         snapshot.wireDocument = *m_unsavedWire;
-    snapshot.syncedVersion = m_syncedVersion;
     snapshot.syncedAt = m_lastSyncedAt.value_or(m_clock.now());
-    snapshot.queue = queueToSave();
-    if (!m_strikes.isEmpty())
-        snapshot.strikes = m_strikes;
-    if (!m_inFlight.isEmpty())
-        snapshot.inFlight = m_inFlight;
-    snapshot.appliedVersion = m_appliedVersion;
-    if (!m_appliedEdits.isEmpty())
-        snapshot.applied = m_appliedEdits;
+    m_sync.save(snapshot);
     const bool saved = reached &&
         m_disk.save(snapshot, m_unsavedWire ? OfflineDisk::Baseline::Given : OfflineDisk::Baseline::InFile);
     if (saved)
@@ -265,27 +232,16 @@ bool Store::reachDisk()
 
 void Store::takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBaseline &baseline)
 {
-    // The edits of the run before were made before any of this run: they go first.
-    const QHash<PendingOp, QDateTime> kept =
-        std::exchange(m_inFlight, snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {}));
-    noteLastRunsSends();
-    QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        m_inFlight.insert(it.key(), it.value());
-    const QHash<PendingOp, qint64> strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
-    for (auto it = strikes.cbegin(); it != strikes.cend(); ++it)
-        m_strikes.insert(it.key(), std::max(m_strikes.value(it.key()), it.value()));
-    if (!m_baseline && snapshot.syncedVersion != noCopyYet) {
+    const bool takeCopy = !m_baseline && snapshot.syncedVersion != noCopyYet;
+    const QList<PendingOp> queue = m_sync.mergeLate(snapshot, takeCopy);
+    if (takeCopy) {
         m_baseline = Document::fromWire(baseline);
         m_unsavedWire = snapshot.wireDocument;
-        m_syncedVersion = snapshot.syncedVersion;
         assign(m_lastSyncedAt, std::optional(snapshot.syncedAt), &Store::lastSyncedAtChanged);
-        m_appliedVersion = snapshot.appliedVersion;
-        m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
     }
     if (snapshot.syncedVersion == noCopyYet && !queue.isEmpty())
         m_keptWithoutCopy = true;
-    setQueue(queue + m_queue);
+    m_sync.setQueue(queue + m_sync.queue());
     if (auto rebuilt = rebuiltFromBaseline()) {
         assign(m_document, std::move(*rebuilt), &Store::documentChanged);
     } else {
@@ -313,25 +269,16 @@ QString Store::diskFailureText()
     return u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
 }
 
-QList<PendingOp> Store::queueToSave() const
+void Store::queueChanged()
 {
-    if (m_waiting.isEmpty())
-        return m_queue;
-    return m_queue + m_waiting;
-}
-
-void Store::setQueue(QList<PendingOp> queue)
-{
-    m_queue = std::move(queue);
-    if (m_queue.isEmpty())
-        m_headStuck = false;
-    assign(m_queuedEdits, qint64(m_queue.size()), &Store::queuedEditsChanged);
+    assign(m_queuedEdits, qint64(m_sync.queue().size()), &Store::queuedEditsChanged);
     followConflictCount();
 }
 
-QCoro::Task<> Store::exclusive(SingleFlight::Work work)
+void Store::showRebuilt()
 {
-    co_await m_runner.run(std::move(work));
+    if (auto rebuilt = rebuiltFromBaseline())
+        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
 }
 
 void Store::announce(const QString &text)
@@ -342,34 +289,12 @@ void Store::announce(const QString &text)
 
 QString Store::limitText(const QString &body)
 {
-    try {
-        const QJsonValue json = wirejson::parse(body.toUtf8());
-        if (json.isObject())
-            return wirejson::required<QString>(json.toObject(), "message");
-    } catch (const DecodingError &) {
-    }
-    return body;
+    return Failure::limitText(body);
 }
 
 bool Store::isUnreachable(const std::exception &error)
 {
-    const auto *transport = dynamic_cast<const TransportError *>(&error);
-    if (!transport || transport->isInsecureConnection())
-        return false;
-    if (transport->isOurTimeout())
-        return true;
-    switch (transport->networkError()) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
+    return Failure::isUnreachable(error);
 }
 
 int Store::badgeCount() const
@@ -384,47 +309,56 @@ int Store::badgeCount() const
 
 void Store::setSearch(QString search)
 {
-    assign(m_search, std::move(search), &Store::searchChanged);
+    if (m_listView.setSearch(std::move(search)))
+        Q_EMIT searchChanged();
 }
 
 void Store::setSortField(SortField field)
 {
-    assign(m_sortField, field, &Store::sortFieldChanged);
+    if (m_listView.setSortField(field))
+        Q_EMIT sortFieldChanged();
 }
 
 void Store::setSortAscending(bool ascending)
 {
-    assign(m_sortAscending, ascending, &Store::sortAscendingChanged);
+    if (m_listView.setSortAscending(ascending))
+        Q_EMIT sortAscendingChanged();
 }
 
 void Store::setSelection(std::optional<QString> id)
 {
-    assign(m_selection, std::move(id), &Store::selectionChanged);
+    if (m_listView.setSelection(std::move(id)))
+        Q_EMIT selectionChanged();
 }
 
 void Store::setShowAll(bool showAll)
 {
-    assign(m_showAll, showAll, &Store::showAllChanged);
+    if (m_listView.setShowAll(showAll))
+        Q_EMIT showAllChanged();
 }
 
 void Store::setSectionFilter(std::optional<Section> section)
 {
-    assign(m_sectionFilter, section, &Store::sectionFilterChanged);
+    if (m_listView.setSectionFilter(section))
+        Q_EMIT sectionFilterChanged();
 }
 
 void Store::setChannelFilter(std::optional<Channel> channel)
 {
-    assign(m_channelFilter, channel, &Store::channelFilterChanged);
+    if (m_listView.setChannelFilter(channel))
+        Q_EMIT channelFilterChanged();
 }
 
 void Store::setPriorityFilter(std::optional<Priority> priority)
 {
-    assign(m_priorityFilter, priority, &Store::priorityFilterChanged);
+    if (m_listView.setPriorityFilter(priority))
+        Q_EMIT priorityFilterChanged();
 }
 
 void Store::setFlaggedFilter(bool flagged)
 {
-    assign(m_flaggedFilter, flagged, &Store::flaggedFilterChanged);
+    if (m_listView.setFlaggedFilter(flagged))
+        Q_EMIT flaggedFilterChanged();
 }
 
 void Store::setLimitMessage(std::optional<QString> message)

@@ -5,13 +5,13 @@
 #include "model/proposal.h"
 #include "platform/clock.h"
 #include "platform/connectivitymonitor.h"
-#include "store/editline.h"
 #include "store/listqueries.h"
 #include "store/listquerycache.h"
+#include "store/listviewstate.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
-#include "store/singleflight.h"
 #include "store/sortfield.h"
+#include "store/sync/syncengine.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -40,10 +40,12 @@ struct Failure;
 // every change of the list reaches the service through it.
 //
 // It keeps the service's last full copy of the list (the baseline: its bytes,
-// version and time) and the queue of edits the service has not confirmed. The
-// document the screens see is the baseline with the queue applied, or a newer
-// copy just loaded. Every field notifies only on a real change.
-class Store : public QObject
+// version and time); its sync engine keeps the edits the service has not
+// confirmed. The document the screens see is the baseline with them applied,
+// or a newer copy just loaded. Every field notifies only on a real change.
+class Store
+    : public QObject
+    , private SyncHost
 {
     Q_OBJECT
 
@@ -92,15 +94,15 @@ public:
     bool briefingJustLanded() const { return m_briefingJustLanded; }
 
     // What the screens choose.
-    const QString &search() const { return m_search; }
-    SortField sortField() const { return m_sortField; }
-    bool sortAscending() const { return m_sortAscending; }
-    const std::optional<QString> &selection() const { return m_selection; }
-    bool showAll() const { return m_showAll; }
-    const std::optional<Section> &sectionFilter() const { return m_sectionFilter; }
-    const std::optional<Channel> &channelFilter() const { return m_channelFilter; }
-    const std::optional<Priority> &priorityFilter() const { return m_priorityFilter; }
-    bool flaggedFilter() const { return m_flaggedFilter; }
+    const QString &search() const { return m_listView.search(); }
+    SortField sortField() const { return m_listView.sortField(); }
+    bool sortAscending() const { return m_listView.sortAscending(); }
+    const std::optional<QString> &selection() const { return m_listView.selection(); }
+    bool showAll() const { return m_listView.showAll(); }
+    const std::optional<Section> &sectionFilter() const { return m_listView.sectionFilter(); }
+    const std::optional<Channel> &channelFilter() const { return m_listView.channelFilter(); }
+    const std::optional<Priority> &priorityFilter() const { return m_listView.priorityFilter(); }
+    bool flaggedFilter() const { return m_listView.flaggedFilter(); }
     const std::optional<QString> &limitMessage() const { return m_limitMessage; }
 
     void setSearch(QString search);
@@ -182,8 +184,6 @@ public:
     // while that update is still the pending one.
     QCoro::Task<bool> resolveProposal(QString reviewed, QList<ProposalDelta> accepted,
                                       QList<ProposalDelta> rejected);
-    // The number after the last ":" of a line's id.
-    static std::optional<qsizetype> deltaIndex(const ProposalDelta &line);
 
     // The keyring is still being read: the list kept from the last run shows
     // as signed in, edits wait in the queue, and whatever would reach the
@@ -194,7 +194,7 @@ public:
     // window, but the list and the edits kept on disk stay for the next start.
     void receiveToken(std::optional<QString> token);
     // Whether a copy of the list, or edits made before one, came from disk.
-    bool hasKeptList() const { return m_baseline.has_value() || !m_queue.isEmpty(); }
+    bool hasKeptList() const { return m_baseline.has_value() || !m_sync.queue().isEmpty(); }
 
     // Signing in and out.
     enum class AccountDeletion { Deleted, AppleAuthRequired, Failed };
@@ -245,7 +245,7 @@ public:
     // A deleted item can be brought back only while the service is reachable.
     bool canUndoDelete() const { return !m_isOffline; }
     // A one-line text in `flash` that clears itself.
-    void announce(const QString &text);
+    void announce(const QString &text) override;
 
     // Edits that need the service: never queued. The rule and focus edits
     // report an unreachable service as a failure and leave the offline state alone.
@@ -321,13 +321,11 @@ private:
     // Resumes, at once, whatever waits for the keyring's answer.
     void settleToken();
     void restoreSnapshot();
-    // Keeps when the last run sent the latest edit it left unanswered.
-    void noteLastRunsSends();
     // The version a snapshot saves when no copy of the list was loaded yet:
     // its queue goes onto the first copy that comes.
     static constexpr qint64 noCopyYet = -1;
     // The screens' choices the list queries read.
-    ListView listView() const;
+    const ListView &listView() const { return m_listView.view(); }
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
     // Applies the edits still waiting for their answer to a list about to be shown.
@@ -335,7 +333,7 @@ private:
     // Takes a fresh server copy as the document and the baseline, and saves it.
     void adopt(const APIClient::LoadResult &result);
     // Rewrites the snapshot; before the first load, only edits queued meanwhile.
-    void persist();
+    void persist() override;
     // A file not reached at start is tried again before each save; what it
     // holds is taken once it is reached. False while it is still out of reach.
     bool reachDisk();
@@ -347,9 +345,25 @@ private:
     static QString diskFailureText();
     // Takes a copy just loaded as the baseline; the next save writes its bytes.
     void takeBaseline(const APIClient::LoadResult &result);
-    void setQueue(QList<PendingOp> queue);
-    // The queue as the disk keeps it: the edits still waiting their turn go last.
-    QList<PendingOp> queueToSave() const;
+    // The sync engine's host
+    void queueChanged() override;
+    const std::optional<Document> &baseline() const override { return m_baseline; }
+    const Document &shownList() const override { return m_document; }
+    void showLimit(const QString &message) override { setLimitMessage(message); }
+    // The baseline with the queue applied, shown; nothing without a usable baseline.
+    void showRebuilt();
+    // Whether work begun now is still wanted when it resumes.
+    SyncEngine::StillWanted stillWanted()
+    {
+        return [session = Session(this)] {
+            return session.current();
+        };
+    }
+    using LoadedCopy = SyncEngine::LoadedCopy;
+    bool maySendPastQueue(const PendingOp &op) const
+    {
+        return m_sync.maySendPastQueue(op, m_pendingConflict.has_value());
+    }
 
     // The sign-in a piece of work was started under. Signing in or out
     // begins another: what comes back for an earlier one belongs to an
@@ -372,7 +386,7 @@ private:
     void beginSession() { ++m_session; }
 
     // At most one refresh, sync or conflict choice runs at a time.
-    QCoro::Task<> exclusive(SingleFlight::Work work);
+    QCoro::Task<> exclusive(SingleFlight::Work work) { co_await m_sync.runner().run(std::move(work)); }
     // Work for the runner that does nothing once the store is gone, or once
     // the account it was asked for has signed out.
     template<typename... Args>
@@ -395,64 +409,11 @@ private:
     // over to the sync when edits are queued meanwhile.
     QCoro::Task<> takeNewerCopy(bool announceChanges);
     QCoro::Task<> runSync();
-    // Sends the queue head first until it is empty; throws what stopped it.
-    QCoro::Task<> replayQueue();
-    // The client call of one queued edit other than an add.
-    // Answers the service's version after it, when the reply names one.
-    QCoro::Task<std::optional<qint64>> execute(PendingOp op);
-    // Keeps the version an applied edit left; a replay saves it with the shorter queue.
-    void noteAppliedVersion(const std::optional<qint64> &version);
-    // Keeps an edit the service applied, so the list shows it until a newer
-    // copy is loaded: after a restart, or a rebuild when an edit is refused.
-    // An add is kept under `serverID`.
-    void keepApplied(PendingOp op, const QString &serverID = {});
-    QCoro::Task<APIClient::AddedItem> send(const PendingOp::Add &op);
-    // Edits sent without an answer: loads the list and looks for what each
-    // did. One the service applied leaves the queue (an add takes the item it
-    // made) and the copy becomes the baseline; one it did not apply loses its
-    // mark, and a queued one is sent again. Throws what the load threw.
-    QCoro::Task<> settleInFlightEdits();
-    // Returns once the edits the last run left unanswered have had the
-    // time-out to be served; at once after the first time.
-    QCoro::Task<> waitForEditsStillServed();
-    // Whether a copy of the service's list differs from the baseline only by
-    // the edits of this device the service is known to have applied.
-    bool onlyOwnEditsMoved(const Document &loaded) const;
-    // Marks of edits whose request is no longer on its way.
-    bool hasMarksToSettle() const;
-    // The service's item that a queued add sent at `sentAt` made, among those
-    // of `loaded` no other add has claimed and this device did not know before.
-    std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
-                                      const Document &loaded, const QSet<QString> &taken) const;
-    // The saved queue with the edits sent beside it that were still out when
-    // the program stopped: the list showed them, so they are sent again unless
-    // the service turns out to have applied them. Each goes before the first
-    // queued edit that went out after it, or was never sent.
-    QList<PendingOp> withUnansweredEdits(QList<PendingOp> queue) const;
-    // Marks an edit as sent, on disk, before it goes.
-    void markInFlight(const PendingOp &op);
     // Replaces the baseline with a copy just loaded and shows it with the queue applied.
-    void rebase(const APIClient::LoadResult &result);
-    // The version the service is expected to report when nothing changed elsewhere.
-    qint64 expectedVersion() const { return m_appliedVersion.value_or(m_syncedVersion); }
-    // Removes the queue's head when it is this edit.
-    void drop(const PendingOp &op);
-    QString setAsideMessage(const PendingOp &op) const;
+    void rebase(const APIClient::LoadResult &result) override;
     // Loads the service's whole list and takes it, unless the account has
     // signed out meanwhile or the copy is overtaken; throws what the load threw.
     QCoro::Task<> reload();
-    // A copy of the list, and whether the service reported a newer version
-    // while it was out. Such a copy was read before one of the user's own
-    // edits landed: taking it would hide that edit and roll the version back,
-    // and the next sync would take the edit for a change made elsewhere.
-    struct LoadedCopy
-    {
-        APIClient::LoadResult result;
-        bool overtaken = false;
-    };
-    QCoro::Task<LoadedCopy> loadCopy();
-    // Every version the service reports, by an edit's answer or a loaded copy.
-    void noteReportedVersion(qint64 version);
     // Takes a delete of the item that is queued and was never sent out of the
     // queue, and shows the item again; false when there is none.
     bool withdrawQueuedDelete(const QString &id);
@@ -463,10 +424,6 @@ private:
     void raiseConflict();
     // The pending conflict's count follows the edits it would discard.
     void followConflictCount();
-    // Whether an edit may go to the service ahead of the queue: only while
-    // the queue waits on the user's answer or on a head that keeps failing,
-    // and only when nothing queued touches its item.
-    bool maySendPastQueue(const PendingOp &op) const;
     // A sync started by an edit: none while the head has just failed, which
     // is retried by the next sync that launch, the network, a refresh or
     // the user starts.
@@ -481,10 +438,19 @@ private:
     void markConfirmedNow();
 
     // Item edits
+    // Shows the edit at once, then queues it or sends it.
     QCoro::Task<bool> perform(PendingOp op);
-    void enqueue(const PendingOp &op);
-    // An edit that waits behind an earlier one of its item, saved as not sent.
-    void keepWaiting(const PendingOp &op);
+    // Queues an edit that may not go now: offline, before the token, or behind queued edits.
+    bool queueInstead(const PendingOp &op);
+    // Sends one edit on its own once its item's earlier edits have been answered.
+    QCoro::Task<bool> sendAlone(PendingOp op);
+    // What becomes of an edit that did not reach the service or that it
+    // refused: out of reach, it goes back into the queue; the plan's limit is
+    // shown; any other refusal is said and the edit rolled back.
+    QCoro::Task<bool> settleFailedEdit(PendingOp op, Failure failure, EditLine::Ticket ticket);
+    // The service took the edit: the list is loaded again to confirm it.
+    QCoro::Task<bool> confirmSent(PendingOp op, QString serverID, std::optional<qint64> version,
+                                  EditLine::Ticket ticket);
     // An edit whose connection was lost goes back ahead of later edits of its item.
     void requeue(const PendingOp &op);
     // After waiting its turn, an edit may need the service's id of its item,
@@ -494,7 +460,7 @@ private:
     QCoro::Task<> rollBack();
     void adoptServerID(const QString &serverID, const QString &localID);
     // The item shown under `localID` takes `serverID`; false when none is shown.
-    bool renameItem(const QString &localID, const QString &serverID);
+    bool renameItem(const QString &localID, const QString &serverID) override;
     // Changes the document in place; screens are told.
     template<typename Change>
     void changeDocument(Change &&change)
@@ -510,9 +476,6 @@ private:
     std::unique_ptr<APIClient> m_client;
     // Moves on when an account signs in or out.
     quint64 m_session = 0;
-    // Moves on with each answer to a conflict, so a sync that was already
-    // running when the user answered does not ask again.
-    quint64 m_conflictAnswers = 0;
     Keychain &m_keychain;
     OfflineDisk m_disk;
     const Clock &m_clock;
@@ -529,15 +492,7 @@ private:
     QTimer m_flashTimer;
     std::optional<bool> m_needsWelcome;
     std::optional<QString> m_limitMessage;
-    QString m_search;
-    SortField m_sortField = SortField::Due;
-    bool m_sortAscending = true;
-    std::optional<QString> m_selection;
-    bool m_showAll = true;
-    std::optional<Section> m_sectionFilter;
-    std::optional<Channel> m_channelFilter;
-    std::optional<Priority> m_priorityFilter;
-    bool m_flaggedFilter = false;
+    ListViewState m_listView;
     std::optional<Proposal> m_proposal;
     qint64 m_sharedWaiting = 0;
     bool m_isOffline = false;
@@ -549,40 +504,14 @@ private:
     // Its bytes, only until a save has made them durable: the file keeps them
     // from then on, and nothing reads them again.
     std::optional<QByteArray> m_unsavedWire;
-    qint64 m_syncedVersion = 0;
-    QList<PendingOp> m_queue;
     // Edits made before any copy are on disk: once none is left, the file is emptied.
     bool m_keptWithoutCopy = false;
     // The last save failed: changes live in memory only until one works.
     bool m_diskFailing = false;
     // The file could not be reached at start: nothing of it is taken yet.
     bool m_diskUnreached = false;
-    QHash<PendingOp, qint64> m_strikes;
-    // Edits sent without an answer yet, with the moment each went out.
-    QHash<PendingOp, QDateTime> m_inFlight;
-    // When the last run sent the latest edit it left unanswered.
-    std::optional<QDateTime> m_lastRunsLatestSend;
-    // Edits sent directly (not from the queue) whose answer has not come yet:
-    // a copy loaded meanwhile may predate them, so their marks stay.
-    QList<PendingOp> m_sending;
-    // Those of them still waiting behind an earlier edit of their item: not
-    // sent yet, so on disk they are queued edits, which a restart sends after
-    // the one ahead, never takes for applied.
-    QList<PendingOp> m_waiting;
-    // Moves on with every version the service reports; the last one reported.
-    quint64 m_versionReports = 0;
-    qint64 m_reportedVersion = 0;
-    // The service's version after the last edit it applied while the baseline is older.
-    std::optional<qint64> m_appliedVersion;
-    // The edits that version holds beyond the baseline, oldest first.
-    QList<PendingOp> m_appliedEdits;
-    std::optional<QString> m_setAsideNotice;
-    // The queued edits the pending conflict was raised over.
-    QList<PendingOp> m_conflictEdits;
-    // The last replay stopped at the queue's head, which is still there.
-    bool m_headStuck = false;
-    SingleFlight m_runner;
-    EditLine m_editLine;
+    // The queue and everything that brings it to the service.
+    SyncEngine m_sync;
     std::optional<QDateTime> m_latestBriefingAt;
     bool m_briefingUnread = false;
     bool m_briefingRunning = false;

@@ -123,12 +123,11 @@ QCoro::Task<> Store::disconnectAccount()
     settleToken();
     assign(m_document, Document {}, &Store::documentChanged);
     assign(m_proposal, std::nullopt, &Store::proposalChanged);
-    assign(m_selection, std::nullopt, &Store::selectionChanged);
+    setSelection(std::nullopt);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
-    setQueue({});
+    m_sync.setQueue({});
     m_baseline.reset();
     m_unsavedWire.reset();
-    m_syncedVersion = 0;
     assign(m_lastSyncedAt, std::nullopt, &Store::lastSyncedAtChanged);
     assign(m_isOffline, false, &Store::isOfflineChanged);
     assign(m_pendingConflict, std::nullopt, &Store::pendingConflictChanged);
@@ -141,18 +140,8 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_briefingUnread, false, &Store::briefingUnreadChanged);
     stopWatchingForBriefing();
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
-    m_strikes.clear();
-    m_inFlight.clear();
-    m_sending.clear();
-    m_waiting.clear();
-    m_conflictEdits.clear();
-    m_headStuck = false;
+    m_sync.forget();
     m_keptWithoutCopy = false;
-    m_lastRunsLatestSend.reset();
-    m_editLine.clear();
-    m_appliedVersion.reset();
-    m_appliedEdits.clear();
-    m_setAsideNotice.reset();
     m_disk.clear();
     // Signed out all the same; only the next start would find the token.
     if (!forgotten)

@@ -32,7 +32,7 @@ void Store::handlePathReport(bool satisfied)
     if (satisfied) {
         // The monitor never marks the store online itself: the sync does,
         // once the service answers.
-        if (m_isOffline || !m_queue.isEmpty())
+        if (m_isOffline || !m_sync.queue().isEmpty())
             spawn(this, sync());
         return;
     }

@@ -50,7 +50,7 @@ QCoro::Task<> Store::setFlagged(Item item, bool flagged)
 
 QCoro::Task<bool> Store::deleteItem(Item item)
 {
-    if (m_selection == item.id())
+    if (selection() == item.id())
         setSelection(std::nullopt);
     PendingOp op {PendingOp::Delete {item.id()}};
     co_return co_await perform(std::move(op));
@@ -91,57 +91,69 @@ QCoro::Task<bool> Store::update(Item item, QString title, std::optional<QString>
 
 QCoro::Task<bool> Store::perform(PendingOp op)
 {
-    const Session session(this);
     changeDocument([&](Document &document) { apply(op, document, m_clock.now()); });
+    if (queueInstead(op))
+        co_return true;
+    co_return co_await sendAlone(std::move(op));
+}
+
+bool Store::queueInstead(const PendingOp &op)
+{
     // Until the keyring answers, an edit is kept like one made offline; the
     // launch's sync sends it once the token is in.
     if (m_isOffline || m_awaitingToken) {
-        enqueue(op);
-        co_return true;
+        m_sync.enqueue(op);
+        return true;
     }
     // Edits still queued (after a failed replay, or waiting for the user's
     // answer to a conflict) reach the service first: one sent past them would
     // be overwritten when they replay.
     // Past a head that keeps failing, or a queue waiting on the user's answer
     // to a conflict, an edit of another item goes on its own.
-    if (!m_queue.isEmpty() && !maySendPastQueue(op)) {
-        enqueue(op);
+    if (!m_sync.queue().isEmpty() && !maySendPastQueue(op)) {
+        m_sync.enqueue(op);
         spawn(this, syncAfterEdit());
-        co_return true;
+        return true;
     }
+    return false;
+}
 
+QCoro::Task<bool> Store::sendAlone(PendingOp op)
+{
+    const Session session(this);
     const auto *added = std::get_if<PendingOp::Add>(&op.value);
     const QPointer self(this);
-    m_sending.append(op);
-    const EditLine::Ticket ticket = m_editLine.join(op.itemId());
+    EditLine &line = m_sync.editLine();
+    m_sync.beginSending(op);
+    const EditLine::Ticket ticket = line.join(op.itemId());
     // Should the program be killed before the answer, the next start looks
     // for what the edit did before it compares the service's version. One
     // waiting behind an earlier edit of its item has not gone: it is kept as
     // queued, so a restart sends it after that edit whatever became of it.
-    if (m_editLine.isTurn(ticket))
-        markInFlight(op);
+    if (line.isTurn(ticket))
+        m_sync.markInFlight(op);
     else
-        keepWaiting(op);
+        m_sync.keepWaiting(op);
     // Signed out meanwhile: the line and the marks went with the account.
-    if (!co_await m_editLine.waitTurn(ticket) || !self || !session.current())
+    if (!co_await line.waitTurn(ticket) || !self || !session.current())
         co_return false;
-    m_waiting.removeOne(op);
+    m_sync.stopWaiting(op);
     if (!added) {
         if (const std::optional<bool> settled = settleBeforeSending(op, ticket))
             co_return *settled;
     }
-    if (!m_inFlight.contains(op))
-        markInFlight(op);
+    if (!m_sync.isInFlight(op))
+        m_sync.markInFlight(op);
     QString serverID;
     std::optional<qint64> version;
     std::optional<Failure> failure;
     try {
         if (added) {
-            const APIClient::AddedItem made = co_await send(*added);
+            const APIClient::AddedItem made = co_await m_sync.send(*added);
             serverID = made.id;
             version = made.version;
         } else {
-            version = co_await execute(op);
+            version = co_await m_sync.execute(op);
         }
     } catch (const std::exception &error) {
         qCWarning(lcSync).noquote() << "sending an edit failed:" << loggedReason(error);
@@ -149,49 +161,60 @@ QCoro::Task<bool> Store::perform(PendingOp op)
     }
     // Signed out meanwhile: the edit belonged to a list no longer shown.
     if (self)
-        m_sending.removeOne(op);
+        m_sync.endSending(op);
     if (!session.current())
         co_return false;
     // An answer tells what became of the edit; one lost on the way does not.
     if (!failure || !failure->unreachable)
-        m_inFlight.remove(op);
+        m_sync.unmark(op);
     // A refused edit is settled: a mark left on disk would cost the next
     // start a full load to look for it.
     if (failure && !failure->unreachable)
         persist();
+    if (failure)
+        co_return co_await settleFailedEdit(op, *failure, ticket);
+    co_return co_await confirmSent(op, serverID, version, ticket);
+}
 
-    if (failure) {
-        if (failure->unreachable) {
-            setOffline(true);
-            // A connection lost after the request went out may have left the
-            // change made: it keeps its mark, and the replay looks for what it
-            // did before sending it again.
-            requeue(op);
-            m_editLine.leave(ticket);
-            co_return true;
-        }
-        const bool limit = failure->isRefusal(402);
-        if (limit)
-            setLimitMessage(failure->serviceMessage());
-        else
-            setLastError(failure->text);
-        m_editLine.leave(ticket);
-        co_await rollBack();
-        // The limit reply changes what the account page shows.
-        if (limit && session.current())
-            co_await refreshUsage();
-        co_return false;
+QCoro::Task<bool> Store::settleFailedEdit(PendingOp op, Failure failure, EditLine::Ticket ticket)
+{
+    const Session session(this);
+    if (failure.unreachable) {
+        setOffline(true);
+        // A connection lost after the request went out may have left the
+        // change made: it keeps its mark, and the replay looks for what it
+        // did before sending it again.
+        requeue(op);
+        m_sync.editLine().leave(ticket);
+        co_return true;
     }
+    const bool limit = failure.isRefusal(402);
+    if (limit)
+        setLimitMessage(failure.serviceMessage());
+    else
+        setLastError(failure.text);
+    m_sync.editLine().leave(ticket);
+    co_await rollBack();
+    // The limit reply changes what the account page shows.
+    if (limit && session.current())
+        co_await refreshUsage();
+    co_return false;
+}
 
+QCoro::Task<bool> Store::confirmSent(PendingOp op, QString serverID, std::optional<qint64> version,
+                                     EditLine::Ticket ticket)
+{
+    const Session session(this);
     // The service has the change: nothing is undone and nothing is queued.
     // Should the reload fail, neither the shown item nor an edit queued
     // meanwhile keeps the local id, and the version this edit left is known:
     // an edit queued later then raises no conflict with this one.
-    noteAppliedVersion(version);
-    keepApplied(op, serverID);
-    if (added)
+    m_sync.noteAppliedVersion(version);
+    m_sync.keepApplied(op, serverID);
+    if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
         adoptServerID(serverID, added->localID);
-    m_editLine.leave(ticket);
+    m_sync.editLine().leave(ticket);
+    std::optional<Failure> failure;
     try {
         co_await reload();
         co_return true;
@@ -213,73 +236,48 @@ QCoro::Task<bool> Store::perform(PendingOp op)
 std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket ticket)
 {
     // The add ahead was answered: the edit names the item as the service does.
-    if (const QString now = m_editLine.itemOf(ticket); now != op.itemId()) {
-        m_sending.removeOne(op);
-        m_inFlight.remove(op);
+    if (const QString now = m_sync.editLine().itemOf(ticket); now != op.itemId()) {
+        m_sync.endSending(op);
+        m_sync.unmark(op);
         op = remap({op}, op.itemId(), now).constFirst();
-        m_sending.append(op);
-        markInFlight(op);
+        m_sync.beginSending(op);
+        m_sync.markInFlight(op);
     }
     std::optional<bool> settled;
-    if (m_isOffline || m_awaitingToken || (!m_queue.isEmpty() && !maySendPastQueue(op))) {
+    if (m_isOffline || m_awaitingToken || (!m_sync.queue().isEmpty() && !maySendPastQueue(op))) {
         // The edit ahead lost the connection or left edits queued: this one
         // follows it into the queue, unsent. So does the edit of an item whose
         // add lost its connection: the add waits in the queue ahead of it.
         settled = true;
-        m_inFlight.remove(op);
-        enqueue(op);
+        m_sync.unmark(op);
+        m_sync.enqueue(op);
         if (!m_isOffline && !m_awaitingToken)
             spawn(this, syncAfterEdit());
     } else if (LocalID::isLocal(op.itemId())) {
         // An item still known by its local id was refused by the service:
         // there is nothing there to change, and its add is being rolled back.
         settled = false;
-        m_inFlight.remove(op);
+        m_sync.unmark(op);
         persist();
     }
     if (settled) {
-        m_sending.removeOne(op);
-        m_editLine.leave(ticket);
+        m_sync.endSending(op);
+        m_sync.editLine().leave(ticket);
     }
     return settled;
 }
 
-void Store::keepWaiting(const PendingOp &op)
-{
-    m_waiting.append(op);
-    // Written before the edit returns, so a quit right after loses nothing.
-    persist();
-}
-
 void Store::requeue(const PendingOp &op)
 {
-    // Anything queued was queued after the edit went out, since an edit goes
-    // out only when the queue is empty: it goes ahead of those of its item.
-    QList<PendingOp> queue = m_queue;
-    const auto later = std::find_if(queue.cbegin(), queue.cend(),
-                                    [&](const PendingOp &queued) { return queued.itemId() == op.itemId(); });
-    queue.insert(later - queue.cbegin(), op);
-    setQueue(std::move(queue));
-    // Written before the edit returns, so a quit right after loses nothing.
-    persist();
+    m_sync.requeue(op);
     // A copy taken while it was out may have left it off the screen.
-    if (auto rebuilt = rebuiltFromBaseline())
-        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
-}
-
-void Store::enqueue(const PendingOp &op)
-{
-    QList<PendingOp> queue = m_queue;
-    queue.append(op);
-    setQueue(std::move(queue));
-    // Written before the edit returns, so a quit right after loses nothing.
-    persist();
+    showRebuilt();
 }
 
 QCoro::Task<> Store::rollBack()
 {
-    if (auto rebuilt = rebuiltFromBaseline())
-        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
+    if (m_baseline)
+        showRebuilt();
     else
         co_await refresh(false);
 }
@@ -287,15 +285,10 @@ QCoro::Task<> Store::rollBack()
 void Store::adoptServerID(const QString &serverID, const QString &localID)
 {
     renameItem(localID, serverID);
-    m_editLine.rename(localID, serverID);
+    m_sync.editLine().rename(localID, serverID);
     // Edits queued meanwhile take the id too, even of an item no longer
     // shown (a queued delete), so none is sent under the local id.
-    QList<PendingOp> remapped = remap(m_queue, localID, serverID);
-    if (remapped == m_queue)
-        return;
-    setQueue(std::move(remapped));
-    // Written before the edit returns, so a quit right after loses nothing.
-    persist();
+    m_sync.remapQueue(localID, serverID);
 }
 
 bool Store::renameItem(const QString &localID, const QString &serverID)

@@ -65,19 +65,19 @@ QCoro::Task<> Store::undoDelete(QString id)
     const Session session(this);
     // A delete of the item on its way, or waiting behind an earlier edit of
     // it, is answered first: a restore that overtook it would be undone by it.
-    const EditLine::Ticket ticket = m_editLine.join(id);
-    const bool turn = co_await m_editLine.waitTurn(ticket);
+    const EditLine::Ticket ticket = m_sync.editLine().join(id);
+    const bool turn = co_await m_sync.editLine().waitTurn(ticket);
     if (!self)
         co_return;
     if (!turn || !session.current() || withdrawQueuedDelete(id) || m_isOffline) {
-        m_editLine.leave(ticket);
+        m_sync.editLine().leave(ticket);
         co_return;
     }
     std::optional<Failure> failure;
     try {
         co_await client().restore(id);
         if (self)
-            m_editLine.leave(ticket);
+            m_sync.editLine().leave(ticket);
         if (!session.current())
             co_return;
         // The item comes back with the load, not before.
@@ -88,28 +88,16 @@ QCoro::Task<> Store::undoDelete(QString id)
         failure = Failure::of(error);
     }
     if (self)
-        m_editLine.leave(ticket);
+        m_sync.editLine().leave(ticket);
     if (session.current())
         noteFailure(*failure);
 }
 
 bool Store::withdrawQueuedDelete(const QString &id)
 {
-    // Only a delete that was never sent: one marked as sent may have been
-    // applied, and is restored on the service once it is settled.
-    const auto unsent = [&](const PendingOp &op) {
-        const auto *deleted = std::get_if<PendingOp::Delete>(&op.value);
-        return deleted && deleted->id == id && !m_inFlight.contains(op) && !m_sending.contains(op);
-    };
-    const auto found = std::find_if(m_queue.crbegin(), m_queue.crend(), unsent);
-    if (found == m_queue.crend())
+    if (!m_sync.withdrawQueuedDelete(id))
         return false;
-    QList<PendingOp> queue = m_queue;
-    queue.removeAt(m_queue.crend() - found - 1);
-    setQueue(std::move(queue));
-    persist();
-    if (auto rebuilt = rebuiltFromBaseline())
-        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
+    showRebuilt();
     return true;
 }
 

@@ -18,7 +18,7 @@ QList<int> indexes(const QList<ProposalDelta> &lines)
 {
     QList<int> result;
     for (const ProposalDelta &line : lines) {
-        if (const auto index = Store::deltaIndex(line))
+        if (const auto index = line.position())
             result.append(int(*index));
     }
     return result;
@@ -41,18 +41,6 @@ QCoro::Task<> Store::refreshProposal()
     }
 }
 
-std::optional<qsizetype> Store::deltaIndex(const ProposalDelta &line)
-{
-    const QStringList pieces = line.id.split(u':', Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qsizetype index = pieces.constLast().toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return index;
-}
-
 QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> accepted,
                                          QList<ProposalDelta> rejected)
 {
@@ -70,7 +58,7 @@ QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> 
 
     QMap<QString, QString> titleEdits;
     for (const ProposalDelta &line : accepted) {
-        const auto index = deltaIndex(line);
+        const auto index = line.position();
         if (!index)
             continue;
         if (const auto *add = line.wire.as<WireDelta::Add>())

@@ -3,20 +3,6 @@
 
 namespace orvella {
 
-ListView Store::listView() const
-{
-    return ListView {
-        .showAll = m_showAll,
-        .section = m_sectionFilter,
-        .channel = m_channelFilter,
-        .priority = m_priorityFilter,
-        .flagged = m_flaggedFilter,
-        .search = m_search,
-        .sortField = m_sortField,
-        .sortAscending = m_sortAscending,
-    };
-}
-
 QList<Item> Store::todayItems() const
 {
     return todayItems(m_clock.now());

@@ -25,7 +25,7 @@ QCoro::Task<> Store::runRefresh(bool announceChanges)
     const QPointer self(this);
     spawn(this, refreshShared());
     // Queued edits are never overwritten by a fresh copy: the sync decides.
-    if (!m_queue.isEmpty()) {
+    if (!m_sync.queue().isEmpty()) {
         co_await runSync();
         co_return;
     }
@@ -45,23 +45,23 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
             const qint64 version = co_await client().version();
             if (!session.current())
                 co_return;
-            if (!m_queue.isEmpty()) {
+            if (!m_sync.queue().isEmpty()) {
                 co_await runSync();
                 co_return;
             }
             // After a replay the baseline is older than the service's copy.
-            if (version == m_syncedVersion && !m_appliedVersion) {
+            if (version == m_sync.syncedVersion() && !m_sync.hasAppliedPastBaseline()) {
                 setOffline(false);
                 markConfirmedNow();
                 co_await refreshProposal();
                 co_return;
             }
         }
-        const LoadedCopy loaded = co_await loadCopy();
+        const LoadedCopy loaded = co_await m_sync.loadCopy();
         if (!session.current())
             co_return;
         // An edit queued while the load was out wins over the copy just loaded.
-        if (!m_queue.isEmpty()) {
+        if (!m_sync.queue().isEmpty()) {
             co_await runSync();
             co_return;
         }
@@ -87,28 +87,18 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
 QCoro::Task<> Store::reload()
 {
     const Session session(this);
-    const LoadedCopy loaded = co_await loadCopy();
+    const LoadedCopy loaded = co_await m_sync.loadCopy();
     if (session.current() && !loaded.overtaken)
         adopt(loaded.result);
 }
 
-QCoro::Task<Store::LoadedCopy> Store::loadCopy()
+void Store::rebase(const APIClient::LoadResult &result)
 {
-    const QPointer self(this);
-    const quint64 reportsBefore = m_versionReports;
-    LoadedCopy loaded;
-    loaded.result = co_await client().loadForSync();
-    // The service's version never goes back: a copy older than a version
-    // reported while it was out was read before that report.
-    if (self)
-        loaded.overtaken = m_versionReports != reportsBefore && loaded.result.version < m_reportedVersion;
-    co_return loaded;
-}
-
-void Store::noteReportedVersion(qint64 version)
-{
-    ++m_versionReports;
-    m_reportedVersion = version;
+    takeBaseline(result);
+    m_sync.takeCopyAt(result.version);
+    assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
+    showRebuilt();
+    persist();
 }
 
 void Store::noteFailure(const Failure &failure)

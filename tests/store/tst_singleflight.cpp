@@ -1,5 +1,5 @@
 #include "platform/spawn.h"
-#include "store/singleflight.h"
+#include "store/sync/singleflight.h"
 #include "testenvironment.h"
 
 #include <QCoroTimer>

@@ -186,25 +186,6 @@ private Q_SLOTS:
         QVERIFY(store.isOffline());
         QCOMPARE(store.lastError(), u"Reviewing suggestions needs the connection."_s);
     }
-
-    void lineIndexes_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<std::optional<qsizetype>>("index");
-        QTest::newRow("add") << u"add:2"_s << std::optional<qsizetype>(2);
-        QTest::newRow("colons") << u"a:b::12"_s << std::optional<qsizetype>(12);
-        QTest::newRow("trailing colon") << u"add:3:"_s << std::optional<qsizetype>(3);
-        QTest::newRow("no number") << u"add:x"_s << std::optional<qsizetype>();
-        QTest::newRow("only colons") << u":::"_s << std::optional<qsizetype>();
-    }
-
-    void lineIndexes()
-    {
-        QFETCH(QString, id);
-        QFETCH(std::optional<qsizetype>, index);
-        ProposalDelta line {id, WireDelta {WireDelta::Unknown {u"x"_s}}, {}};
-        QCOMPARE(Store::deltaIndex(line), index);
-    }
 };
 
 ORVELLA_TEST_MAIN(TestStoreProposal)

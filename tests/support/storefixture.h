@@ -29,19 +29,22 @@ public:
     {
         store.assign(store.m_isOffline, offline, &Store::isOfflineChanged);
     }
-    static void setQueue(Store &store, QList<PendingOp> queue) { store.setQueue(std::move(queue)); }
+    static void setQueue(Store &store, QList<PendingOp> queue) { store.m_sync.setQueue(std::move(queue)); }
     static void setStrikes(Store &store, QHash<PendingOp, qint64> strikes)
     {
-        store.m_strikes = std::move(strikes);
+        store.m_sync.m_strikes = std::move(strikes);
     }
-    static const QHash<PendingOp, qint64> &strikes(const Store &store) { return store.m_strikes; }
+    static const QHash<PendingOp, qint64> &strikes(const Store &store) { return store.m_sync.m_strikes; }
     static void setSetAsideNotice(Store &store, QString notice)
     {
-        store.m_setAsideNotice = std::move(notice);
+        store.m_sync.m_setAsideNotice = std::move(notice);
     }
-    static const std::optional<QString> &setAsideNotice(const Store &store) { return store.m_setAsideNotice; }
-    static const QList<PendingOp> &queue(const Store &store) { return store.m_queue; }
-    static qint64 syncedVersion(const Store &store) { return store.m_syncedVersion; }
+    static const std::optional<QString> &setAsideNotice(const Store &store)
+    {
+        return store.m_sync.m_setAsideNotice;
+    }
+    static const QList<PendingOp> &queue(const Store &store) { return store.m_sync.queue(); }
+    static qint64 syncedVersion(const Store &store) { return store.m_sync.syncedVersion(); }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
     static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }
     // The local, optimistic part of an edit alone: no request, no queue, no snapshot.

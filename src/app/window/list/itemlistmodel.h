@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/list/listrows.h"
+#include "app/window/list/rowplan.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -26,9 +27,6 @@ public:
     // not be compared.
     enum class Items { MayHaveChanged, Unchanged };
 
-    // Beyond this many separate runs of removed or inserted rows, one change of layout is cheaper.
-    static constexpr int maxRuns = 64;
-
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -43,6 +41,10 @@ public:
     void setRows(QList<ListRow> rows, Items items = Items::MayHaveChanged);
 
 private:
+    // Every row shown goes and every row given comes: one of the two is empty.
+    void replaceAll(QList<ListRow> rows);
+    // Tells the view the plan's removals, moves and insertions, then the rows that changed.
+    void applySteps(QList<ListRow> rows, const RowPlan &plan, Items items);
     void replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions);
     void reorder(QList<ListRow> rows, const QHash<QString, int> &positions, int first, int end, Items items);
     // Tells the view of the runs of rows whose content differs from `rows`, then takes them.

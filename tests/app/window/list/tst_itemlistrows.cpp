@@ -4,6 +4,7 @@
 #include "app/window/list/filtersummary.h"
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/listrows.h"
+#include "app/window/list/rowplan.h"
 #include "app/window/listsnapshot.h"
 #include "builders.h"
 #include "testenvironment.h"
@@ -77,6 +78,54 @@ QStringList keys(const ItemListModel &model)
     for (const ListRow &row : model.rows())
         out << row.key;
     return out;
+}
+
+// One row a letter; a capital letter is a section header.
+QList<ListRow> lettered(const QString &letters)
+{
+    QList<ListRow> rows;
+    for (const QChar letter : letters) {
+        ListRow row = entry(QString(letter));
+        if (letter.isUpper()) {
+            row.kind = ListRow::Kind::SectionHeader;
+            row.title = row.key;
+            row.item = {};
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QString runsText(const std::vector<RowPlan::Run> &runs)
+{
+    QStringList out;
+    for (const RowPlan::Run &run : runs)
+        out << QString::number(run.first) + u'-' + QString::number(run.last);
+    return out.join(u' ');
+}
+
+QString movesText(const std::vector<RowPlan::Move> &moves)
+{
+    QStringList out;
+    for (const RowPlan::Move &move : moves)
+        out << QString::number(move.from) + u'>' + QString::number(move.to);
+    return out.join(u' ');
+}
+
+// The shown keys after the plan's steps, taken one by one.
+QString stepsApplied(const QString &shown, const QString &wanted, const RowPlan &plan)
+{
+    QString rows = shown;
+    for (const RowPlan::Run &gone : plan.removals)
+        rows.remove(gone.first, gone.last - gone.first + 1);
+    for (const RowPlan::Move &move : plan.moves) {
+        const QChar row = rows.at(move.from);
+        rows.remove(move.from, 1);
+        rows.insert(move.to, row);
+    }
+    for (const RowPlan::Run &added : plan.insertions)
+        rows.insert(added.first, wanted.mid(added.first, added.last - added.first + 1));
+    return rows;
 }
 
 } // namespace
@@ -243,6 +292,72 @@ private Q_SLOTS:
         QCOMPARE(holding.isValid(), after.contains(held));
         if (holding.isValid())
             QCOMPARE(model.row(holding.row()).key, held);
+    }
+
+    // The plan alone, without a view: which rows go, which move and which
+    // come, in the order a view is told.
+    void rowPlans_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<RowPlan::Kind>("kind");
+        QTest::addColumn<QString>("removals");
+        QTest::addColumn<QString>("moves");
+        QTest::addColumn<QString>("insertions");
+        const auto steps = RowPlan::Kind::Steps;
+        QTest::newRow("nothing either side")
+            << u""_s << u""_s << RowPlan::Kind::Nothing << u""_s << u""_s << u""_s;
+        QTest::newRow("first rows") << u""_s << u"ab"_s << RowPlan::Kind::Replace << u""_s << u""_s << u""_s;
+        QTest::newRow("last rows go")
+            << u"ab"_s << u""_s << RowPlan::Kind::Replace << u""_s << u""_s << u""_s;
+        QTest::newRow("same rows") << u"abc"_s << u"abc"_s << steps << u""_s << u""_s << u""_s;
+        QTest::newRow("runs go, bottom up")
+            << u"abcdefg"_s << u"adg"_s << steps << u"4-5 1-2"_s << u""_s << u""_s;
+        QTest::newRow("runs come, top down")
+            << u"bd"_s << u"abcde"_s << steps << u""_s << u""_s << u"0-0 2-2 4-4"_s;
+        QTest::newRow("one goes, one moves up")
+            << u"abcde"_s << u"dabc"_s << steps << u"4-4"_s << u"3>0"_s << u""_s;
+        QTest::newRow("moves down past a new row")
+            << u"abcd"_s << u"bcxa"_s << steps << u"3-3"_s << u"0>2"_s << u"2-2"_s;
+        // A header changing place changes the rows' heights: the rows move
+        // (to the end, then into place) rather than being repainted.
+        QTest::newRow("header moves") << u"aHb"_s << u"Hab"_s << steps << u""_s << u"0>2 2>1"_s << u""_s;
+        QTest::newRow("all new") << u"ab"_s << u"xy"_s << steps << u"0-1"_s << u""_s << u"0-1"_s;
+        QTest::newRow("same shapes reordered")
+            << u"abcde"_s << u"adbce"_s << RowPlan::Kind::Reorder << u""_s << u""_s << u""_s;
+        QString many;
+        QString everyOther;
+        // More scattered runs than the plan tells one by one; none of these letters is a capital.
+        for (char16_t letter = 0x4e00; letter < 0x4e00 + 160; ++letter) {
+            many += QChar(letter);
+            if (letter % 2 == 0)
+                everyOther += QChar(letter);
+        }
+        QTest::newRow("scattered: one change of layout")
+            << many << everyOther << RowPlan::Kind::Relayout << u""_s << u""_s << u""_s;
+    }
+
+    void rowPlans()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, wanted);
+        QFETCH(RowPlan::Kind, kind);
+        const RowPlan plan = planRows(lettered(shown), lettered(wanted));
+        QCOMPARE(plan.kind, kind);
+        QTEST(runsText(plan.removals), "removals");
+        QTEST(movesText(plan.moves), "moves");
+        QTEST(runsText(plan.insertions), "insertions");
+        if (kind == RowPlan::Kind::Steps)
+            QCOMPARE(stepsApplied(shown, wanted, plan), wanted);
+        if (kind == RowPlan::Kind::Reorder) {
+            QCOMPARE(plan.first, 1);
+            QCOMPARE(plan.end, 4);
+            QCOMPARE(plan.positions.value(u"d"_s), 1);
+        }
+        if (kind == RowPlan::Kind::Relayout) {
+            QCOMPARE(plan.positions.size(), wanted.size());
+            QCOMPARE(plan.positions.value(QString(shown.at(4))), 2);
+        }
     }
 
     void changedRowsAreRepaintedAlone()

@@ -5,7 +5,7 @@
 // a change made elsewhere. The list is read first and what they did is taken.
 
 #include "model/wirecompat.h"
-#include "store/store.h"
+#include "store/sync/syncengine.h"
 
 #include <QCoroTimer>
 
@@ -98,12 +98,13 @@ bool sameAsEdited(const Item &a, const Item &b)
 
 } // namespace
 
-bool Store::onlyOwnEditsMoved(const Document &loaded) const
+bool SyncEngine::onlyOwnEditsMoved(const Document &loaded) const
 {
     // Before any copy the user never saw a list that could differ.
-    if (!m_baseline)
+    const std::optional<Document> &baseline = m_host.baseline();
+    if (!baseline)
         return true;
-    Document expected = *m_baseline;
+    Document expected = *baseline;
     for (const PendingOp &op : m_appliedEdits)
         apply(op, expected, m_clock.now());
     if (expected.items.size() != loaded.items.size())
@@ -117,8 +118,8 @@ bool Store::onlyOwnEditsMoved(const Document &loaded) const
     });
 }
 
-std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
-                                         const Document &loaded, const QSet<QString> &taken) const
+std::optional<QString> SyncEngine::itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
+                                              const Document &loaded, const QSet<QString> &taken) const
 {
     const QDateTime earliest = sentAt.addSecs(-std::chrono::seconds(clockAllowance).count());
     const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(), [&](const Item &item) {
@@ -129,7 +130,7 @@ std::optional<QString> Store::itemMadeBy(const PendingOp::Add &add, const QDateT
     return found->id();
 }
 
-QCoro::Task<> Store::waitForEditsStillServed()
+QCoro::Task<> SyncEngine::waitForEditsStillServed()
 {
     // A request is given up after the time-out; one a killed run left
     // unanswered may be served until then. An add looked for too early
@@ -138,28 +139,27 @@ QCoro::Task<> Store::waitForEditsStillServed()
     const std::optional<QDateTime> latest = std::exchange(m_lastRunsLatestSend, std::nullopt);
     if (!latest)
         co_return;
-    const std::chrono::milliseconds timeout = client().requestTimeout();
+    const std::chrono::milliseconds timeout = m_client.requestTimeout();
     const qint64 left = std::min<qint64>(m_clock.now().msecsTo(*latest) + timeout.count(), timeout.count());
     if (left > 0)
         co_await QCoro::sleepFor(std::chrono::milliseconds(left));
 }
 
-QCoro::Task<> Store::settleInFlightEdits()
+QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
 {
-    const Session session(this);
     // A load taken at once could miss what a killed run left with a slow service.
     co_await waitForEditsStillServed();
-    if (!session.current())
+    if (!wanted())
         co_return;
     const LoadedCopy copy = co_await loadCopy();
-    if (!session.current())
+    if (!wanted())
         co_return;
     const APIClient::LoadResult &loaded = copy.result;
 
     // Items the baseline holds existed before any of these adds went out.
     QSet<QString> taken;
-    if (m_baseline) {
-        for (const Item &item : m_baseline->items)
+    if (const std::optional<Document> &baseline = m_host.baseline()) {
+        for (const Item &item : baseline->items)
             taken.insert(item.id());
     }
 
@@ -240,12 +240,12 @@ QCoro::Task<> Store::settleInFlightEdits()
     // baseline to replay onto without asking: the version stays behind,
     // and the sync raises the conflict.
     if (applied && !copy.overtaken && onlyOwnEditsMoved(loaded.document))
-        rebase(loaded);
+        m_host.rebase(loaded);
     else
-        persist();
+        m_host.persist();
 }
 
-QList<PendingOp> Store::withUnansweredEdits(QList<PendingOp> queue) const
+QList<PendingOp> SyncEngine::withUnansweredEdits(QList<PendingOp> queue) const
 {
     QList<std::pair<QDateTime, PendingOp>> beside;
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
@@ -264,26 +264,13 @@ QList<PendingOp> Store::withUnansweredEdits(QList<PendingOp> queue) const
     return queue;
 }
 
-bool Store::hasMarksToSettle() const
+bool SyncEngine::hasMarksToSettle() const
 {
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
         if (!m_sending.contains(it.key()))
             return true;
     }
     return false;
-}
-
-void Store::rebase(const APIClient::LoadResult &result)
-{
-    takeBaseline(result);
-    m_syncedVersion = result.version;
-    noteReportedVersion(result.version);
-    m_appliedVersion.reset();
-    m_appliedEdits.clear();
-    assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
-    if (auto rebuilt = rebuiltFromBaseline())
-        assign(m_document, std::move(*rebuilt), &Store::documentChanged);
-    persist();
 }
 
 } // namespace orvella

@@ -1,4 +1,4 @@
-#include "store/editline.h"
+#include "store/sync/editline.h"
 
 #include <QCoroSignal>
 #include <QPointer>

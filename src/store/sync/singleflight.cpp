@@ -1,4 +1,4 @@
-#include "store/singleflight.h"
+#include "store/sync/singleflight.h"
 
 #include "store/storelog.h"
 

@@ -1,0 +1,293 @@
+// The sync engine's own state: the queue and what each edit in it has been
+// through, the versions the service reported, and what a snapshot keeps of them.
+
+#include "store/sync/syncengine.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orvella {
+
+SyncEngine::SyncEngine(SyncHost &host, APIClient &client, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_client(client)
+    , m_clock(clock)
+{
+}
+
+void SyncEngine::setQueue(QList<PendingOp> queue)
+{
+    m_queue = std::move(queue);
+    if (m_queue.isEmpty())
+        m_headStuck = false;
+    m_host.queueChanged();
+}
+
+QList<PendingOp> SyncEngine::queueToSave() const
+{
+    if (m_waiting.isEmpty())
+        return m_queue;
+    return m_queue + m_waiting;
+}
+
+void SyncEngine::enqueue(const PendingOp &op)
+{
+    QList<PendingOp> queue = m_queue;
+    queue.append(op);
+    setQueue(std::move(queue));
+    // Written before the edit returns, so a quit right after loses nothing.
+    m_host.persist();
+}
+
+void SyncEngine::requeue(const PendingOp &op)
+{
+    // Anything queued was queued after the edit went out, since an edit goes
+    // out only when the queue is empty: it goes ahead of those of its item.
+    QList<PendingOp> queue = m_queue;
+    const auto later = std::find_if(queue.cbegin(), queue.cend(),
+                                    [&](const PendingOp &queued) { return queued.itemId() == op.itemId(); });
+    queue.insert(later - queue.cbegin(), op);
+    setQueue(std::move(queue));
+    // Written before the edit returns, so a quit right after loses nothing.
+    m_host.persist();
+}
+
+void SyncEngine::drop(const PendingOp &op)
+{
+    // The queue may have been emptied or changed while the request was out.
+    if (m_queue.isEmpty() || !(m_queue.first() == op))
+        return;
+    QList<PendingOp> rest = m_queue;
+    rest.removeFirst();
+    setQueue(std::move(rest));
+}
+
+bool SyncEngine::remapQueue(const QString &localID, const QString &serverID)
+{
+    QList<PendingOp> remapped = remap(m_queue, localID, serverID);
+    if (remapped == m_queue)
+        return false;
+    setQueue(std::move(remapped));
+    // Written before the edit returns, so a quit right after loses nothing.
+    m_host.persist();
+    return true;
+}
+
+bool SyncEngine::withdrawQueuedDelete(const QString &id)
+{
+    // Only a delete that was never sent: one marked as sent may have been
+    // applied, and is restored on the service once it is settled.
+    const auto unsent = [&](const PendingOp &op) {
+        const auto *deleted = std::get_if<PendingOp::Delete>(&op.value);
+        return deleted && deleted->id == id && !m_inFlight.contains(op) && !m_sending.contains(op);
+    };
+    const auto found = std::find_if(m_queue.crbegin(), m_queue.crend(), unsent);
+    if (found == m_queue.crend())
+        return false;
+    QList<PendingOp> queue = m_queue;
+    queue.removeAt(m_queue.crend() - found - 1);
+    setQueue(std::move(queue));
+    m_host.persist();
+    return true;
+}
+
+void SyncEngine::discard(const QList<PendingOp> &discarded)
+{
+    QList<PendingOp> kept = m_queue;
+    for (const PendingOp &op : discarded) {
+        if (!kept.removeOne(op))
+            continue;
+        // A discarded edit loses its mark too: a restart would otherwise
+        // take it for an edit still owed to the service and send it again.
+        if (!kept.contains(op) && !m_sending.contains(op))
+            m_inFlight.remove(op);
+    }
+    setQueue(std::move(kept));
+    m_host.persist();
+}
+
+bool SyncEngine::maySendPastQueue(const PendingOp &op, bool conflictPending) const
+{
+    if (!conflictPending && !m_headStuck)
+        return false;
+    return std::none_of(m_queue.cbegin(), m_queue.cend(),
+                        [&](const PendingOp &queued) { return queued.itemId() == op.itemId(); });
+}
+
+void SyncEngine::keepWaiting(const PendingOp &op)
+{
+    m_waiting.append(op);
+    // Written before the edit returns, so a quit right after loses nothing.
+    m_host.persist();
+}
+
+void SyncEngine::markInFlight(const PendingOp &op)
+{
+    m_inFlight.insert(op, m_clock.now());
+    m_host.persist();
+}
+
+void SyncEngine::unmarkSettled()
+{
+    m_inFlight.removeIf([this](const auto &mark) {
+        return !m_queue.contains(mark.key()) && !m_sending.contains(mark.key());
+    });
+}
+
+void SyncEngine::noteAppliedVersion(const std::optional<qint64> &version)
+{
+    // A reply without a version leaves the last one known: the next sync then
+    // asks the user, as it did before.
+    if (version) {
+        m_appliedVersion = *version;
+        noteReportedVersion(*version);
+    }
+}
+
+void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
+{
+    if (auto *added = std::get_if<PendingOp::Add>(&op.value))
+        added->localID = serverID;
+    m_appliedEdits.append(std::move(op));
+}
+
+void SyncEngine::takeCopyAt(qint64 version)
+{
+    m_syncedVersion = version;
+    noteReportedVersion(version);
+    m_appliedVersion.reset();
+    m_appliedEdits.clear();
+}
+
+void SyncEngine::noteReportedVersion(qint64 version)
+{
+    ++m_versionReports;
+    m_reportedVersion = version;
+}
+
+QCoro::Task<SyncEngine::LoadedCopy> SyncEngine::loadCopy()
+{
+    const QPointer self(this);
+    const quint64 reportsBefore = m_versionReports;
+    LoadedCopy loaded;
+    loaded.result = co_await m_client.loadForSync();
+    // The service's version never goes back: a copy older than a version
+    // reported while it was out was read before that report.
+    if (self)
+        loaded.overtaken = m_versionReports != reportsBefore && loaded.result.version < m_reportedVersion;
+    co_return loaded;
+}
+
+QList<PendingOp> SyncEngine::answerConflict()
+{
+    ++m_conflictAnswers;
+    return std::exchange(m_conflictEdits, {});
+}
+
+qint64 SyncEngine::conflictOver(bool alreadyPending)
+{
+    // Edits queued after the conflict was raised were made on a list that
+    // already showed it: the answer is not about them.
+    if (!alreadyPending)
+        m_conflictEdits = m_queue;
+    return m_conflictEdits.size();
+}
+
+qint64 SyncEngine::followConflict()
+{
+    QList<PendingOp> queued = m_queue;
+    QList<PendingOp> still;
+    for (const PendingOp &op : std::as_const(m_conflictEdits)) {
+        if (queued.removeOne(op))
+            still.append(op);
+    }
+    m_conflictEdits = std::move(still);
+    return m_conflictEdits.size();
+}
+
+void SyncEngine::restoreWithoutCopy(const OfflineSnapshot &snapshot)
+{
+    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    noteLastRunsSends();
+    setQueue(withUnansweredEdits(snapshot.queue));
+}
+
+void SyncEngine::restore(const OfflineSnapshot &snapshot)
+{
+    m_syncedVersion = snapshot.syncedVersion;
+    m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
+    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    noteLastRunsSends();
+    setQueue(withUnansweredEdits(snapshot.queue));
+    m_appliedVersion = snapshot.appliedVersion;
+    m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
+}
+
+QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool takeCopy)
+{
+    // The edits of the run before were made before any of this run: they go first.
+    const QHash<PendingOp, QDateTime> kept =
+        std::exchange(m_inFlight, snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {}));
+    noteLastRunsSends();
+    QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        m_inFlight.insert(it.key(), it.value());
+    const QHash<PendingOp, qint64> strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
+    for (auto it = strikes.cbegin(); it != strikes.cend(); ++it)
+        m_strikes.insert(it.key(), std::max(m_strikes.value(it.key()), it.value()));
+    if (takeCopy) {
+        m_syncedVersion = snapshot.syncedVersion;
+        m_appliedVersion = snapshot.appliedVersion;
+        m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
+    }
+    return queue;
+}
+
+void SyncEngine::saveWithoutCopy(OfflineSnapshot &snapshot) const
+{
+    snapshot.queue = queueToSave();
+    if (!m_inFlight.isEmpty())
+        snapshot.inFlight = m_inFlight;
+}
+
+void SyncEngine::save(OfflineSnapshot &snapshot)
+{
+    m_strikes.removeIf([this](const auto &entry) { return !m_queue.contains(entry.key()); });
+    snapshot.syncedVersion = m_syncedVersion;
+    snapshot.queue = queueToSave();
+    if (!m_strikes.isEmpty())
+        snapshot.strikes = m_strikes;
+    if (!m_inFlight.isEmpty())
+        snapshot.inFlight = m_inFlight;
+    snapshot.appliedVersion = m_appliedVersion;
+    if (!m_appliedEdits.isEmpty())
+        snapshot.applied = m_appliedEdits;
+}
+
+void SyncEngine::noteLastRunsSends()
+{
+    for (const QDateTime &sentAt : std::as_const(m_inFlight)) {
+        if (!m_lastRunsLatestSend || sentAt > *m_lastRunsLatestSend)
+            m_lastRunsLatestSend = sentAt;
+    }
+}
+
+void SyncEngine::forget()
+{
+    m_syncedVersion = 0;
+    m_strikes.clear();
+    m_inFlight.clear();
+    m_sending.clear();
+    m_waiting.clear();
+    m_conflictEdits.clear();
+    m_headStuck = false;
+    m_lastRunsLatestSend.reset();
+    m_editLine.clear();
+    m_appliedVersion.reset();
+    m_appliedEdits.clear();
+    m_setAsideNotice.reset();
+}
+
+} // namespace orvella

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "api/apiclient.h"
+#include "model/document.h"
+#include "platform/clock.h"
+#include "store/failure.h"
+#include "store/offlinesnapshot.h"
+#include "store/pendingop.h"
+#include "store/sync/editline.h"
+#include "store/sync/singleflight.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace orvella {
+
+// What the sync engine asks of the list it serves.
+class SyncHost
+{
+public:
+    // Writes the list and the edits still owed to the service to disk.
+    virtual void persist() = 0;
+    // The queue has changed: its count and the pending conflict follow it.
+    virtual void queueChanged() = 0;
+    // The item shown under `localID` takes `serverID`; false when none is shown.
+    virtual bool renameItem(const QString &localID, const QString &serverID) = 0;
+    // Replaces the baseline with a copy just loaded and shows it with the queue applied.
+    virtual void rebase(const APIClient::LoadResult &result) = 0;
+    // The service's last full copy (nothing before the first copy).
+    virtual const std::optional<Document> &baseline() const = 0;
+    // The list as the screens show it.
+    virtual const Document &shownList() const = 0;
+    // The service refused an edit for the account's limit; its own words.
+    virtual void showLimit(const QString &message) = 0;
+    // A one-line text that clears itself.
+    virtual void announce(const QString &text) = 0;
+
+protected:
+    ~SyncHost() = default;
+};
+
+// The edits the service has not confirmed, and bringing them to it: the
+// queue and its replay with the strike count of each edit, the marks of
+// edits sent without an answer and what a loaded copy shows they did, the
+// versions the service reported after the edits it applied, and the edits a
+// pending conflict is about. It owns no list: the store's baseline and what
+// it shows are reached through its host.
+class SyncEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Whether the work is still wanted: the store is there and nobody has
+    // signed in or out since it began.
+    using StillWanted = std::function<bool()>;
+
+    SyncEngine(SyncHost &host, APIClient &client, const Clock &clock, QObject *parent = nullptr);
+
+    // At most one refresh, sync or conflict choice runs at a time.
+    SingleFlight &runner() { return m_runner; }
+    // The edits of one item go one at a time.
+    EditLine &editLine() { return m_editLine; }
+
+    // The queue
+    const QList<PendingOp> &queue() const { return m_queue; }
+    void setQueue(QList<PendingOp> queue);
+    // The queue as the disk keeps it: the edits still waiting their turn go last.
+    QList<PendingOp> queueToSave() const;
+    void enqueue(const PendingOp &op);
+    // An edit whose connection was lost goes back ahead of later edits of its item.
+    void requeue(const PendingOp &op);
+    // Removes the queue's head when it is this edit.
+    void drop(const PendingOp &op);
+    // Queued edits name the item as the service does; false when none named it otherwise.
+    bool remapQueue(const QString &localID, const QString &serverID);
+    // Takes a delete of the item that is queued and was never sent out of the
+    // queue; false when there is none.
+    bool withdrawQueuedDelete(const QString &id);
+    // Takes the edits a conflict discards out of the queue, marks and all.
+    void discard(const QList<PendingOp> &discarded);
+    // The last replay stopped at the queue's head, which is still there.
+    bool headStuck() const { return m_headStuck; }
+    // Whether an edit may go to the service ahead of the queue: only while
+    // the queue waits on the user's answer or on a head that keeps failing,
+    // and only when nothing queued touches its item.
+    bool maySendPastQueue(const PendingOp &op, bool conflictPending) const;
+
+    // Edits sent on their own, beside the queue
+    const QList<PendingOp> &sending() const { return m_sending; }
+    void beginSending(const PendingOp &op) { m_sending.append(op); }
+    void endSending(const PendingOp &op) { m_sending.removeOne(op); }
+    // An edit that waits behind an earlier one of its item, saved as not sent.
+    void keepWaiting(const PendingOp &op);
+    void stopWaiting(const PendingOp &op) { m_waiting.removeOne(op); }
+    bool hasWaiting() const { return !m_waiting.isEmpty(); }
+
+    // Marks of edits sent without an answer, with the moment each went out
+    const QHash<PendingOp, QDateTime> &inFlight() const { return m_inFlight; }
+    bool isInFlight(const PendingOp &op) const { return m_inFlight.contains(op); }
+    // Marks an edit as sent, on disk, before it goes.
+    void markInFlight(const PendingOp &op);
+    void unmark(const PendingOp &op) { m_inFlight.remove(op); }
+    // A fresh copy holds whatever an edit no longer queued did, unless the
+    // edit is still on its way.
+    void unmarkSettled();
+    // Marks of edits whose request is no longer on its way.
+    bool hasMarksToSettle() const;
+    // Edits sent without an answer: loads the list and looks for what each
+    // did. One the service applied leaves the queue (an add takes the item it
+    // made) and the copy becomes the baseline; one it did not apply loses its
+    // mark, and a queued one is sent again. Throws what the load threw.
+    QCoro::Task<> settleInFlightEdits(StillWanted wanted);
+    // The service's item that a queued add sent at `sentAt` made, among those
+    // of `loaded` no other add has claimed and this device did not know before.
+    std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
+                                      const Document &loaded, const QSet<QString> &taken) const;
+
+    // Versions
+    qint64 syncedVersion() const { return m_syncedVersion; }
+    // The version the service is expected to report when nothing changed elsewhere.
+    qint64 expectedVersion() const { return m_appliedVersion.value_or(m_syncedVersion); }
+    // Some edit was applied past the baseline: the baseline is older than the service's copy.
+    bool hasAppliedPastBaseline() const { return m_appliedVersion.has_value(); }
+    const QList<PendingOp> &appliedEdits() const { return m_appliedEdits; }
+    // Keeps the version an applied edit left; a replay saves it with the shorter queue.
+    void noteAppliedVersion(const std::optional<qint64> &version);
+    // Keeps an edit the service applied, so the list shows it until a newer
+    // copy is loaded: after a restart, or a rebuild when an edit is refused.
+    // An add is kept under `serverID`.
+    void keepApplied(PendingOp op, const QString &serverID = {});
+    // A copy of the service's list at `version` is the new baseline.
+    void takeCopyAt(qint64 version);
+    // Whether a copy of the service's list differs from the baseline only by
+    // the edits of this device the service is known to have applied.
+    bool onlyOwnEditsMoved(const Document &loaded) const;
+    // A copy of the list, and whether the service reported a newer version
+    // while it was out. Such a copy was read before one of the user's own
+    // edits landed: taking it would hide that edit and roll the version back,
+    // and the next sync would take the edit for a change made elsewhere.
+    struct LoadedCopy
+    {
+        APIClient::LoadResult result;
+        bool overtaken = false;
+    };
+    QCoro::Task<LoadedCopy> loadCopy();
+
+    // Replay
+    // Sends the queue head first until it is empty; throws what stopped it.
+    QCoro::Task<> replayQueue(StillWanted wanted);
+    // The client call of one queued edit other than an add.
+    // Answers the service's version after it, when the reply names one.
+    QCoro::Task<std::optional<qint64>> execute(PendingOp op);
+    QCoro::Task<APIClient::AddedItem> send(const PendingOp::Add &op);
+    // The message of an edit set aside after its last strike, once.
+    std::optional<QString> takeSetAsideNotice() { return std::exchange(m_setAsideNotice, std::nullopt); }
+
+    // Conflicts
+    // Moves on with each answer to a conflict, so a sync that was already
+    // running when the user answered does not ask again.
+    quint64 conflictAnswers() const { return m_conflictAnswers; }
+    // The user answered the pending conflict: the edits it was about.
+    QList<PendingOp> answerConflict();
+    // The edits a conflict raised again while an answer waited its turn is about.
+    QList<PendingOp> takeConflictEdits() { return std::exchange(m_conflictEdits, {}); }
+    // The number of queued edits a conflict raised now is about: those
+    // queued now, or those of the one pending.
+    qint64 conflictOver(bool alreadyPending);
+    // The edits of the pending conflict still queued: one taken back (an
+    // Undo) or sent meanwhile is no longer discarded.
+    qint64 followConflict();
+
+    // What a snapshot keeps
+    // A snapshot without a copy of the list holds the queue and its marks.
+    void restoreWithoutCopy(const OfflineSnapshot &snapshot);
+    void restore(const OfflineSnapshot &snapshot);
+    // Takes what a snapshot found late holds beside what this run did:
+    // the edits of the run before were made first. The queue is left to the caller.
+    QList<PendingOp> mergeLate(const OfflineSnapshot &snapshot, bool takeCopy);
+    // Writes the queue, its marks, strikes and applied edits into a snapshot.
+    void saveWithoutCopy(OfflineSnapshot &snapshot) const;
+    void save(OfflineSnapshot &snapshot);
+    // Nothing is owed to the service: no queue, marks or waiting edits.
+    bool owesNothing() const { return m_queue.isEmpty() && m_inFlight.isEmpty() && m_waiting.isEmpty(); }
+    // Returns once the edits the last run left unanswered have had the
+    // time-out to be served; at once after the first time.
+    QCoro::Task<> waitForEditsStillServed();
+    // Forgets everything of the account signed out.
+    void forget();
+
+private:
+    friend class StoreTestAccess;
+
+    // Every version the service reports, by an edit's answer or a loaded copy.
+    void noteReportedVersion(qint64 version);
+    // Keeps when the last run sent the latest edit it left unanswered.
+    void noteLastRunsSends();
+    // The saved queue with the edits sent beside it that were still out when
+    // the program stopped: the list showed them, so they are sent again unless
+    // the service turns out to have applied them. Each goes before the first
+    // queued edit that went out after it, or was never sent.
+    QList<PendingOp> withUnansweredEdits(QList<PendingOp> queue) const;
+    // What a failed replay of the head does: true when the replay goes on
+    // with the next edit, false when the failure stops it.
+    bool afterReplayFailure(const PendingOp &op, const Failure &failure);
+    QString setAsideMessage(const PendingOp &op) const;
+
+    SyncHost &m_host;
+    APIClient &m_client;
+    const Clock &m_clock;
+
+    QList<PendingOp> m_queue;
+    QHash<PendingOp, qint64> m_strikes;
+    QHash<PendingOp, QDateTime> m_inFlight;
+    // When the last run sent the latest edit it left unanswered.
+    std::optional<QDateTime> m_lastRunsLatestSend;
+    // Edits sent directly (not from the queue) whose answer has not come yet:
+    // a copy loaded meanwhile may predate them, so their marks stay.
+    QList<PendingOp> m_sending;
+    // Those of them still waiting behind an earlier edit of their item: not
+    // sent yet, so on disk they are queued edits, which a restart sends after
+    // the one ahead, never takes for applied.
+    QList<PendingOp> m_waiting;
+    qint64 m_syncedVersion = 0;
+    // Moves on with every version the service reports; the last one reported.
+    quint64 m_versionReports = 0;
+    qint64 m_reportedVersion = 0;
+    // The service's version after the last edit it applied while the baseline is older.
+    std::optional<qint64> m_appliedVersion;
+    // The edits that version holds beyond the baseline, oldest first.
+    QList<PendingOp> m_appliedEdits;
+    std::optional<QString> m_setAsideNotice;
+    // The queued edits the pending conflict was raised over.
+    QList<PendingOp> m_conflictEdits;
+    quint64 m_conflictAnswers = 0;
+    bool m_headStuck = false;
+    SingleFlight m_runner;
+    EditLine m_editLine;
+};
+
+} // namespace orvella
