@@ -5,6 +5,7 @@
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
+#include "kit/controls/rowaccess.h"
 #include "kit/drawing/icons.h"
 #include "kit/help/updateshelpview.h"
 #include "kit/marks/aiedgeglow.h"
@@ -124,6 +125,14 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setAutoFillBackground(false);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
+    // A screen reader presses a line's strike button as its action.
+    exposeRowActions(m_list, [this](const QModelIndex &index) -> QList<RowAction> {
+        const SuggestionRow *row = m_rows->rowAt(index);
+        if (!row || row->kind != SuggestionRow::Kind::Line || m_busy)
+            return {};
+        const QString id = row->id;
+        return {{row->struck ? UpdatesHelp::Labels::undo : UpdatesHelp::Labels::reject, [this, id] { toggleStruck(id); }}};
+    });
 
     m_later->setToolTip(plainToolTip(u"Keep the suggestions pending and hide the pane"_s));
     connect(m_later, &QPushButton::clicked, this, &ReviewPane::later);
