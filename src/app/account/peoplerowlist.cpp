@@ -252,7 +252,7 @@ bool PeopleRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 }
 
 PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
-    : QListView(parent)
+    : KeyboardListView(parent)
     , m_model(new PeopleRowModel(this))
     , m_delegate(new PeopleRowDelegate(style, gap, this))
 {

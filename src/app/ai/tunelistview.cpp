@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 TuneListView::TuneListView(QWidget *parent)
-    : QListView(parent)
+    : KeyboardListView(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -193,7 +193,7 @@ void TuneListView::keyPressEvent(QKeyEvent *event)
 
 void TuneListView::focusInEvent(QFocusEvent *event)
 {
-    QListView::focusInEvent(event);
+    KeyboardListView::focusInEvent(event);
     keepCurrentRow(currentIndex().row());
 }
 

@@ -5,6 +5,7 @@
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
+#include "kit/controls/keyboardlistview.h"
 #include "kit/controls/rowaccess.h"
 #include "kit/drawing/icons.h"
 #include "kit/help/updateshelpview.h"
@@ -45,11 +46,14 @@ namespace {
 //
 // The lines take their full height and scroll with the pane's one scroll
 // area, so the list never scrolls on its own.
-class LineList : public QListView
+class LineList : public KeyboardListView
 {
 public:
     using QListView::edit;
-    using QListView::QListView;
+    explicit LineList(QWidget *parent)
+        : KeyboardListView(parent)
+    {
+    }
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override

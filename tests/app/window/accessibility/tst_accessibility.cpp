@@ -210,6 +210,11 @@ private Q_SLOTS:
     // another pane's rows changing their current cell stay silent.
     void onlyTheKeyboardsWidgetReportsFocus()
     {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         AccessibilityRecorder heard;
@@ -243,6 +248,20 @@ private Q_SLOTS:
         built->deleteWithUndo(*itemNamed(store, u"Book flights"_s));
         QTRY_VERIFY(!itemNamed(store, u"Book flights"_s));
         QTest::qWait(50);
+        // The Updates tab fills its shared tasks and an update's lines while
+        // the keyboard stays in the item list.
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        fixture.offerUpdate(2, u"Helper"_s);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
+        QTest::qWait(200);
+        QCOMPARE(QApplication::focusWidget(), rows);
         // People, then the connections' token sheet.
         fixture.router->setScreen(PaneScreen::People);
         QTRY_VERIFY(column().pane());
@@ -683,6 +702,17 @@ private Q_SLOTS:
             if (list->child(i)->text(QAccessible::Name).contains(u"Water the plants"_s))
                 waterRow = i;
         QVERIFY(waterRow >= 0);
+        // Coming into the cards, the reader hears the one the keyboard is on.
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        {
+            AccessibilityRecorder heard;
+            tabInto(cards);
+            QTRY_COMPARE(QApplication::focusWidget(), cards);
+            QTRY_VERIFY(!heard.ofType(QAccessible::Focus).isEmpty() &&
+                        heard.ofType(QAccessible::Focus).constLast().child == cards->currentIndex().row());
+            QCOMPARE(heard.ofType(QAccessible::Focus).constLast().name,
+                     list->child(cards->currentIndex().row())->text(QAccessible::Name));
+        }
         QAccessibleInterface *card = list->child(waterRow);
         QCOMPARE(card->role(), QAccessible::ListItem);
         QVERIFY(card->actionInterface());
