@@ -1,5 +1,6 @@
 #include "app/account/peoplerowlist.h"
 
+#include "kit/controls/rowaccess.h"
 #include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -251,7 +252,7 @@ bool PeopleRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 }
 
 PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
-    : QListView(parent)
+    : KeyboardListView(parent)
     , m_model(new PeopleRowModel(this))
     , m_delegate(new PeopleRowDelegate(style, gap, this))
 {
@@ -269,6 +270,25 @@ PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
     setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_delegate, &PeopleRowDelegate::triggered, this, &PeopleRowList::triggered);
+    // A screen reader presses a row's painted buttons as its actions.
+    exposeRowActions(this, [this](const QModelIndex &index) {
+        QList<RowAction> actions;
+        if (index.row() < 0 || index.row() >= m_model->rowCount())
+            return actions;
+        const PeopleRow &shown = m_model->rows().at(index.row());
+        if (!shown.enabled)
+            return actions;
+        for (qsizetype i = 0; i < shown.actions.size(); ++i) {
+            const QString id = shown.id;
+            actions.append(RowAction {shown.actions.at(i).title, [this, id, i] {
+                                const QList<PeopleRow> &rows = m_model->rows();
+                                for (qsizetype row = 0; row < rows.size(); ++row)
+                                    if (rows.at(row).id == id)
+                                        trigger(int(row), int(i));
+                            }});
+        }
+        return actions;
+    });
     // New rows keep a current row for the keyboard, the same one where it still exists.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_model->rowCount() > 0 && !currentIndex().isValid())

@@ -5,6 +5,7 @@
 // painted buttons, drawn by one delegate. The list is as tall as its rows, so
 // it sits in the pane's own scrolling column.
 
+#include "kit/controls/keyboardlistview.h"
 #include "kit/theme/palette.h"
 
 #include <QAbstractListModel>
@@ -101,7 +102,7 @@ private:
     int m_gap;
 };
 
-class PeopleRowList : public QListView
+class PeopleRowList : public KeyboardListView
 {
     Q_OBJECT
 

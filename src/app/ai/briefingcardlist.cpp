@@ -2,6 +2,7 @@
 
 #include "app/ai/briefingcarddelegate.h"
 #include "app/ai/briefingcardmodel.h"
+#include "kit/controls/rowaccess.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -60,6 +61,24 @@ BriefingCardList::BriefingCardList(bool interactive, QWidget *parent)
                 setCurrentIndex(m_cards->index(row));
                 choose(row, action, taskId);
             });
+    // A screen reader answers a card by the buttons it paints, as its actions.
+    exposeRowActions(this, [this](const QModelIndex &index) {
+        QList<RowAction> actions;
+        if (index.row() < 0 || index.row() >= m_cards->rowCount())
+            return actions;
+        const BriefingCard &card = m_cards->card(index.row());
+        for (const CardChoice &choice : cardChoices(card)) {
+            if (waitsOnItsAnswer(card, choice.action))
+                continue;
+            const QString target = card.target;
+            const CardAction action = choice.action;
+            const QString taskId = choice.taskId;
+            actions.append(RowAction {choice.label, [this, target, action, taskId] {
+                                choose(m_cards->rowOf(target), action, taskId);
+                            }});
+        }
+        return actions;
+    });
 }
 
 void BriefingCardList::setCards(QList<BriefingCard> cards)

@@ -1,5 +1,7 @@
 #include "app/ai/tunelistview.h"
 
+#include "kit/controls/rowaccess.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 TuneListView::TuneListView(QWidget *parent)
-    : QListView(parent)
+    : KeyboardListView(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -44,8 +46,21 @@ void TuneListView::setOnTrigger(std::function<void(const QModelIndex &index)> on
 
 void TuneListView::setRowAction(const QString &label, std::function<void(const QModelIndex &index)> act)
 {
+    const bool first = !m_rowAction;
     m_actionLabel = label;
     m_rowAction = std::move(act);
+    if (!first)
+        return;
+    // A screen reader presses the row's painted button as its action.
+    exposeRowActions(this, [this](const QModelIndex &index) -> QList<RowAction> {
+        if (!m_rowAction || !index.isValid())
+            return {};
+        const QPersistentModelIndex row(index);
+        return {{m_actionLabel, [this, row] {
+                     if (row.isValid() && m_rowAction)
+                         m_rowAction(row);
+                 }}};
+    });
 }
 
 QMenu *TuneListView::rowMenu(const QModelIndex &index)
@@ -178,7 +193,7 @@ void TuneListView::keyPressEvent(QKeyEvent *event)
 
 void TuneListView::focusInEvent(QFocusEvent *event)
 {
-    QListView::focusInEvent(event);
+    KeyboardListView::focusInEvent(event);
     keepCurrentRow(currentIndex().row());
 }
 

@@ -4,6 +4,8 @@
 // as tall as its rows, so the screen's column scrolls and the list does not.
 // Rows are painted by a delegate; nothing here is a widget per row.
 
+#include "kit/controls/keyboardlistview.h"
+
 #include <QListView>
 #include <QString>
 #include <QTimer>
@@ -26,7 +28,7 @@ inline constexpr int ButtonEnabled = Qt::UserRole + 102;
 inline constexpr int Dimmed = Qt::UserRole + 103;
 } // namespace TuneRoles
 
-class TuneListView : public QListView
+class TuneListView : public KeyboardListView
 {
     Q_OBJECT
 

@@ -9,8 +9,7 @@
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
-#include "kit/pickers/duecalendar.h"
-#include "kit/pickers/onestopdateedit.h"
+#include "kit/pickers/duedateedit.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/theme.h"
 #include "model/graphemes.h"
@@ -148,12 +147,9 @@ QWidget *ItemDetail::buildDetails()
     auto *dueRow = new QHBoxLayout(due);
     dueRow->setContentsMargins(0, 0, 0, 0);
     dueRow->setSpacing(8);
-    m_duePicker = new OneStopDateEdit(due);
+    m_duePicker = new DueDateEdit(due);
     m_duePicker->setObjectName(u"duePicker"_s);
     m_duePicker->setFont(EditingType::callout());
-    m_duePicker->setCalendarPopup(true);
-    // The form's calendar, not the stock one (red weekends, pale arrows on a bar in the accent).
-    m_duePicker->setCalendarWidget(new DueCalendar(m_duePicker));
     m_duePicker->setAccessibleName(u"Due"_s);
     m_clearDue = new TextLinkButton(u"Clear"_s, EditingType::callout(), due);
     m_clearDue->setObjectName(u"clearDue"_s);

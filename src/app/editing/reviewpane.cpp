@@ -5,6 +5,8 @@
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
+#include "kit/controls/keyboardlistview.h"
+#include "kit/controls/rowaccess.h"
 #include "kit/drawing/icons.h"
 #include "kit/drawing/paintedrow.h"
 #include "kit/help/updateshelpview.h"
@@ -45,11 +47,14 @@ namespace {
 //
 // The lines take their full height and scroll with the pane's one scroll
 // area, so the list never scrolls on its own.
-class LineList : public QListView
+class LineList : public KeyboardListView
 {
 public:
     using QListView::edit;
-    using QListView::QListView;
+    explicit LineList(QWidget *parent)
+        : KeyboardListView(parent)
+    {
+    }
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
@@ -125,6 +130,14 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setAutoFillBackground(false);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
+    // A screen reader presses a line's strike button as its action.
+    exposeRowActions(m_list, [this](const QModelIndex &index) -> QList<RowAction> {
+        const SuggestionRow *row = m_rows->rowAt(index);
+        if (!row || row->kind != SuggestionRow::Kind::Line || m_busy)
+            return {};
+        const QString id = row->id;
+        return {{row->struck ? UpdatesHelp::Labels::undo : UpdatesHelp::Labels::reject, [this, id] { toggleStruck(id); }}};
+    });
 
     m_later->setToolTip(plainToolTip(u"Keep the suggestions pending and hide the pane"_s));
     connect(m_later, &QPushButton::clicked, this, &ReviewPane::later);

@@ -29,6 +29,11 @@ QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
             spoken += u". "_s + *row->reason;
         return spoken;
     }
+    case Qt::CheckStateRole:
+        // To a reader a line is checked while it is kept, unchecked once struck.
+        if (row->kind != SuggestionRow::Kind::Line)
+            return {};
+        return row->struck ? Qt::Unchecked : Qt::Checked;
     case Qt::EditRole:
         return row->fieldText;
     default:

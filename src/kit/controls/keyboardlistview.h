@@ -7,7 +7,8 @@ namespace orvella {
 // A list view that tells assistive technology its current row has focus only
 // while the list has the keyboard. Qt's list view reports focus on every new
 // current row, so a list filled or moved while the user is elsewhere would
-// pull a screen reader away from where the user is.
+// pull a screen reader away from where the user is. Coming into the list, a
+// screen reader says the row the keyboard is on, not only that this is a list.
 class KeyboardListView : public QListView
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
 };
 
 } // namespace orvella

@@ -1,6 +1,8 @@
 #include "kit/controls/roleaccess.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -29,8 +31,72 @@ public:
     }
 };
 
+// A popup marked as a window (a popover) that is showing: Qt leaves popups
+// out of the application's windows, and a screen reader walking down from
+// the application never finds it.
+bool isShownPopupWindow(const QWidget *widget)
+{
+    return widget->isWindow() && widget->windowType() == Qt::Popup && widget->isVisible() &&
+        widget->property(windowProperty).isValid();
+}
+
+QList<QWidget *> shownPopupWindows()
+{
+    QList<QWidget *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (isShownPopupWindow(top))
+            shown << top;
+    return shown;
+}
+
+class MarkedWindowInterface : public QAccessibleWidget
+{
+public:
+    MarkedWindowInterface(QWidget *widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+
+    // A popover hangs from the application, as the application lists it;
+    // its parent widget is only where it was opened from.
+    QAccessibleInterface *parent() const override
+    {
+        if (isShownPopupWindow(widget()))
+            return QAccessible::queryAccessibleInterface(qApp);
+        return QAccessibleWidget::parent();
+    }
+};
+
+// The application with its showing popovers after its windows.
+class ApplicationInterface : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(shownPopupWindows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QWidget *> popups = shownPopupWindows();
+        if (index - windows >= popups.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(popups.at(index - windows));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (const int index = QAccessibleApplication::indexOfChild(child); index >= 0)
+            return index;
+        if (!child)
+            return -1;
+        const int popup = int(shownPopupWindows().indexOf(qobject_cast<QWidget *>(child->object())));
+        return popup < 0 ? -1 : QAccessibleApplication::childCount() + popup;
+    }
+};
+
 QAccessibleInterface *roleInterface(const QString &, QObject *object)
 {
+    if (object && object == qApp)
+        return new ApplicationInterface;
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
@@ -38,15 +104,21 @@ QAccessibleInterface *roleInterface(const QString &, QObject *object)
         return new PaintedButtonInterface(widget);
     // A bare widget's interface names a window by its title already.
     if (const QVariant role = widget->property(windowProperty); role.isValid())
-        return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+        return new MarkedWindowInterface(widget, QAccessible::Role(role.toInt()));
     return nullptr;
 }
 
 void installRoleFactory()
 {
-    // One factory for the process; it answers only for widgets marked here.
+    // One factory for the process; it answers only for widgets marked here
+    // and for the application.
     static const bool installed = [] {
         QAccessible::installFactory(roleInterface);
+        // The application's reading may be made already (a reader asks for
+        // it first): the next question makes ours.
+        if (QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+            application && !dynamic_cast<ApplicationInterface *>(application))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(application));
         return true;
     }();
     Q_UNUSED(installed);

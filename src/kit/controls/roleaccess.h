@@ -13,7 +13,9 @@ void exposeAsButton(QWidget *widget, const char *pressMethod);
 
 // Lets assistive technology see a plain top-level widget as the window it is
 // (a window, a dialog), named by its title; Qt's reading of a bare widget
-// gives no role a reader announces as a window.
+// gives no role a reader announces as a window. A popup so marked (a
+// popover) is one of the application's windows while it shows, where Qt
+// leaves popups out of the tree a reader walks.
 void exposeAsWindow(QWidget *window, QAccessible::Role role = QAccessible::Window);
 
 } // namespace orvella

@@ -1,7 +1,6 @@
 #include "kit/pickers/duedaterow.h"
 
-#include "kit/pickers/duecalendar.h"
-#include "kit/pickers/onestopdateedit.h"
+#include "kit/pickers/duedateedit.h"
 #include "platform/clock.h"
 
 #include <QCheckBox>
@@ -18,7 +17,7 @@ DueDateRow::DueDateRow(const QString &label, const Clock &clock, QWidget *parent
     : QWidget(parent)
     , m_clock(clock)
     , m_switch(new QCheckBox(this))
-    , m_picker(new OneStopDateEdit(this))
+    , m_picker(new DueDateEdit(this))
 {
     auto *caption = new QLabel(this);
     caption->setTextFormat(Qt::PlainText);
@@ -26,8 +25,6 @@ DueDateRow::DueDateRow(const QString &label, const Clock &clock, QWidget *parent
 
     m_switch->setAccessibleName(label);
     m_picker->setAccessibleName(label + u" value"_s);
-    m_picker->setCalendarPopup(true);
-    m_picker->setCalendarWidget(new DueCalendar(m_picker));
     QSizePolicy keepPlace = m_picker->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_picker->setSizePolicy(keepPlace);

@@ -83,24 +83,6 @@ void ItemListView::mouseReleaseEvent(QMouseEvent *event)
     QListView::mouseReleaseEvent(event);
 }
 
-void ItemListView::focusInEvent(QFocusEvent *event)
-{
-    KeyboardListView::focusInEvent(event);
-    // Coming into the list, a screen reader says the row the keyboard is on,
-    // not only that this is a list: told after Qt tells of the list itself.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const QModelIndex current = currentIndex();
-            if (QAccessible::isActive() && hasFocus() && current.isValid()) {
-                QAccessibleEvent focus(this, QAccessible::Focus);
-                focus.setChild(current.row());
-                QAccessible::updateAccessibility(&focus);
-            }
-        },
-        Qt::QueuedConnection);
-}
-
 void ItemListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);

@@ -7,9 +7,12 @@
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
+#include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
+#include "app/account/sharedinboxpane.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
+#include "app/editing/reviewpane.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
 #include "app/ai/aipane.h"
@@ -31,9 +34,13 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollBar>
@@ -203,6 +210,11 @@ private Q_SLOTS:
     // another pane's rows changing their current cell stay silent.
     void onlyTheKeyboardsWidgetReportsFocus()
     {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         AccessibilityRecorder heard;
@@ -236,6 +248,20 @@ private Q_SLOTS:
         built->deleteWithUndo(*itemNamed(store, u"Book flights"_s));
         QTRY_VERIFY(!itemNamed(store, u"Book flights"_s));
         QTest::qWait(50);
+        // The Updates tab fills its shared tasks and an update's lines while
+        // the keyboard stays in the item list.
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        fixture.offerUpdate(2, u"Helper"_s);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
+        QTest::qWait(200);
+        QCOMPARE(QApplication::focusWidget(), rows);
         // People, then the connections' token sheet.
         fixture.router->setScreen(PaneScreen::People);
         QTRY_VERIFY(column().pane());
@@ -252,35 +278,39 @@ private Q_SLOTS:
         QTest::qWait(200);
 
         QVERIFY(!heard.ofType(QAccessible::Focus).isEmpty());
-        QStringList stray;
-        QStringList gridsBeingBuilt;
-        for (const QString &sender : heard.strayFocus())
-            (sender.startsWith(u"QCalendarView"_s) ? gridsBeingBuilt : stray) << sender;
+        // A month grid among them would be one built with an editor or a
+        // form: it reports focus on its first day as Qt builds it.
+        const QStringList stray = heard.strayFocus();
         QVERIFY2(stray.isEmpty(), qPrintable(u"focus reported without the keyboard by:\n  "_s +
                                              stray.join(u"\n  "_s)));
-        // Qt's month grid reports focus on its first day while Qt builds it,
-        // before the program can quiet it; each editor or form built tells
-        // it once.
-        QEXPECT_FAIL("", "a month grid reports focus as Qt builds it", Continue);
-        QVERIFY(gridsBeingBuilt.isEmpty());
     }
 
-    // A built month grid stays quiet while closed: the editor given a new
-    // due day moves the grid's current day without a word to the reader.
+    // A month grid opened once stays quiet while closed: the editor given a
+    // new due day moves the grid's current day without a word to the reader.
     void aClosedMonthGridStaysQuiet()
     {
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
         Store &store = fixture.signedInStore();
         build();
         QAbstractItemView *rows = list();
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
-        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        const QString id = itemNamed(store, u"Renew the parking permit"_s)->id();
         store.setSelection(id);
         QTRY_VERIFY(column().itemDetail());
         QTest::qWait(50);
-        AccessibilityRecorder heard;
         auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
         QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        // Built as it first opens, then closed again.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar && calendar->isVisible());
+        calendar->window()->close();
+        QTRY_VERIFY(!calendar->isVisible());
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        AccessibilityRecorder heard;
         for (const QDate day : {QDate(2026, 3, 9), QDate(2026, 5, 21), QDate(2027, 1, 2)})
             picker->setDate(day);
         QTest::qWait(50);
@@ -579,6 +609,121 @@ private Q_SLOTS:
         QVERIFY2(focus.constLast().name.contains(u"Pay rent"_s), qPrintable(focus.constLast().name));
     }
 
+    // The review of an update by a reader: each line is an item of a list
+    // that says whether it is kept or struck, and offers its painted strike
+    // button as an action; pressing it strikes the line and says so.
+    void aReviewLineOffersItsStrikeAndTellsItsState()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+        QListView *lines = review->list();
+        QTRY_VERIFY(lines->isVisible() && lines->model()->rowCount() >= 2);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(lines);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), lines->model()->rowCount());
+        QAccessibleInterface *line = list->child(0);
+        QVERIFY(line);
+        QCOMPARE(line->role(), QAccessible::ListItem);
+        QCOMPARE(line->parent(), list);
+        QCOMPARE(list->indexOfChild(line), 0);
+        QCOMPARE(list->child(0), line);
+        const QString name = line->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty() && !name.contains(u"rejected"_s), qPrintable(name));
+        QVERIFY(line->state().checkable);
+        QVERIFY(line->state().checked);
+        QVERIFY(line->actionInterface());
+        QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Reject"_s});
+
+        // From the list by keyboard, its current line takes the reader's focus.
+        AccessibilityRecorder heard;
+        tabInto(lines);
+        QTRY_VERIFY(lines->hasFocus());
+        lines->setCurrentIndex(lines->model()->index(0, 0));
+        QTRY_VERIFY(line->state().focused);
+        QCOMPARE(list->focusChild(), line);
+
+        // The reader presses Reject: the line is struck, as a click strikes it.
+        heard.clear();
+        line->actionInterface()->doAction(u"Reject"_s);
+        // The same line, read anew: the line stays where it was.
+        QCOMPARE(list->child(0), line);
+        QTRY_VERIFY(!line->state().checked);
+        QVERIFY2(line->text(QAccessible::Name).contains(u"rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Undo"_s});
+        bool toldName = false;
+        bool toldState = false;
+        for (const HeardEvent &event : heard.events()) {
+            if (event.object != lines || event.child != 0)
+                continue;
+            toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
+            toldState |= event.type == QAccessible::StateChanged && !event.state.checked;
+        }
+        QVERIFY2(toldName && toldState, qPrintable(heard.told()));
+        // The same key strikes and restores; the reading follows.
+        QTest::keyClick(lines, Qt::Key_Space);
+        QCOMPARE(list->child(0), line);
+        QTRY_VERIFY(line->state().checked);
+        QVERIFY(!line->text(QAccessible::Name).contains(u"rejected"_s));
+        // The notes under the lines offer nothing to press.
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *row = list->child(i);
+            const bool note = !row->state().checkable;
+            QCOMPARE(row->actionInterface()->actionNames().isEmpty(), note);
+        }
+    }
+
+    // A task shared with the user is accepted by a reader through its
+    // card's actions, the buttons the card paints.
+    void aSharedTaskIsAcceptedThroughItsActions()
+    {
+        const auto shared = [](const QString &title) {
+            return QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                                {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}};
+        };
+        StandInPeople &people = fixture.service->people();
+        people.seedIncoming(u"Sam"_s, shared(u"Book the room for the offsite planning day"_s), fixture.service->list().now());
+        people.seedIncoming(u"Ada"_s, shared(u"Water the plants"_s), fixture.service->list().now());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
+        auto *cards = inbox->findChild<PeopleRowList *>();
+        QVERIFY(cards);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
+        QCOMPARE(list->childCount(), 2);
+        int waterRow = -1;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->text(QAccessible::Name).contains(u"Water the plants"_s))
+                waterRow = i;
+        QVERIFY(waterRow >= 0);
+        // Coming into the cards, the reader hears the one the keyboard is on.
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        {
+            AccessibilityRecorder heard;
+            tabInto(cards);
+            QTRY_COMPARE(QApplication::focusWidget(), cards);
+            QTRY_VERIFY(!heard.ofType(QAccessible::Focus).isEmpty() &&
+                        heard.ofType(QAccessible::Focus).constLast().child == cards->currentIndex().row());
+            QCOMPARE(heard.ofType(QAccessible::Focus).constLast().name,
+                     list->child(cards->currentIndex().row())->text(QAccessible::Name));
+        }
+        QAccessibleInterface *card = list->child(waterRow);
+        QCOMPARE(card->role(), QAccessible::ListItem);
+        QVERIFY(card->actionInterface());
+        QCOMPARE(card->actionInterface()->actionNames(), (QStringList {u"Accept"_s, u"Decline"_s}));
+        card->actionInterface()->doAction(u"Accept"_s);
+        QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
+        QTRY_COMPARE(inbox->inbox()->incoming.size(), 1);
+        QTRY_COMPARE(list->childCount(), 1);
+        QVERIFY(!list->child(0)->text(QAccessible::Name).contains(u"Water the plants"_s));
+    }
+
     // The "Send to…" popover reads as a dialog, and the keyboard is in it,
     // with its focus told, as soon as it opens.
     void theSendPopoverTakesTheKeyboard()
@@ -607,14 +752,30 @@ private Q_SLOTS:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(popover);
         QCOMPARE(accessible->role(), QAccessible::Dialog);
         QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+        // In the tree a reader walks down from the application, and up again.
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        const int place = application->indexOfChild(accessible);
+        QVERIFY2(place >= 0, "the popover is not among the application's windows");
+        QCOMPARE(application->child(place), accessible);
+        QCOMPARE(accessible->parent(), application);
+        const auto insidePopover = [&] {
+            for (QAccessibleInterface *up = QAccessible::queryAccessibleInterface(QApplication::focusWidget()); up;
+                 up = up->parent())
+                if (up == accessible)
+                    return true;
+            return false;
+        };
+        QVERIFY(insidePopover());
         bool toldInside = false;
         for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
             toldInside |= event.object && popover->isAncestorOf(qobject_cast<QWidget *>(event.object.data()));
         QVERIFY(toldInside);
         QVERIFY(heard.strayFocus().isEmpty());
         QTRY_VERIFY(popover->isLoaded());
+        const int windows = application->childCount();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QCOMPARE(application->childCount(), windows - 1);
     }
 };
 
