@@ -6,6 +6,7 @@
 #include "kit/drawing/icons.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
+#include "model/servicetext.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -178,9 +179,9 @@ bool CompactRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (hits(g.check, at))
         text = toggleToolTip(*item);
     else if (g.title.contains(at))
-        text = item->title;
+        text = ServiceText::shownLine(item->title);
     else if (!g.source.isEmpty() && g.source.contains(at))
-        text = *item->source;
+        text = ServiceText::shownLine(*item->source);
     return showRowToolTip(*event, *view, option.rect, text);
 }
 
