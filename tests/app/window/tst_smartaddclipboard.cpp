@@ -179,6 +179,7 @@ private Q_SLOTS:
         // Nothing near the clipboard's size was ever held.
         if (peakKnown) {
             const qint64 peak = statusFigure("VmHWM");
+            qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
             QVERIFY2(peak - before < (qint64(48) << 20),
                      qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
         }
@@ -234,6 +235,7 @@ private Q_SLOTS:
         QCOMPARE(pasted, QString::fromLatin1(sentence.repeated(holds / sentence.size() + 1).first(holds)));
         if (peakKnown) {
             const qint64 peak = statusFigure("VmHWM");
+            qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
             QVERIFY2(peak - before < (qint64(48) << 20),
                      qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
         }

@@ -355,7 +355,10 @@ private Q_SLOTS:
         QTRY_VERIFY(column->itemDetail());
         ItemDetail *detail = column->itemDetail();
 
-        const GuardedText huge(u"Long title kept whole. ", 1000000, 16 * ServiceText::lineLimit);
+        // The note's field is given the most: its 8,000 characters are
+        // found within four times as many code units.
+        const GuardedText huge(u"Long title kept whole. ", 1000000,
+                               5 * qsizetype(ItemEditLimits::note) * ItemEditLimits::shownMultiple);
         Item item = *store.item(id);
         item.title = huge.text();
         item.note = huge.text();
