@@ -34,7 +34,9 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -166,6 +168,7 @@ private Q_SLOTS:
         QTest::newRow("bell and escape") << u"Ring\u0007 the \u001B[31mbell"_s << u"Ring the [31mbell"_s;
         QTest::newRow("direction marks") << u"\u200FCall\u200E Ana\u061C"_s << u"Call Ana"_s;
         QTest::newRow("line breaks") << u"Call\nAna\r\nnow"_s << u"Call Ana now"_s;
+        QTest::newRow("markup") << u"<b>Bold</b> & <i>move</i>"_s << u"<b>Bold</b> & <i>move</i>"_s;
         QTest::newRow("a million characters") << million << u"Long title kept whole"_s;
     }
 
@@ -223,12 +226,26 @@ private Q_SLOTS:
         const QString spoken = index.data(Qt::AccessibleTextRole).toString();
         QVERIFY2(spoken.size() < 2 * ServiceText::lineLimit + 100, qPrintable(QString::number(spoken.size())));
         QVERIFY2(spoken.startsWith(shownStart), qPrintable(spoken.left(100)));
+        // The row's text as the list gives it, and the tool tip over the
+        // title: the start, on one line, markup shown as the characters it is.
+        QCOMPARE(fitsOneLine(index.data(Qt::DisplayRole).toString(), "the list's row text"), QString());
+        const QPoint overTitle = row.title.center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, overTitle, view->viewport()->mapToGlobal(overTitle));
+        QApplication::sendEvent(view->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        const QString tipWords = QTextDocumentFragment::fromHtml(tip).toPlainText();
+        QCOMPARE(fitsOneLine(tipWords.simplified(), "a row's tool tip"), QString());
+        QVERIFY2(tipWords.simplified().startsWith(shownStart.first(std::min<qsizetype>(shownStart.size(), 20))),
+                 qPrintable(tip.left(200)));
 
         const CompactRowGeometry trayRow = CompactRowGeometry::of(*item, 0, 360);
         for (const QString &line : trayRow.titleLines)
             QCOMPARE(fitsOneLine(line, "a tray row's title", &line == &trayRow.titleLines.first()), QString());
         QCOMPARE(fitsOneLine(trayRow.sourceText, "a tray row's source"), QString());
-        QCOMPARE(fitsOneLine(menuText(item->title), "a tray menu's entry"), QString());
+        // A menu shows "&&" as one ampersand.
+        QCOMPARE(fitsOneLine(menuText(item->title).replace(u"&&"_s, u"&"_s), "a tray menu's entry"), QString());
     }
 
     // A title, note and source of a million characters of which only the
