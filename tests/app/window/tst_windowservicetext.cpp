@@ -330,7 +330,9 @@ private Q_SLOTS:
                  QString());
         // Shown in part is not an edit.
         QVERIFY(!detail->isDirty());
-        QVERIFY(!built->grab().isNull());
+        const QImage shot = built->grab().toImage();
+        QVERIFY(!shot.isNull());
+        shot.save(testsupport::renderPath(u"window-huge-item-editor.png"_s));
 
         note->setFocus();
         note->selectAll();
