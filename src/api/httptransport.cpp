@@ -170,6 +170,13 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
     // below see the first of them. Bounded, it stops reading until we take
     // what it holds.
     reply->setReadBufferSize(replyReadBuffer);
+    // A request with a body is only handed to that thread from the event
+    // loop, after this returns, and the size said above reaches nobody:
+    // without it the thread reads a fast reply unbounded until the reply's
+    // head has come back here, which on loopback is gigabytes. Said again
+    // from the loop, it comes right after the hand-over, before any reading.
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(replyReadBuffer); }, Qt::QueuedConnection);
 
     // Our own time-out, restarted whenever data moves, so that a slow but
     // live transfer is not cut off. Qt's transfer time-out would end as a

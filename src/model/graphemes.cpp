@@ -63,7 +63,8 @@ QString leading(const QString &text, qsizetype limit)
 {
     if (limit <= 0)
         return {};
-    const std::vector<qsizetype> ends = characterEnds(text);
+    // One character more than kept tells whether there was more; the rest is never read.
+    const std::vector<qsizetype> ends = leadingEnds(text, limit + 1);
     return qsizetype(ends.size()) <= limit ? text : text.left(ends[size_t(limit - 1)]);
 }
 

@@ -166,6 +166,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("limit");
 
         const Call version = [](APIClient &c, QNetworkAccessManager &) -> QCoro::Task<> { co_await c.version(); };
+        // A POST, with the largest limit of all.
+        const Call load = [](APIClient &c, QNetworkAccessManager &) -> QCoro::Task<> { co_await c.load(); };
         const auto direct = [](QByteArray method, qint64 limit) -> Call {
             return [method, limit](APIClient &c, QNetworkAccessManager &session) -> QCoro::Task<> {
                 HttpRequest request;
@@ -182,8 +184,11 @@ private Q_SLOTS:
         const qint64 large = APIClient::loadReplyLimit;
         QTest::newRow("chunked, the usual limit") << Framing::Chunked << version << usual;
         QTest::newRow("chunked, GET, the load's limit") << Framing::Chunked << direct("GET", large) << large;
+        QTest::newRow("chunked, POST, the usual limit") << Framing::Chunked << direct("POST", usual) << usual;
+        QTest::newRow("chunked, the store's load") << Framing::Chunked << load << large;
         QTest::newRow("until closed, the usual limit") << Framing::UntilClose << version << usual;
         QTest::newRow("until closed, GET, the load's limit") << Framing::UntilClose << direct("GET", large) << large;
+        QTest::newRow("until closed, the store's load") << Framing::UntilClose << load << large;
     }
 
     void endlessReplyCostsLittleMoreThanItsLimit()

@@ -13,25 +13,69 @@ std::optional<QString> noneWhenEmpty(const QString &text)
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
+// Equal texts; the same characters shared, as an untouched field's text is
+// with the item's, are not read at all.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+// What a field is given of `text`, and the whole text when that is only its start.
+QString shownStart(const QString &text, qsizetype limit, std::optional<ItemCopies::Kept> &kept)
+{
+    QString start = Graphemes::leading(text, limit);
+    if (start.size() < text.size())
+        kept = ItemCopies::Kept {start, text};
+    return start;
+}
+
+QString standsFor(const QString &shown, const std::optional<ItemCopies::Kept> &kept)
+{
+    return kept && shown == kept->start ? kept->whole : shown;
+}
+
 } // namespace
 
-ItemCopies ItemCopies::of(const Item &item, int titleMax)
+bool operator==(const ItemCopies::Kept &a, const ItemCopies::Kept &b)
 {
-    return ItemCopies {
-        .title = Graphemes::leading(item.title, titleMax),
-        .note = item.note.value_or(QString()),
-        .source = item.source.value_or(QString()),
-        .due = item.due,
-        .priority = item.priority,
-        .links = item.links,
-    };
+    return a.start == b.start && sameText(a.whole, b.whole);
+}
+
+ItemCopies ItemCopies::of(const Item &item, const ItemEditLimits &limits)
+{
+    ItemCopies copies;
+    copies.due = item.due;
+    copies.priority = item.priority;
+    copies.links = item.links;
+    copies.title = shownStart(item.title, limits.titleMax, copies.keptTitle);
+    copies.note = shownStart(item.note.value_or(QString()), qsizetype(ItemEditLimits::note) * limits.shownMultiple,
+                             copies.keptNote);
+    copies.source =
+        shownStart(item.source.value_or(QString()), qsizetype(limits.sourceMax) * limits.shownMultiple,
+                   copies.keptSource);
+    return copies;
+}
+
+QString ItemCopies::wholeTitle() const
+{
+    return standsFor(title, keptTitle);
+}
+
+QString ItemCopies::wholeNote() const
+{
+    return standsFor(note, keptNote);
+}
+
+QString ItemCopies::wholeSource() const
+{
+    return standsFor(source, keptSource);
 }
 
 bool ItemCopies::differsFrom(const Item &item) const
 {
-    return title != item.title || note != item.note.value_or(QString()) ||
-        source != item.source.value_or(QString()) || due != item.due || priority != item.priority ||
-        links != item.links;
+    return !sameText(wholeTitle(), item.title) || !sameText(wholeNote(), item.note.value_or(QString())) ||
+        !sameText(wholeSource(), item.source.value_or(QString())) || due != item.due ||
+        priority != item.priority || links != item.links;
 }
 
 bool ItemCopies::canSave() const
@@ -43,10 +87,11 @@ std::optional<ItemChanges> ItemCopies::changes() const
 {
     if (!canSave())
         return std::nullopt;
+    const bool titleLeft = keptTitle && title == keptTitle->start;
     return ItemChanges {
-        .title = Whitespace::trimmedWithLineBreaks(title),
-        .note = noneWhenEmpty(note),
-        .source = noneWhenEmpty(source),
+        .title = titleLeft ? keptTitle->whole : Whitespace::trimmedWithLineBreaks(title),
+        .note = noneWhenEmpty(wholeNote()),
+        .source = noneWhenEmpty(wholeSource()),
         .due = due,
         .priority = priority,
         .links = links,

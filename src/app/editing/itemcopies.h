@@ -24,6 +24,10 @@ struct ItemEditLimits
     static constexpr int note = 2000;
     static constexpr int linkLabel = 80;
     static constexpr int linkAddress = 1000;
+
+    // How much of a note or a source kept longer than that a field is given:
+    // what one can read there, while a text of megabytes is never laid out.
+    static constexpr int shownMultiple = 4;
 };
 
 // The values Save hands to the store.
@@ -41,6 +45,18 @@ struct ItemChanges
 
 struct ItemCopies
 {
+    // The item's whole text behind a field that was given only its start.
+    // While the field still holds that start the user has not touched it,
+    // and it stands for the whole text: nothing the user left alone is cut.
+    struct Kept
+    {
+        QString start;
+        QString whole;
+
+        friend bool operator==(const Kept &a, const Kept &b);
+    };
+
+    // What the fields hold.
     QString title;
     QString note;
     QString source;
@@ -48,10 +64,21 @@ struct ItemCopies
     Priority priority = Priority::Medium;
     QList<ItemLink> links;
 
-    // The copies of a freshly shown item. The title is cut to `titleMax`, as
-    // an over-long title would be the moment it reached the field; the note
-    // and the source are kept whole: their limits bound what the user types.
-    static ItemCopies of(const Item &item, int titleMax);
+    std::optional<Kept> keptTitle;
+    std::optional<Kept> keptNote;
+    std::optional<Kept> keptSource;
+
+    // The copies of a freshly shown item. Each field is given at most the
+    // start of its text (the title `limits.titleMax` characters, the note and
+    // the source `shownMultiple` times their limits), read from that start
+    // alone; the limits bound what the user types.
+    static ItemCopies of(const Item &item, const ItemEditLimits &limits);
+
+    // What each field stands for: the item's whole text while the field holds
+    // the start it was given, else what the field holds.
+    QString wholeTitle() const;
+    QString wholeNote() const;
+    QString wholeSource() const;
 
     // True when any copy differs from the item as given.
     bool differsFrom(const Item &item) const;
@@ -61,8 +88,8 @@ struct ItemCopies
     // would otherwise be sent empty.
     bool canSave() const;
     // What Save sends: the trimmed title, the note and the source as typed
-    // (none when empty), the day, the priority and the links; nothing when
-    // Save may not run.
+    // (none when empty), each field left alone as the item holds it, the day,
+    // the priority and the links; nothing when Save may not run.
     std::optional<ItemChanges> changes() const;
 
     friend bool operator==(const ItemCopies &, const ItemCopies &) = default;

@@ -278,7 +278,7 @@ void ItemDetail::reset()
 {
     if (!m_item)
         return;
-    m_copies = ItemCopies::of(*m_item, m_limits.titleMax);
+    m_copies = ItemCopies::of(*m_item, m_limits);
     m_linksEditor->clearNewLink();
     showCopies();
     refresh();

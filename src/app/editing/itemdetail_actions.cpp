@@ -83,8 +83,9 @@ void ItemDetail::toggleDone()
 
 void ItemDetail::copyNote()
 {
+    // The whole note, also where the field shows only its start.
     if (!m_copies.note.isEmpty())
-        Pasteboard::copy(QGuiApplication::clipboard(), m_copies.note);
+        Pasteboard::copy(QGuiApplication::clipboard(), m_copies.wholeNote());
 }
 
 void ItemDetail::confirmDelete()

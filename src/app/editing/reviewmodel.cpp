@@ -1,6 +1,8 @@
 #include "app/editing/reviewmodel.h"
 
+#include "model/graphemes.h"
 #include "model/proposalreview.h"
+#include "model/servicetext.h"
 #include "model/updateshelp.h"
 #include "model/whitespace.h"
 
@@ -73,6 +75,11 @@ void ReviewModel::toggleStruck(const QString &id)
         m_rejected.insert(id);
 }
 
+QString ReviewModel::fieldStart(const QString &title)
+{
+    return Graphemes::leading(title, ServiceText::lineLimit);
+}
+
 void ReviewModel::setEdit(const QString &id, QString title)
 {
     m_edits.insert(id, std::move(title));
@@ -115,9 +122,13 @@ ReviewSubmission ReviewModel::submission(const ReviewSnapshot &snapshot) const
     }
     for (const ResolvedDelta &line : snapshot.keeping) {
         const std::optional<QString> typed = edit(line.id());
-        // Blank means "no edit": the proposed title goes out. Anything else
-        // goes out exactly as typed, spaces and all.
-        if (line.wire().as<WireDelta::Add>() && typed && !Whitespace::trimmedHorizontally(*typed).isEmpty())
+        const auto *add = line.wire().as<WireDelta::Add>();
+        // Blank means "no edit": the proposed title goes out. So does the
+        // start of a longer title the field was given, typed back as it was.
+        // Anything else goes out exactly as typed, spaces and all.
+        const bool startLeft = add && typed && typed->size() < add->item.title.size() &&
+            *typed == fieldStart(add->item.title);
+        if (add && typed && !startLeft && !Whitespace::trimmedHorizontally(*typed).isEmpty())
             submission.accepted.append(ProposalReview::withEditedTitle(line.delta, *typed));
         else
             submission.accepted.append(line.delta);

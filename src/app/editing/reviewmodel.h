@@ -68,6 +68,10 @@ public:
     // The user's choices. Ids may name lines that have gone stale since.
     bool isStruck(const QString &id) const { return m_rejected.contains(id); }
     void toggleStruck(const QString &id);
+    // What an add line's title field starts from: the start of a title the
+    // agent may send at any length. Left as it is, it edits nothing, and the
+    // whole title goes out.
+    static QString fieldStart(const QString &title);
     // The whole text of the title field, exactly as typed; an empty text is kept.
     void setEdit(const QString &id, QString title);
     std::optional<QString> edit(const QString &id) const;

@@ -39,7 +39,9 @@ QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnaps
         row.busy = busy;
         if (const auto *add = line.wire().as<WireDelta::Add>()) {
             row.editable = !row.struck;
-            row.fieldText = review.edit(row.id).value_or(add->item.title);
+            // The field starts from the title's start: an untouched field
+            // sends no edit, so the service keeps the title whole.
+            row.fieldText = review.edit(row.id).value_or(ReviewModel::fieldStart(add->item.title));
             row.channel = add->item.channel;
             row.highPriority = add->item.priority == Priority::High;
             if (add->item.source)

@@ -17,6 +17,7 @@
 #include "app/window/windowundo.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "platform/copiedtext.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 #include "store/undocenter.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -130,10 +132,24 @@ void MainWindow::deleteWithUndo(const Item &item)
 
 void MainWindow::smartAdd()
 {
+    if (m_state->smartBusy())
+        return;
     // The clipboard proper, not the selection; an image holds no text. Only
-    // its start is kept: whatever size it has, nothing below handles more.
-    const QString copied = SmartAdd::keptOfCopied(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-    spawn(this, SmartAdd::run(*m_state, m_app.clients, copied.isEmpty() ? std::nullopt : std::optional(copied)));
+    // its start is read: whatever size it has, nothing below handles more,
+    // and the window answers while its owner sends it.
+    m_state->setSmartBusy(true);
+    spawn(this, [](QPointer<MainWindow> window) -> QCoro::Task<> {
+        const CopiedText copied = co_await readCopiedText(SmartAdd::copiedBytes);
+        if (!window)
+            co_return;
+        window->m_state->setSmartBusy(false);
+        // Made before the co_await, not as a conditional in its operand:
+        // GCC 12 destroys such a temporary twice inside a coroutine.
+        std::optional<QString> kept;
+        if (QString start = SmartAdd::keptOfCopied(copied.text); !start.isEmpty())
+            kept = std::move(start);
+        co_await SmartAdd::run(*window->m_state, window->m_app.clients, std::move(kept), copied.cut);
+    }(this));
 }
 
 void MainWindow::setCommands(AppCommands commands)

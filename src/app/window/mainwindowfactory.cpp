@@ -16,6 +16,7 @@
 #include "app/window/windowoverlays.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/returnpressesbuttons.h"
+#include "kit/text/boundedpaste.h"
 #include "kit/text/readertooltips.h"
 #include "platform/linkopener.h"
 #include "store/store.h"
@@ -36,6 +37,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
 {
     // Before any widget: every tool tip set from here on reaches screen readers as words.
     ReaderToolTips::watch(QCoreApplication::instance());
+    // A paste by key into any field reads only the clipboard's start.
+    BoundedPaste::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

@@ -62,7 +62,7 @@ QString message(SmartInsertRefusal refusal, qint64 cap)
     return QString::fromUtf16(couldNotRun);
 }
 
-QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::optional<QString> copied)
+QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::optional<QString> copied, bool cut)
 {
     const QString text = Whitespace::trimmedWithLineBreaks(copied.value_or(QString()));
     if (text.isEmpty()) {
@@ -73,8 +73,9 @@ QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::opt
     }
 
     const std::vector<qsizetype> ends = Graphemes::leadingEnds(text, SmartInsert::maxInputChars + 1);
-    const bool longPaste = qsizetype(ends.size()) > SmartInsert::maxInputChars;
-    const QString sent = longPaste ? text.first(ends[SmartInsert::maxInputChars - 1]) : text;
+    const bool longer = qsizetype(ends.size()) > SmartInsert::maxInputChars;
+    const bool longPaste = cut || longer;
+    const QString sent = longer ? text.first(ends[SmartInsert::maxInputChars - 1]) : text;
     const std::optional<SmartDraft> fallback = localDraft(text);
 
     // Busy before the keyring is read: an unlock prompt must not leave the button live.

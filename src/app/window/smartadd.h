@@ -26,6 +26,10 @@ inline constexpr char16_t couldNotRun[] = u"Smart Add could not run just now, so
 // file of many megabytes costs nothing more than a page of text.
 inline constexpr qsizetype copiedKeep = 4 * SmartInsert::maxInputChars;
 
+// How much of the clipboard is read, in bytes: copiedKeep characters of
+// any script.
+inline constexpr qsizetype copiedBytes = 16 * copiedKeep;
+
 // The first copiedKeep characters of `copied`; never splits one.
 QString keptOfCopied(const QString &copied);
 
@@ -35,9 +39,11 @@ QString longPasteNotice();
 QString message(SmartInsertRefusal refusal, qint64 cap);
 
 // Drafts `copied` (the clipboard's text, none when it holds no text) into the
-// window's form. Busy from before the keyring is read until the form opens;
-// a window closed meanwhile is left alone. Never throws.
-QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::optional<QString> copied);
+// window's form; `cut` says the clipboard held more than `copied`. Busy from
+// before the keyring is read until the form opens; a window closed meanwhile
+// is left alone. Never throws.
+QCoro::Task<> run(MainWindowState &state, const ClientFactory &clients, std::optional<QString> copied,
+                  bool cut = false);
 
 } // namespace SmartAdd
 

@@ -381,11 +381,12 @@ private Q_SLOTS:
 
     void storedTextOverTheLimits()
     {
-        // The title is shown cut, with the caption and the bar: Save would shorten it.
+        // The title is shown cut, with the caption; shown in part is no
+        // edit, and Save of another change sends the title whole.
         ItemDetail &editor = open(u"long"_s);
         QCOMPARE(title()->text(), repeated(u"t"_s, 200));
         QVERIFY(child<QWidget>("limitCaption")->isVisibleTo(&editor));
-        QVERIFY(editor.isDirty());
+        QVERIFY(!editor.isDirty());
         // The note written elsewhere is shown whole and is no edit of its own.
         QCOMPARE(note()->text(), repeated(u"\U0001F44D\U0001F3FD"_s, 2100));
         QCOMPARE(editor.copies().note, note()->text());

@@ -40,12 +40,12 @@ private Q_SLOTS:
     void freshCopiesAreClean()
     {
         const Item item = richItem();
-        const ItemCopies copies = ItemCopies::of(item, 200);
+        const ItemCopies copies = ItemCopies::of(item, ItemEditLimits {});
         QVERIFY(!copies.differsFrom(item));
 
         // No note and no source read as empty copies, and those are not edits.
         const Item bare = makeItem(u"i-2"_s, u"Bare"_s);
-        const ItemCopies empty = ItemCopies::of(bare, 200);
+        const ItemCopies empty = ItemCopies::of(bare, ItemEditLimits {});
         QCOMPARE(empty.note, QString());
         QCOMPARE(empty.source, QString());
         QVERIFY(!empty.differsFrom(bare));
@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         QFETCH(int, field);
         const Item item = richItem();
-        ItemCopies copies = ItemCopies::of(item, 200);
+        ItemCopies copies = ItemCopies::of(item, ItemEditLimits {});
         switch (field) {
         case 0:
             copies.title += u" "_s;
@@ -106,27 +106,56 @@ private Q_SLOTS:
     {
         // The store's copy moved on; the editor's copies did not.
         Item item = richItem();
-        const ItemCopies copies = ItemCopies::of(item, 200);
+        const ItemCopies copies = ItemCopies::of(item, ItemEditLimits {});
         item.title = u"Call Bo back"_s;
         QVERIFY(copies.differsFrom(item));
         item.title = u"Call Bo"_s;
         QVERIFY(!copies.differsFrom(item));
     }
 
-    void overLongTitleIsCutOverLongNoteIsNot()
+    // Texts longer than a field shows: the fields get their starts, read
+    // from the start alone, and a field left as it was given stands for the
+    // whole text, so Save of another change never cuts it. A field edited
+    // sends what it holds.
+    void overLongTextsAreShownFromTheirStartAndKeptWhole()
     {
         Item item = makeItem(u"i-3"_s, repeated(u"e\u0301"_s, 250));
-        item.note = repeated(u"\U0001F44D\U0001F3FD"_s, 2100);
-        item.source = repeated(u"x"_s, 230);
-        const ItemCopies copies = ItemCopies::of(item, 200);
-        QCOMPARE(Graphemes::count(copies.title), 200);
+        item.note = repeated(u"\U0001F44D\U0001F3FD"_s, 8100);
+        item.source = repeated(u"x"_s, 830);
+        const ItemEditLimits limits;
+        ItemCopies copies = ItemCopies::of(item, limits);
         QCOMPARE(copies.title, repeated(u"e\u0301"_s, 200));
-        QCOMPARE(copies.note, *item.note);
-        QCOMPARE(copies.source, *item.source);
-        // The cut title is an edit; the long note alone would not be.
-        QVERIFY(copies.differsFrom(item));
-        item.title = copies.title;
+        QCOMPARE(copies.note, repeated(u"\U0001F44D\U0001F3FD"_s, ItemEditLimits::note * limits.shownMultiple));
+        QCOMPARE(copies.source, repeated(u"x"_s, limits.sourceMax * limits.shownMultiple));
         QVERIFY(!copies.differsFrom(item));
+
+        copies.priority = Priority::Low;
+        QVERIFY(copies.differsFrom(item));
+        std::optional<ItemChanges> changes = copies.changes();
+        QVERIFY(changes);
+        QCOMPARE(changes->title, item.title);
+        QCOMPARE(changes->note, item.note);
+        QCOMPARE(changes->source, item.source);
+        QCOMPARE(changes->priority, Priority::Low);
+
+        copies.note = u"Short now."_s;
+        copies.title += u"!"_s;
+        changes = copies.changes();
+        QVERIFY(changes);
+        QCOMPARE(changes->note, std::optional(u"Short now."_s));
+        QCOMPARE(changes->title, repeated(u"e\u0301"_s, 200) + u"!"_s);
+        QCOMPARE(changes->source, item.source);
+
+        // Put back as it was given, a field stands for the whole text again.
+        copies.title = repeated(u"e\u0301"_s, 200);
+        QCOMPARE(copies.wholeTitle(), item.title);
+
+        // A text within what a field shows is given whole.
+        Item shorter = makeItem(u"i-4"_s, u"Call Bo"_s);
+        shorter.note = repeated(u"n"_s, 2100);
+        const ItemCopies whole = ItemCopies::of(shorter, limits);
+        QCOMPARE(whole.note, *shorter.note);
+        QVERIFY(!whole.keptNote);
     }
 
     void whatSaveSends_data()
@@ -163,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, note);
         QFETCH(QString, source);
         QFETCH(bool, sent);
-        ItemCopies copies = ItemCopies::of(richItem(), 200);
+        ItemCopies copies = ItemCopies::of(richItem(), ItemEditLimits {});
         copies.title = title;
         copies.note = note;
         copies.source = source;

@@ -13,6 +13,8 @@
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/list/itemlistmodel.h"
@@ -30,8 +32,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QScopeGuard>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -163,6 +168,7 @@ private Q_SLOTS:
         QTest::newRow("bell and escape") << u"Ring\u0007 the \u001B[31mbell"_s << u"Ring the [31mbell"_s;
         QTest::newRow("direction marks") << u"\u200FCall\u200E Ana\u061C"_s << u"Call Ana"_s;
         QTest::newRow("line breaks") << u"Call\nAna\r\nnow"_s << u"Call Ana now"_s;
+        QTest::newRow("markup") << u"<b>Bold</b> & <i>move</i>"_s << u"<b>Bold</b> & <i>move</i>"_s;
         QTest::newRow("a million characters") << million << u"Long title kept whole"_s;
     }
 
@@ -220,12 +226,26 @@ private Q_SLOTS:
         const QString spoken = index.data(Qt::AccessibleTextRole).toString();
         QVERIFY2(spoken.size() < 2 * ServiceText::lineLimit + 100, qPrintable(QString::number(spoken.size())));
         QVERIFY2(spoken.startsWith(shownStart), qPrintable(spoken.left(100)));
+        // The row's text as the list gives it, and the tool tip over the
+        // title: the start, on one line, markup shown as the characters it is.
+        QCOMPARE(fitsOneLine(index.data(Qt::DisplayRole).toString(), "the list's row text"), QString());
+        const QPoint overTitle = row.title.center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, overTitle, view->viewport()->mapToGlobal(overTitle));
+        QApplication::sendEvent(view->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        const QString tipWords = QTextDocumentFragment::fromHtml(tip).toPlainText();
+        QCOMPARE(fitsOneLine(tipWords.simplified(), "a row's tool tip"), QString());
+        QVERIFY2(tipWords.simplified().startsWith(shownStart.first(std::min<qsizetype>(shownStart.size(), 20))),
+                 qPrintable(tip.left(200)));
 
         const CompactRowGeometry trayRow = CompactRowGeometry::of(*item, 0, 360);
         for (const QString &line : trayRow.titleLines)
             QCOMPARE(fitsOneLine(line, "a tray row's title", &line == &trayRow.titleLines.first()), QString());
         QCOMPARE(fitsOneLine(trayRow.sourceText, "a tray row's source"), QString());
-        QCOMPARE(fitsOneLine(menuText(item->title), "a tray menu's entry"), QString());
+        // A menu shows "&&" as one ampersand.
+        QCOMPARE(fitsOneLine(menuText(item->title).replace(u"&&"_s, u"&"_s), "a tray menu's entry"), QString());
     }
 
     // A title, note and source of a million characters of which only the
@@ -262,6 +282,114 @@ private Q_SLOTS:
         const CompactRowGeometry trayRow = CompactRowGeometry::of(item, 0, 360);
         QVERIFY(trayRow.titleLines.first().startsWith(u"Long title"_s));
         QVERIFY(menuText(item.title).size() <= ServiceText::lineLimit + 1);
+    }
+
+    // A title, note and source of a million characters clicked in the list:
+    // the editor's fields are given only their starts, and an edit of the
+    // note alone saves the title and the source whole, as the service keeps
+    // them. The list's own text of the row is its start too.
+    void aHugeItemIsEditedFromItsStartAndSavedWhole()
+    {
+        const QString huge = u"Long title kept whole. "_s.repeated(43500);
+        const QString id = fixture.service->list()
+                               .seedItem({{u"title"_s, huge}, {u"note"_s, huge}, {u"source"_s, huge}})
+                               .value(u"id"_s)
+                               .toString();
+        Store &store = fixture.signedInStore();
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(MainWindow::defaultSize);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        auto *view = built->findChild<ItemListView *>();
+        QVERIFY(view);
+        auto *model = qobject_cast<ItemListModel *>(view->model());
+        QVERIFY(model);
+        const QModelIndex index = model->index(model->rowOf(id));
+        QVERIFY(index.data(Qt::DisplayRole).toString().size() <= ServiceText::lineLimit + 1);
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QCOMPARE(store.selection(), std::optional(id));
+        auto *column = built->findChild<DetailColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->itemDetail());
+        ItemDetail *detail = column->itemDetail();
+        QTRY_COMPARE(detail->item() ? detail->item()->id() : QString(), id);
+        auto *title = detail->findChild<PlainTextField *>(u"title"_s);
+        auto *note = detail->findChild<PlainTextField *>(u"note"_s);
+        auto *who = detail->findChild<QLineEdit *>(u"who"_s);
+        QVERIFY(title && note && who);
+        const auto given = [&huge](const QString &shown, qsizetype most) {
+            if (shown.size() > most)
+                return u"%1 characters"_s.arg(shown.size());
+            return huge.startsWith(shown) && !shown.isEmpty() ? QString() : u"not the start"_s;
+        };
+        QCOMPARE(given(title->text(), detail->limits().titleMax), QString());
+        QCOMPARE(given(note->text(), qsizetype(ItemEditLimits::note) * ItemEditLimits::shownMultiple), QString());
+        QCOMPARE(given(who->text(), qsizetype(detail->limits().sourceMax) * ItemEditLimits::shownMultiple),
+                 QString());
+        // Shown in part is not an edit.
+        QVERIFY(!detail->isDirty());
+        const QImage shot = built->grab().toImage();
+        QVERIFY(!shot.isNull());
+        shot.save(testsupport::renderPath(u"window-huge-item-editor.png"_s));
+
+        note->setFocus();
+        note->selectAll();
+        QTest::keyClicks(note, u"Short now."_s);
+        QVERIFY(detail->isDirty());
+        detail->save();
+        QTRY_VERIFY([this] {
+            const auto items = fixture.service->list().items();
+            return std::any_of(items.cbegin(), items.cend(),
+                               [](const QJsonObject &item) { return item.value(u"note"_s) == u"Short now."_s; });
+        }());
+        const auto items = fixture.service->list().items();
+        const auto saved = std::find_if(items.cbegin(), items.cend(), [&id](const QJsonObject &item) {
+            return item.value(u"id"_s).toString() == id;
+        });
+        QVERIFY(saved != items.cend());
+        QVERIFY2(saved->value(u"title"_s).toString() == huge,
+                 qPrintable(QString::number(saved->value(u"title"_s).toString().size())));
+        QVERIFY2(saved->value(u"source"_s).toString() == huge,
+                 qPrintable(QString::number(saved->value(u"source"_s).toString().size())));
+        QTRY_VERIFY(!detail->isDirty());
+    }
+
+    // The same editor handed an item whose texts past their starts cannot be
+    // read at all: it fills its fields and tells the item unchanged from the
+    // starts alone.
+    void theEditorReadsOnlyTheStartOfAHugeText()
+    {
+        const QString id = fixture.service->list().seedItem({{u"title"_s, u"Call Ana"_s}}).value(u"id"_s).toString();
+        Store &store = fixture.signedInStore();
+        snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        built->resize(MainWindow::defaultSize);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        store.setSelection(id);
+        auto *column = built->findChild<DetailColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->itemDetail());
+        ItemDetail *detail = column->itemDetail();
+
+        // The note's field is given the most: its 8,000 characters are
+        // found within four times as many code units.
+        const GuardedText huge(u"Long title kept whole. ", 1000000,
+                               5 * qsizetype(ItemEditLimits::note) * ItemEditLimits::shownMultiple);
+        Item item = *store.item(id);
+        item.title = huge.text();
+        item.note = huge.text();
+        item.source = huge.text();
+        detail->setItem(item);
+        detail->reset();
+        QVERIFY(detail->findChild<PlainTextField *>(u"note"_s)->text().startsWith(u"Long title kept whole."_s));
+        QVERIFY(!detail->isDirty());
+        QVERIFY(!detail->grab().isNull());
+        // Let go of the guarded text before it goes.
+        detail->setItem(*store.item(id));
+        detail->reset();
     }
 
     void thousandsOfObservationsOpenInTheAIPane_data()

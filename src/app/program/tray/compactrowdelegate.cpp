@@ -7,6 +7,7 @@
 #include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
+#include "model/servicetext.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -176,9 +177,9 @@ bool CompactRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (hitsControl(g.check, at, buttonReach))
         text = toggleToolTip(*item);
     else if (g.title.contains(at))
-        text = item->title;
+        text = ServiceText::shownLine(item->title);
     else if (!g.source.isEmpty() && g.source.contains(at))
-        text = *item->source;
+        text = ServiceText::shownLine(*item->source);
     return showRowToolTip(*event, *view, option.rect, text);
 }
 

@@ -1,5 +1,7 @@
 #include "app/program/tray/compactrowmodel.h"
 
+#include "model/servicetext.h"
+
 #include <algorithm>
 
 namespace orvella {
@@ -14,8 +16,9 @@ QVariant CompactRowModel::data(const QModelIndex &index, int role) const
     const Item *row = item(index);
     if (!row)
         return {};
+    // What the row shows of a title kept at any length.
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return row->title;
+        return ServiceText::shownLine(row->title);
     return {};
 }
 

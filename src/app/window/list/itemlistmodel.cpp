@@ -64,7 +64,8 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     const ListRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.item ? row.item->title : row.title;
+        // What the row shows: a view or a reader that lays it out never gets megabytes.
+        return row.item ? ServiceText::shownLine(row.item->title) : row.title;
     case Qt::AccessibleTextRole:
         return row.item ? spokenRow(row) : row.title;
     case KeyRole:

@@ -6,6 +6,7 @@
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/marks/aiedgeglow.h"
+#include "model/servicetext.h"
 #include "reviewtesting.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
@@ -191,6 +192,49 @@ private Q_SLOTS:
         QVERIFY(!pane.isBusy());
         QTest::qWait(50);
         QCOMPARE(m_later.size(), 1);
+    }
+
+    // An add line whose title the agent sent at a million characters: the
+    // field is given its start only, and left alone (or typed back as it
+    // was) it edits nothing: the title goes back whole.
+    void aHugeTitleIsEditedFromItsStartAndKeptWholeWhenLeftAlone_data()
+    {
+        QTest::addColumn<bool>("typedBack");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("a character typed and taken back") << true;
+    }
+
+    void aHugeTitleIsEditedFromItsStartAndKeptWholeWhenLeftAlone()
+    {
+        QFETCH(bool, typedBack);
+        const QString huge = u"Reply to Sam about "_s + u"the long thread. "_s.repeated(60000);
+        Store &store = storeWith({addLine(huge), itemLine(u"complete"_s, m_bank)});
+        ReviewPane &pane = open(store);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+
+        SuggestionTitleEdit *title = field(u"add:0"_s);
+        QVERIFY(title);
+        // What the field lays out is the title's start, not a megabyte.
+        const QString shown = title->toPlainText();
+        QVERIFY2(shown.size() <= ServiceText::lineLimit, qPrintable(QString::number(shown.size())));
+        QVERIFY(huge.startsWith(shown));
+        QVERIFY(row(u"add:0"_s).fieldText.size() <= ServiceText::lineLimit);
+        QVERIFY(indexOf(u"add:0"_s).data(Qt::AccessibleTextRole).toString().size() < 2 * ServiceText::lineLimit);
+        if (typedBack) {
+            title->moveCursor(QTextCursor::End);
+            QTest::keyClicks(title, u"!"_s);
+            QTest::keyClick(title, Qt::Key_Backspace);
+            QCOMPARE(pane.review().edit(u"add:0"_s), std::optional(shown));
+        }
+
+        QTest::mouseClick(pane.primaryButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_later.size(), 1);
+        const QJsonObject sent = sentResolution();
+        QCOMPARE(sent.value(u"accepted"_s).toArray(), (QJsonArray {0, 1}));
+        // Every accepted add goes out with its title: this one whole.
+        const QString sentTitle = sent.value(u"title_edits"_s).toObject().value(u"0"_s).toString();
+        QVERIFY2(sentTitle == huge, qPrintable(QString::number(sentTitle.size())));
     }
 
     void aRefusalKeepsEveryChoice()

@@ -1,0 +1,258 @@
+#include "platform/copiedtext.h"
+
+#include <QClipboard>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvella {
+
+namespace {
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct CloseConnection
+{
+    void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
+};
+
+// Where the bytes end once a UTF-8 character cut in two at the end is left out.
+qsizetype wholeUtf8(const QByteArray &bytes)
+{
+    qsizetype start = bytes.size();
+    while (start > 0 && (uchar(bytes[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return bytes.size();
+    const uchar lead = uchar(bytes[start - 1]);
+    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return bytes.size() - (start - 1) >= length ? bytes.size() : start - 1;
+}
+
+CopiedText fromBytes(QByteArray bytes, bool utf8, bool cut)
+{
+    if (utf8 && cut)
+        bytes.truncate(wholeUtf8(bytes));
+    return CopiedText {utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes), cut};
+}
+
+// One conversation with the X server about the CLIPBOARD selection, on a
+// connection of its own so that Qt's event handling never sees it.
+class X11Selection
+{
+public:
+    explicit X11Selection(qsizetype maxBytes)
+        : m_maxBytes(maxBytes)
+    {
+        int screenNumber = 0;
+        m_connection.reset(xcb_connect(nullptr, &screenNumber));
+        if (xcb_connection_has_error(m_connection.get()))
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection.get()));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem <= 0)
+            return;
+        const xcb_screen_t *screen = screens.data;
+        m_window = xcb_generate_id(m_connection.get());
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection.get(), XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        m_clipboard = atom("CLIPBOARD");
+        m_utf8 = atom("UTF8_STRING");
+        m_incremental = atom("INCR");
+        m_property = atom("ORVELLA_COPIED");
+        m_usable = m_clipboard && m_utf8 && m_incremental && m_property;
+    }
+
+    bool usable() const { return m_usable && !xcb_connection_has_error(m_connection.get()); }
+
+    void ask(xcb_atom_t target)
+    {
+        m_target = target;
+        xcb_convert_selection(m_connection.get(), m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+        xcb_flush(m_connection.get());
+    }
+
+    void start() { ask(m_utf8); }
+
+    // Handles whatever the server has sent; true once the reading is over.
+    bool handleEvents()
+    {
+        while (!m_result) {
+            const Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection.get()));
+            if (!event)
+                break;
+            const uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_SELECTION_NOTIFY)
+                selectionArrived(*reinterpret_cast<const xcb_selection_notify_event_t *>(event.get()));
+            else if (type == XCB_PROPERTY_NOTIFY)
+                propertyChanged(*reinterpret_cast<const xcb_property_notify_event_t *>(event.get()));
+        }
+        if (!m_result && xcb_connection_has_error(m_connection.get()))
+            m_result = fromBytes(m_received, isUtf8(), true);
+        return m_result.has_value();
+    }
+
+    // What was read when time ran out: cut, since more may have come.
+    CopiedText soFar() const { return m_result.value_or(fromBytes(m_received, isUtf8(), !m_received.isEmpty())); }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection.get(), xcb_intern_atom(m_connection.get(), 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    bool isUtf8() const { return m_target == m_utf8; }
+
+    void selectionArrived(const xcb_selection_notify_event_t &event)
+    {
+        if (event.requestor != m_window || m_incrementalRead)
+            return;
+        if (event.property == XCB_ATOM_NONE) {
+            // No UTF-8 on offer: the older Latin-1 text, once.
+            if (m_target == m_utf8)
+                ask(XCB_ATOM_STRING);
+            else
+                m_result = CopiedText {};
+            return;
+        }
+        const Reply<xcb_get_property_reply_t> reply(readProperty(false));
+        if (!reply) {
+            m_result = CopiedText {};
+            return;
+        }
+        if (reply->type == m_incremental) {
+            // The owner says how much at least is coming; it sends it in
+            // pieces, each once the last one is taken (the property deleted).
+            if (xcb_get_property_value_length(reply.get()) >= 4) {
+                quint32 announced = 0;
+                std::memcpy(&announced, xcb_get_property_value(reply.get()), sizeof announced);
+                m_announcedMore = qsizetype(announced) > m_maxBytes;
+            }
+            m_incrementalRead = true;
+            xcb_delete_property(m_connection.get(), m_window, m_property);
+            xcb_flush(m_connection.get());
+            return;
+        }
+        append(*reply);
+        xcb_delete_property(m_connection.get(), m_window, m_property);
+        xcb_flush(m_connection.get());
+        m_result = fromBytes(m_received, isUtf8(), reply->bytes_after > 0 || m_over);
+    }
+
+    void propertyChanged(const xcb_property_notify_event_t &event)
+    {
+        if (!m_incrementalRead || event.window != m_window || event.atom != m_property ||
+            event.state != XCB_PROPERTY_NEW_VALUE)
+            return;
+        // Taking the piece (deleting it) asks for the next one.
+        const Reply<xcb_get_property_reply_t> reply(readProperty(true));
+        if (!reply) {
+            m_result = fromBytes(m_received, isUtf8(), true);
+            return;
+        }
+        if (xcb_get_property_value_length(reply.get()) == 0) {
+            m_result = fromBytes(m_received, isUtf8(), false);
+            return;
+        }
+        append(*reply);
+        xcb_flush(m_connection.get());
+        // Enough: the rest is never asked for.
+        if (m_over || reply->bytes_after > 0 || m_received.size() >= m_maxBytes)
+            m_result = fromBytes(m_received, isUtf8(), m_over || reply->bytes_after > 0 || m_announcedMore);
+    }
+
+    // At most what is still wanted, and one byte more to tell whether there was more.
+    xcb_get_property_reply_t *readProperty(bool take)
+    {
+        const qsizetype wanted = m_maxBytes - m_received.size() + 1;
+        const auto words = uint32_t((wanted + 3) / 4);
+        return xcb_get_property_reply(m_connection.get(),
+                                      xcb_get_property(m_connection.get(), take ? 1 : 0, m_window, m_property,
+                                                       XCB_GET_PROPERTY_TYPE_ANY, 0, words),
+                                      nullptr);
+    }
+
+    void append(const xcb_get_property_reply_t &reply)
+    {
+        auto *mutableReply = const_cast<xcb_get_property_reply_t *>(&reply);
+        const qsizetype bytes = qsizetype(xcb_get_property_value_length(mutableReply));
+        const qsizetype room = m_maxBytes - m_received.size();
+        m_received.append(static_cast<const char *>(xcb_get_property_value(mutableReply)), std::min(bytes, room));
+        m_over = m_over || bytes > room;
+    }
+
+    qsizetype m_maxBytes;
+    std::unique_ptr<xcb_connection_t, CloseConnection> m_connection;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t m_incremental = XCB_ATOM_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+    xcb_atom_t m_target = XCB_ATOM_NONE;
+    bool m_usable = false;
+    bool m_incrementalRead = false;
+    bool m_announcedMore = false;
+    bool m_over = false;
+    QByteArray m_received;
+    std::optional<CopiedText> m_result;
+};
+
+CopiedText fromQtClipboard(qsizetype maxBytes)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasText())
+        return {};
+    const QString text = data->text();
+    // Only the start is handed on, as on X11.
+    const qsizetype keep = maxBytes / 3;
+    if (text.size() <= keep)
+        return CopiedText {text, false};
+    return CopiedText {text.first(text.at(keep - 1).isHighSurrogate() ? keep - 1 : keep), true};
+}
+
+} // namespace
+
+QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, std::chrono::milliseconds wait)
+{
+    // What this program copied is already here: Qt hands it over as it is.
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() != u"xcb"_s || (clipboard && clipboard->ownsClipboard()))
+        co_return fromQtClipboard(maxBytes);
+    X11Selection selection(maxBytes);
+    if (!selection.usable())
+        co_return fromQtClipboard(maxBytes);
+    selection.start();
+    QElapsedTimer clock;
+    clock.start();
+    // The owner may be slow or never answer: the loop keeps running, and
+    // time ends the wait.
+    while (!selection.handleEvents()) {
+        if (clock.elapsed() >= wait.count())
+            co_return selection.soFar();
+        co_await QCoro::sleepFor(5ms);
+    }
+    co_return selection.soFar();
+}
+
+} // namespace orvella
