@@ -12,6 +12,7 @@
 #include "app/window/listsnapshot.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/text/pasteboard.h"
+#include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -179,6 +180,7 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
             [item] { Pasteboard::copy(QGuiApplication::clipboard(), item.title); });
     menu->addSeparator();
     QAction *remove = menu->addAction(u"Delete"_s);
+    remove->setProperty(ControlEdgeStyle::destructiveProperty, true);
     connect(remove, &QAction::triggered, this, [this, item] { Q_EMIT deleteRequested(item); });
     return menu;
 }
