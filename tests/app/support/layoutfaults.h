@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
@@ -331,6 +332,22 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
 
     if (const auto *view = qobject_cast<const QAbstractItemView *>(&widget))
         collectRowFaults(*view, faults);
+
+    // A framed button's text keeps clear of its frame.
+    if (const auto *button = qobject_cast<const QPushButton *>(&widget);
+        button && !button->isFlat() && !button->text().isEmpty()) {
+        constexpr int clearance = 10;
+        QString text = button->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        int needed = button->fontMetrics().horizontalAdvance(text) + 2 * clearance;
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4;
+        if (button->width() < needed)
+            faults << QStringLiteral("%1 \"%2\" has its text on its frame: %3 px wide for %4")
+                          .arg(describe(button), text)
+                          .arg(button->width())
+                          .arg(needed);
+    }
 
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(&widget)) {
         if (area->verticalScrollBar()->isVisible() &&

@@ -311,6 +311,12 @@ private Q_SLOTS:
             fixture.service->list().setFocus({u"budget"_s, u"hiring"_s, u"Alexandra Montgomery-Fitzgerald"_s,
                                               u"the offsite"_s, u"quarterly numbers"_s, u"Greer"_s,
                                               u"legal"_s, u"the board"_s});
+        if (screen == Screen::People) {
+            StandInPeople &people = fixture.service->people();
+            people.profile = QJsonObject {
+                {u"suggestion"_s, u"Sam"_s}, {u"needs_name"_s, false}, {u"display_name"_s, u"Sam Doe"_s}};
+            people.seedPerson(u"Alexandra Montgomery-Fitzgerald"_s, true, u"2026-12-01T09:00:00Z"_s);
+        }
         if (screen == Screen::SignedOut)
             fixture.signedOutStore();
         else
@@ -344,9 +350,16 @@ private Q_SLOTS:
         case Screen::Rules:
             fixture.router->setScreen(PaneScreen::Rules);
             break;
-        case Screen::People:
+        case Screen::People: {
             fixture.router->setScreen(PaneScreen::People);
+            // An invitation just made, its message and "Copy invitation" showing.
+            QPushButton *invite = nullptr;
+            QTRY_VERIFY((invite = window.findChild<QPushButton *>(u"invite"_s)) && invite->isVisible());
+            invite->click();
+            QPushButton *copy = nullptr;
+            QTRY_VERIFY((copy = window.findChild<QPushButton *>(u"copyInvitation"_s)) && copy->isVisible());
             break;
+        }
         case Screen::Connections:
             fixture.router->setScreen(PaneScreen::Connections);
             break;
