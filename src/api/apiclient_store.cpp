@@ -3,6 +3,7 @@
 
 #include "api/apiclient.h"
 #include "api/failurelog.h"
+#include "api/proposalreply.h"
 #include "model/wiredate.h"
 #include "model/wirejson.h"
 
@@ -263,36 +264,7 @@ QCoro::Task<> APIClient::updateSettings(bool hideDone)
 QCoro::Task<std::optional<Proposal>> APIClient::loadProposal()
 {
     const QByteArray body = co_await post(u"loadProposal"_s, QJsonArray {});
-    const QJsonDocument reply = QJsonDocument::fromJson(body);
-    if (!reply.isObject() || !reply.object().contains(u"result"_s))
-        throw APIError::decoding(u"loadProposal reply was not an object"_s);
-    const QJsonValue result = reply.object().value(u"result"_s);
-    if (result.isNull())
-        co_return std::nullopt;
-    const QJsonObject object = result.toObject();
-    const QJsonValue deltas = object.value(u"deltas"_s);
-    if (!result.isObject() || object.isEmpty() || !deltas.isArray())
-        throw APIError::decoding(u"proposal had no deltas array"_s);
-
-    Proposal proposal;
-    const QJsonArray lines = deltas.toArray();
-    proposal.deltas.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        try {
-            proposal.deltas.append(ProposalDelta::decode(lines.at(i), i));
-        } catch (const DecodingError &error) {
-            throw APIError::decoding(u"delta "_s + QString::number(i) + u": "_s + error.description());
-        }
-    }
-    if (const QJsonValue createdAt = object.value(u"created_at"_s); createdAt.isString()) {
-        proposal.createdAtRaw = createdAt.toString();
-        proposal.createdAt = WireDate::instant(*proposal.createdAtRaw);
-    }
-    if (const QJsonValue agent = object.value(u"agent"_s); agent.isString())
-        proposal.agent = agent.toString();
-    if (const QJsonValue summary = object.value(u"summary"_s); summary.isString())
-        proposal.summary = summary.toString();
-    co_return proposal;
+    co_return readProposalReply(body);
 }
 
 } // namespace orvella

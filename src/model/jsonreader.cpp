@@ -82,10 +82,11 @@ bool JsonReader::RawString::equals(QByteArrayView text) const
     return JsonReader::text(*this) == QLatin1StringView(text);
 }
 
-JsonReader::JsonReader(QByteArrayView bytes)
+JsonReader::JsonReader(QByteArrayView bytes, LeadingMark mark)
     : m_begin(bytes.data())
     , m_cursor(bytes.data())
     , m_end(bytes.data() + bytes.size())
+    , m_mark(mark)
 {
 }
 
@@ -330,10 +331,15 @@ void JsonReader::scanUtf8()
     m_cursor += length;
 }
 
-QString JsonReader::text(const RawString &raw)
+QString JsonReader::text(const RawString &raw, LeadingMark mark)
 {
-    if (!raw.escaped)
-        return raw.ascii ? QString::fromLatin1(raw.bytes) : QString::fromUtf8(raw.bytes);
+    const bool opensWithMark = !raw.ascii && raw.bytes.startsWith("\xef\xbb\xbf");
+    if (!raw.escaped && raw.ascii)
+        return QString::fromLatin1(raw.bytes);
+    // QString::fromUtf8 takes the mark for a byte-order mark and drops it; the
+    // loop below keeps every character.
+    if (!raw.escaped && !(opensWithMark && mark == LeadingMark::Kept))
+        return QString::fromUtf8(raw.bytes);
     // Never more UTF-16 units than bytes: an escape or a sequence of two to
     // four bytes gives one unit, or two for four bytes.
     QString text(raw.bytes.size(), Qt::Uninitialized);
@@ -496,6 +502,13 @@ void JsonReader::skipValue()
         readNull();
         return;
     }
+}
+
+QByteArrayView JsonReader::takeValueBytes()
+{
+    const char *start = m_cursor;
+    skipValue();
+    return QByteArrayView(start, m_cursor - start);
 }
 
 QJsonValue JsonReader::readValue()

@@ -33,6 +33,11 @@ public:
 
     enum class Kind { Object, Array, String, Number, True, False, Null };
 
+    // Qt's parser drops a U+FEFF that opens a string's UTF-8 bytes (it is
+    // taken for a byte-order mark). Texts that go back to the service as they
+    // came keep it.
+    enum class LeadingMark { Dropped, Kept };
+
     // The text of a string as it stands between its quotes; `escaped` when it
     // holds a backslash, `ascii` when it holds no byte above 0x7F.
     struct RawString
@@ -56,7 +61,7 @@ public:
         double toDouble() const { return isInteger ? double(integer) : real; }
     };
 
-    explicit JsonReader(QByteArrayView bytes);
+    explicit JsonReader(QByteArrayView bytes, LeadingMark mark = LeadingMark::Dropped);
 
     // Past a byte-order mark and whitespace to the document's value, which
     // must open an object or an array.
@@ -79,17 +84,21 @@ public:
     bool nextElement();
 
     RawString readRawString();
-    QString readString() { return text(readRawString()); }
+    QString readString() { return text(readRawString(), m_mark); }
     Number readNumber();
     bool readBoolean();
     void readNull();
     // Reads past the value at the reader, checking it as it goes.
     void skipValue();
+    // Reads past the value at the reader, checking it, and gives its bytes as they stand.
+    QByteArrayView takeValueBytes();
     // The value at the reader as Qt's document would hold it.
     QJsonValue readValue();
 
+    LeadingMark leadingMark() const { return m_mark; }
+
     // The text a raw string stands for.
-    static QString text(const RawString &raw);
+    static QString text(const RawString &raw, LeadingMark mark = LeadingMark::Dropped);
 
 private:
     [[noreturn]] static void fail();
@@ -104,6 +113,7 @@ private:
     const char *m_cursor;
     const char *m_end;
     int m_depth = 0;
+    LeadingMark m_mark;
 };
 
 } // namespace orvella

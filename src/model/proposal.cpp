@@ -3,20 +3,30 @@
 #include "model/valuehash.h"
 #include "model/wirejson.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 using namespace Qt::StringLiterals;
 
 namespace orvella {
 
-ProposalDelta ProposalDelta::decode(const QJsonValue &element, qsizetype position)
+ProposalDelta ProposalDelta::read(JsonReader &in, qsizetype position)
 {
-    WireDelta wire = decodeRecord<WireDelta>(element);
-    // decodeRecord has made sure the element is an object.
-    QByteArray raw = wirejson::write(element.toObject());
-    QString id = wire.kindName() + u':' + QString::number(position);
-    return ProposalDelta {std::move(id), std::move(wire), std::move(raw)};
+    try {
+        if (in.peek() != JsonReader::Kind::Object)
+            wirejson::refuseValue(in, "an object");
+        QByteArray raw = in.takeValueBytes().toByteArray();
+        JsonReader line(raw, in.leadingMark());
+        line.beginDocument();
+        WireDelta wire = WireCodec<WireDelta>::read(line);
+        QString id = wire.kindName() + u':' + QString::number(position);
+        return ProposalDelta {std::move(id), std::move(wire), std::move(raw)};
+    } catch (const DecodingError &error) {
+        throw error.within(wirejson::latin1(WireDelta::wireName));
+    }
+}
+
+ProposalDelta ProposalDelta::decode(QByteArrayView line, qsizetype position)
+{
+    return wirejson::readDocument(
+        line, [position](JsonReader &in) { return read(in, position); }, JsonReader::LeadingMark::Kept);
 }
 
 std::optional<qsizetype> ProposalDelta::position() const

@@ -1,14 +1,15 @@
 #pragma once
 
 // A pending update of the agent as the review works on it: its lines, each
-// with its position, its decoded delta and its raw JSON.
+// with its position, its decoded delta and its JSON as it came.
 
 #include "model/item.h"
+#include "model/jsonreader.h"
 #include "model/wiredelta.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -22,13 +23,17 @@ struct ProposalDelta
     // The kind text, ":" and the line's 0-based position in the update: "add:0", "merge:3".
     QString id;
     WireDelta wire;
-    // The line's own JSON object, compact, with every key the service sent.
+    // The line's own JSON object, byte for byte as the service sent it. What
+    // the review shows and what goes back are read from these bytes by one
+    // reader, which keeps every character of a text (see JsonReader::LeadingMark).
     QByteArray raw;
 
-    // The line at `position` of the update's deltas array. Fails with a
-    // DecodingError when the element does not read as a delta; an unknown
+    // The line at `position` of the update's deltas array, from its bytes.
+    // Fails with a DecodingError when they do not read as a delta; an unknown
     // kind reads.
-    static ProposalDelta decode(const QJsonValue &element, qsizetype position);
+    static ProposalDelta decode(QByteArrayView line, qsizetype position);
+    // The same for the element at the reader, which it reads past.
+    static ProposalDelta read(JsonReader &in, qsizetype position);
 
     // The number after the last ":" of the id; nothing when there is none.
     std::optional<qsizetype> position() const;

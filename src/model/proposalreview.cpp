@@ -1,11 +1,11 @@
 #include "model/proposalreview.h"
 
 #include "model/rule.h"
+#include "model/jsonreader.h"
+#include "model/jsonwriter.h"
 #include "model/wirejson.h"
 
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 #include <QStringList>
 
@@ -19,14 +19,46 @@ namespace orvella::ProposalReview {
 
 namespace {
 
-// The raw JSON of a line as an object; nothing when it is not one.
-std::optional<QJsonObject> rawObject(const ProposalDelta &delta)
+using Mark = JsonReader::LeadingMark;
+
+bool isKey(const JsonReader::RawString &key, QByteArrayView name)
 {
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(delta.raw, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
+    return key.escaped ? key.equals(name) : key.bytes == name;
+}
+
+// The bytes of the value of `key` in the object at the reader, which it reads
+// past; of a repeated key the last, as every reading of the line counts it.
+std::optional<QByteArrayView> memberBytes(JsonReader &in, QByteArrayView key)
+{
+    if (in.peek() != JsonReader::Kind::Object) {
+        in.skipValue();
         return std::nullopt;
-    return json.object();
+    }
+    std::optional<QByteArrayView> found;
+    JsonReader::RawString name;
+    for (bool more = in.beginObject(name); more; more = in.nextMember(name)) {
+        if (isKey(name, key))
+            found = in.takeValueBytes();
+        else
+            in.skipValue();
+    }
+    return found;
+}
+
+// The bytes of `key` in the line's own object; nothing when the line or the
+// value is not an object.
+std::optional<QByteArrayView> objectMember(QByteArrayView object, QByteArrayView key)
+{
+    try {
+        JsonReader in(object, Mark::Kept);
+        in.beginDocument();
+        const std::optional<QByteArrayView> value = memberBytes(in, key);
+        if (!value || !value->startsWith('{'))
+            return std::nullopt;
+        return value;
+    } catch (const JsonReader::SyntaxError &) {
+        return std::nullopt;
+    }
 }
 
 const QString goneItem = u"This item is no longer here"_s;
@@ -158,29 +190,38 @@ QList<QString> changedFields(const ProposalDelta &delta)
 {
     if (!std::holds_alternative<WireDelta::Update>(delta.wire.value))
         return {};
-    const std::optional<QJsonObject> raw = rawObject(delta);
-    if (!raw)
+    const std::optional<QByteArrayView> patch = objectMember(delta.raw, "patch");
+    if (!patch)
         return {};
-    const auto found = raw->constFind(u"patch"_s);
-    if (found == raw->constEnd() || !found.value().isObject())
-        return {};
-    const QJsonObject patch = found.value().toObject();
 
-    static const std::array<QString, 8> itemFields {u"title"_s, u"section"_s, u"channel"_s, u"priority"_s,
-                                                    u"links"_s, u"note"_s,    u"source"_s,  u"due"_s};
+    // The keys as the line's own reading matches them: byte for byte, so a key
+    // that only looks like a field's name is not taken for it.
+    static constexpr std::array<QLatin1StringView, 8> itemFields {
+        "title"_L1, "section"_L1, "channel"_L1, "priority"_L1, "links"_L1, "note"_L1, "source"_L1, "due"_L1};
+    std::array<bool, itemFields.size()> present {};
+    QSet<QString> others;
+    JsonReader in(*patch, Mark::Kept);
+    in.beginDocument();
+    JsonReader::RawString key;
+    for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
+        const auto known = std::find_if(itemFields.begin(), itemFields.end(), [&](QLatin1StringView name) {
+            return isKey(key, QByteArrayView(name.data(), name.size()));
+        });
+        if (known != itemFields.end())
+            present[std::size_t(known - itemFields.begin())] = true;
+        else
+            others.insert(JsonReader::text(key, Mark::Kept));
+        in.skipValue();
+    }
     QList<QString> fields;
-    for (const QString &key : itemFields) {
-        if (patch.contains(key))
-            fields.append(key);
+    for (std::size_t i = 0; i < itemFields.size(); ++i) {
+        if (present[i])
+            fields.append(itemFields[i]);
     }
-    QList<QString> others;
-    for (const QString &key : patch.keys()) {
-        if (std::find(itemFields.begin(), itemFields.end(), key) == itemFields.end())
-            others.append(key);
-    }
+    QList<QString> sortedOthers(others.begin(), others.end());
     // QString orders by UTF-16 code unit: plain byte order for ASCII keys.
-    std::sort(others.begin(), others.end());
-    return fields + others;
+    std::sort(sortedOthers.begin(), sortedOthers.end());
+    return fields + sortedOthers;
 }
 
 ProposalDelta withEditedTitle(const ProposalDelta &delta, const QString &title)
@@ -188,20 +229,24 @@ ProposalDelta withEditedTitle(const ProposalDelta &delta, const QString &title)
     const auto *add = std::get_if<WireDelta::Add>(&delta.wire.value);
     if (!add)
         return delta;
-    std::optional<QJsonObject> raw = rawObject(delta);
-    if (!raw)
+    const std::optional<QByteArrayView> item = objectMember(delta.raw, "item");
+    if (!item)
         return delta;
-    const auto found = raw->constFind(u"item"_s);
-    if (found == raw->constEnd() || !found.value().isObject())
+    JsonReader in(*item, Mark::Kept);
+    in.beginDocument();
+    const std::optional<QByteArrayView> oldTitle = memberBytes(in, "title");
+    if (!oldTitle)
         return delta;
 
-    QJsonObject item = found.value().toObject();
-    item.insert(u"title"_s, title);
-    raw->insert(u"item"_s, item);
+    // Only the title's bytes change: every other byte of the line stays as the service sent it.
+    JsonWriter out;
+    out.string(title);
+    QByteArray raw = delta.raw;
+    raw.replace(oldTitle->data() - delta.raw.constData(), oldTitle->size(), out.take());
 
     WireDelta::Add edited = *add;
     edited.item.title = title;
-    return ProposalDelta {delta.id, WireDelta {std::move(edited)}, wirejson::write(*raw)};
+    return ProposalDelta {delta.id, WireDelta {std::move(edited)}, std::move(raw)};
 }
 
 } // namespace orvella::ProposalReview

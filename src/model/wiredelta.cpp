@@ -28,6 +28,30 @@ std::optional<WireDelta::Case> decodeKnown(const QString &kind, const QJsonValue
     return decoded;
 }
 
+// A line's "kind" alone, read with the errors of any required key.
+struct KindOnly
+{
+    QString kind;
+
+    static constexpr std::string_view wireName = "WireDelta";
+    static constexpr auto fields = std::tuple {field("kind", &KindOnly::kind)};
+};
+
+template<typename... Kinds>
+std::optional<WireDelta::Case> readKnown(const QString &kind, QByteArrayView line, JsonReader::LeadingMark mark,
+                                         std::tuple<Kinds...> *)
+{
+    std::optional<WireDelta::Case> read;
+    const auto readAs = [&]<typename Kind>(Kind *) {
+        JsonReader in(line, mark);
+        in.beginDocument();
+        read.emplace(wirejson::readRecord<Kind>(in));
+    };
+    (void)((kind == wirejson::keyView(Kinds::wireKind) ? (readAs(static_cast<Kinds *>(nullptr)), true) : false) ||
+           ...);
+    return read;
+}
+
 } // namespace
 
 QString WireDelta::kindName() const
@@ -73,6 +97,22 @@ WireDelta WireCodec<WireDelta>::decode(const QJsonValue &json)
     if (std::optional<WireDelta::Case> known = decodeKnown(kind, json, static_cast<KnownKinds *>(nullptr)))
         return WireDelta {std::move(*known)};
     // Nothing else of an unknown kind is read, so nothing else can fail it.
+    return WireDelta {WireDelta::Unknown {kind}};
+}
+
+WireDelta WireCodec<WireDelta>::read(JsonReader &in)
+{
+    if (in.peek() != JsonReader::Kind::Object)
+        wirejson::refuseValue(in, "an object");
+    // The kind decides how the rest reads, and it may come last: the line is
+    // read once for it and once more as its kind.
+    const QByteArrayView line = in.takeValueBytes();
+    JsonReader kindReader(line, in.leadingMark());
+    kindReader.beginDocument();
+    const QString kind = wirejson::readRecord<KindOnly>(kindReader).kind;
+    if (std::optional<WireDelta::Case> known =
+            readKnown(kind, line, in.leadingMark(), static_cast<KnownKinds *>(nullptr)))
+        return WireDelta {std::move(*known)};
     return WireDelta {WireDelta::Unknown {kind}};
 }
 

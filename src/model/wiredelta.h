@@ -157,6 +157,9 @@ template<>
 struct WireCodec<WireDelta>
 {
     static WireDelta decode(const QJsonValue &json);
+    // The same reading straight from the bytes, under the reader's own rules
+    // for texts (see JsonReader::LeadingMark).
+    static WireDelta read(JsonReader &in);
     static QJsonValue encode(const WireDelta &delta) { return encodeObject(delta); }
     // "kind" first in meaning, then the case's own keys; an unknown kind writes "kind" alone.
     static QJsonObject encodeObject(const WireDelta &delta);

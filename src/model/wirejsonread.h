@@ -54,10 +54,11 @@ T readValue(JsonReader &in)
 // The whole text as one value read by `read`, which may fail only once it has
 // read its value whole; nothing but whitespace may follow it.
 template<typename Read>
-std::invoke_result_t<Read, JsonReader &> readDocument(QByteArrayView bytes, Read read)
+std::invoke_result_t<Read, JsonReader &> readDocument(QByteArrayView bytes, Read read,
+                                                      JsonReader::LeadingMark mark = JsonReader::LeadingMark::Dropped)
 {
     using T = std::invoke_result_t<Read, JsonReader &>;
-    JsonReader in(bytes);
+    JsonReader in(bytes, mark);
     try {
         in.beginDocument();
         std::optional<T> value;

@@ -215,8 +215,8 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-OfflineDatabase::OfflineDatabase(const QString &path)
-    : m_connection(openedPath(path))
+OfflineDatabase::OfflineDatabase(const QString &path, int busyMilliseconds)
+    : m_connection(openedPath(path), busyMilliseconds)
 {
     // Read before anything is changed: a file this program cannot read is
     // kept as it is.

@@ -20,7 +20,10 @@ class OfflineDatabase
 public:
     // Opens the file, creating it (readable by this user only) when missing.
     // Throws SqliteError when the file is not a database of this program.
-    explicit OfflineDatabase(const QString &path);
+    // A file another program holds is waited for as long as `busyMilliseconds`.
+    explicit OfflineDatabase(const QString &path,
+                             int busyMilliseconds = SqliteConnection::busyTimeoutMilliseconds);
+    void setBusyTimeout(int milliseconds) { m_connection.setBusyTimeout(milliseconds); }
 
     // Nothing when no snapshot was ever committed. Throws SqliteError or
     // DecodingError when what is there does not read.

@@ -99,12 +99,20 @@ OfflineDisk::~OfflineDisk() = default;
 OfflineDisk::OfflineDisk(const OfflineDisk &) = default;
 OfflineDisk &OfflineDisk::operator=(const OfflineDisk &) = default;
 
-OfflineDatabase *OfflineDisk::database() const
+OfflineDatabase *OfflineDisk::database(Patience patience) const
 {
+    // Long enough for a short write of another connection to end; not the
+    // seconds that would freeze the window while another program keeps the
+    // file (the save is tried again at the next one).
+    constexpr int whileRunningMilliseconds = 100;
+    const int busyMilliseconds =
+        patience == Patience::AtStart ? SqliteConnection::busyTimeoutMilliseconds : whileRunningMilliseconds;
     if (!m_state->database) {
         if (!makePrivateFolder(m_folder))
             return nullptr;
-        m_state->database = std::make_unique<OfflineDatabase>(m_filePath);
+        m_state->database = std::make_unique<OfflineDatabase>(m_filePath, busyMilliseconds);
+    } else {
+        m_state->database->setBusyTimeout(busyMilliseconds);
     }
     return m_state->database.get();
 }
@@ -119,7 +127,7 @@ bool OfflineDisk::save(const OfflineSnapshot &snapshot, Baseline baseline) const
     if (m_state->heldBack)
         return false;
     try {
-        OfflineDatabase *db = database();
+        OfflineDatabase *db = database(Patience::DuringTheRun);
         if (!db)
             return false;
         db->save(snapshot, baseline == Baseline::Given);
@@ -135,7 +143,7 @@ bool OfflineDisk::save(const OfflineSnapshot &snapshot, Baseline baseline) const
     return true;
 }
 
-OfflineDisk::Read OfflineDisk::read() const
+OfflineDisk::Read OfflineDisk::read(Patience patience) const
 {
     m_state->lastRead = Source::None;
     m_state->heldBack = false;
@@ -152,7 +160,7 @@ OfflineDisk::Read OfflineDisk::read() const
     }
     if (QFileInfo::exists(m_filePath)) {
         try {
-            if (OfflineDatabase *db = database()) {
+            if (OfflineDatabase *db = database(patience)) {
                 if (std::optional<OfflineSnapshot> snapshot = db->load()) {
                     m_state->lastRead = Source::Database;
                     return Read {std::move(snapshot), false};

@@ -51,7 +51,11 @@ public:
         // but a plain file): it was not followed, and reads as unreadable.
         bool linked = false;
     };
-    Read read() const;
+    // How long a read waits for a file another program holds: at start, the
+    // last run may still be finishing its last write; during the run the
+    // window waits on every read and save, so they only try.
+    enum class Patience { AtStart, DuringTheRun };
+    Read read(Patience patience = Patience::AtStart) const;
     // Nothing when there is none or it does not read.
     std::optional<OfflineSnapshot> load() const { return read().snapshot; }
     // Removes every file of the snapshot: the signed-out account's list goes
@@ -68,7 +72,7 @@ public:
 
 private:
     struct State;
-    OfflineDatabase *database() const;
+    OfflineDatabase *database(Patience patience) const;
     void close() const;
 
     QString m_folder;

@@ -135,7 +135,7 @@ QByteArray SqliteStatement::bytes(int column) const
     return QByteArray(static_cast<const char *>(data), size);
 }
 
-SqliteConnection::SqliteConnection(const QString &path)
+SqliteConnection::SqliteConnection(const QString &path, int busyMilliseconds)
 {
     // Never through a link: it would take the file, its log and its index
     // wherever the link points.
@@ -152,7 +152,12 @@ SqliteConnection::SqliteConnection(const QString &path)
     sqlite3_extended_result_codes(m_db, 1);
     // A file another connection is writing, or recovering after a kill, is
     // waited for: BUSY is not an answer about what the file holds.
-    sqlite3_busy_timeout(m_db, busyTimeoutMilliseconds);
+    setBusyTimeout(busyMilliseconds);
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 SqliteConnection::~SqliteConnection()

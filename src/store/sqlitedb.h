@@ -61,12 +61,14 @@ class SqliteConnection
 public:
     static constexpr int busyTimeoutMilliseconds = 2000;
 
-    // Opens, or creates, the database at `path`.
-    explicit SqliteConnection(const QString &path);
+    // Opens, or creates, the database at `path`; a file another connection
+    // holds is waited for as long as `busyMilliseconds`.
+    explicit SqliteConnection(const QString &path, int busyMilliseconds = busyTimeoutMilliseconds);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
+    void setBusyTimeout(int milliseconds);
     void execute(const char *sql);
     SqliteStatement prepare(const char *sql) { return SqliteStatement(m_db, sql); }
     // The bytes of one blob or text value, read straight into the result:

@@ -250,7 +250,7 @@ bool Store::reachDisk()
 {
     if (!m_diskUnreached)
         return true;
-    OfflineDisk::Read found = m_disk.read();
+    OfflineDisk::Read found = m_disk.read(OfflineDisk::Patience::DuringTheRun);
     if (found.unreached)
         return false;
     m_diskUnreached = false;

@@ -5,16 +5,17 @@
 // relies on:
 // - a line's id ends in its position;
 // - a line read again from the bytes it keeps reads as it did the first time
-//   (the same id and delta, and bytes of the same JSON);
+//   (the same id, delta and bytes);
 // - an add line's title, which an accepted line sends back, is the title the
-//   reply held, character for character; a title the user typed replaces it
-//   in both the delta and the kept bytes, and nothing else changes.
+//   reply held, character for character (a U+FEFF that opens it included,
+//   which Qt's parser would drop); a title the user typed replaces it in both
+//   the delta and the kept bytes, and nothing else changes.
 
 #include "fuzzcheck.h"
 #include "model/proposal.h"
 #include "model/proposalreview.h"
+#include "model/wirejson.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 using namespace orvella;
@@ -22,30 +23,38 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonArray linesOf(const QJsonValue &json)
+// The deltas array of the reply, the update or the bare array, as bytes.
+std::optional<QByteArrayView> deltasOf(QByteArrayView bytes)
 {
-    QJsonValue update = json;
-    if (json.isObject() && json.toObject().contains(u"result"_s))
-        update = json.toObject().value(u"result"_s);
-    return update.isObject() ? update.toObject().value(u"deltas"_s).toArray() : update.toArray();
+    const auto member = [](QByteArrayView object, QByteArrayView name) -> std::optional<QByteArrayView> {
+        JsonReader in(object, JsonReader::LeadingMark::Kept);
+        in.beginDocument();
+        std::optional<QByteArrayView> found;
+        JsonReader::RawString key;
+        for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
+            if (key.escaped ? key.equals(name) : key.bytes == name)
+                found = in.takeValueBytes();
+            else
+                in.skipValue();
+        }
+        return found;
+    };
+    QByteArrayView update = bytes.trimmed();
+    if (update.startsWith('[') || !update.startsWith('{'))
+        return update.startsWith('[') ? std::optional(update) : std::nullopt;
+    if (const auto result = member(update, "result"); result && result->startsWith('{'))
+        update = *result;
+    const auto deltas = member(update, "deltas");
+    return deltas && deltas->startsWith('[') ? deltas : std::nullopt;
 }
 
 // The line read again from its kept bytes; a line that read must read again.
 ProposalDelta reread(const ProposalDelta &line, qsizetype position)
 {
     try {
-        return ProposalDelta::decode(wirejson::parse(line.raw), position);
+        return ProposalDelta::decode(line.raw, position);
     } catch (const DecodingError &) {
         fuzz::broken("a line read from its kept bytes reads");
-    }
-}
-
-bool sameJson(const QByteArray &a, const QByteArray &b)
-{
-    try {
-        return wirejson::parse(a) == wirejson::parse(b);
-    } catch (const DecodingError &) {
-        return false;
     }
 }
 
@@ -54,11 +63,11 @@ void checkReadAgain(const ProposalDelta &line, qsizetype position)
     const ProposalDelta again = reread(line, position);
     if (again.id != line.id || !(again.wire == line.wire))
         fuzz::broken("a line read from its kept bytes is the line first read");
-    if (!sameJson(again.raw, line.raw))
-        fuzz::broken("a line read again keeps the same JSON");
+    if (again.raw != line.raw)
+        fuzz::broken("a line read again keeps the same bytes");
 }
 
-void checkTitles(const ProposalDelta &line, const QJsonValue &element, qsizetype position)
+void checkTitles(const ProposalDelta &line, qsizetype position)
 {
     const auto *add = line.wire.as<WireDelta::Add>();
     if (!add) {
@@ -66,8 +75,13 @@ void checkTitles(const ProposalDelta &line, const QJsonValue &element, qsizetype
             fuzz::broken("only an add line takes a typed title");
         return;
     }
-    const QJsonValue received = element.toObject().value(u"item"_s).toObject().value(u"title"_s);
-    if (!received.isString() || add->item.title != received.toString())
+    // Qt's reading of the same bytes, which may only lack an opening U+FEFF.
+    const QJsonValue received =
+        wirejson::parse(line.raw).toObject().value(u"item"_s).toObject().value(u"title"_s);
+    const QString title = add->item.title;
+    if (!received.isString() ||
+        (title != received.toString() &&
+         !(title.startsWith(QChar(0xFEFF)) && QStringView(title).sliced(1) == received.toString())))
         fuzz::broken("an add line's title is the title received");
 
     // The title as received, left as it is, changes nothing.
@@ -95,24 +109,27 @@ void checkTitles(const ProposalDelta &line, const QJsonValue &element, qsizetype
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QJsonValue json;
+    const QByteArray bytes = fuzz::bytesOf(data, size);
     try {
-        json = wirejson::parse(fuzz::bytesOf(data, size));
-    } catch (const DecodingError &) {
-        return 0;
-    }
-    const QJsonArray lines = linesOf(json);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        std::optional<ProposalDelta> line;
-        try {
-            line = ProposalDelta::decode(lines.at(i), i);
-        } catch (const DecodingError &) {
-            continue;
+        const std::optional<QByteArrayView> deltas = deltasOf(bytes);
+        if (!deltas)
+            return 0;
+        JsonReader in(*deltas, JsonReader::LeadingMark::Kept);
+        in.beginDocument();
+        qsizetype i = 0;
+        for (bool more = in.beginArray(); more; more = in.nextElement(), ++i) {
+            std::optional<ProposalDelta> line;
+            try {
+                line = ProposalDelta::read(in, i);
+            } catch (const DecodingError &) {
+                continue;
+            }
+            if (line->position() != i)
+                fuzz::broken("a line's id ends in its position");
+            checkReadAgain(*line, i);
+            checkTitles(*line, i);
         }
-        if (line->position() != i)
-            fuzz::broken("a line's id ends in its position");
-        checkReadAgain(*line, i);
-        checkTitles(*line, lines.at(i), i);
+    } catch (const JsonReader::SyntaxError &) {
     }
     return 0;
 }

@@ -32,7 +32,7 @@ QJsonObject object(const QByteArray &text)
 
 ProposalDelta line(const QByteArray &text, qsizetype position = 0)
 {
-    return ProposalDelta::decode(object(text), position);
+    return ProposalDelta::decode(json(text), position);
 }
 
 // A new item as an agent sends it.
@@ -240,11 +240,8 @@ private Q_SLOTS:
         QFETCH(DecodingError::Kind, kind);
         QFETCH(QString, where);
 
-        const QJsonDocument parsed = QJsonDocument::fromJson(json(text));
-        const QJsonValue element =
-            parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object());
         try {
-            const ProposalDelta delta = ProposalDelta::decode(element, 1);
+            const ProposalDelta delta = ProposalDelta::decode(json(text), 1);
             QFAIL(qPrintable(u"decoded as "_s + delta.id));
         } catch (const DecodingError &error) {
             QVERIFY2(error.description().startsWith(where + u": "_s), qPrintable(error.description()));
@@ -263,12 +260,38 @@ private Q_SLOTS:
         // A kind text may itself hold a colon: the position is after the last one.
         QCOMPARE(line("{'kind':'x:y'}", 12).position(), std::optional<qsizetype>(12));
 
-        const ProposalDelta complete =
-            line("{'kind':'complete','item_id':'a','item':{'title':'kept'},'reason':null,'score':0.5}", 1);
-        QCOMPARE(object(complete.raw),
-                 object("{'kind':'complete','item_id':'a','item':{'title':'kept'},"
-                        "'reason':null,'score':0.5}"));
-        QVERIFY(!complete.raw.contains('\n'));
+        // The line's bytes are kept as they came: spacing, key order, escapes and keys this client ignores.
+        const QByteArray sent = json("{ 'score':0.50,\n 'item':{'title':'kept \\u00e9'}, 'kind':'complete',"
+                                     "'item_id':'a','reason':null}");
+        const ProposalDelta complete = ProposalDelta::decode(sent, 1);
+        QCOMPARE(complete.raw, sent);
+        QCOMPARE(complete.id, u"complete:1"_s);
+    }
+
+    // Qt's parser drops a U+FEFF that opens a text's UTF-8 bytes, yet finds a
+    // key only under it: a line read that way showed one thing, decided
+    // another and sent back a third. Every reading of a line keeps the mark.
+    void aLineIsReadAsItCame()
+    {
+        const QByteArray mark = "\xef\xbb\xbf";
+        const ProposalDelta add = line(addLine(mark + "Call Sam"));
+        QCOMPARE(add.wire.as<WireDelta::Add>()->item.title, u"\uFEFFCall Sam"_s);
+        QCOMPARE(ProposalReview::describe(ResolvedDelta {add}), u"\uFEFFCall Sam"_s);
+        QCOMPARE(add.raw, addLine(mark + "Call Sam"));
+
+        // A patch key that only looks like "note" changes no note, and the review does not say it does.
+        const ProposalDelta update = line("{'kind':'update','item_id':'a','patch':{'" + mark + "note':'x','title':'T'}}");
+        const auto *patch = update.wire.as<WireDelta::Update>();
+        QVERIFY(patch);
+        QCOMPARE(patch->patch.note, std::nullopt);
+        QCOMPARE(patch->patch.title, std::optional(u"T"_s));
+        QCOMPARE(ProposalReview::changedFields(update), (QList<QString> {u"title"_s, u"\uFEFFnote"_s}));
+
+        // A repeated key counts with its last value in the decode and in the review alike.
+        const ProposalDelta repeated =
+            line("{'kind':'update','item_id':'a','patch':{'due':'2026-01-01'},'patch':{'note':'n'}}");
+        QCOMPARE(repeated.wire.as<WireDelta::Update>()->patch.due, std::nullopt);
+        QCOMPARE(ProposalReview::changedFields(repeated), QList<QString> {u"note"_s});
     }
 
     void wholeUpdateRecord()
@@ -500,13 +523,18 @@ private Q_SLOTS:
         QCOMPARE(payload->item.title, u"  Final title  "_s);
         QCOMPARE(payload->item.priority, Priority::High);
         QCOMPARE(edited.wire.reason(), std::optional(u"R"_s));
-        QCOMPARE(object(edited.raw),
-                 object("{'kind':'add','reason':'R','extra':[1,2],'item':{'title':'  Final title  ',"
-                        "'section':'note','channel':'self','priority':'high','links':[],'colour':'teal'}}"));
-        QVERIFY(!edited.raw.contains('\n'));
+        // Only the title's bytes change.
+        QCOMPARE(edited.raw,
+                 json("{'kind':'add','reason':'R','extra':[1,2],'item':{'title':'  Final title  ',"
+                      "'section':'note','channel':'self','priority':'high','links':[],'colour':'teal'}}"));
         QCOMPARE(ProposalReview::describe(ResolvedDelta {edited}), u"  Final title  "_s);
         // The edited line still reads as the same add.
-        QCOMPARE(ProposalDelta::decode(object(edited.raw), 4), edited);
+        QCOMPARE(ProposalDelta::decode(edited.raw, 4), edited);
+        const ProposalDelta spaced = line("{ 'item' : { 'title' : 'Draft' , 'section':'note','channel':'self',"
+                                          "'priority':'high','links':[] } , 'kind' : 'add' }");
+        QCOMPARE(ProposalReview::withEditedTitle(spaced, u"Said \"so\""_s).raw,
+                 json("{ 'item' : { 'title' : 'Said \\'so\\'' , 'section':'note','channel':'self',"
+                      "'priority':'high','links':[] } , 'kind' : 'add' }"));
 
         // Qt's reader would drop a U+FEFF that opens a text of the raw line.
         const ProposalDelta marked = ProposalReview::withEditedTitle(add, u"\uFEFFFinal"_s);

@@ -8,6 +8,7 @@
 
 #include "model/servicetext.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
@@ -588,6 +589,19 @@ private Q_SLOTS:
             finish(store.toggle(*shownItem(store, u"i-1"_s)));
             QCOMPARE(store.lastError(), std::optional(failing));
         }
+        if (holder) {
+            // Every edit saves, and the window waits for each save: while
+            // another program keeps the file, a save tries it and gives up at
+            // once rather than waiting seconds for it each time. Ten saves
+            // that each waited the whole wait for a held file would take 20 s.
+            QElapsedTimer editing;
+            editing.start();
+            for (int i = 0; i < 10; ++i)
+                finish(store.add(u"Errand %1"_s.arg(i), {}, {}, Section::Action, {}, Priority::Medium, {},
+                                 LocalID::make()));
+            QCOMPARE_LT(editing.elapsed(), 10'000);
+            QCOMPARE(store.lastError(), std::optional(failing));
+        }
         // The file can be reached again: the next save writes everything.
         if (holder)
             holder->release();
@@ -597,7 +611,7 @@ private Q_SLOTS:
                          LocalID::make()));
         QCOMPARE(store.lastError(), std::nullopt);
         // The tick, and the adds made while the file was out of reach.
-        const qint64 queued = trouble == DiskTrouble::HeldAtStart ? 3 : 2;
+        const qint64 queued = (trouble == DiskTrouble::HeldAtStart ? 3 : 2) + (holder ? 10 : 0);
         QCOMPARE(store.queuedEdits(), queued);
         QVERIFY(shownItem(store, u"i-1"_s)->isDone());
 

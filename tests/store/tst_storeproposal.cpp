@@ -106,6 +106,21 @@ private Q_SLOTS:
         QVERIFY(!sentResolution().contains(u"title_edits"_s));
     }
 
+    // A title that opens with U+FEFF goes back with it: Qt's parser would drop
+    // the mark on reading the update, and the service would make the item
+    // under another title than the one the agent proposed.
+    void aTitleGoesBackAsTheAgentWroteIt()
+    {
+        service().list().setProposal(QJsonObject {
+            {u"created_at"_s, stamp}, {u"deltas"_s, QJsonArray {addLine(u"\uFEFFReply to Sam"_s)}}});
+        Store &store = m_fixture.makeStore();
+        finish(StoreTestAccess::refreshProposal(store));
+        QVERIFY(store.proposal());
+        QVERIFY(*finish(store.resolveProposal(stamp, store.proposal()->deltas, {})).value);
+        QCOMPARE(sentResolution().value(u"title_edits"_s).toObject(),
+                 (QJsonObject {{u"0"_s, u"\uFEFFReply to Sam"_s}}));
+    }
+
     void guards_data()
     {
         QTest::addColumn<QString>("reviewed");

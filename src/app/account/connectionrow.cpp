@@ -4,6 +4,7 @@
 #include "app/account/connectiontexts.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int sidePadding = 12;
 constexpr int verticalPadding = 8;
-constexpr int lineSpacing = 2;
 constexpr int badgeSpacing = 6;
 constexpr int trashGap = 10;
 constexpr int trashHitSide = 26;
@@ -65,7 +65,7 @@ int firstLineHeight()
 
 int ConnectionRowGeometry::height()
 {
-    return verticalPadding + firstLineHeight() + lineSpacing + QFontMetrics(subtitleFont()).height() +
+    return verticalPadding + firstLineHeight() + rowLineGap + QFontMetrics(subtitleFont()).height() +
         verticalPadding;
 }
 
@@ -89,7 +89,7 @@ ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString 
         geometry.badge = QRect(
             QPoint(geometry.name.right() + 1 + badgeSpacing, inner.top() + (lineHeight - badge.height()) / 2),
             badge);
-    geometry.subtitle = QRect(inner.left(), inner.top() + lineHeight + lineSpacing,
+    geometry.subtitle = QRect(inner.left(), inner.top() + lineHeight + rowLineGap,
                               std::max(0, textRight - inner.left()), QFontMetrics(subtitleFont()).height());
     return geometry;
 }
@@ -133,10 +133,7 @@ void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    painter->setFont(nameFont());
-    painter->setPen(colours.text);
-    painter->drawText(geometry.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      QFontMetrics(nameFont()).elidedText(name, Qt::ElideRight, geometry.name.width()));
+    paintElidedLine(*painter, geometry.name, name, nameFont(), colours.text);
 
     if (current) {
         QColor fill = colours.accent;
@@ -148,12 +145,8 @@ void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                           ConnectionTexts::thisComputerBadge());
     }
 
-    painter->setFont(subtitleFont());
-    painter->setPen(colours.muted);
-    const QString subtitle = index.data(ConnectionListModel::SubtitleRole).toString();
-    painter->drawText(
-        geometry.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetrics(subtitleFont()).elidedText(subtitle, Qt::ElideRight, geometry.subtitle.width()));
+    paintElidedLine(*painter, geometry.subtitle, index.data(ConnectionListModel::SubtitleRole).toString(),
+                    subtitleFont(), colours.muted);
 
     QRectF symbol(0, 0, trashSymbolSide(), trashSymbolSide());
     symbol.moveCenter(QRectF(geometry.trash).center());
@@ -174,21 +167,18 @@ void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 bool ConnectionRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
                                         const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    const PointerStep step = PointerStep::of(*event);
+    if (step.kind == PointerStep::Other || !step.left)
         return false;
     const QString name = index.data(Qt::DisplayRole).toString();
     const bool current = index.data(ConnectionListModel::CurrentRole).toBool();
-    const bool onTrash = ConnectionRowGeometry::of(rowRect(option.rect, index), name, current)
-                             .trash.contains(mouse->position().toPoint());
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressedRow = onTrash ? index.row() : -1;
+    const bool onTrash = hitsControl(
+        ConnectionRowGeometry::of(rowRect(option.rect, index), name, current).trash, step.at.toPoint());
+    if (step.isPress()) {
+        m_press.press(index, onTrash);
         return onTrash;
     }
-    const bool pressed = onTrash && m_pressedRow == index.row();
-    m_pressedRow = -1;
+    const bool pressed = m_press.release(index, onTrash);
     if (pressed)
         Q_EMIT revokeRequested(index.row());
     return pressed;
@@ -201,10 +191,9 @@ bool ConnectionRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString name = index.data(Qt::DisplayRole).toString();
     const bool current = index.data(ConnectionListModel::CurrentRole).toBool();
-    if (ConnectionRowGeometry::of(rowRect(option.rect, index), name, current).trash.contains(event->pos()))
-        QToolTip::showText(event->globalPos(), plainToolTip(index.data(Qt::ToolTipRole).toString()), view);
-    else
-        QToolTip::hideText();
+    const bool onTrash = hitsControl(
+        ConnectionRowGeometry::of(rowRect(option.rect, index), name, current).trash, event->pos());
+    showControlToolTip(*event, view, onTrash ? index.data(Qt::ToolTipRole).toString() : QString());
     return true;
 }
 

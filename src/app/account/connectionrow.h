@@ -6,6 +6,8 @@
 // revokes nothing itself; the list reports the request and the pane asks
 // for confirmation.
 
+#include "kit/drawing/paintedrow.h"
+
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -51,7 +53,7 @@ private:
     QRect rowRect(const QRect &item, const QModelIndex &index) const;
 
     bool m_dividerAfterLast;
-    int m_pressedRow = -1;
+    ControlPress<> m_press;
 };
 
 } // namespace orvella

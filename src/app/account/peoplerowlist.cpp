@@ -1,6 +1,6 @@
 #include "app/account/peoplerowlist.h"
 
-#include "kit/drawing/wrappedtext.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -229,17 +229,17 @@ bool PeopleRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                     const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const auto *rows = qobject_cast<const PeopleRowModel *>(model);
-    if (!rows || event->type() != QEvent::MouseButtonRelease)
+    const PointerStep step = PointerStep::of(*event);
+    if (!rows || !step.isRelease())
         return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    if (!step.left)
         return false;
     const PeopleRow &row = rows->rows().at(index.row());
     if (!row.enabled)
         return true;
-    const QList<QRect> boxes = actionRects(row, option.rect, index.row() == rows->rowCount() - 1);
+    const QList<QRect> boxes = actionRects(row, option.rect, isLastRow(index));
     for (qsizetype i = 0; i < boxes.size(); ++i) {
-        if (boxes.at(i).contains(mouse->position().toPoint())) {
+        if (hitsControl(boxes.at(i), step.at.toPoint())) {
             // Copied: the handler may replace the rows.
             const QString id = row.id;
             Q_EMIT triggered(id, int(i));
@@ -409,7 +409,7 @@ void PeopleRowList::mouseMoveEvent(QMouseEvent *event)
     if (index.isValid()) {
         const PeopleRow &row = m_model->rows().at(index.row());
         for (int i = 0; i < row.actions.size() && !overButton; ++i)
-            overButton = row.enabled && actionRect(index.row(), i).contains(event->position().toPoint());
+            overButton = row.enabled && hitsControl(actionRect(index.row(), i), event->position().toPoint());
     }
     viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();

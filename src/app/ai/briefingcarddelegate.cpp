@@ -4,7 +4,7 @@
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingrules.h"
 #include "kit/drawing/drawing.h"
-#include "kit/drawing/wrappedtext.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/pills/focuschip.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/drawing/icons.h"
@@ -65,23 +65,12 @@ void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, cons
     layout.draw(&painter, rect.topLeft());
 }
 
-void drawLine(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
-              const QColor &colour)
-{
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
-}
+// A detail or task line: cut to its room, never wrapped.
+constexpr int lineFlags = Qt::AlignLeft | Qt::AlignVCenter;
 
 QString taskLine(const QString &title)
 {
     return u"\u00B7 "_s + title;
-}
-
-bool isLast(const QModelIndex &index)
-{
-    return index.row() == index.model()->rowCount() - 1;
 }
 
 const BriefingCard *cardAt(const QModelIndex &index)
@@ -319,13 +308,13 @@ std::optional<CardHit> BriefingCardDelegate::hitAt(const BriefingCard &card, con
     const CardGeometry g = geometry(card, item, last);
     const QList<CardButton> buttons = cardButtons(card);
     for (qsizetype i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
-        if (g.buttons.at(i).contains(point))
+        if (hitsControl(g.buttons.at(i), point))
             return card.busy ? std::nullopt : std::optional(CardHit {buttons.at(i).action, QString()});
     }
-    if (g.toggle.contains(point))
+    if (hitsControl(g.toggle, point))
         return CardHit {CardAction::ToggleTasks, QString()};
     for (qsizetype i = 0; i < g.tasks.size() && i < card.tasks.size(); ++i) {
-        if (g.tasks.at(i).contains(point))
+        if (hitsControl(g.tasks.at(i), point))
             return CardHit {CardAction::ShowTask, card.tasks.at(i).first};
     }
     return std::nullopt;
@@ -362,7 +351,7 @@ QSize BriefingCardDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     const int row = index.row();
     if (const auto found = m_heights.constFind(row); found != m_heights.constEnd())
         return {width, *found};
-    const bool last = isLast(index);
+    const bool last = isLastRow(index);
     if (m_heights.size() >= measuredFirst) {
         const auto mean = m_means.constFind(shapeOf(*card, last));
         if (mean != m_means.constEnd()) {
@@ -382,7 +371,7 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         return;
     const QWidget *view = option.widget;
     const Palette &colours = view ? paletteOf(*view) : Palette::light();
-    const CardGeometry g = geometry(*card, option.rect, isLast(index));
+    const CardGeometry g = geometry(*card, option.rect, isLastRow(index));
     if (option.rect.width() == m_heightWidth && !m_heights.contains(index.row())) {
         // Drawn for the first time at this width: its own height from now on.
         m_heights.insert(index.row(), g.height);
@@ -419,9 +408,10 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     if (card->form == BriefingCard::Form::Finding) {
         if (!g.source.isEmpty())
-            drawLine(*painter, g.source, card->source, caption, colours.muted);
+            paintElidedLine(*painter, g.source, card->source, caption, colours.muted, lineFlags);
         if (card->due)
-            drawLine(*painter, g.due, *card->due, caption, card->overdue ? colours.overdue : colours.muted);
+            paintElidedLine(*painter, g.due, *card->due, caption,
+                            card->overdue ? colours.overdue : colours.muted, lineFlags);
         if (!g.stars.isEmpty())
             PriorityStars::paintStars(*painter, QRectF(g.stars), highStars, Priority::High, colours);
         if (!g.chip.isEmpty())
@@ -432,10 +422,11 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QString chevron = card->expanded ? u"chevron.down"_s : u"chevron.right"_s;
         const QRect mark(g.toggle.left(), g.toggle.center().y() - chevronSide / 2, chevronSide, chevronSide);
         Icons::paint(*painter, chevron, QRectF(mark), colours.accent);
-        drawLine(*painter, g.toggle.adjusted(chevronSide + 4, 0, 0, 0), BriefingRules::taskCount(card->taskCount),
-                 link, colours.accent);
+        paintElidedLine(*painter, g.toggle.adjusted(chevronSide + 4, 0, 0, 0),
+                        BriefingRules::taskCount(card->taskCount), link, colours.accent, lineFlags);
         for (qsizetype i = 0; i < g.tasks.size() && i < card->tasks.size(); ++i)
-            drawLine(*painter, g.tasks.at(i), taskLine(card->tasks.at(i).second), link, colours.muted);
+            paintElidedLine(*painter, g.tasks.at(i), taskLine(card->tasks.at(i).second), link, colours.muted,
+                            lineFlags);
     }
 
     // The buttons in the look of the pane's own: filled with the tint, or
@@ -444,7 +435,8 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QFont buttonFont = linkFont();
     for (qsizetype i = 0; i < buttons.size() && i < g.buttons.size(); ++i) {
         const CardButton &button = buttons.at(i);
-        const bool down = m_pressed && m_pressedRow == index.row() && m_pressed->action == button.action;
+        const std::optional<CardHit> pressed = m_press.pressedOn(index);
+        const bool down = pressed && pressed->action == button.action;
         const QRectF frame = QRectF(g.buttons.at(i)).adjusted(0.5, 0.5, -0.5, -0.5);
         QColor fill;
         QColor ink;
@@ -473,27 +465,19 @@ void BriefingCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 bool BriefingCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                        const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    const PointerStep step = PointerStep::of(*event);
+    if (step.kind == PointerStep::Other || !step.left)
         return false;
     const BriefingCard *card = cardAt(index);
     if (!card)
         return false;
-    const std::optional<CardHit> hit = hitAt(*card, option.rect, isLast(index), mouse->position().toPoint());
-    const std::optional<CardHit> pressed = m_pressed;
-    const int pressedRow = m_pressedRow;
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressed = hit;
-        m_pressedRow = hit ? index.row() : -1;
-    } else {
-        m_pressed.reset();
-        m_pressedRow = -1;
-    }
+    const std::optional<CardHit> hit = hitAt(*card, option.rect, isLastRow(index), step.at.toPoint());
+    if (step.isPress())
+        m_press.press(index, hit);
+    const bool chosen = step.isRelease() && m_press.release(index, hit);
     if (auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget)))
         view->viewport()->update();
-    if (event->type() == QEvent::MouseButtonRelease && hit && pressed == hit && pressedRow == index.row())
+    if (chosen)
         Q_EMIT actionChosen(index.row(), hit->action, hit->taskId);
     return hit.has_value();
 }
@@ -504,13 +488,13 @@ bool BriefingCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     const BriefingCard *card = cardAt(index);
     if (!card || !view)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const std::optional<CardHit> hit = hitAt(*card, option.rect, isLast(index), event->pos());
-    const CardGeometry g = geometry(*card, option.rect, isLast(index));
+    const std::optional<CardHit> hit = hitAt(*card, option.rect, isLastRow(index), event->pos());
+    const CardGeometry g = geometry(*card, option.rect, isLastRow(index));
     QString tip;
     QRect area;
     if (hit && hit->action == CardAction::ShowTask) {
         tip = u"Show this task"_s;
-        area = hitRect(*card, option.rect, isLast(index), *hit);
+        area = hitRect(*card, option.rect, isLastRow(index), *hit);
     } else if (g.source.contains(event->pos())) {
         tip = card->source;
         area = g.source;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ai/briefingcard.h"
+#include "kit/drawing/paintedrow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -103,8 +104,7 @@ private:
     mutable QHash<int, int> m_guessed; // row -> height given without measuring
     mutable QHash<quint32, Mean> m_means; // shape -> measured heights at m_heightWidth
     mutable int m_heightWidth = -1;
-    int m_pressedRow = -1;
-    std::optional<CardHit> m_pressed;
+    ControlPress<CardHit> m_press;
 };
 
 } // namespace orvella

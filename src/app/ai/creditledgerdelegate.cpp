@@ -7,6 +7,7 @@
 #include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -23,14 +24,13 @@ namespace {
 using Kind = CreditLedgerModel::Kind;
 using Row = CreditLedgerModel::Row;
 
-constexpr int inset = 12;
-constexpr int spacing = 8;
+constexpr int lotInset = 12;
+constexpr int partSpacing = 8;
 constexpr int cardGap = 8;
 constexpr int radius = 10;
-constexpr int chevronSide = 11;
 constexpr int spinnerSide = 16;
 
-QFont titleFont()
+QFont lotTitleFont()
 {
     return systemFont(13, QFont::Medium);
 }
@@ -49,7 +49,7 @@ int lineHeight(const QFont &font)
 
 CreditLedgerDelegate::Heights CreditLedgerDelegate::Heights::measure()
 {
-    return {lineHeight(titleFont()), lineHeight(runFont()), lineHeight(EditingType::caption())};
+    return {lineHeight(lotTitleFont()), lineHeight(runFont()), lineHeight(EditingType::caption())};
 }
 
 namespace {
@@ -73,7 +73,7 @@ int contentHeight(const Row &row, const CreditLedgerDelegate::Heights &lines)
 // The room above a row's content, within its card.
 int above(const Row &row)
 {
-    return row.kind == Kind::Lot ? inset : spacing;
+    return row.kind == Kind::Lot ? lotInset : partSpacing;
 }
 
 // The room below a row's content, within its card: the divider under an
@@ -81,8 +81,8 @@ int above(const Row &row)
 int below(const Row &row)
 {
     if (row.endsCard)
-        return inset;
-    return row.kind == Kind::Lot ? spacing + 1 : 0;
+        return lotInset;
+    return row.kind == Kind::Lot ? partSpacing + 1 : 0;
 }
 
 int cardPart(const Row &row, const CreditLedgerDelegate::Heights &lines)
@@ -90,7 +90,7 @@ int cardPart(const Row &row, const CreditLedgerDelegate::Heights &lines)
     return above(row) + contentHeight(row, lines) + below(row);
 }
 
-const Row *rowOf(const QModelIndex &index)
+const Row *ledgerRowOf(const QModelIndex &index)
 {
     const auto *model = qobject_cast<const CreditLedgerModel *>(index.model());
     return model ? model->rowAt(index) : nullptr;
@@ -99,10 +99,7 @@ const Row *rowOf(const QModelIndex &index)
 void drawLine(QPainter &painter, const QRect &box, const QString &text, const QFont &font,
               const QColor &colour, Qt::Alignment align = Qt::AlignLeft)
 {
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, box.width())));
+    paintElidedLine(painter, box, text, font, colour, align | Qt::AlignVCenter | Qt::TextSingleLine);
 }
 
 } // namespace
@@ -119,7 +116,7 @@ CreditLedgerDelegate::CreditLedgerDelegate(TuneListView &view,
 
 QSize CreditLedgerDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const Row *row = rowOf(index);
+    const Row *row = ledgerRowOf(index);
     if (!row || !m_view)
         return {};
     const int gap = row->endsCard && !row->lastCard ? cardGap : 0;
@@ -129,7 +126,7 @@ QSize CreditLedgerDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
 void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
-    const Row *row = rowOf(index);
+    const Row *row = ledgerRowOf(index);
     if (!row || !m_view)
         return;
     const Palette &colours = paletteOf(*m_view);
@@ -145,33 +142,34 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QPainterPath path;
     path.addRoundedRect(card, radius, radius);
     painter->setClipRect(slice);
-    const bool pressed = opens && index.row() == m_pressedRow;
+    const bool pressed = opens && m_press.isPressed(index);
     painter->fillPath(path, pressed ? colours.surfaceSunk : colours.surface);
     painter->setPen(QPen(colours.border, 1));
     painter->drawPath(path);
     painter->setClipping(false);
 
-    const QRect content(slice.left() + inset, slice.top() + above(*row), slice.width() - 2 * inset,
+    const QRect content(slice.left() + lotInset, slice.top() + above(*row), slice.width() - 2 * lotInset,
                         contentHeight(*row, m_lines));
     const QStringList texts = index.data(TuneRoles::ShownTexts).toStringList();
     const bool warning = index.data(CreditLedgerModel::WarningRole).toBool();
     const QFont caption = EditingType::caption();
     switch (row->kind) {
     case Kind::Lot: {
-        const QRect chevron(content.right() - chevronSide + 1, content.top() + 2, chevronSide, chevronSide);
+        const QRect chevron(content.right() - tuneChevronSide + 1, content.top() + 2, tuneChevronSide,
+                            tuneChevronSide);
         paintTuneGlyph(*painter, row->open ? TuneGlyph::ChevronDown : TuneGlyph::ChevronRight,
                        QRectF(chevron), colours.faint);
-        const int right = chevron.left() - spacing;
+        const int right = chevron.left() - partSpacing;
         const QRect titleLine(content.left(), content.top(), right - content.left(), m_lines.title);
         const int usedWidth = QFontMetrics(caption).horizontalAdvance(texts.value(1)) + 1;
         drawLine(*painter, titleLine, texts.value(1), caption, colours.muted, Qt::AlignRight);
-        drawLine(*painter, titleLine.adjusted(0, 0, -usedWidth - spacing, 0), texts.value(0), titleFont(),
-                 colours.text);
+        drawLine(*painter, titleLine.adjusted(0, 0, -usedWidth - partSpacing, 0), texts.value(0),
+                 lotTitleFont(), colours.text);
         const QRect detailLine(content.left(), titleLine.bottom() + 1 + 3, titleLine.width(),
                                m_lines.caption);
         drawLine(*painter, detailLine, texts.value(2), caption, warning ? colours.overdue : colours.muted);
         if (row->open)
-            painter->fillRect(QRect(content.left(), content.bottom() + 1 + spacing, content.width(), 1),
+            painter->fillRect(QRect(content.left(), content.bottom() + 1 + partSpacing, content.width(), 1),
                               colours.border);
         const bool focused =
             option.state.testFlag(QStyle::State_HasFocus) && m_view->hasFocus() && showsFocusRing(m_view);
@@ -201,7 +199,7 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QRect top(content.left(), content.top(), content.width(), m_lines.run);
         const int dayWidth = QFontMetrics(caption).horizontalAdvance(texts.value(1)) + 1;
         drawLine(*painter, top, texts.value(1), caption, colours.muted, Qt::AlignRight);
-        drawLine(*painter, top.adjusted(0, 0, -dayWidth - spacing, 0), texts.value(0), runFont(),
+        drawLine(*painter, top.adjusted(0, 0, -dayWidth - partSpacing, 0), texts.value(0), runFont(),
                  colours.text);
         const QRect status(content.left(), top.bottom() + 1 + 2, content.width(), m_lines.caption);
         drawLine(*painter, status, texts.value(2), caption, warning ? colours.overdue : colours.muted);
@@ -214,18 +212,19 @@ void CreditLedgerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 bool CreditLedgerDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
                                        const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const PointerStep step = PointerStep::of(*event);
+    if (step.kind == PointerStep::Other)
         return false;
-    const Row *row = rowOf(index);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const bool onHeader = row && row->kind == Kind::Lot && mouse->button() == Qt::LeftButton &&
-        QRect(option.rect.topLeft(), QSize(option.rect.width(), cardPart(*row, m_lines)))
-            .contains(mouse->position().toPoint());
-    const int pressed = m_pressedRow;
-    m_pressedRow = event->type() == QEvent::MouseButtonPress && onHeader ? index.row() : -1;
+    const Row *row = ledgerRowOf(index);
+    const bool onHeader = row && row->kind == Kind::Lot && step.left &&
+        hitsControl(QRect(option.rect.topLeft(), QSize(option.rect.width(), cardPart(*row, m_lines))),
+                    step.at.toPoint());
+    if (step.isPress())
+        m_press.press(index, onHeader);
+    const bool clicked = step.isRelease() && m_press.release(index, onHeader);
     if (m_view)
         m_view->viewport()->update();
-    if (event->type() == QEvent::MouseButtonRelease && onHeader && pressed == index.row() && m_onHeader)
+    if (clicked && m_onHeader)
         m_onHeader(index);
     return onHeader;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/drawing/paintedrow.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -43,7 +45,7 @@ private:
     QPointer<TuneListView> m_view;
     std::function<void(const QModelIndex &index)> m_onHeader;
     Heights m_lines;
-    int m_pressedRow = -1;
+    ControlPress<> m_press;
 };
 
 } // namespace orvella

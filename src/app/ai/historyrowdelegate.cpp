@@ -3,6 +3,7 @@
 #include "app/ai/historylistmodel.h"
 #include "app/ai/tuneglyphs.h"
 #include "app/ai/tunelistview.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/formstyle.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -15,10 +16,8 @@ namespace orvella {
 
 namespace {
 
-constexpr int padding = 10;
-constexpr int lineSpacing = 2;
+constexpr int cardPadding = 10;
 constexpr int gapBelow = 14;
-constexpr int chevronSide = 11;
 
 QFont dayFont()
 {
@@ -27,13 +26,8 @@ QFont dayFont()
 
 int measureCard()
 {
-    return padding + QFontMetrics(dayFont()).height() + lineSpacing +
-        QFontMetrics(EditingType::caption()).height() + padding;
-}
-
-bool isLast(const QModelIndex &index)
-{
-    return index.row() + 1 >= index.model()->rowCount();
+    return cardPadding + QFontMetrics(dayFont()).height() + rowLineGap +
+        QFontMetrics(EditingType::caption()).height() + cardPadding;
 }
 
 } // namespace
@@ -55,7 +49,7 @@ QRect HistoryRowDelegate::cardRect(const QRect &item, const QModelIndex &) const
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int width = m_view ? m_view->viewport()->width() : 0;
-    return {width, m_cardHeight + (isLast(index) ? 0 : gapBelow)};
+    return {width, m_cardHeight + (isLastRow(index) ? 0 : gapBelow)};
 }
 
 void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -72,49 +66,42 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter->fillPath(path, index.row() == m_pressedRow ? colours.surfaceSunk : colours.surface);
+    painter->fillPath(path, m_press.isPressed(index) ? colours.surfaceSunk : colours.surface);
     painter->setPen(QPen(focused ? colours.accent : colours.border, 1));
     painter->drawPath(path);
 
-    const QRect inner = card.adjusted(padding, padding, -padding, -padding);
-    const QRect chevron(inner.right() - chevronSide + 1, inner.center().y() - chevronSide / 2, chevronSide,
-                        chevronSide);
+    const QRect inner = card.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
+    const QRect chevron(inner.right() - tuneChevronSide + 1, inner.center().y() - tuneChevronSide / 2,
+                        tuneChevronSide, tuneChevronSide);
     paintTuneGlyph(*painter, TuneGlyph::ChevronRight, QRectF(chevron), colours.faint);
 
     const int textWidth = std::max(0, chevron.left() - 8 - inner.left());
     const QFontMetrics dayMetrics(dayFont());
     const QRect dayLine(inner.left(), inner.top(), textWidth, dayMetrics.height());
-    painter->setFont(dayFont());
-    painter->setPen(colours.text);
-    painter->drawText(
-        dayLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        dayMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+    paintElidedLine(*painter, dayLine, index.data(Qt::DisplayRole).toString(), dayFont(), colours.text);
 
     const QFont caption = EditingType::caption();
     const QFontMetrics captionMetrics(caption);
-    const QRect summaryLine(inner.left(), dayLine.bottom() + 1 + lineSpacing, textWidth,
+    const QRect summaryLine(inner.left(), dayLine.bottom() + 1 + rowLineGap, textWidth,
                             captionMetrics.height());
-    painter->setFont(caption);
-    painter->setPen(colours.muted);
-    painter->drawText(summaryLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      captionMetrics.elidedText(index.data(HistoryListModel::SummaryRole).toString(),
-                                                Qt::ElideRight, textWidth));
+    paintElidedLine(*painter, summaryLine, index.data(HistoryListModel::SummaryRole).toString(), caption,
+                    colours.muted);
     painter->restore();
 }
 
 bool HistoryRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                      const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const PointerStep step = PointerStep::of(*event);
+    if (step.kind == PointerStep::Other)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const bool onCard = mouse->button() == Qt::LeftButton &&
-        cardRect(option.rect, index).contains(mouse->position().toPoint());
-    const int pressed = m_pressedRow;
-    m_pressedRow = event->type() == QEvent::MouseButtonPress && onCard ? index.row() : -1;
+    const bool onCard = step.left && hitsControl(cardRect(option.rect, index), step.at.toPoint());
+    if (step.isPress())
+        m_press.press(index, onCard);
+    const bool clicked = step.isRelease() && m_press.release(index, onCard);
     if (m_view)
         m_view->viewport()->update();
-    if (event->type() == QEvent::MouseButtonRelease && onCard && pressed == index.row() && m_onClick)
+    if (clicked && m_onClick)
         m_onClick(index);
     return onCard;
 }

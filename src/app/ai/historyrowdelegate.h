@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/drawing/paintedrow.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -35,7 +37,7 @@ private:
     std::function<void(const QModelIndex &index)> m_onClick;
     // Every card is as tall: measured once, not for each of many rows.
     int m_cardHeight;
-    int m_pressedRow = -1;
+    ControlPress<> m_press;
 };
 
 } // namespace orvella

@@ -1,7 +1,7 @@
 #include "app/ai/tunebuttonrow.h"
 
 #include "app/ai/tunelistview.h"
-#include "kit/drawing/wrappedtext.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
@@ -18,8 +18,7 @@ namespace {
 
 constexpr int insetX = 12;
 constexpr int insetY = 8;
-constexpr int spacing = 8;
-constexpr int lineSpacing = 2;
+constexpr int buttonGap = 8;
 constexpr int buttonSide = 18;
 
 } // namespace
@@ -54,14 +53,14 @@ TuneButtonRowDelegate::Layout TuneButtonRowDelegate::layoutOf(const QModelIndex 
     const int width = m_view ? m_view->viewport()->width() : item.width();
     const int left = item.left() + insetX;
     const int right = item.left() + width - insetX;
-    const int textWidth = std::max(right - buttonSide - spacing - left, 20);
+    const int textWidth = std::max(right - buttonSide - buttonGap - left, 20);
     const int top = item.top() + insetY;
     layout.text = QRect(left, top, textWidth,
                         wrappedHeight(m_textMetrics, index.data(Qt::DisplayRole).toString(), textWidth));
     int bottom = layout.text.bottom() + 1;
     const QString subtitle = index.data(TuneRoles::Subtitle).toString();
     if (!subtitle.isEmpty()) {
-        layout.subtitle = QRect(left, bottom + lineSpacing, textWidth, m_subtitleMetrics.height());
+        layout.subtitle = QRect(left, bottom + rowLineGap, textWidth, m_subtitleMetrics.height());
         bottom = layout.subtitle.bottom() + 1;
     }
     const int contentHeight = std::max(bottom - top, buttonSide);
@@ -102,17 +101,14 @@ void TuneButtonRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       index.data(Qt::DisplayRole).toString());
     if (!layout.subtitle.isEmpty()) {
-        painter->setFont(m_subtitleFont);
-        painter->setPen(colours.faint);
-        painter->drawText(layout.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          m_subtitleMetrics.elidedText(index.data(TuneRoles::Subtitle).toString(),
-                                                       Qt::ElideRight, layout.subtitle.width()));
+        paintElidedLine(*painter, layout.subtitle, index.data(TuneRoles::Subtitle).toString(), m_subtitleFont,
+                        colours.faint);
     }
 
     QColor glyph = colours.faint;
     if (!index.data(TuneRoles::ButtonEnabled).toBool())
         glyph.setAlphaF(0.45f);
-    else if (index.row() == m_pressedRow)
+    else if (m_press.isPressed(index))
         glyph = glyph.darker(130);
     paintTuneGlyph(*painter, m_look.glyph, QRectF(layout.button).adjusted(2, 2, -2, -2), glyph,
                    colours.surface);
@@ -137,17 +133,17 @@ QRect TuneButtonRowDelegate::buttonRect(const QModelIndex &index) const
 bool TuneButtonRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
                                         const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const PointerStep step = PointerStep::of(*event);
+    if (step.kind == PointerStep::Other)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const bool onButton = mouse->button() == Qt::LeftButton &&
-        layoutOf(index, option.rect).button.contains(mouse->position().toPoint()) &&
+    const bool onButton = step.left && hitsControl(layoutOf(index, option.rect).button, step.at.toPoint()) &&
         index.data(TuneRoles::ButtonEnabled).toBool();
-    const int pressed = m_pressedRow;
-    m_pressedRow = event->type() == QEvent::MouseButtonPress && onButton ? index.row() : -1;
+    if (step.isPress())
+        m_press.press(index, onButton);
+    const bool clicked = step.isRelease() && m_press.release(index, onButton);
     if (m_view)
         m_view->viewport()->update();
-    if (event->type() == QEvent::MouseButtonRelease && onButton && pressed == index.row() && m_onButton)
+    if (clicked && m_onButton)
         m_onButton(index);
     return onButton;
 }
@@ -155,13 +151,11 @@ bool TuneButtonRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
 bool TuneButtonRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                       const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event->type() == QEvent::ToolTip && index.isValid() &&
-        layoutOf(index, option.rect).button.contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), plainToolTip(index.data(Qt::ToolTipRole).toString()), view);
-        return true;
+    if (event->type() == QEvent::ToolTip) {
+        const bool onButton =
+            index.isValid() && hitsControl(layoutOf(index, option.rect).button, event->pos());
+        showControlToolTip(*event, view, onButton ? index.data(Qt::ToolTipRole).toString() : QString());
     }
-    if (event->type() == QEvent::ToolTip)
-        QToolTip::hideText();
     return event->type() == QEvent::ToolTip;
 }
 

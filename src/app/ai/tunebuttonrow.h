@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ai/tuneglyphs.h"
+#include "kit/drawing/paintedrow.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -56,7 +57,7 @@ private:
     QFont m_subtitleFont;
     QFontMetrics m_textMetrics;
     QFontMetrics m_subtitleMetrics;
-    int m_pressedRow = -1;
+    ControlPress<> m_press;
 };
 
 } // namespace orvella

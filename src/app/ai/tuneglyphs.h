@@ -11,6 +11,9 @@ namespace orvella {
 
 enum class TuneGlyph { ChevronLeft, ChevronRight, ChevronDown, XmarkCircle, UturnBackward };
 
+// The side of the chevron at the end of a card of the lists.
+inline constexpr int tuneChevronSide = 11;
+
 // `cutout` is the colour of the cross inside the filled circle.
 void paintTuneGlyph(QPainter &painter, TuneGlyph glyph, const QRectF &box, const QColor &colour,
                     const QColor &cutout = QColor());

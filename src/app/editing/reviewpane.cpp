@@ -6,6 +6,7 @@
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/help/updateshelpview.h"
 #include "kit/marks/aiedgeglow.h"
 #include "kit/theme/helpstyle.h"
@@ -395,9 +396,9 @@ bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
-    const QRect button = m_delegate->strikeButtonRect(index).adjusted(-4, -4, 4, 4);
-    if (mouse->button() != Qt::LeftButton || button.isEmpty() ||
-        !button.contains(mouse->position().toPoint()))
+    // The button is a word of small text: a pointer reaches it a little beyond.
+    if (mouse->button() != Qt::LeftButton ||
+        !hitsControl(m_delegate->strikeButtonRect(index), mouse->position().toPoint(), 4))
         return QWidget::eventFilter(watched, event);
     const SuggestionRow *row = m_rows->rowAt(index);
     if (row)

@@ -3,7 +3,7 @@
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/ruletexts.h"
 #include "kit/drawing/drawing.h"
-#include "kit/drawing/wrappedtext.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -27,6 +27,8 @@ constexpr qreal listInset = 10;
 constexpr qreal rowInsetX = 12;
 constexpr qreal rowInsetY = 4 + 5;
 constexpr QMarginsF badgePadding {6, 2, 6, 2};
+// The pause button is a line of small text: a pointer reaches it a little beyond.
+constexpr qreal pauseReach = 4;
 
 QString footerText(const Rule &rule)
 {
@@ -170,19 +172,19 @@ QRect RuleDelegate::pauseButtonRect(const QModelIndex &index) const
     const Rule *rule = ruleOf(index);
     if (!rule || !m_view)
         return {};
-    return layoutOf(*rule, m_view->visualRect(index)).button.toAlignedRect();
+    return controlRect(layoutOf(*rule, m_view->visualRect(index)).button);
 }
 
 bool RuleDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
+    const PointerStep step = PointerStep::of(*event);
+    if (!step.isRelease())
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
     const Rule *rule = ruleOf(index);
-    if (mouse->button() != Qt::LeftButton || !rule)
+    if (!step.left || !rule)
         return false;
-    if (!layoutOf(*rule, option.rect).button.adjusted(-4, -4, 4, 4).contains(mouse->position()))
+    if (!hitsControl(layoutOf(*rule, option.rect).button, step.at, pauseReach))
         return false;
     // The rule as this row shows it; the callback may change the rows.
     const Rule shown = *rule;
@@ -196,8 +198,8 @@ bool RuleDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
 {
     const Rule *rule = ruleOf(index);
     if (event->type() == QEvent::ToolTip && rule &&
-        layoutOf(*rule, option.rect).button.adjusted(-4, -4, 4, 4).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), plainToolTip(RuleTexts::pauseToolTip(*rule)), view);
+        hitsControl(layoutOf(*rule, option.rect).button, event->pos(), pauseReach)) {
+        showControlToolTip(*event, view, RuleTexts::pauseToolTip(*rule));
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

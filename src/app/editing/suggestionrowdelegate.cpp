@@ -3,7 +3,7 @@
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
-#include "kit/drawing/wrappedtext.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/pills/labels.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -31,7 +31,7 @@ constexpr qreal columnSpacing = 10;
 constexpr QMarginsF tagPadding {5, 2, 5, 2};
 constexpr QMarginsF pillPadding {6, 2.5, 6, 2.5};
 
-QFont titleFont(const QWidget &, bool struck = false)
+QFont lineTitleFont(const QWidget &, bool struck = false)
 {
     QFont font = systemFont(13, QFont::Medium);
     font.setStrikeOut(struck);
@@ -195,9 +195,9 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     const qreal middle = std::max<qreal>(layout.button.left() - 2 * columnSpacing - left, 40);
     qreal bottom = y;
     const qreal titleHeight = row.editable
-        ? SuggestionTitleEdit::heightFor(titleFont(view), ServiceText::capped(row.fieldText, ServiceText::lineLimit),
-                                         middle)
-        : wrappedHeight(titleFont(view, row.struck), row.text, middle);
+        ? SuggestionTitleEdit::heightFor(lineTitleFont(view),
+                                         ServiceText::capped(row.fieldText, ServiceText::lineLimit), middle)
+        : wrappedHeight(lineTitleFont(view, row.struck), row.text, middle);
     layout.title = QRectF(left, y, middle, titleHeight);
     bottom = layout.title.bottom();
     if (row.reason) {
@@ -284,7 +284,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     }
     painter->setOpacity(faded);
     if (!row->editable) {
-        painter->setFont(titleFont(view, row->struck));
+        painter->setFont(lineTitleFont(view, row->struck));
         painter->setPen(row->struck ? colours.faint : colours.text);
         painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
     }
@@ -356,7 +356,7 @@ QRect SuggestionRowDelegate::strikeButtonRect(const QModelIndex &index) const
     const SuggestionRow *row = rowOf(index);
     if (!row || row->kind != SuggestionRow::Kind::Line || !m_view)
         return {};
-    return layoutOf(*row, m_view->visualRect(index)).button.toAlignedRect();
+    return controlRect(layoutOf(*row, m_view->visualRect(index)).button);
 }
 
 QWidget *SuggestionRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -364,7 +364,7 @@ QWidget *SuggestionRowDelegate::createEditor(QWidget *parent, const QStyleOption
 {
     auto *editor = new SuggestionTitleEdit(parent);
     if (m_view)
-        editor->setFont(titleFont(*m_view));
+        editor->setFont(lineTitleFont(*m_view));
     const QPersistentModelIndex persistent(index);
     connect(editor, &QTextEdit::textChanged, this, [this, editor, persistent] {
         // Every change is stored at once, whole and untrimmed.

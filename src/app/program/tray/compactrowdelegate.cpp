@@ -4,6 +4,7 @@
 #include "app/program/tray/traystate.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr qreal bodySize = 13;
 
-QFont titleFont()
+QFont rowTitleFont()
 {
     return textStyleFont(TextStyle::Body);
 }
@@ -63,11 +64,8 @@ QStringList twoLines(const QString &text, const QFont &font, qreal width)
     return lines;
 }
 
-bool hits(const QRectF &rect, const QPointF &position)
-{
-    // A small button: its hit area reaches a little beyond what is drawn.
-    return !rect.isEmpty() && rect.adjusted(-4, -4, 4, 4).contains(position);
-}
+// A small button: its hit area reaches a little beyond what is drawn.
+constexpr qreal buttonReach = 4;
 
 const Item *itemAt(const QModelIndex &index)
 {
@@ -80,7 +78,7 @@ const Item *itemAt(const QModelIndex &index)
 CompactRowGeometry CompactRowGeometry::of(const Item &item, qreal top, qreal width)
 {
     CompactRowGeometry g;
-    const QFont body = titleFont();
+    const QFont body = rowTitleFont();
     const QFontMetricsF bodyMetrics(body);
     const qreal side = symbolSide(bodySize);
     const qreal lineHeight = bodyMetrics.lineSpacing();
@@ -133,7 +131,7 @@ void CompactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     Icons::paint(*painter, done ? u"checkmark.circle.fill"_s : u"circle"_s, g.check,
                  done ? colours.accent : colours.muted);
 
-    const QFont body = titleFont();
+    const QFont body = rowTitleFont();
     const QFontMetricsF bodyMetrics(body);
     painter->setFont(body);
     painter->setPen(done ? colours.muted : colours.text);
@@ -175,7 +173,7 @@ bool CompactRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     const CompactRowGeometry g = CompactRowGeometry::of(*item, rect.top(), rect.width());
     const QPointF at = event->pos() - QPointF(rect.left(), 0);
     QString text;
-    if (hits(g.check, at))
+    if (hitsControl(g.check, at, buttonReach))
         text = toggleToolTip(*item);
     else if (g.title.contains(at))
         text = item->title;
@@ -187,25 +185,21 @@ bool CompactRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
 bool CompactRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                      const QModelIndex &index)
 {
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
+    const PointerStep step = PointerStep::of(*event, true);
+    if (step.kind == PointerStep::Other)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
     const Item *item = itemAt(index);
-    if (!item || mouse->button() != Qt::LeftButton)
+    if (!item || !step.left)
         return false;
     const QRectF rect(option.rect);
     const CompactRowGeometry g = CompactRowGeometry::of(*item, rect.top(), rect.width());
-    const bool onButton = hits(g.check, mouse->position() - QPointF(rect.left(), 0));
-    if (type != QEvent::MouseButtonRelease) {
-        m_pressed = onButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    const bool onButton = hitsControl(g.check, step.at - QPointF(rect.left(), 0), buttonReach);
+    if (step.isPress()) {
+        m_press.press(index, onButton);
         // The row takes the pointer, and does nothing else.
         return true;
     }
-    const bool act = onButton && m_pressed == index;
-    m_pressed = QPersistentModelIndex();
-    if (act) {
+    if (m_press.release(index, onButton)) {
         // A copy: the receivers change the model under the row.
         const Item toggled = *item;
         Q_EMIT toggleRequested(toggled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/drawing/paintedrow.h"
 #include "model/item.h"
 
 #include <QPersistentModelIndex>
@@ -57,7 +58,7 @@ protected:
 
 private:
     // A press on a done button, so that only a release over the same one ticks.
-    QPersistentModelIndex m_pressed;
+    ControlPress<> m_press;
 };
 
 } // namespace orvella

@@ -3,6 +3,7 @@
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/itemrowpainter.h"
 #include "kit/drawing/drawing.h"
+#include "kit/drawing/paintedrow.h"
 #include "kit/pills/labels.h"
 #include "kit/theme/theme.h"
 #include "model/servicetext.h"
@@ -41,10 +42,7 @@ QColor withAlpha(QColor colour, qreal alpha)
 }
 
 // Controls are small: their hit areas reach a little beyond what is drawn.
-bool hits(const QRectF &rect, const QPointF &position)
-{
-    return !rect.isEmpty() && rect.adjusted(-3, -3, 3, 3).contains(position);
-}
+constexpr qreal controlReach = 3;
 
 } // namespace
 
@@ -171,11 +169,11 @@ ItemRowDelegate::Area ItemRowDelegate::areaAt(const QWidget &view, const ListRow
     const ItemRowStyle style =
         ItemRowStyle::of(*row.item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
     const ItemRowGeometry g = rows.layout(*row.item, style, rect, columnsFor(view, listModelOf(view), rect.width()));
-    if (hits(g.check, position))
+    if (hitsControl(g.check, position, controlReach))
         return Area::Check;
-    if (hits(g.flag, position))
+    if (hitsControl(g.flag, position, controlReach))
         return Area::Flag;
-    if (!g.link.isEmpty() && g.link.contains(position))
+    if (hitsControl(g.link, position))
         return Area::Link;
     return Area::None;
 }
@@ -190,9 +188,9 @@ QString ItemRowDelegate::toolTipAt(const QWidget &view, const ListRow &row, cons
     const ItemRowStyle style =
         ItemRowStyle::of(item, row.sectionRedundant, true, m_today(), paletteOf(view), m_dates);
     const ItemRowGeometry g = rows.layout(item, style, rect, columnsFor(view, listModelOf(view), rect.width()));
-    if (hits(g.check, position))
+    if (hitsControl(g.check, position, controlReach))
         return style.checkToolTip;
-    if (hits(g.flag, position))
+    if (hitsControl(g.flag, position, controlReach))
         return style.flagToolTip;
     if (g.title.contains(position))
         return ServiceText::shownLine(item.title);
@@ -228,25 +226,20 @@ bool ItemRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
 bool ItemRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                   const QModelIndex &index)
 {
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
+    const PointerStep step = PointerStep::of(*event, true);
+    if (step.kind == PointerStep::Other)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
     const ListRow *row = rowOf(index);
-    if (!row || !option.widget || mouse->button() != Qt::LeftButton)
+    if (!row || !option.widget || !step.left)
         return false;
-    const Area area = areaAt(*option.widget, *row, QRectF(option.rect), mouse->position());
-    if (type != QEvent::MouseButtonRelease) {
-        m_pressed = area;
-        m_pressedIndex = index;
-        return area != Area::None;
+    const Area area = areaAt(*option.widget, *row, QRectF(option.rect), step.at);
+    const std::optional<Area> control = area != Area::None ? std::optional(area) : std::nullopt;
+    if (step.isPress()) {
+        m_press.press(index, control);
+        return control.has_value();
     }
-    const bool act = area != Area::None && area == m_pressed && m_pressedIndex == index;
-    m_pressed = Area::None;
-    m_pressedIndex = QPersistentModelIndex();
-    if (!act)
-        return area != Area::None;
+    if (!m_press.release(index, control))
+        return control.has_value();
     // A copy: the signal's receivers may change the model under the row.
     const Item item = *row->item;
     switch (area) {

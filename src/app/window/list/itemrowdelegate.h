@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/list/itemrowpainter.h"
+#include "kit/drawing/paintedrow.h"
 #include "model/item.h"
 #include "model/shortdateformat.h"
 
@@ -67,8 +68,7 @@ private:
     MotionDriver &m_motion;
     std::function<QDate()> m_today;
     // The control a press began on, so that only a release over the same one acts.
-    Area m_pressed = Area::None;
-    QPersistentModelIndex m_pressedIndex;
+    ControlPress<Area> m_press;
     mutable std::optional<RowMetrics> m_metrics;
     // The widest title's need, capped, and the columns last decided from it.
     mutable std::optional<qreal> m_widestTitle;

@@ -53,7 +53,7 @@ ProposalDelta lineOf(const QString &description, qsizetype position)
     } else {
         json.remove(u"reason"_s);
     }
-    return ProposalDelta::decode(json, position);
+    return ProposalDelta::decode(QJsonDocument(json).toJson(QJsonDocument::Compact), position);
 }
 
 Proposal proposalOf(const QStringList &descriptions, std::optional<QString> agent = std::nullopt)
