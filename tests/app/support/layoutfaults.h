@@ -334,8 +334,10 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
         collectRowFaults(*view, faults);
 
     // A framed button's text keeps clear of its frame.
+    // (A button drawn as a link has no frame.)
     if (const auto *button = qobject_cast<const QPushButton *>(&widget);
-        button && !button->isFlat() && !button->text().isEmpty()) {
+        button && !button->isFlat() && !button->text().isEmpty() &&
+        !button->styleSheet().contains(QStringLiteral("border: none"))) {
         constexpr int clearance = 10;
         QString text = button->text();
         text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
