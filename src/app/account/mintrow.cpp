@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,7 @@ MintRow::MintRow(QWidget *parent)
     entryLayout->setSpacing(6);
 
     auto *line = new QHBoxLayout;
+    m_line = line;
     line->setSpacing(8);
     line->addWidget(new SymbolView(u"plus.circle"_s, qRound(QFontMetrics(systemFont(13)).height() * 0.9),
                                    &Palette::faint, m_entry));
@@ -41,6 +43,9 @@ MintRow::MintRow(QWidget *parent)
     m_generate = new QPushButton(u"Generate token"_s, m_entry);
     line->addWidget(m_generate);
     entryLayout->addLayout(line);
+    m_buttonLine = new QHBoxLayout;
+    m_buttonLine->addStretch(1);
+    entryLayout->addLayout(m_buttonLine);
 
     m_failure =
         new NoticeLine(u"exclamationmark.triangle.fill"_s, systemFont(11), &Palette::overdue, m_entry);
@@ -69,6 +74,36 @@ void MintRow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyFieldColours();
+}
+
+void MintRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButton();
+}
+
+void MintRow::placeButton()
+{
+    const QMargins margins = m_entry->layout()->contentsMargins();
+    QWidget *symbolView = m_line->itemAt(0)->widget();
+    const int symbol = symbolView->sizeHint().width();
+    // The hint's advance and the field's own margins round its text.
+    const int field = QFontMetrics(m_name->font()).horizontalAdvance(m_name->placeholderText()) + 12;
+    const int needed = margins.left() + symbol + m_line->spacing() + field + m_line->spacing() +
+                       m_generate->sizeHint().width() + margins.right();
+    const bool beside = width() >= needed;
+    // Narrower still, the field takes the symbol's room too.
+    symbolView->setVisible(width() >= margins.left() + symbol + m_line->spacing() + field + margins.right());
+    if (beside == m_buttonBeside)
+        return;
+    m_buttonBeside = beside;
+    if (beside) {
+        m_buttonLine->removeWidget(m_generate);
+        m_line->addWidget(m_generate);
+    } else {
+        m_line->removeWidget(m_generate);
+        m_buttonLine->addWidget(m_generate);
+    }
 }
 
 void MintRow::applyFieldColours()

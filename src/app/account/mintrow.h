@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -47,8 +48,13 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // "Generate token" beside the field where its hint fits beside the
+    // button, on a line of its own below where it does not.
+    void placeButton();
+
     // The field sits on the row's own background, in our colours rather than the desktop's text-field ones.
     void applyFieldColours();
     void updateButton();
@@ -57,6 +63,9 @@ private:
     QWidget *m_entry;
     QLineEdit *m_name;
     QPushButton *m_generate;
+    QHBoxLayout *m_line;
+    QHBoxLayout *m_buttonLine;
+    bool m_buttonBeside = true;
     NoticeLine *m_failure;
     NoticeLine *m_notice;
     bool m_busy = false;

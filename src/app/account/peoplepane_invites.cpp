@@ -47,12 +47,17 @@ QWidget *PeoplePane::buildInviteBlock()
     m_code = new ToneLabel(QString(), monospacedFont(12), &Palette::muted, m_mintedBox);
     m_code->setObjectName(u"code"_s);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lifetime = new ToneLabel(QString(), systemFont(11), &Palette::faint, m_mintedBox);
+    m_lifetime = new ToneLabel(QString(), systemFont(11), &Palette::muted, m_mintedBox);
     m_lifetime->setObjectName(u"lifetime"_s);
+    // The code over its lifetime beside the button, so the row fits the
+    // narrowest pane.
+    auto *codeLines = new QVBoxLayout;
+    codeLines->setSpacing(0);
+    codeLines->addWidget(m_code);
+    codeLines->addWidget(m_lifetime);
     auto *copyRow = new QHBoxLayout;
-    copyRow->addWidget(m_copy);
-    copyRow->addWidget(m_code);
-    copyRow->addWidget(m_lifetime);
+    copyRow->addWidget(m_copy, 0, Qt::AlignVCenter);
+    copyRow->addLayout(codeLines);
     copyRow->addStretch();
     auto *minted = new QVBoxLayout(m_mintedBox);
     minted->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +108,7 @@ QWidget *PeoplePane::buildPeopleBlock()
     auto *block = new QWidget;
     block->setObjectName(u"peopleBlock"_s);
     auto *heading = new ToneLabel(PeopleWords::title.toString().toUpper(), systemFont(11, QFont::DemiBold),
-                                  &Palette::faint, block);
+                                  &Palette::muted, block);
     m_nobody = new ToneLabel(PeopleWords::empty.toString(), systemFont(12), &Palette::muted, block);
     m_nobody->setObjectName(u"nobody"_s);
     m_nobody->setWordWrap(true);
@@ -124,7 +129,7 @@ QWidget *PeoplePane::buildInvitesBlock()
     m_invitesBlock = new QWidget;
     m_invitesBlock->setObjectName(u"invitesBlock"_s);
     auto *heading = new ToneLabel(PeopleTexts::invitesHeading.toString(), systemFont(11, QFont::DemiBold),
-                                  &Palette::faint, m_invitesBlock);
+                                  &Palette::muted, m_invitesBlock);
     m_invitesList = new PeopleRowList(PeopleRowStyle::Plain, 8, m_invitesBlock);
     m_invitesList->setObjectName(u"invitesList"_s);
     auto *layout = new QVBoxLayout(m_invitesBlock);

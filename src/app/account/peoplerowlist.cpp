@@ -188,19 +188,18 @@ void PeopleRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const QRect box = layout.actions.at(i);
         const bool hovered = row.enabled && rowHovered && box.contains(cursor);
         if (action.prominent) {
-            QColor fill = colours.accent;
+            // The look of every filled button of the program (the review's
+            // "Accept all", a card's answer): white on the tint, deepened
+            // where the scheme's accent is too light for white.
+            QColor fill = fillUnderWhite(colours.accent);
             if (!row.enabled)
-                fill.setAlphaF(0.4);
+                fill.setAlphaF(0.45f);
             else if (hovered)
-                fill = fill.lighter(112);
+                fill = fill.darker(110); // deeper still, so the white keeps reading
             QPainterPath shape;
             shape.addRoundedRect(QRectF(box), 5, 5);
             painter->fillPath(shape, fill);
-            // White on a deep accent, the window's ground on a light one.
-            const QColor white(Qt::white);
-            painter->setPen(contrastRatio(white, colours.accent) >= contrastRatio(colours.bg, colours.accent)
-                                ? white
-                                : colours.bg);
+            painter->setPen(row.enabled ? QColor(Qt::white) : QColor(255, 255, 255, 180));
         } else {
             painter->setPen(!row.enabled ? colours.faint : hovered ? colours.text : colours.muted);
         }

@@ -235,7 +235,12 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
         const QFontMetrics caption(captionFont());
         const QSize starSize = card.highPriority ? PriorityStars::starsSize(highStars) : QSize();
         const QSize chipSize = card.focused ? FocusChip::chipSize() : QSize();
-        const int dueWidth = card.due ? caption.horizontalAdvance(*card.due) + 2 : 0;
+        // Whole pixels up from the text's true advance: a rectangle of the
+        // rounded advance can be a fraction short, and the text is cut to "Le…".
+        const auto advance = [](const QString &text) {
+            return int(std::ceil(QFontMetricsF(captionFont()).horizontalAdvance(text)));
+        };
+        const int dueWidth = card.due ? advance(*card.due) : 0;
         const bool anyDetail = !card.source.isEmpty() || card.due || card.highPriority || card.focused;
         if (anyDetail) {
             const int rowHeight = std::max({caption.height(), starSize.height(), chipSize.height()});
@@ -255,7 +260,7 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
             };
             if (!card.source.isEmpty()) {
                 const int room = std::max(0, inner - fixed - parts * detailSpacing);
-                g.source = place(std::min(caption.horizontalAdvance(card.source), room), caption.height());
+                g.source = place(std::min(advance(card.source), room), caption.height());
             }
             if (card.due)
                 g.due = place(dueWidth, caption.height());

@@ -7,6 +7,7 @@
 #include "kit/theme/theme.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -39,7 +40,11 @@ AlertDialog::AlertDialog(const QString &title, QWidget *window)
 {
     useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
-    setOutsideWindowTitle(*this, title);
+    // The question is the alert's first line; the window manager's title bar
+    // names only the program, as a question of any length would be cut there.
+    // Screen readers take the question as the alert's name.
+    setWindowTitle(QCoreApplication::applicationName());
+    setAccessibleName(shownText(title, TextPlace::OneLine));
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setFont(systemFont(13, QFont::Bold));
     m_message->setObjectName(QStringLiteral("message"));

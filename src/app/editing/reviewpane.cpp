@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVariantAnimation>
@@ -60,6 +61,16 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
         return trigger != CurrentChanged && QListView::edit(index, trigger, event);
+    }
+
+    // A list that flows down lays its rows out again only when its height
+    // changes: a narrower window kept each line at the height of the wider
+    // one, and what wrapped onto a new line was cut.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QListView::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            scheduleDelayedItemsLayout();
     }
 
     void updateGeometries() override

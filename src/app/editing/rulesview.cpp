@@ -7,11 +7,13 @@
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/rules/rulecomposer.h"
+#include "kit/theme/controledgestyle.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -275,7 +277,8 @@ void RulesView::showMenuFor(const QModelIndex &index, const QPoint &globalPositi
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(RuleTexts::pauseTitle(rule), this, [this, rule] { togglePause(rule); });
     menu->addSeparator();
-    menu->addAction(u"Delete"_s, this, [this, rule] { confirmDelete(rule); });
+    QAction *remove = menu->addAction(u"Delete"_s, this, [this, rule] { confirmDelete(rule); });
+    remove->setProperty(ControlEdgeStyle::destructiveProperty, true);
     menu->popup(globalPosition);
 }
 

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -179,12 +180,18 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     const QSizeF tagSize =
         QSizeF(tagMetrics.horizontalAdvance(row.verb), tagMetrics.height()).grownBy(tagPadding);
     layout.tag = QRectF(QPointF(sideMargin, y + 2), tagSize);
+    // One tag column, as wide as the widest verb, so the titles after "Add"
+    // and after "Done" start at one x.
+    qreal tagColumn = tagSize.width();
+    for (const UpdatesHelp::Kind &kind : UpdatesHelp::kinds())
+        tagColumn = std::max(tagColumn, tagMetrics.horizontalAdvance(kind.verb) + tagPadding.left() +
+                                            tagPadding.right());
 
     const QFontMetricsF buttonMetrics(systemFont(12, QFont::DemiBold));
     const QSizeF buttonSize(buttonMetrics.horizontalAdvance(buttonTitle(row)) + 4, buttonMetrics.height());
     layout.button = QRectF(QPointF(width - sideMargin - buttonSize.width(), y), buttonSize);
 
-    const qreal left = layout.tag.right() + columnSpacing;
+    const qreal left = layout.tag.left() + std::ceil(tagColumn) + columnSpacing;
     const qreal middle = std::max<qreal>(layout.button.left() - 2 * columnSpacing - left, 40);
     qreal bottom = y;
     const qreal titleHeight = row.editable

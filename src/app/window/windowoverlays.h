@@ -42,10 +42,12 @@ public:
     FlashBadge *flashBadge() const { return m_flash; }
     UndoToast *toast() const { return m_toast; }
 
-    // The toast keeps one width whatever its message, so Undo stays where the
-    // pointer expects it, and sits over `lane` (the list column) rather than
-    // over the detail column's buttons.
-    static constexpr int toastWidth = 380;
+    // The toast's width follows its lane, not its message, so Undo stays where
+    // the pointer expects it: it sits over `lane` (the list column) rather
+    // than over the detail column's buttons, and takes what the lane allows,
+    // up to `toastWidth`, so a long message is cut only where the lane is
+    // narrow.
+    static constexpr int toastWidth = 640;
     void setToastLane(QWidget *lane);
 
     // Where the offline badge and the announcement are shown: within

@@ -1,7 +1,9 @@
 #include "kit/theme/controledgestyle.h"
 
 #include "kit/drawing/paletteicon.h"
+#include "kit/theme/theme.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOption>
@@ -137,6 +139,22 @@ void ControlEdgeStyle::drawComplexControl(ComplexControl control, const QStyleOp
 void ControlEdgeStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
+    if (element == CE_MenuItem && widget) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+            item && !item->state.testFlag(State_Selected) && item->state.testFlag(State_Enabled)) {
+            const QString shown = item->text.section(u'\t', 0, 0);
+            for (const QAction *action : widget->actions()) {
+                if (!action->property(destructiveProperty).toBool() || action->text() != shown)
+                    continue;
+                QStyleOptionMenuItem marked(*item);
+                const QColor warning = paletteOf(*widget).overdue;
+                for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+                    marked.palette.setColor(role, warning);
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element != CE_PushButton || !option || !option->state.testFlag(State_HasFocus) ||
         !option->state.testFlag(State_KeyboardFocusChange))
@@ -147,6 +165,20 @@ void ControlEdgeStyle::drawControl(ControlElement element, const QStyleOption *o
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 4, 4);
     painter->restore();
+}
+
+QSize ControlEdgeStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                         const QWidget *widget) const
+{
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (type != CT_PushButton || !button || button->text.isEmpty() ||
+        button->features.testFlag(QStyleOptionButton::Flat))
+        return result;
+    // `size` is the text and icon; the frame's own width is what Fusion adds.
+    const int frame = 2 * proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget);
+    result.setWidth(std::max(result.width(), size.width() + 2 * buttonTextPadding + frame));
+    return result;
 }
 
 QIcon ControlEdgeStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,

@@ -25,11 +25,22 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    // A menu's action that destroys something, marked with this property set
+    // to true, is worded in the scheme's warning colour.
+    static constexpr const char *destructiveProperty = "destructive";
+
     // A push button the keyboard is on gets a ring: Fusion's own focus mark
     // is the frame it also draws around the default button, so on that one
     // focus would not show.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    // A push button keeps `buttonTextPadding` clear each side of its text:
+    // Fusion pads only its narrowest width, so "Save" sat well inside its
+    // frame while a longer title ran almost onto it.
+    static constexpr int buttonTextPadding = 14;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget = nullptr) const override;
+
     // A tool bar's overflow button and a calendar's month arrows show our
     // chevrons: Fusion's are image files, and reading them would load Qt's
     // image plugins while the main window is first built.

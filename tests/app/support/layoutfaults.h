@@ -6,8 +6,10 @@
 // and popups outside the screen, texts too faint against what is behind
 // them, scroll areas inside scroll areas along the same axis, scroll bars
 // with nothing to scroll, two areas of one column each scrolling on its own,
-// texts drawn over texts, list rows given less height than they draw and
-// content taller than the box or popup that holds it.
+// texts drawn over texts, list rows given less height than they draw,
+// content taller than the box or popup that holds it, texts cut with "…"
+// while their box has room for the whole, hints cut in their field, and
+// the columns of a list's rows not lining up with the row above's.
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
@@ -20,14 +22,21 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QWidget>
 
+#include "paintedtext.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvella::testsupport {
 
@@ -324,6 +333,24 @@ inline void collectFaults(const QWidget &widget, const QWidget &window, const QI
     if (const auto *view = qobject_cast<const QAbstractItemView *>(&widget))
         collectRowFaults(*view, faults);
 
+    // A framed button's text keeps clear of its frame.
+    // (A button drawn as a link has no frame.)
+    if (const auto *button = qobject_cast<const QPushButton *>(&widget);
+        button && !button->isFlat() && !button->text().isEmpty() &&
+        !button->styleSheet().contains(QStringLiteral("border: none"))) {
+        constexpr int clearance = 10;
+        QString text = button->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        int needed = button->fontMetrics().horizontalAdvance(text) + 2 * clearance;
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4;
+        if (button->width() < needed)
+            faults << QStringLiteral("%1 \"%2\" has its text on its frame: %3 px wide for %4")
+                          .arg(describe(button), text)
+                          .arg(button->width())
+                          .arg(needed);
+    }
+
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(&widget)) {
         if (area->verticalScrollBar()->isVisible() &&
             area->verticalScrollBar()->maximum() == area->verticalScrollBar()->minimum())
@@ -372,6 +399,240 @@ inline void collectOutside(const QWidget &widget, const QWidget &window, QString
     }
 }
 
+// The texts `widget` stands for, whole: what a cut one was cut from.
+inline QStringList wholeTextsOf(const QWidget &widget)
+{
+    QStringList texts {widget.toolTip(), widget.accessibleName(), widget.accessibleDescription(),
+                       widget.property("text").toString()};
+    if (const auto *label = qobject_cast<const QLabel *>(&widget))
+        texts << label->text();
+    if (const auto *field = qobject_cast<const QLineEdit *>(&widget))
+        texts << field->placeholderText() << field->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
+        texts << button->text();
+    const auto *view = qobject_cast<const QAbstractItemView *>(widget.parentWidget());
+    if (view && view->viewport() == &widget && view->model()) {
+        const QAbstractItemModel &model = *view->model();
+        for (int row = 0; row < model.rowCount(view->rootIndex()) && row < 400; ++row)
+            for (int column = 0; column < model.columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = model.index(row, column, view->rootIndex());
+                for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole),
+                                 int(Qt::AccessibleDescriptionRole)}) {
+                    const QVariant value = index.data(role);
+                    texts << value.toString() << value.toStringList();
+                }
+            }
+    }
+    // A spoken row joins its lines: each line is a text of its own too.
+    QStringList pieces;
+    for (const QString &text : std::as_const(texts)) {
+        if (text.isEmpty())
+            continue;
+        pieces << text;
+        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts))
+            pieces << line.split(QStringLiteral(". "), Qt::SkipEmptyParts);
+    }
+    pieces.removeDuplicates();
+    return pieces;
+}
+
+// Texts `widget` paints cut with "…" where the whole text would fit before
+// the next thing painted on its line, or before the widget's edge.
+inline void collectCutWithRoom(QWidget &widget, const QWidget &window, QStringList &faults)
+{
+    const QString ellipsis(QChar(0x2026));
+    const PaintedRecord record = recordPainting(widget);
+    QStringList wholes;
+    bool wholesRead = false;
+    for (const PaintedText &drawn : record.texts) {
+        const QString shown = drawn.text.trimmed();
+        if (!shown.endsWith(ellipsis))
+            continue;
+        const QString kept = shown.chopped(1).trimmed();
+        if (kept.isEmpty())
+            continue;
+        if (!wholesRead) {
+            wholes = wholeTextsOf(widget);
+            wholesRead = true;
+        }
+        // The next thing on the line: another text, a mark, a button.
+        qreal limit = widget.width();
+        const auto onLine = [&drawn](const QRectF &other) {
+            return other.top() < drawn.rect.bottom() - 1 && drawn.rect.top() + 1 < other.bottom();
+        };
+        for (const PaintedText &other : record.texts)
+            if (&other != &drawn && other.rect.left() >= drawn.rect.right() - 1 && onLine(other.rect))
+                limit = std::min(limit, other.rect.left());
+        for (const QRectF &shape : record.shapes)
+            if (shape.left() >= drawn.rect.right() - 1 && onLine(shape))
+                limit = std::min(limit, shape.left());
+        // The widget's own children (a button beside the text) are in the way too.
+        for (const QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QRectF place(child->geometry());
+            if (!child->isWindow() && child->isVisible() && place.left() >= drawn.rect.right() - 1 && onLine(place))
+                limit = std::min(limit, place.left());
+        }
+        const QFontMetricsF metrics(drawn.font);
+        for (const QString &whole : std::as_const(wholes)) {
+            const QString line = whole.trimmed();
+            if (!line.startsWith(kept) || line == shown || line.size() <= kept.size())
+                continue;
+            const qreal needed = metrics.horizontalAdvance(line);
+            if (drawn.rect.left() + needed <= limit) {
+                faults << QStringLiteral("%1 shows \"%2\" in %3 px where \"%4\" needs %5 (at %6,%7 of %8)")
+                              .arg(describe(&widget), shown)
+                              .arg(limit - drawn.rect.left(), 0, 'f', 1)
+                              .arg(line.left(40))
+                              .arg(needed, 0, 'f', 1)
+                              .arg(widget.mapTo(&window, drawn.rect.topLeft().toPoint()).x())
+                              .arg(widget.mapTo(&window, drawn.rect.topLeft().toPoint()).y())
+                              .arg(describe(&window));
+                break;
+            }
+        }
+    }
+}
+
+// An empty field whose hint does not fit in it.
+inline void collectCutHints(const QLineEdit &field, QStringList &faults)
+{
+    if (!field.text().isEmpty() || field.placeholderText().isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    const QRect text = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field)
+                           .marginsRemoved(field.textMargins());
+    // Qt leaves two pixels each side of a field's text.
+    const qreal room = text.width() - 4;
+    const qreal needed = QFontMetricsF(field.font()).horizontalAdvance(field.placeholderText());
+    if (needed > room)
+        faults << QStringLiteral("%1 cuts its hint \"%2\": %3 px in %4")
+                      .arg(describe(&field), field.placeholderText().left(40))
+                      .arg(needed, 0, 'f', 1)
+                      .arg(room, 0, 'f', 1);
+}
+
+// Where the texts of a row start that begin a column: not the rest of a line
+// begun by another text, nor a second line of a wrapped one.
+inline QList<PaintedText> columnStartsIn(const QList<PaintedText> &texts)
+{
+    QList<PaintedText> starts;
+    for (const PaintedText &text : texts) {
+        const qreal space = QFontMetricsF(text.font).horizontalAdvance(u' ');
+        bool continues = false;
+        for (const PaintedText &other : texts) {
+            const bool sameLine = std::abs(other.rect.bottom() - text.rect.bottom()) < 2;
+            const bool runsOn = sameLine && other.rect.right() <= text.rect.left() + 1 &&
+                                text.rect.left() - other.rect.right() <= 2 * space + 1;
+            const bool lineBelow = other.rect.bottom() < text.rect.top() + 1 &&
+                                   std::abs(other.rect.left() - text.rect.left()) < 1;
+            if (&other != &text && (runsOn || lineBelow)) {
+                continues = true;
+                break;
+            }
+        }
+        if (!continues)
+            starts.append(text);
+    }
+    return starts;
+}
+
+// A list whose rows put the same column at different places: a text of a
+// row that starts a few pixels off where a text of the row above starts,
+// while neither their ends nor their middles line up either.
+inline void collectColumnFaults(const QListView &view, QStringList &faults)
+{
+    const QAbstractItemModel *model = view.model();
+    if (!model || view.viewMode() != QListView::ListMode || view.flow() != QListView::TopToBottom)
+        return;
+    QWidget &port = *view.viewport();
+    const PaintedRecord record = recordPainting(port);
+    if (record.texts.isEmpty())
+        return;
+    QList<std::pair<int, QList<PaintedText>>> rows;
+    for (int row = 0; row < model->rowCount(view.rootIndex()) && row < 400; ++row) {
+        if (view.isRowHidden(row))
+            continue;
+        const QModelIndex index = model->index(row, view.modelColumn(), view.rootIndex());
+        const QRect rect = view.visualRect(index);
+        if (rect.isEmpty() || !rect.intersects(port.rect()))
+            continue;
+        QList<PaintedText> inRow;
+        for (const PaintedText &text : record.texts)
+            if (rect.contains(text.rect.center().toPoint()))
+                inRow.append(text);
+        QList<PaintedText> starts = columnStartsIn(inRow);
+        // A text on a pill or chip stands in its column by the pill's edges.
+        for (PaintedText &start : starts) {
+            std::optional<QRectF> pill;
+            for (const QRectF &shape : record.shapes)
+                if (shape.contains(start.rect.adjusted(0.5, 0.5, -0.5, -0.5)) && shape.width() < rect.width() / 2 &&
+                    shape.height() < 2.5 * start.rect.height() && (!pill || shape.width() < pill->width()))
+                    pill = shape;
+            if (pill)
+                start.rect = *pill;
+        }
+        rows.append({row, starts});
+    }
+    // Further apart than this, two texts are two columns.
+    constexpr qreal nearby = 24;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const auto &[aboveRow, above] = rows.at(i - 1);
+        const auto &[row, starts] = rows.at(i);
+        if (aboveRow != row - 1 || above.size() < 2 || starts.size() < 2)
+            continue;
+        // Rows of one kind begin at one x; a heading above its rows does not.
+        const auto leftmost = [](const QList<PaintedText> &texts) {
+            qreal left = texts.first().rect.left();
+            for (const PaintedText &text : texts)
+                left = std::min(left, text.rect.left());
+            return left;
+        };
+        if (std::abs(leftmost(above) - leftmost(starts)) >= 1)
+            continue;
+        for (const PaintedText &start : starts) {
+            bool lined = false;
+            const PaintedText *near = nullptr;
+            for (const PaintedText &other : above) {
+                const qreal apart = std::abs(other.rect.left() - start.rect.left());
+                if (apart < 1 || std::abs(other.rect.right() - start.rect.right()) < 1.5 ||
+                    std::abs(other.rect.center().x() - start.rect.center().x()) < 1.5) {
+                    lined = true;
+                    break;
+                }
+                if (apart < nearby)
+                    near = &other;
+            }
+            if (!lined && near)
+                faults << QStringLiteral("row %1 of %2 starts \"%3\" at x %4, the row above \"%5\" at %6")
+                              .arg(row)
+                              .arg(describe(&view), start.text.left(30))
+                              .arg(start.rect.left(), 0, 'f', 1)
+                              .arg(near->text.left(30))
+                              .arg(near->rect.left(), 0, 'f', 1);
+        }
+    }
+}
+
+// What each shown widget of `window` paints: cut texts, cut hints, columns.
+inline void collectPaintedFaults(const QWidget &window, QStringList &faults)
+{
+    QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    widgets.prepend(const_cast<QWidget *>(&window));
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (!widget->isVisible() || widget->window() != &window || widget->size().isEmpty() ||
+            widget->visibleRegion().isEmpty())
+            continue;
+        collectCutWithRoom(*widget, window, faults);
+        if (const auto *field = qobject_cast<const QLineEdit *>(widget))
+            collectCutHints(*field, faults);
+        if (const auto *list = qobject_cast<const QListView *>(widget))
+            collectColumnFaults(*list, faults);
+    }
+}
+
 // Every fault in `window` as shown now, one line each.
 inline QStringList layoutFaults(const QWidget &window, const QImage &grab)
 {
@@ -380,6 +641,7 @@ inline QStringList layoutFaults(const QWidget &window, const QImage &grab)
     collectOutside(window, window, faults);
     collectTextOverText(window, faults);
     collectStackedScrolls(window, faults);
+    collectPaintedFaults(window, faults);
     faults.removeDuplicates();
     return faults;
 }

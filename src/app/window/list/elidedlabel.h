@@ -9,6 +9,7 @@ namespace orvella {
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
     explicit ElidedLabel(QWidget *parent = nullptr);

@@ -12,6 +12,7 @@
 #include "app/window/listsnapshot.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/text/pasteboard.h"
+#include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -185,6 +186,7 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
     menu->addSeparator();
     // Asks first, as the Delete key on the row and the editor's Delete do.
     QAction *remove = menu->addAction(u"Delete"_s);
+    remove->setProperty(ControlEdgeStyle::destructiveProperty, true);
     connect(remove, &QAction::triggered, this, [this, item] { confirmDelete(item); });
     return menu;
 }

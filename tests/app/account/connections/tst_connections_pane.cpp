@@ -328,7 +328,8 @@ private Q_SLOTS:
     }
 
     // The question is asked in the program's own alert, in either scheme: as
-    // wide as its title needs so the title stays whole on one line, plain
+    // wide as its title needs so the title stays whole on one line (in the
+    // alert, not in the window manager's title bar, which cuts it), plain
     // text, no stock warning picture, every text and button edge readable.
     void confirmationFitsItsTitle_data()
     {
@@ -369,7 +370,9 @@ private Q_SLOTS:
         auto *label = box->findChild<QLabel *>(u"title"_s);
         QVERIFY(label);
         QCOMPARE(label->text(), title);
-        QCOMPARE(box->windowTitle(), title);
+        // The title bar names the program; the question is the alert's name.
+        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
+        QCOMPARE(box->accessibleName(), title);
         // One line, whole: the label is as wide as the text and one line high.
         const QFontMetrics metrics(label->font());
         QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(title),

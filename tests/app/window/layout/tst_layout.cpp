@@ -37,6 +37,7 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "kit/theme/controledgestyle.h"
+#include "kit/theme/helpstyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "colourfaults.h"
@@ -55,6 +56,7 @@
 #include "kit/pills/sectionchip.h"
 #include "kit/pickers/duedaterow.h"
 #include "layoutfaults.h"
+#include "paintedtext.h"
 #include "schemeshots.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
@@ -183,7 +185,9 @@ class TestLayout : public QObject
         const ItemList &items = fixture.store->document().items;
         deltas.append(line(u"complete"_s, {{u"item_id"_s, items.at(0).id()}}));
         deltas.append(line(u"update"_s, {{u"item_id"_s, items.at(1).id()},
-                                         {u"patch"_s, QJsonObject {{u"title"_s, u"Call Ana back"_s}}}}));
+                                         {u"patch"_s, QJsonObject {{u"title"_s, u"Call Ana back"_s}}},
+                                         {u"reason"_s, u"Dana confirmed she has the signed copy and will bring "
+                                                       u"it to Thursday's meeting herself."_s}}));
         deltas.append(line(u"remove"_s, {{u"item_id"_s, items.at(2).id()}}));
         fixture.service->list().setProposal(QJsonObject {
             {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
@@ -296,13 +300,23 @@ private Q_SLOTS:
         fixture.appearance.setColorScheme(scheme);
         fixture.clock.set(QDateTime::currentDateTimeUtc());
         seedRealisticList();
-        if (screen == Screen::Briefing)
-            BriefingSeeds::plant(*fixture.service);
+        if (screen == Screen::Briefing) {
+            const BriefingSeeds seeds = BriefingSeeds::plant(*fixture.service);
+            // A short source, whose card drew it cut to "Le…".
+            if (QJsonObject *chase = fixture.service->list().findItem(seeds.chase))
+                chase->insert(u"source"_s, u"Legal"_s);
+        }
         // Enough focus terms that the tune column scrolls at every size but the large.
         if (screen == Screen::Tune)
             fixture.service->list().setFocus({u"budget"_s, u"hiring"_s, u"Alexandra Montgomery-Fitzgerald"_s,
                                               u"the offsite"_s, u"quarterly numbers"_s, u"Greer"_s,
                                               u"legal"_s, u"the board"_s});
+        if (screen == Screen::People) {
+            StandInPeople &people = fixture.service->people();
+            people.profile = QJsonObject {
+                {u"suggestion"_s, u"Sam"_s}, {u"needs_name"_s, false}, {u"display_name"_s, u"Sam Doe"_s}};
+            people.seedPerson(u"Alexandra Montgomery-Fitzgerald"_s, true, u"2026-12-01T09:00:00Z"_s);
+        }
         if (screen == Screen::SignedOut)
             fixture.signedOutStore();
         else
@@ -336,9 +350,16 @@ private Q_SLOTS:
         case Screen::Rules:
             fixture.router->setScreen(PaneScreen::Rules);
             break;
-        case Screen::People:
+        case Screen::People: {
             fixture.router->setScreen(PaneScreen::People);
+            // An invitation just made, its message and "Copy invitation" showing.
+            QPushButton *invite = nullptr;
+            QTRY_VERIFY((invite = window.findChild<QPushButton *>(u"invite"_s)) && invite->isVisible());
+            invite->click();
+            QPushButton *copy = nullptr;
+            QTRY_VERIFY((copy = window.findChild<QPushButton *>(u"copyInvitation"_s)) && copy->isVisible());
             break;
+        }
         case Screen::Connections:
             fixture.router->setScreen(PaneScreen::Connections);
             break;
@@ -705,6 +726,121 @@ private Q_SLOTS:
                             review->list()->visualRect(last).size());
         QVERIFY2(scroll->viewport()->rect().contains(lastRow),
                  qPrintable(u"last line %1..%2 in %3"_s.arg(lastRow.top()).arg(lastRow.bottom()).arg(scroll->viewport()->height())));
+    }
+
+    // The review's lines follow the window as it narrows: each gets the
+    // height its texts take at the new width, nothing wrapped is cut, and
+    // the tab is as sound as one shown at that size from the start.
+    void updatesFollowTheWindowNarrowing_data() { addSchemeRows(); }
+
+    void updatesFollowTheWindowNarrowing()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        offerMixedUpdate();
+        window.state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = window.findChild<ReviewPane *>()) && review->isVisible());
+        QTest::qWait(200);
+        window.resize(MainWindow::minimumContentSize);
+        QTest::qWait(300);
+        QApplication::processEvents();
+        QCOMPARE(window.width(), MainWindow::minimumContentSize.width());
+
+        QStringList faults;
+        collectRowFaults(*review->list(), faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+        const QStringList all = layoutFaults(window, window.grab().toImage());
+        QVERIFY2(all.isEmpty(), qPrintable(u"\n"_s + all.join(u'\n')));
+    }
+
+    // Accepting looks one way on the Updates tab: the waiting task's "Accept"
+    // and the review's "Accept all" are the same filled button, white on
+    // the same tint, in both schemes.
+    void acceptingLooksOneWay_data() { addSchemeRows(); }
+
+    void acceptingLooksOneWay()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        offerMixedUpdate();
+        window.state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = window.findChild<ReviewPane *>()) && review->isVisible());
+        QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
+        QVERIFY(inbox);
+        PeopleRowList *cards = nullptr;
+        QTRY_VERIFY((cards = inbox->findChild<PeopleRowList *>()) && cards->isVisible() && !cards->rows().isEmpty());
+        QCOMPARE(cards->rows().first().actions.first().title, u"Accept"_s);
+        QTest::qWait(100);
+        QApplication::processEvents();
+        // Out of the pointer's way, so neither shows its hover.
+        QTest::mouseMove(&window, QPoint(2, window.height() - 2));
+
+        const QImage grab = window.grab().toImage();
+        const QRect accept(cards->viewport()->mapTo(&window, cards->actionRect(0, 0).topLeft()),
+                           cards->actionRect(0, 0).size());
+        const QRect all = rectInWindow(*review->primaryButton(), window).adjusted(3, 3, -3, -3);
+        QVERIFY(grab.rect().contains(accept) && grab.rect().contains(all));
+        const QColor acceptFill = dominantColour(grab, accept);
+        const QColor allFill = dominantColour(grab, all);
+        const auto apart = [](QColor a, QColor b) {
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())});
+        };
+        QVERIFY2(apart(acceptFill, allFill) <= 6, qPrintable(acceptFill.name() + u" and "_s + allFill.name()));
+        // Both worded in white.
+        for (const QRect &button : {accept, all}) {
+            const QColor fill = dominantColour(grab, button);
+            int whitest = 0;
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = button.left(); x <= button.right(); ++x)
+                    whitest = std::max(whitest, QColor::fromRgb(grab.pixel(x, y)).lightness());
+            QVERIFY2(whitest >= 250, qPrintable(fill.name() + u" "_s + QString::number(whitest)));
+        }
+    }
+
+    // Delete in a row's menu reads as destructive: worded in the scheme's
+    // warning colour, the menu's other commands in its text colour.
+    void rowMenuMarksDelete_data() { addSchemeRows(); }
+
+    void rowMenuMarksDelete()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        seedRealisticList();
+        Store &store = fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        auto *column = window.findChild<ItemListColumn *>();
+        QVERIFY(column);
+        const std::optional<Item> item = itemNamed(store, longTitle);
+        QVERIFY(item);
+        QMenu *menu = column->rowMenu(*item);
+        menu->popup(window.mapToGlobal(QPoint(40, 80)));
+        QTRY_VERIFY(menu->isVisible());
+        QApplication::processEvents();
+        const PaintedRecord record = recordPainting(*menu);
+        QHash<QString, QColor> worded;
+        for (const PaintedText &text : record.texts)
+            worded.insert(text.text.trimmed(), text.colour);
+        QVERIFY2(worded.contains(u"Delete"_s) && worded.contains(u"Copy title"_s),
+                 qPrintable(QStringList(worded.keys()).join(u", ")));
+        QCOMPARE(worded.value(u"Delete"_s), Palette::of(scheme).overdue);
+        QVERIFY(worded.value(u"Copy title"_s) != Palette::of(scheme).overdue);
+        menu->close();
     }
 
     // The list's columns are decided once for its width: each row's channel
@@ -1144,6 +1280,24 @@ private Q_SLOTS:
         const auto [longToast, longUndo] = undoAt(longTitle);
         QVERIFY(!shortToast.isEmpty() && window.overlays()->toastHolder()->isVisible());
         QCOMPARE(longUndo, shortUndo);
+        // A message the lane has room for reads whole; at the large size the
+        // lane has room for this one.
+        const QString title = u"Follow up on the supplier contract with the regional office"_s;
+        const QString message = u"Deleted “%1”"_s.arg(title);
+        undoAt(title);
+        UndoToast *shown = window.overlays()->toast();
+        const QWidget *lane = window.findChild<ItemListColumn *>();
+        QVERIFY(lane);
+        const int needed = QFontMetrics(systemFont(12)).horizontalAdvance(message) + 2 * 14 + 12 +
+                           shown->undoButton()->width() + 2 * WindowOverlays::bottomGap;
+        if (size == QSize(1440, 900))
+            QVERIFY2(needed <= lane->width(), qPrintable(u"%1 in %2"_s.arg(needed).arg(lane->width())));
+        if (needed <= lane->width()) {
+            QStringList drawn;
+            for (const PaintedText &text : recordPainting(*shown).texts)
+                drawn << text.text;
+            QVERIFY2(drawn.contains(message), qPrintable(drawn.join(u" | ")));
+        }
         const QRect detail(column->mapTo(&window, QPoint(0, 0)), column->size());
         for (const QRect &toast : {shortToast, longToast})
             QVERIFY2(!toast.intersects(detail),

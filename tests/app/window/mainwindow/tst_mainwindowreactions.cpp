@@ -264,6 +264,10 @@ private Q_SLOTS:
         QCOMPARE(window.dialogs()->currentKind(), std::optional(WindowDialogs::Kind::Conflict));
         QPointer<AlertDialog> dialog = window.dialogs()->current();
         QCOMPARE(dialog->title(), u"The online copy changed while you were offline"_s);
+        // The title bar names the program only, short enough for any window
+        // manager to show whole; the question stays the alert's spoken name.
+        QCOMPARE(dialog->windowTitle(), QCoreApplication::applicationName());
+        QCOMPARE(dialog->accessibleName(), dialog->title());
         QCOMPARE(dialog->message(),
                  u"Keeping your edits replays them on top of the online copy — unrelated online changes "
                  u"survive. Keeping the online version discards your offline edits."_s);
