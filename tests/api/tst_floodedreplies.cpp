@@ -4,6 +4,7 @@
 
 #include "api/apiclient.h"
 #include "api/transporterror.h"
+#include "processmemory.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 
@@ -126,26 +127,6 @@ private:
     std::atomic<bool> m_finished = false;
     std::atomic<qint64> m_sent = 0;
 };
-
-// This process's resident memory now, and at its peak since the last reset,
-// in bytes.
-qint64 statusFigure(QByteArrayView name)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name) && line.size() > name.size() && line[name.size()] == ':')
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 using Call = std::function<QCoro::Task<>(APIClient &, QNetworkAccessManager &)>;
 

@@ -3,6 +3,7 @@
 // and a clipboard of hundreds of megabytes costs the window neither its
 // memory nor its event loop.
 
+#include "processmemory.h"
 #include "toolbartesting.h"
 #include "app/editing/itemcopies.h"
 #include "app/editing/itemdetail.h"
@@ -53,23 +54,6 @@ bool clipboardOwned()
     return owned;
 }
 
-qint64 statusFigure(QByteArrayView name)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name) && line.size() > name.size() && line[name.size()] == ':')
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 const QByteArray sentence = "Renew passport before March. ";
 

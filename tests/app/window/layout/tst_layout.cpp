@@ -173,6 +173,18 @@ class TestLayout : public QObject
 
     // An agent's update with every kind of line it can count, a long name
     // and its own summary: the header's longest texts.
+    // The agent's mixed update on the AI pane's Updates tab; nothing when its review never shows.
+    ReviewPane *showUpdates(MainWindow &window)
+    {
+        offerMixedUpdate();
+        window.state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        ReviewPane *review = nullptr;
+        const bool shown =
+            QTest::qWaitFor([&] { return (review = window.findChild<ReviewPane *>()) && review->isVisible(); });
+        return shown ? review : nullptr;
+    }
+
     void offerMixedUpdate()
     {
         QJsonArray deltas;
@@ -688,11 +700,8 @@ private Q_SLOTS:
         seedRealisticList();
         fixture.signedInStore();
         MainWindow &window = build(size);
-        offerMixedUpdate();
-        window.state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = window.findChild<ReviewPane *>()) && review->isVisible());
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
         QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
         QVERIFY(inbox && inbox->isVisible());
         QTest::qWait(200);
@@ -742,11 +751,8 @@ private Q_SLOTS:
         seedRealisticList();
         fixture.signedInStore();
         MainWindow &window = build(MainWindow::defaultSize);
-        offerMixedUpdate();
-        window.state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = window.findChild<ReviewPane *>()) && review->isVisible());
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
         QTest::qWait(200);
         window.resize(MainWindow::minimumContentSize);
         QTest::qWait(300);
@@ -774,11 +780,8 @@ private Q_SLOTS:
         seedRealisticList();
         fixture.signedInStore();
         MainWindow &window = build(MainWindow::defaultSize);
-        offerMixedUpdate();
-        window.state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = window.findChild<ReviewPane *>()) && review->isVisible());
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
         QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
         QVERIFY(inbox);
         PeopleRowList *cards = nullptr;
