@@ -220,8 +220,16 @@ private Q_SLOTS:
         if (peakKnown) {
             const qint64 peak = statusFigure("VmHWM");
             qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
-            QVERIFY2(peak - before < (qint64(48) << 20),
-                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
+            // AddressSanitizer keeps freed blocks in quarantine (up to 256 MiB)
+            // with a shadow of each, so a sanitized build holds what the field's
+            // own work on the pasted start freed; a paste of the whole 200 MB
+            // holds over 600 MiB either way.
+#if defined(__SANITIZE_ADDRESS__)
+            const qint64 bound = qint64(384) << 20;
+#else
+            const qint64 bound = qint64(48) << 20;
+#endif
+            QVERIFY2(peak - before < bound, qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
         }
     }
 };
