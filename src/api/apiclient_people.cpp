@@ -60,17 +60,17 @@ QByteArray peopleReply(const HttpResponse &response)
     return APIClient::bodyOfSuccess(response);
 }
 
-HttpRequest actionRequest(const QUrl &baseURL, const QJsonObject &body)
+HttpRequest peopleRequest(const QUrl &baseURL, const QJsonObject &body)
 {
     return endpoint::jsonRequest(baseURL, "POST", peoplePath, body);
 }
 
-QJsonObject action(const QString &name)
+QJsonObject peopleAction(const QString &name)
 {
     return QJsonObject {{u"action"_s, name}};
 }
 
-QJsonObject action(const QString &name, const QString &key, const QString &value)
+QJsonObject peopleAction(const QString &name, const QString &key, const QString &value)
 {
     return QJsonObject {{u"action"_s, name}, {key, value}};
 }
@@ -139,37 +139,37 @@ QCoro::Task<APIClient::PeopleSnapshot> APIClient::people()
 
 QCoro::Task<APIClient::MintedInvite> APIClient::mintInvite()
 {
-    co_return co_await exchangeFor<MintedInvite>(actionRequest(m_baseURL, action(u"invite"_s)), peopleReply);
+    co_return co_await exchangeFor<MintedInvite>(peopleRequest(m_baseURL, peopleAction(u"invite"_s)), peopleReply);
 }
 
 QCoro::Task<APIClient::Connected> APIClient::redeemInvite(QString code)
 {
-    HttpRequest request = actionRequest(m_baseURL, action(u"redeem"_s, u"code"_s, code));
+    HttpRequest request = peopleRequest(m_baseURL, peopleAction(u"redeem"_s, u"code"_s, code));
     co_return co_await exchangeFor<Connected>(std::move(request), peopleReply);
 }
 
 QCoro::Task<APIClient::PeopleProfile> APIClient::setDisplayName(QString name)
 {
-    HttpRequest request = actionRequest(m_baseURL, action(u"name"_s, u"display_name"_s, name));
+    HttpRequest request = peopleRequest(m_baseURL, peopleAction(u"name"_s, u"display_name"_s, name));
     const NameReply reply = co_await exchangeFor<NameReply>(std::move(request), peopleReply);
     co_return PeopleProfile {reply.display_name, QString(), !reply.display_name};
 }
 
 QCoro::Task<> APIClient::removePerson(QString id)
 {
-    HttpRequest request = actionRequest(m_baseURL, action(u"remove"_s, u"id"_s, id));
+    HttpRequest request = peopleRequest(m_baseURL, peopleAction(u"remove"_s, u"id"_s, id));
     co_await exchangeFor<RemoveReply>(std::move(request), peopleReply);
 }
 
 QCoro::Task<> APIClient::cancelInvite(QString hash)
 {
-    HttpRequest request = actionRequest(m_baseURL, action(u"cancel"_s, u"hash"_s, hash));
+    HttpRequest request = peopleRequest(m_baseURL, peopleAction(u"cancel"_s, u"hash"_s, hash));
     co_await exchangeFor<CancelReply>(std::move(request), peopleReply);
 }
 
 QCoro::Task<APIClient::InviteLook> APIClient::lookUpInvite(QString code)
 {
-    HttpRequest request = actionRequest(m_baseURL, action(u"look"_s, u"code"_s, code));
+    HttpRequest request = peopleRequest(m_baseURL, peopleAction(u"look"_s, u"code"_s, code));
     co_return co_await exchangeFor<InviteLook>(std::move(request), peopleReply);
 }
 

@@ -68,12 +68,12 @@ QByteArray shareReply(const HttpResponse &response)
     return APIClient::bodyOfSuccess(response);
 }
 
-HttpRequest actionRequest(const QUrl &baseURL, const QJsonObject &body)
+HttpRequest shareRequest(const QUrl &baseURL, const QJsonObject &body)
 {
     return endpoint::jsonRequest(baseURL, "POST", sharePath, body);
 }
 
-QJsonObject action(const QString &name, const QString &id)
+QJsonObject shareAction(const QString &name, const QString &id)
 {
     return QJsonObject {{u"action"_s, name}, {u"id"_s, id}};
 }
@@ -96,29 +96,29 @@ QCoro::Task<> APIClient::sendTask(QString to, QString itemID, QString message)
     // "message" goes out also when it is empty.
     const QJsonObject body {
         {u"action"_s, u"send"_s}, {u"to"_s, to}, {u"item_id"_s, itemID}, {u"message"_s, message}};
-    co_await exchangeFor<SendReply>(actionRequest(m_baseURL, body), shareReply);
+    co_await exchangeFor<SendReply>(shareRequest(m_baseURL, body), shareReply);
 }
 
 QCoro::Task<> APIClient::acceptShared(QString id)
 {
-    co_await exchangeFor<AcceptReply>(actionRequest(m_baseURL, action(u"accept"_s, id)), shareReply);
+    co_await exchangeFor<AcceptReply>(shareRequest(m_baseURL, shareAction(u"accept"_s, id)), shareReply);
 }
 
 QCoro::Task<> APIClient::declineShared(QString id)
 {
-    co_await exchangeFor<DeclineReply>(actionRequest(m_baseURL, action(u"decline"_s, id)), shareReply);
+    co_await exchangeFor<DeclineReply>(shareRequest(m_baseURL, shareAction(u"decline"_s, id)), shareReply);
 }
 
 QCoro::Task<> APIClient::withdrawShared(QString id)
 {
-    co_await exchangeFor<WithdrawReply>(actionRequest(m_baseURL, action(u"withdraw"_s, id)), shareReply);
+    co_await exchangeFor<WithdrawReply>(shareRequest(m_baseURL, shareAction(u"withdraw"_s, id)), shareReply);
 }
 
 QCoro::Task<> APIClient::answerCompletion(QString id, bool agree)
 {
-    QJsonObject body = action(u"completion"_s, id);
+    QJsonObject body = shareAction(u"completion"_s, id);
     body.insert(u"agree"_s, agree);
-    co_await exchangeFor<CompletionReply>(actionRequest(m_baseURL, body), shareReply);
+    co_await exchangeFor<CompletionReply>(shareRequest(m_baseURL, body), shareReply);
 }
 
 } // namespace orvella

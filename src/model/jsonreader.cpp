@@ -18,7 +18,7 @@ namespace {
 // Qt's parser refuses deeper documents.
 constexpr int nestingLimit = 1024;
 
-bool isDigit(char c)
+bool isAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -410,12 +410,12 @@ JsonReader::Number JsonReader::readNumber()
     if (p < m_end && *p == '0') {
         ++p;
     } else {
-        while (p < m_end && isDigit(*p))
+        while (p < m_end && isAsciiDigit(*p))
             ++p;
     }
     if (p < m_end && *p == '.') {
         ++p;
-        while (p < m_end && isDigit(*p)) {
+        while (p < m_end && isAsciiDigit(*p)) {
             isInteger = isInteger && *p == '0';
             ++p;
         }
@@ -425,7 +425,7 @@ JsonReader::Number JsonReader::readNumber()
         ++p;
         if (p < m_end && (*p == '-' || *p == '+'))
             ++p;
-        while (p < m_end && isDigit(*p))
+        while (p < m_end && isAsciiDigit(*p))
             ++p;
     }
     if (p >= m_end)

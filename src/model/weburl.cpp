@@ -11,7 +11,7 @@ bool isLowerLetter(QChar c)
     return c >= u'a' && c <= u'z';
 }
 
-bool isDigit(QChar c)
+bool isDigitUnit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -19,7 +19,7 @@ bool isDigit(QChar c)
 // Characters every part of a URL keeps as they are when it is fully encoded.
 bool isUnreserved(QChar c)
 {
-    return isLowerLetter(c) || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'-' || c == u'.' ||
+    return isLowerLetter(c) || (c >= u'A' && c <= u'Z') || isDigitUnit(c) || c == u'-' || c == u'.' ||
         c == u'_' || c == u'~';
 }
 
@@ -40,7 +40,7 @@ bool isPlainHost(QStringView host)
             label.contains(u"--"))
             return false;
         for (QChar c : label) {
-            if (!isLowerLetter(c) && !isDigit(c) && c != u'-')
+            if (!isLowerLetter(c) && !isDigitUnit(c) && c != u'-')
                 return false;
         }
         if (labelEnd == host.size())

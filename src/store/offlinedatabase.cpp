@@ -30,10 +30,6 @@ CREATE TABLE inflight (edit BLOB PRIMARY KEY NOT NULL, sent_at INTEGER NOT NULL)
 PRAGMA user_version = 1;
 )";
 
-[[noreturn]] void refuse(const QString &why)
-{
-    throw DecodingError(DecodingError::Kind::DataCorrupted, why);
-}
 
 QDateTime instant(qint64 milliseconds)
 {
@@ -297,7 +293,7 @@ std::optional<OfflineSnapshot> OfflineDatabase::load()
             snapshot.appliedVersion = state.integer(1);
     }
     if (!syncedVersion || !syncedAt)
-        refuse(u"the list's version or time is missing"_s);
+        refuseStoredCopy(u"the list's version or time is missing"_s);
     snapshot.syncedVersion = *syncedVersion;
     snapshot.syncedAt = instant(*syncedAt);
 

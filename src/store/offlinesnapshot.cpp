@@ -25,10 +25,6 @@ const QDateTime &referenceDate()
     return reference;
 }
 
-[[noreturn]] void refuse(const QString &why)
-{
-    throw DecodingError(DecodingError::Kind::DataCorrupted, why);
-}
 
 template<typename Case>
 QJsonObject wrap(const Case &op)
@@ -137,7 +133,7 @@ QByteArray baselineOf(const TopLevel &top)
     }
     const std::optional<QByteArray> decoded = strictBase64(top.wireDocument);
     if (!decoded)
-        refuse(u".wireDocument: not base64"_s);
+        refuseStoredCopy(u".wireDocument: not base64"_s);
     return *decoded;
 }
 
@@ -167,10 +163,10 @@ double secondsSinceReference(const QDateTime &instant)
 QDateTime instantOf(const QJsonValue &seconds, const QString &where)
 {
     if (!seconds.isDouble())
-        refuse(where + u": expected a number of seconds"_s);
+        refuseStoredCopy(where + u": expected a number of seconds"_s);
     const std::optional<QDateTime> instant = instantAfterReference(seconds.toDouble());
     if (!instant)
-        refuse(where + u": out of range"_s);
+        refuseStoredCopy(where + u": out of range"_s);
     return *instant;
 }
 
@@ -205,7 +201,7 @@ PendingOp decodePendingOp(const QJsonValue &json)
     readCase<PendingOp::Add>(object, found, op);
     readCase<PendingOp::Update>(object, found, op);
     if (found != 1)
-        refuse(u"Invalid number of keys found, expected one."_s);
+        refuseStoredCopy(u"Invalid number of keys found, expected one."_s);
     return *op;
 }
 
@@ -293,14 +289,14 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
 
     const QJsonValue queue = object.value(u"queue"_s);
     if (!queue.isArray())
-        refuse(u".queue: expected an array"_s);
+        refuseStoredCopy(u".queue: expected an array"_s);
     for (const QJsonValue &op : queue.toArray())
         snapshot.queue.append(decodePendingOp(op));
 
     const QJsonValue strikes = object.value(u"strikes"_s);
     if (!strikes.isUndefined() && !strikes.isNull()) {
         if (!strikes.isArray() || strikes.toArray().size() % 2 != 0)
-            refuse(u".strikes: expected pairs of an edit and its count"_s);
+            refuseStoredCopy(u".strikes: expected pairs of an edit and its count"_s);
         const QJsonArray pairs = strikes.toArray();
         QHash<PendingOp, qint64> counts;
         for (qsizetype i = 0; i < pairs.size(); i += 2)
@@ -311,7 +307,7 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     const QJsonValue inFlight = object.value(u"inFlight"_s);
     if (!inFlight.isUndefined() && !inFlight.isNull()) {
         if (!inFlight.isArray() || inFlight.toArray().size() % 2 != 0)
-            refuse(u".inFlight: expected pairs of an edit and a time"_s);
+            refuseStoredCopy(u".inFlight: expected pairs of an edit and a time"_s);
         const QJsonArray pairs = inFlight.toArray();
         QHash<PendingOp, QDateTime> sent;
         for (qsizetype i = 0; i < pairs.size(); i += 2)
@@ -326,13 +322,18 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
     const QJsonValue applied = object.value(u"applied"_s);
     if (!applied.isUndefined() && !applied.isNull()) {
         if (!applied.isArray())
-            refuse(u".applied: expected an array"_s);
+            refuseStoredCopy(u".applied: expected an array"_s);
         QList<PendingOp> edits;
         for (const QJsonValue &op : applied.toArray())
             edits.append(decodePendingOp(op));
         snapshot.applied = edits;
     }
     return snapshot;
+}
+
+void refuseStoredCopy(const QString &why)
+{
+    throw DecodingError(DecodingError::Kind::DataCorrupted, why);
 }
 
 } // namespace orvella

@@ -10,10 +10,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 namespace orvella {
+
+// A stored copy that does not read as one: its fault, as a DecodingError.
+[[noreturn]] void refuseStoredCopy(const QString &why);
 
 struct OfflineSnapshot
 {

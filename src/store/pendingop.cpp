@@ -153,6 +153,13 @@ bool isLocal(const QString &id)
 
 } // namespace LocalID
 
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
+{
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
 namespace LocalDay {
 
 std::optional<QDate> date(const std::optional<QString> &text)

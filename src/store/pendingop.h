@@ -121,6 +121,9 @@ size_t qHash(const PendingOp &op, size_t seed);
 // An edit naming an item the document lacks changes nothing.
 void apply(const PendingOp &op, Document &document, const QDateTime &now);
 
+// An empty note or source is no note or source.
+std::optional<QString> nonEmpty(const std::optional<QString> &text);
+
 // The queue with every non-add edit of `localID` renamed to `serverID`.
 QList<PendingOp> remap(const QList<PendingOp> &ops, const QString &localID, const QString &serverID);
 

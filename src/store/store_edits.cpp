@@ -19,13 +19,6 @@ namespace orvella {
 
 namespace {
 
-// An empty note or source is no note or source.
-std::optional<QString> nonEmpty(std::optional<QString> text)
-{
-    if (text && text->isEmpty())
-        return std::nullopt;
-    return text;
-}
 
 std::optional<QString> dayText(const std::optional<QDate> &due)
 {

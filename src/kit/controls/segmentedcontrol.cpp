@@ -19,7 +19,7 @@ namespace {
 
 constexpr qreal segmentPadding = 12;
 constexpr qreal verticalPadding = 4;
-constexpr qreal radius = 6;
+constexpr qreal cornerRadius = 6;
 
 } // namespace
 
@@ -114,7 +114,7 @@ void SegmentedControl::paintSegments(QPainter &painter)
     const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(colours.surfaceSunk);
-    painter.drawRoundedRect(outer, radius, radius);
+    painter.drawRoundedRect(outer, cornerRadius, cornerRadius);
 
     painter.setFont(font());
     for (int i = 0; i < m_segments.size(); ++i) {
@@ -125,7 +125,7 @@ void SegmentedControl::paintSegments(QPainter &painter)
             // in either colour set and not by a shade alone.
             painter.setPen(Qt::NoPen);
             painter.setBrush(isEnabled() ? selectedFill(colours) : colours.borderStrong);
-            painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), radius - 2, radius - 2);
+            painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), cornerRadius - 2, cornerRadius - 2);
         } else if (i > 0 && i - 1 != m_current) {
             painter.setPen(QPen(colours.border, 1));
             painter.drawLine(QPointF(box.left(), box.top() + 5), QPointF(box.left(), box.bottom() - 5));
@@ -136,7 +136,7 @@ void SegmentedControl::paintSegments(QPainter &painter)
     if (showsFocusRing(this) && hasFocus()) {
         painter.setPen(QPen(colours.accent, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int paddingX = 14;
 constexpr int paddingY = 10;
 constexpr int gap = 6;
-constexpr qreal radius = 10;
+constexpr qreal pillRadius = 10;
 
 int arrowSize()
 {
@@ -54,7 +54,7 @@ void HelpLinkButton::paintEvent(QPaintEvent *)
     painter.setPen(
         QPen(showsFocusRing(this) ? colours.accent : colours.border, showsFocusRing(this) ? 2 : 1));
     painter.setBrush(isDown() ? colours.surfaceSunk : colours.surface);
-    painter.drawRoundedRect(shape, radius, radius);
+    painter.drawRoundedRect(shape, pillRadius, pillRadius);
 
     const QRect inner = rect().adjusted(paddingX, paddingY, -paddingX, -paddingY);
     painter.setPen(colours.accent);

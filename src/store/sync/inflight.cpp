@@ -21,12 +21,6 @@ namespace {
 // behind this computer's, and may round its stamp down to the second.
 constexpr std::chrono::minutes clockAllowance {2};
 
-std::optional<QString> nonEmpty(const std::optional<QString> &text)
-{
-    if (text && text->isEmpty())
-        return std::nullopt;
-    return text;
-}
 
 bool madeFrom(const Item &item, const PendingOp::Add &add)
 {
