@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <xcb/xcb.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -52,12 +52,13 @@ CopiedText fromBytes(QByteArray bytes, bool utf8, bool cut)
     return CopiedText {utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes), cut};
 }
 
-// One conversation with the X server about the CLIPBOARD selection, on a
-// connection of its own so that Qt's event handling never sees it.
+// One conversation with the X server about the CLIPBOARD or PRIMARY
+// selection, on a connection of its own so that Qt's event handling never
+// sees it.
 class X11Selection
 {
 public:
-    explicit X11Selection(qsizetype maxBytes)
+    X11Selection(CopiedFrom from, qsizetype maxBytes)
         : m_maxBytes(maxBytes)
     {
         int screenNumber = 0;
@@ -74,11 +75,12 @@ public:
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_connection.get(), XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, &events);
-        m_clipboard = atom("CLIPBOARD");
+        m_selection = from == CopiedFrom::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : atom("CLIPBOARD");
         m_utf8 = atom("UTF8_STRING");
         m_incremental = atom("INCR");
+        m_targets = atom("TARGETS");
         m_property = atom("ORVELLA_COPIED");
-        m_usable = m_clipboard && m_utf8 && m_incremental && m_property;
+        m_usable = m_selection && m_utf8 && m_incremental && m_targets && m_property;
     }
 
     bool usable() const { return m_usable && !xcb_connection_has_error(m_connection.get()); }
@@ -86,16 +88,24 @@ public:
     void ask(xcb_atom_t target)
     {
         m_target = target;
-        xcb_convert_selection(m_connection.get(), m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+        xcb_convert_selection(m_connection.get(), m_window, m_selection, target, m_property,
+                              XCB_CURRENT_TIME);
         xcb_flush(m_connection.get());
     }
 
     void start() { ask(m_utf8); }
 
+    // Asks for the list of forms the owner offers, instead of the text.
+    void startWithForms()
+    {
+        m_askingForms = true;
+        ask(m_targets);
+    }
+
     // Handles whatever the server has sent; true once the reading is over.
     bool handleEvents()
     {
-        while (!m_result) {
+        while (!done()) {
             const Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection.get()));
             if (!event)
                 break;
@@ -105,28 +115,43 @@ public:
             else if (type == XCB_PROPERTY_NOTIFY)
                 propertyChanged(*reinterpret_cast<const xcb_property_notify_event_t *>(event.get()));
         }
-        if (!m_result && xcb_connection_has_error(m_connection.get()))
+        if (!done() && xcb_connection_has_error(m_connection.get())) {
             m_result = fromBytes(m_received, isUtf8(), true);
-        return m_result.has_value();
+            m_offersText = false;
+        }
+        return done();
     }
 
+    // Whether a form of text was among those offered.
+    bool offersText() const { return m_offersText.value_or(false); }
+
     // What was read when time ran out: cut, since more may have come.
-    CopiedText soFar() const { return m_result.value_or(fromBytes(m_received, isUtf8(), !m_received.isEmpty())); }
+    CopiedText soFar() const
+    {
+        return m_result.value_or(fromBytes(m_received, isUtf8(), !m_received.isEmpty()));
+    }
 
 private:
     xcb_atom_t atom(const char *name)
     {
         const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection.get(), xcb_intern_atom(m_connection.get(), 0, uint16_t(std::strlen(name)), name), nullptr));
+            m_connection.get(), xcb_intern_atom(m_connection.get(), 0, uint16_t(std::strlen(name)), name),
+            nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     bool isUtf8() const { return m_target == m_utf8; }
 
+    bool done() const { return m_askingForms ? m_offersText.has_value() : m_result.has_value(); }
+
     void selectionArrived(const xcb_selection_notify_event_t &event)
     {
         if (event.requestor != m_window || m_incrementalRead)
             return;
+        if (m_askingForms) {
+            formsArrived(event);
+            return;
+        }
         if (event.property == XCB_ATOM_NONE) {
             // No UTF-8 on offer: the older Latin-1 text, once.
             if (m_target == m_utf8)
@@ -157,6 +182,38 @@ private:
         xcb_delete_property(m_connection.get(), m_window, m_property);
         xcb_flush(m_connection.get());
         m_result = fromBytes(m_received, isUtf8(), reply->bytes_after > 0 || m_over);
+    }
+
+    // The forms are atoms; a list so long that it comes in pieces is not read
+    // through, and says text is on offer: a paste reads only the start anyway.
+    void formsArrived(const xcb_selection_notify_event_t &event)
+    {
+        if (event.property == XCB_ATOM_NONE) {
+            m_offersText = false;
+            return;
+        }
+        constexpr uint32_t mostForms = 1024;
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_connection.get(),
+                                   xcb_get_property(m_connection.get(), 1, m_window, m_property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, mostForms),
+                                   nullptr));
+        xcb_flush(m_connection.get());
+        if (!reply) {
+            m_offersText = false;
+            return;
+        }
+        if (reply->type == m_incremental) {
+            m_offersText = true;
+            return;
+        }
+        const int count = reply->type == XCB_ATOM_ATOM && reply->format == 32
+            ? xcb_get_property_value_length(reply.get()) / 4
+            : 0;
+        const auto *forms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        m_offersText = std::any_of(forms, forms + count, [this](xcb_atom_t form) {
+            return form == m_utf8 || form == XCB_ATOM_STRING;
+        });
     }
 
     void propertyChanged(const xcb_property_notify_event_t &event)
@@ -197,30 +254,50 @@ private:
         auto *mutableReply = const_cast<xcb_get_property_reply_t *>(&reply);
         const qsizetype bytes = qsizetype(xcb_get_property_value_length(mutableReply));
         const qsizetype room = m_maxBytes - m_received.size();
-        m_received.append(static_cast<const char *>(xcb_get_property_value(mutableReply)), std::min(bytes, room));
+        m_received.append(static_cast<const char *>(xcb_get_property_value(mutableReply)),
+                          std::min(bytes, room));
         m_over = m_over || bytes > room;
     }
 
     qsizetype m_maxBytes;
     std::unique_ptr<xcb_connection_t, CloseConnection> m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
-    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     xcb_atom_t m_incremental = XCB_ATOM_NONE;
+    xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_target = XCB_ATOM_NONE;
     bool m_usable = false;
     bool m_incrementalRead = false;
     bool m_announcedMore = false;
     bool m_over = false;
+    bool m_askingForms = false;
     QByteArray m_received;
     std::optional<CopiedText> m_result;
+    std::optional<bool> m_offersText;
 };
 
-CopiedText fromQtClipboard(qsizetype maxBytes)
+QClipboard::Mode qtMode(CopiedFrom from)
+{
+    return from == CopiedFrom::Selection ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+// Whether Qt's clipboard is to be asked: away from X11, or for what this
+// program itself put there.
+bool askQt(CopiedFrom from)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return true;
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard &&
+        (from == CopiedFrom::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard());
+}
+
+CopiedText fromQtClipboard(qsizetype maxBytes, CopiedFrom from)
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData *data = clipboard ? clipboard->mimeData(qtMode(from)) : nullptr;
     if (!data || !data->hasText())
         return {};
     const QString text = data->text();
@@ -231,28 +308,47 @@ CopiedText fromQtClipboard(qsizetype maxBytes)
     return CopiedText {text.first(text.at(keep - 1).isHighSurrogate() ? keep - 1 : keep), true};
 }
 
-} // namespace
-
-QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, std::chrono::milliseconds wait)
+// Until the owner has answered or `wait` has passed. The owner may be slow
+// or never answer: the loop keeps running, and time ends the wait.
+QCoro::Task<> answered(X11Selection &selection, std::chrono::milliseconds wait)
 {
-    // What this program copied is already here: Qt hands it over as it is.
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    if (QGuiApplication::platformName() != u"xcb"_s || (clipboard && clipboard->ownsClipboard()))
-        co_return fromQtClipboard(maxBytes);
-    X11Selection selection(maxBytes);
-    if (!selection.usable())
-        co_return fromQtClipboard(maxBytes);
-    selection.start();
     QElapsedTimer clock;
     clock.start();
-    // The owner may be slow or never answer: the loop keeps running, and
-    // time ends the wait.
-    while (!selection.handleEvents()) {
-        if (clock.elapsed() >= wait.count())
-            co_return selection.soFar();
+    while (!selection.handleEvents() && clock.elapsed() < wait.count())
         co_await QCoro::sleepFor(5ms);
-    }
+}
+
+} // namespace
+
+QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from, std::chrono::milliseconds wait)
+{
+    // What this program copied is already here: Qt hands it over as it is.
+    if (askQt(from))
+        co_return fromQtClipboard(maxBytes, from);
+    X11Selection selection(from, maxBytes);
+    if (!selection.usable())
+        co_return fromQtClipboard(maxBytes, from);
+    selection.start();
+    co_await answered(selection, wait);
     co_return selection.soFar();
+}
+
+QCoro::Task<bool> offersCopiedText(CopiedFrom from, std::chrono::milliseconds wait)
+{
+    if (!askQt(from)) {
+        X11Selection selection(from, 0);
+        if (selection.usable()) {
+            selection.startWithForms();
+            co_await answered(selection, wait);
+            co_return selection.offersText();
+        }
+    }
+    // Elsewhere Qt knows the forms without reading the text; the text of our
+    // own copy is at hand, and an empty one offers nothing to paste.
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData(qtMode(from)) : nullptr;
+    const bool ours = QGuiApplication::platformName() == u"xcb"_s && askQt(from);
+    co_return data && data->hasText() && (!ours || !data->text().isEmpty());
 }
 
 } // namespace orvella

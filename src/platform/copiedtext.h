@@ -1,8 +1,9 @@
 #pragma once
 
-// The start of the text on the clipboard, read without taking all of it: any
-// program of the desktop can put hundreds of megabytes there, and Qt's
-// clipboard hands over the whole of it, converted, while the window waits.
+// The start of the text on the clipboard or in the selection, read without
+// taking all of it: any program of the desktop can put hundreds of megabytes
+// there, and Qt's clipboard hands over the whole of it, converted, while the
+// window waits.
 
 #include <QCoroTask>
 #include <QString>
@@ -20,12 +21,22 @@ struct CopiedText
     bool cut = false;
 };
 
-// At most `maxBytes` of the clipboard's text. On X11 the owner of the
-// clipboard is asked over a connection of our own, piece by piece, and the
-// reading stops as soon as it has enough or `wait` has passed; the event
-// loop runs all the while. Elsewhere Qt's clipboard is asked, whose data is
-// then already this process's own.
-QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes,
+enum class CopiedFrom {
+    Clipboard, // what was copied (Ctrl+C)
+    Selection, // what is selected, pasted by the middle button (X11 only)
+};
+
+// At most `maxBytes` of the text copied or selected. On X11 the owner is
+// asked over a connection of our own, piece by piece, and the reading stops
+// as soon as it has enough or `wait` has passed; the event loop runs all the
+// while. Elsewhere Qt's clipboard is asked, whose data is then already this
+// process's own.
+QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from = CopiedFrom::Clipboard,
                                        std::chrono::milliseconds wait = std::chrono::seconds(2));
+
+// Whether text is on offer, told from the list of forms its owner offers it
+// in, without reading it. False when the owner doesn't say within `wait`.
+QCoro::Task<bool> offersCopiedText(CopiedFrom from = CopiedFrom::Clipboard,
+                                   std::chrono::milliseconds wait = std::chrono::milliseconds(500));
 
 } // namespace orvella

@@ -1,42 +1,118 @@
 #include "kit/text/boundedpaste.h"
 
+#include "kit/text/fieldeditmenu.h"
 #include "platform/copiedtext.h"
 #include "platform/spawn.h"
 
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace orvella {
 
 namespace {
 
-bool takesPaste(QObject *watched)
+bool takesPaste(const QObject *watched)
 {
-    if (const auto *line = qobject_cast<QLineEdit *>(watched))
+    if (const auto *line = qobject_cast<const QLineEdit *>(watched))
         return !line->isReadOnly();
-    if (const auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(watched))
         return !plain->isReadOnly();
-    if (const auto *rich = qobject_cast<QTextEdit *>(watched))
+    if (const auto *rich = qobject_cast<const QTextEdit *>(watched))
         return !rich->isReadOnly();
     return false;
 }
 
-// The field is handed the text as its own paste would hand it: a line edit
-// inserts it over the selection as one step to undo, a text edit as plain text.
-QCoro::Task<> pasteStart(QPointer<QWidget> field)
+// The editable field a mouse or menu event is meant for: a text edit's
+// events arrive at its viewport.
+QWidget *fieldOf(QObject *watched)
 {
-    const CopiedText copied = co_await readCopiedText(BoundedPaste::readBytes);
+    if (!watched->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
+        area && area->viewport() == widget && takesPaste(area))
+        return area;
+    return takesPaste(widget) ? widget : nullptr;
+}
+
+// A line edit ends the step to undo it is in whenever its cursor moves; its
+// own paste is a step of its own, so this one is made one too. Removing a
+// selection ends the step before it already.
+void endUndoStep(QLineEdit &line)
+{
+    if (line.hasSelectedText())
+        return;
+    const int at = line.cursorPosition();
+    if (at > 0) {
+        line.setCursorPosition(at - 1);
+        line.setCursorPosition(at);
+    } else if (!line.text().isEmpty()) {
+        line.setCursorPosition(1);
+        line.setCursorPosition(0);
+    }
+}
+
+// The field is handed the text as its own paste would hand it: over the
+// selection as one step to undo, and into a text edit as plain text.
+QCoro::Task<> pasteStart(QPointer<QWidget> field, CopiedFrom from)
+{
+    const CopiedText copied = co_await readCopiedText(BoundedPaste::readBytes, from);
     if (!field || copied.text.isEmpty() || !takesPaste(field.data()))
         co_return;
-    if (auto *line = qobject_cast<QLineEdit *>(field.data()))
+    if (auto *line = qobject_cast<QLineEdit *>(field.data())) {
+        endUndoStep(*line);
         line->insert(copied.text);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field.data()))
+        endUndoStep(*line);
+        co_return;
+    }
+    auto *plain = qobject_cast<QPlainTextEdit *>(field.data());
+    auto *rich = qobject_cast<QTextEdit *>(field.data());
+    QTextCursor step = plain ? plain->textCursor() : rich->textCursor();
+    step.beginEditBlock();
+    if (plain)
         plain->insertPlainText(copied.text);
-    else if (auto *rich = qobject_cast<QTextEdit *>(field.data()))
+    else
         rich->insertPlainText(copied.text);
+    step.endEditBlock();
+}
+
+// The field's edit menu, opened once the clipboard's owner has said whether
+// it holds text, which Qt's own menu finds out by reading all of it.
+QCoro::Task<> openEditMenu(QPointer<QWidget> field, QPoint at)
+{
+    const bool canPaste = co_await offersCopiedText(CopiedFrom::Clipboard);
+    if (!field || !field->isVisible())
+        co_return;
+    QMenu *menu = FieldEditMenu::create(*field, canPaste, [field] {
+        if (field)
+            spawn(field.data(), pasteStart(field, CopiedFrom::Clipboard));
+    });
+    if (!menu)
+        co_return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+// Where the middle button puts the selection: a line edit has put its
+// cursor there on the press; a text edit is told here.
+void placeCursorAt(QWidget &field, QPoint inViewport)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(&field))
+        plain->setTextCursor(plain->cursorForPosition(inViewport));
+    else if (auto *rich = qobject_cast<QTextEdit *>(&field))
+        rich->setTextCursor(rich->cursorForPosition(inViewport));
+    else if (auto *line = qobject_cast<QLineEdit *>(&field))
+        line->deselect();
 }
 
 } // namespace
@@ -55,12 +131,38 @@ void BoundedPaste::watch(QObject *application)
 
 bool BoundedPaste::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !takesPaste(watched))
-        return QObject::eventFilter(watched, event);
-    if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
-        return QObject::eventFilter(watched, event);
-    spawn(watched, pasteStart(QPointer<QWidget>(static_cast<QWidget *>(watched))));
-    return true;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched->isWidgetType() && takesPaste(watched) &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            spawn(watched,
+                  pasteStart(QPointer<QWidget>(static_cast<QWidget *>(watched)), CopiedFrom::Clipboard));
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (QWidget *field = fieldOf(watched);
+            field && field->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            event->accept();
+            spawn(
+                field,
+                openEditMenu(QPointer<QWidget>(field), static_cast<QContextMenuEvent *>(event)->globalPos()));
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (QWidget *field = fieldOf(watched); field &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            placeCursorAt(*field, static_cast<QMouseEvent *>(event)->position().toPoint());
+            spawn(field, pasteStart(QPointer<QWidget>(field), CopiedFrom::Selection));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace orvella

@@ -1,10 +1,9 @@
-// Smart Add and a paste into a field with the clipboard owned by another X
-// client (xclip): the start of the text is read, however much is on offer,
-// and a clipboard of hundreds of megabytes costs the window neither its
+// Smart Add and a paste into a field (by key, from the field's edit menu, of
+// the selection by the middle button) with the clipboard or the selection
+// owned by another X client (xclip): the start of the text is read, however
+// much is on offer, and hundreds of megabytes cost the window neither its
 // memory nor its event loop.
 
-#include "processmemory.h"
-#include "toolbartesting.h"
 #include "app/editing/itemcopies.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
@@ -12,22 +11,31 @@
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
-#include "model/fieldlimits.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/smartadd.h"
+#include "model/fieldlimits.h"
+#include "processmemory.h"
 #include "testenvironment.h"
+#include "toolbartesting.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -35,15 +43,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Whether some X client owns the CLIPBOARD selection.
-bool clipboardOwned()
+// Whether some X client owns the selection named `name` (CLIPBOARD, PRIMARY).
+bool selectionOwned(const QByteArray &name)
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return false;
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
     if (!atom)
         return false;
     xcb_get_selection_owner_reply_t *owner =
@@ -54,8 +62,75 @@ bool clipboardOwned()
     return owned;
 }
 
-
 const QByteArray sentence = "Renew passport before March. ";
+
+// The start of `size` characters of the sentence over and over.
+QString sentenceStart(qsizetype size)
+{
+    return QString::fromLatin1(sentence.repeated(size / sentence.size() + 1).first(size));
+}
+
+// Turns of the event loop: a timer of no interval fires once a turn.
+class LoopTurns
+{
+public:
+    LoopTurns()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_turns; });
+        m_timer.start();
+    }
+    int count() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    int m_turns = 0;
+};
+
+// A menu's entries as the user sees them: text and whether it may be chosen,
+// a rule for a separator.
+QStringList entriesOf(const QMenu &menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu.actions())
+        entries << (action->isSeparator()
+                        ? u"----"_s
+                        : action->text() + (action->isEnabled() ? u" [on]"_s : u" [off]"_s));
+    return entries;
+}
+
+QAction *entryNamed(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text().section(u'\t', 0, 0) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// The memory a paste may add at its peak. AddressSanitizer keeps freed
+// blocks in quarantine (up to 256 MiB) with a shadow of each, so a sanitized
+// build holds what the field's own work on the pasted start freed; a paste
+// of the whole 200 MB holds over 600 MiB either way.
+constexpr qint64 pasteAllowance()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(384) << 20;
+#else
+    return qint64(48) << 20;
+#endif
+}
+
+// A field of the window to paste into: where its mouse events go (a text
+// edit's viewport) and its text.
+struct Field
+{
+    QWidget *widget = nullptr;
+    QWidget *mouseTarget = nullptr;
+    std::function<QString()> text;
+};
+
+enum FieldKind { QuickAddTitle, QuickAddWho, ItemNote };
 
 } // namespace
 
@@ -69,8 +144,9 @@ class TestSmartAddClipboard : public QObject
     QProcess owner;
     QTemporaryFile copied;
 
-    // Has xclip own the clipboard with `size` bytes of the sentence, offered as `target`.
-    bool ownClipboard(qint64 size, const QString &target)
+    // Has xclip own the clipboard (or `selection`) with `size` bytes of the
+    // sentence, offered as `target`.
+    bool ownClipboard(qint64 size, const QString &target, const QString &selection = u"clipboard"_s)
     {
         if (!copied.open())
             return false;
@@ -82,8 +158,59 @@ class TestSmartAddClipboard : public QObject
             written += piece;
         }
         copied.close();
-        owner.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-quiet"_s, u"-t"_s, target, copied.fileName()});
-        return owner.waitForStarted() && QTest::qWaitFor(clipboardOwned, 60000);
+        owner.start(u"xclip"_s,
+                    {u"-selection"_s, selection, u"-quiet"_s, u"-t"_s, target, copied.fileName()});
+        const QByteArray name = selection.toUpper().toLatin1();
+        return owner.waitForStarted() && QTest::qWaitFor([&name] { return selectionOwned(name); }, 60000);
+    }
+
+    // The field of the built window, empty, with the keyboard in it.
+    Field fieldOf(int kind)
+    {
+        auto *list = built->findChild<ItemListColumn *>();
+        if (!list)
+            return {};
+        if (kind != ItemNote) {
+            QLineEdit *line =
+                kind == QuickAddTitle ? list->quickAddRow()->titleField() : list->quickAddRow()->whoField();
+            line->setFocus();
+            return {line, line, [line] {
+                        return line->text();
+                    }};
+        }
+        fixture.store->setSelection(fixture.store->document().items.first().id());
+        auto *column = built->findChild<DetailColumn *>();
+        if (!column || !QTest::qWaitFor([column] { return column->itemDetail() != nullptr; }))
+            return {};
+        auto *note = column->itemDetail()->findChild<PlainTextField *>(u"note"_s);
+        if (!note)
+            return {};
+        note->setTextQuietly(QString());
+        note->setFocus();
+        return {note, note->viewport(), [note] {
+                    return note->text();
+                }};
+    }
+
+    // The edit menu the field's right button opens, once it is shown.
+    static QMenu *editMenuOf(const Field &field)
+    {
+        // The event the window system's right button makes: QTest's own
+        // clicks go to the widget straight, without one.
+        const QPoint at = field.mouseTarget->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field.mouseTarget->mapToGlobal(at));
+        QApplication::sendEvent(field.mouseTarget, &event);
+        QMenu *shown = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                for (QMenu *menu : field.widget->findChildren<QMenu *>()) {
+                    if (menu->isVisible())
+                        shown = menu;
+                }
+                return shown != nullptr;
+            },
+            30000);
+        return opened ? shown : nullptr;
     }
 
     bool buildWindow()
@@ -101,7 +228,8 @@ class TestSmartAddClipboard : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QGuiApplication::platformName() == u"xcb"_s, "runs on an X server: its CTest wrapper starts one");
+        QVERIFY2(QGuiApplication::platformName() == u"xcb"_s,
+                 "runs on an X server: its CTest wrapper starts one");
         if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty())
             QSKIP("xclip is not installed");
     }
@@ -119,7 +247,8 @@ private Q_SLOTS:
         fixture.window = built;
         fixture.finishWindow();
         snapshot.reset();
-        copied.remove();
+        if (!copied.fileName().isEmpty())
+            copied.remove();
     }
 
     void theClipboardIsReadOnlyAtItsStart_data()
@@ -154,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         const qint64 sentChars = std::min<qint64>(size, SmartInsert::maxInputChars);
         const QString expected =
-            QString::fromLatin1(sentence.repeated(sentChars / sentence.size() + 1).first(sentChars)).trimmed();
+            QString::fromLatin1(sentence.repeated(sentChars / sentence.size() + 1).first(sentChars))
+                .trimmed();
         QCOMPARE(*sent.first().text(u"text"_s), expected);
         QCOMPARE(built->state().smartNotice(),
                  longPaste ? std::optional(SmartAdd::longPasteNotice()) : std::nullopt);
@@ -187,50 +317,208 @@ private Q_SLOTS:
         QFETCH(int, holds);
         QVERIFY(ownClipboard(qint64(200) * 1024 * 1024, u"UTF8_STRING"_s));
         QVERIFY(buildWindow());
-        auto *list = built->findChild<ItemListColumn *>();
-        QVERIFY(list);
-        QWidget *target = nullptr;
-        std::function<QString()> text;
-        if (field < 2) {
-            QLineEdit *line = field == 0 ? list->quickAddRow()->titleField() : list->quickAddRow()->whoField();
-            target = line;
-            text = [line] { return line->text(); };
-        } else {
-            fixture.store->setSelection(fixture.store->document().items.first().id());
-            auto *column = built->findChild<DetailColumn *>();
-            QVERIFY(column);
-            QTRY_VERIFY(column->itemDetail());
-            auto *note = column->itemDetail()->findChild<PlainTextField *>(u"note"_s);
-            QVERIFY(note);
-            note->setTextQuietly(QString());
-            target = note;
-            text = [note] { return note->text(); };
-        }
-        QVERIFY(target->isVisible());
-        target->setFocus();
+        const Field target = fieldOf(field);
+        QVERIFY(target.widget);
+        QVERIFY(target.widget->isVisible());
 
         const qint64 before = statusFigure("VmRSS");
         QVERIFY(before > 0);
         const bool peakKnown = resetPeak();
-        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!text().isEmpty(), 30000);
-        const QString pasted = text();
+        QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!target.text().isEmpty(), 30000);
+        const QString pasted = target.text();
         QCOMPARE(pasted.size(), holds);
-        QCOMPARE(pasted, QString::fromLatin1(sentence.repeated(holds / sentence.size() + 1).first(holds)));
+        QCOMPARE(pasted, sentenceStart(holds));
         if (peakKnown) {
             const qint64 peak = statusFigure("VmHWM");
             qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
-            // AddressSanitizer keeps freed blocks in quarantine (up to 256 MiB)
-            // with a shadow of each, so a sanitized build holds what the field's
-            // own work on the pasted start freed; a paste of the whole 200 MB
-            // holds over 600 MiB either way.
-#if defined(__SANITIZE_ADDRESS__)
-            const qint64 bound = qint64(384) << 20;
-#else
-            const qint64 bound = qint64(48) << 20;
-#endif
-            QVERIFY2(peak - before < bound, qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
+            QVERIFY2(peak - before < pasteAllowance(),
+                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
         }
+    }
+
+    // The field's edit menu and a middle-button paste of the selection with
+    // 200 MB on offer: the menu opens knowing Paste may be chosen, and each
+    // paste hands the field the start of the text while the event loop keeps
+    // turning; the window never takes in the rest.
+    void aMenuOrMiddleButtonPasteReadsOnlyTheStart_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<bool>("middleButton");
+        QTest::newRow("the quick-add title, from the menu") << int(QuickAddTitle) << 32767 << false;
+        QTest::newRow("the quick-add who, from the menu")
+            << int(QuickAddWho) << int(FieldLimits::source) << false;
+        QTest::newRow("an item's note, from the menu") << int(ItemNote) << int(ItemEditLimits::note) << false;
+        QTest::newRow("the quick-add title, the selection") << int(QuickAddTitle) << 32767 << true;
+        QTest::newRow("an item's note, the selection") << int(ItemNote) << int(ItemEditLimits::note) << true;
+    }
+
+    void aMenuOrMiddleButtonPasteReadsOnlyTheStart()
+    {
+        QFETCH(int, field);
+        QFETCH(int, holds);
+        QFETCH(bool, middleButton);
+        QVERIFY(ownClipboard(qint64(200) * 1024 * 1024, u"UTF8_STRING"_s,
+                             middleButton ? u"primary"_s : u"clipboard"_s));
+        QVERIFY(buildWindow());
+        const Field target = fieldOf(field);
+        QVERIFY(target.widget);
+        QVERIFY(target.widget->isVisible());
+
+        const qint64 before = statusFigure("VmRSS");
+        QVERIFY(before > 0);
+        const bool peakKnown = resetPeak();
+        std::optional<LoopTurns> turns;
+        if (middleButton) {
+            turns.emplace();
+            QTest::mouseClick(target.mouseTarget, Qt::MiddleButton, {}, target.mouseTarget->rect().center());
+        } else {
+            QMenu *menu = editMenuOf(target);
+            QVERIFY(menu);
+            QAction *paste = entryNamed(*menu, u"&Paste"_s);
+            QVERIFY(paste);
+            QVERIFY(paste->isEnabled());
+            turns.emplace();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!target.text().isEmpty(), 30000);
+        // The read was waited for with the loop turning, not inside one event.
+        QVERIFY(turns->count() > 0);
+        const QString pasted = target.text();
+        QCOMPARE(pasted.size(), holds);
+        QCOMPARE(pasted, sentenceStart(holds));
+        if (peakKnown) {
+            const qint64 peak = statusFigure("VmHWM");
+            qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
+            QVERIFY2(peak - before < pasteAllowance(),
+                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
+        }
+    }
+
+    // The edit menu shows what Qt's own shows, entry for entry, in every
+    // state of the field; only Paste is told from the forms on offer instead
+    // of the text.
+    void theEditMenuIsQtsOwn_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("offered"); // what xclip offers; none: nobody owns the clipboard
+        for (const auto &[kind, name] :
+             {std::pair(int(QuickAddTitle), "a line"), std::pair(int(ItemNote), "a note")}) {
+            QTest::addRow("%s, text copied", name) << kind << u"UTF8_STRING"_s;
+            QTest::addRow("%s, Latin-1 text copied", name) << kind << u"STRING"_s;
+            QTest::addRow("%s, an image copied", name) << kind << u"image/png"_s;
+            QTest::addRow("%s, nothing copied", name) << kind << QString();
+        }
+    }
+
+    void theEditMenuIsQtsOwn()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, offered);
+        if (!offered.isEmpty())
+            QVERIFY(ownClipboard(sentence.size(), offered));
+        QVERIFY(buildWindow());
+        const Field target = fieldOf(field);
+        QVERIFY(target.widget);
+        auto *line = qobject_cast<QLineEdit *>(target.widget);
+        auto *plain = qobject_cast<QPlainTextEdit *>(target.widget);
+        QVERIFY(line || plain);
+
+        const auto compareMenus = [&](const char *state) {
+            QPointer<QMenu> ours = editMenuOf(target);
+            QVERIFY2(ours, state);
+            const QStringList shown = entriesOf(*ours);
+            ours->close();
+            QTRY_VERIFY(!ours);
+            const std::unique_ptr<QMenu> qts(line ? line->createStandardContextMenu()
+                                                  : plain->createStandardContextMenu());
+            QCOMPARE(shown, entriesOf(*qts));
+            QVERIFY2(shown.contains(offered == u"image/png"_s || offered.isEmpty()
+                                        ? u"&Paste\tCtrl+V [off]"_s
+                                        : u"&Paste\tCtrl+V [on]"_s),
+                     qPrintable(shown.join(u", ")));
+        };
+        compareMenus("empty");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(target.widget, u"Renew"_s);
+        compareMenus("typed");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(target.widget, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(target.widget, Qt::Key_Left, Qt::ShiftModifier);
+        compareMenus("part selected");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keySequence(target.widget, QKeySequence::SelectAll);
+        compareMenus("all selected");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keySequence(target.widget, QKeySequence::Undo);
+        compareMenus("undone");
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // A short paste by any way lands where it should and is one step to undo
+    // and redo, as the field's own paste is.
+    void aShortPasteIsOneStepToUndo_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("way");
+        for (const auto &[kind, name] :
+             {std::pair(int(QuickAddTitle), "a line"), std::pair(int(ItemNote), "a note")}) {
+            QTest::addRow("%s, by key", name) << kind << u"key"_s;
+            QTest::addRow("%s, from the menu", name) << kind << u"menu"_s;
+            QTest::addRow("%s, the selection", name) << kind << u"middle"_s;
+        }
+    }
+
+    void aShortPasteIsOneStepToUndo()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, way);
+        QVERIFY(ownClipboard(sentence.size(), u"UTF8_STRING"_s,
+                             way == u"middle"_s ? u"primary"_s : u"clipboard"_s));
+        QVERIFY(buildWindow());
+        const Field target = fieldOf(field);
+        QVERIFY(target.widget);
+        QTest::keyClicks(target.widget, u"Todo: "_s);
+        QCOMPARE(target.text(), u"Todo: "_s);
+
+        if (way == u"key"_s) {
+            QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == u"menu"_s) {
+            QMenu *menu = editMenuOf(target);
+            QVERIFY(menu);
+            QAction *paste = entryNamed(*menu, u"&Paste"_s);
+            QVERIFY(paste);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        } else {
+            QTest::mouseClick(target.mouseTarget, Qt::MiddleButton, {}, target.mouseTarget->rect().center());
+        }
+        const QString pasted = u"Todo: "_s + QString::fromLatin1(sentence);
+        QTRY_COMPARE_WITH_TIMEOUT(target.text(), pasted, 30000);
+        QTest::keyClicks(target.widget, u"now"_s);
+        QCOMPARE(target.text(), pasted + u"now"_s);
+
+        // What was typed after the paste, then the paste, never what was
+        // typed before it; and back. A text edit's own paste takes what is
+        // typed right after it into its step, a line edit's doesn't.
+        const bool typingOwnStep = qobject_cast<QLineEdit *>(target.widget) != nullptr;
+        if (typingOwnStep) {
+            QTest::keySequence(target.widget, QKeySequence::Undo);
+            QCOMPARE(target.text(), pasted);
+        }
+        QTest::keySequence(target.widget, QKeySequence::Undo);
+        QCOMPARE(target.text(), u"Todo: "_s);
+        QTest::keySequence(target.widget, QKeySequence::Redo);
+        if (typingOwnStep) {
+            QCOMPARE(target.text(), pasted);
+            QTest::keySequence(target.widget, QKeySequence::Redo);
+        }
+        QCOMPARE(target.text(), pasted + u"now"_s);
     }
 };
 
