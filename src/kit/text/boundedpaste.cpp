@@ -5,6 +5,7 @@
 #include "platform/spawn.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -21,8 +22,16 @@ namespace orvella {
 
 namespace {
 
+// The line edit a spin box (a date picker) edits its text in.
+QLineEdit *lineOf(const QAbstractSpinBox &spin)
+{
+    return spin.findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 bool takesPaste(const QObject *watched)
 {
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(watched))
+        return !spin->isReadOnly() && lineOf(*spin);
     if (const auto *line = qobject_cast<const QLineEdit *>(watched))
         return !line->isReadOnly();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(watched))
@@ -33,12 +42,15 @@ bool takesPaste(const QObject *watched)
 }
 
 // The editable field a mouse or menu event is meant for: a text edit's
-// events arrive at its viewport.
+// events arrive at its viewport, a spin box's at its line edit.
 QWidget *fieldOf(QObject *watched)
 {
     if (!watched->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(watched);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget->parentWidget());
+        spin && qobject_cast<QLineEdit *>(widget) && lineOf(*spin) == widget)
+        return takesPaste(spin) ? spin : nullptr;
     if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
         area && area->viewport() == widget && takesPaste(area))
         return area;
@@ -69,6 +81,8 @@ QCoro::Task<> pasteStart(QPointer<QWidget> field, CopiedFrom from)
     const CopiedText copied = co_await readCopiedText(BoundedPaste::readBytes, from);
     if (!field || copied.text.isEmpty() || !takesPaste(field.data()))
         co_return;
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field.data()))
+        field = lineOf(*spin);
     if (auto *line = qobject_cast<QLineEdit *>(field.data())) {
         endUndoStep(*line);
         line->insert(copied.text);
@@ -103,11 +117,23 @@ QCoro::Task<> openEditMenu(QPointer<QWidget> field, QPoint at)
     menu->popup(at);
 }
 
+// Where the menu opens: at the pointer, or from the keyboard where Qt's own
+// opens it (a spin box's over its middle).
+QPoint menuPlace(const QWidget &field, const QContextMenuEvent &asked)
+{
+    if (!qobject_cast<const QAbstractSpinBox *>(&field) || asked.reason() == QContextMenuEvent::Mouse)
+        return asked.globalPos();
+    const QPoint inField = field.mapFromGlobal(asked.globalPos());
+    return field.mapToGlobal(QPoint(inField.x(), 0)) + QPoint(field.width() / 2, field.height() / 2);
+}
+
 // Where the middle button puts the selection: a line edit has put its
 // cursor there on the press; a text edit is told here.
 void placeCursorAt(QWidget &field, QPoint inViewport)
 {
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(&field))
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(&field))
+        lineOf(*spin)->deselect();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(&field))
         plain->setTextCursor(plain->cursorForPosition(inViewport));
     else if (auto *rich = qobject_cast<QTextEdit *>(&field))
         rich->setTextCursor(rich->cursorForPosition(inViewport));
@@ -144,9 +170,9 @@ bool BoundedPaste::eventFilter(QObject *watched, QEvent *event)
         if (QWidget *field = fieldOf(watched);
             field && field->contextMenuPolicy() == Qt::DefaultContextMenu) {
             event->accept();
-            spawn(
-                field,
-                openEditMenu(QPointer<QWidget>(field), static_cast<QContextMenuEvent *>(event)->globalPos()));
+            spawn(field,
+                  openEditMenu(QPointer<QWidget>(field),
+                               menuPlace(*field, *static_cast<QContextMenuEvent *>(event))));
             return true;
         }
         break;

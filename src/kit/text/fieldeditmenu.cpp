@@ -1,5 +1,6 @@
 #include "kit/text/fieldeditmenu.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -130,6 +131,38 @@ QMenu *textMenu(const TextEditing &edit, bool canPaste, std::function<void()> pa
     return menu;
 }
 
+// Whether a spin box may step up and down now; Qt asks it the same.
+QAbstractSpinBox::StepEnabled stepsOf(const QAbstractSpinBox &spin)
+{
+    struct Steps : QAbstractSpinBox
+    {
+        using QAbstractSpinBox::stepEnabled;
+    };
+    return (spin.*(&Steps::stepEnabled))();
+}
+
+// A spin box's menu is its line edit's, with a Select All of its own and its steps.
+QMenu *spinMenu(QAbstractSpinBox &spin, QLineEdit &line, bool canPaste, std::function<void()> paste)
+{
+    constexpr char context[] = "QAbstractSpinBox";
+    QMenu *menu = lineMenu(line, canPaste, std::move(paste));
+    QAction *lineSelectAll = menu->actions().constLast();
+    auto *selectAll = new QAction(QCoreApplication::translate(context, "&Select All"), menu);
+    QObject::connect(selectAll, &QAction::triggered, &spin, &QAbstractSpinBox::selectAll);
+    menu->insertAction(lineSelectAll, selectAll);
+    menu->removeAction(lineSelectAll);
+    menu->addSeparator();
+    const QAbstractSpinBox::StepEnabled steps = stepsOf(spin);
+    QAction *up = menu->addAction(QCoreApplication::translate(context, "&Step up"));
+    up->setEnabled(steps.testFlag(QAbstractSpinBox::StepUpEnabled));
+    QObject::connect(up, &QAction::triggered, &spin, &QAbstractSpinBox::stepUp);
+    QAction *down = menu->addAction(QCoreApplication::translate(context, "Step &down"));
+    down->setEnabled(steps.testFlag(QAbstractSpinBox::StepDownEnabled));
+    QObject::connect(down, &QAction::triggered, &spin, &QAbstractSpinBox::stepDown);
+    menu->addSeparator();
+    return menu;
+}
+
 template<typename Edit>
 TextEditing editingOf(Edit &edit)
 {
@@ -150,6 +183,10 @@ TextEditing editingOf(Edit &edit)
 
 QMenu *create(QWidget &field, bool canPaste, std::function<void()> paste)
 {
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(&field); spin && !spin->isReadOnly()) {
+        auto *line = spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+        return line ? spinMenu(*spin, *line, canPaste, std::move(paste)) : nullptr;
+    }
     if (auto *line = qobject_cast<QLineEdit *>(&field); line && !line->isReadOnly())
         return lineMenu(*line, canPaste, std::move(paste));
     if (auto *plain = qobject_cast<QPlainTextEdit *>(&field); plain && !plain->isReadOnly())

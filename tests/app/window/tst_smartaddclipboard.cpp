@@ -18,8 +18,10 @@
 #include "testenvironment.h"
 #include "toolbartesting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,6 +213,16 @@ class TestSmartAddClipboard : public QObject
             },
             30000);
         return opened ? shown : nullptr;
+    }
+
+    // Has xclip own the clipboard with `text` as UTF-8.
+    bool ownClipboardWith(const QByteArray &text)
+    {
+        if (!copied.open() || copied.write(text) != text.size())
+            return false;
+        copied.close();
+        owner.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-quiet"_s, copied.fileName()});
+        return owner.waitForStarted() && QTest::qWaitFor([] { return selectionOwned("CLIPBOARD"); }, 60000);
     }
 
     bool buildWindow()
@@ -519,6 +531,63 @@ private Q_SLOTS:
             QTest::keySequence(target.widget, QKeySequence::Redo);
         }
         QCOMPARE(target.text(), pasted + u"now"_s);
+    }
+
+    // The item's due-day picker (a spin box) opens its own menu with its
+    // steps, pastes a copied date from it, and with 200 MB on offer opens it
+    // without reading any.
+    void theDuePickersMenuPastesWithoutReadingAll_data()
+    {
+        QTest::addColumn<bool>("huge");
+        QTest::newRow("a date copied") << false;
+        QTest::newRow("200 MB copied") << true;
+    }
+
+    void theDuePickersMenuPastesWithoutReadingAll()
+    {
+        QFETCH(bool, huge);
+        const QDate pasted = fixture.clock.now().date().addDays(40);
+        QVERIFY(buildWindow());
+        fixture.store->setSelection(fixture.store->document().items.first().id());
+        auto *column = built->findChild<DetailColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->itemDetail());
+        auto *picker = column->itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        if (!picker->isVisible())
+            column->itemDetail()->findChild<QAbstractButton *>(u"setDue"_s)->click();
+        QTRY_VERIFY(picker->isVisible());
+        const QDate before = picker->date();
+        QVERIFY(before != pasted);
+        QVERIFY(huge ? ownClipboard(qint64(200) * 1024 * 1024, u"UTF8_STRING"_s)
+                     : ownClipboardWith(pasted.toString(picker->displayFormat()).toUtf8()));
+        auto *line = picker->findChild<QLineEdit *>();
+        QVERIFY(line);
+        picker->setFocus();
+        picker->selectAll();
+
+        const qint64 memoryBefore = statusFigure("VmRSS");
+        const bool peakKnown = resetPeak();
+        QMenu *menu = editMenuOf({picker, line, [line] {
+                                      return line->text();
+                                  }});
+        QVERIFY(menu);
+        if (peakKnown) {
+            const qint64 peak = statusFigure("VmHWM");
+            QVERIFY2(peak - memoryBefore < pasteAllowance(),
+                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - memoryBefore) >> 20)));
+        }
+        const QStringList entries = entriesOf(*menu);
+        QCOMPARE(entries.mid(entries.size() - 5),
+                 QStringList({u"&Select All [on]"_s, u"----"_s, u"&Step up [on]"_s, u"Step &down [on]"_s,
+                              u"----"_s}));
+        QAction *paste = entryNamed(*menu, u"&Paste"_s);
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        if (huge)
+            return;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        QTRY_COMPARE(picker->date(), pasted);
     }
 };
 
