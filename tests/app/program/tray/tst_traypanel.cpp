@@ -455,8 +455,9 @@ private Q_SLOTS:
 
         // Each rebuild the tick brings (the edit, its answer, the reload)
         // keeps the rows at the panel's width throughout: a page shrunk to
-        // its own width for a moment stays so once a rebuild changes nothing
-        // else, as the store's last quiet refresh does in the program.
+        // its own width for a moment is widened again only when something
+        // else in the panel changes size, and in the program after a tick
+        // nothing did, so the titles wrapped into each other until reopened.
         WidthsGiven given(*panel->list());
         QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(1));
         QTRY_COMPARE(toggles(), 1);
