@@ -194,14 +194,16 @@ class TestSmartAddClipboard : public QObject
                 }};
     }
 
-    // The edit menu the field's right button opens, once it is shown.
-    static QMenu *editMenuOf(const Field &field)
+    // The edit menu the field's right button (or the Menu key) opens, once it is shown.
+    static QMenu *editMenuOf(const Field &field, QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse)
     {
-        // The event the window system's right button makes: QTest's own
-        // clicks go to the widget straight, without one.
-        const QPoint at = field.mouseTarget->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field.mouseTarget->mapToGlobal(at));
-        QApplication::sendEvent(field.mouseTarget, &event);
+        // The event the window system makes of the right button or the Menu
+        // key: QTest's own clicks go to the widget straight, without one. The
+        // key's goes to the field with the keyboard.
+        QWidget *asked = reason == QContextMenuEvent::Mouse ? field.mouseTarget : field.widget;
+        const QPoint at = asked->rect().center();
+        QContextMenuEvent event(reason, at, asked->mapToGlobal(at));
+        QApplication::sendEvent(asked, &event);
         QMenu *shown = nullptr;
         const bool opened = QTest::qWaitFor(
             [&] {
@@ -483,6 +485,7 @@ private Q_SLOTS:
              {std::pair(int(QuickAddTitle), "a line"), std::pair(int(ItemNote), "a note")}) {
             QTest::addRow("%s, by key", name) << kind << u"key"_s;
             QTest::addRow("%s, from the menu", name) << kind << u"menu"_s;
+            QTest::addRow("%s, from the menu by keyboard", name) << kind << u"menu key"_s;
             QTest::addRow("%s, the selection", name) << kind << u"middle"_s;
         }
     }
@@ -507,6 +510,10 @@ private Q_SLOTS:
             QAction *paste = entryNamed(*menu, u"&Paste"_s);
             QVERIFY(paste);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        } else if (way == u"menu key"_s) {
+            QMenu *menu = editMenuOf(target, QContextMenuEvent::Keyboard);
+            QVERIFY(menu);
+            QTest::keyClick(menu, Qt::Key_P); // its mnemonic: "&Paste"
         } else {
             QTest::mouseClick(target.mouseTarget, Qt::MiddleButton, {}, target.mouseTarget->rect().center());
         }
