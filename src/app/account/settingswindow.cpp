@@ -39,6 +39,9 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     layout->setSpacing(0);
 
     auto *strip = new QWidget(this);
+    // The tab buttons read as a choice of one, not as three check boxes.
+    strip->setAccessibleName(u"Section"_s);
+    exposeAsGroup(strip);
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(8, 8, 8, 6);
     stripRow->setSpacing(4);
@@ -103,6 +106,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent *event)
 QToolButton *SettingsWindow::addTabButton(Tab tab, const QString &label, const QString &symbol)
 {
     auto *button = new QToolButton(this);
+    exposeAsChoice(button);
     button->setText(label);
     button->setProperty("symbol", symbol);
     button->setCheckable(true);

@@ -2,6 +2,7 @@
 
 #include "app/ai/briefingcarddelegate.h"
 #include "app/ai/briefingcardmodel.h"
+#include "kit/controls/keyboardmenu.h"
 #include "kit/controls/rowaccess.h"
 
 #include <QAction>
@@ -131,7 +132,7 @@ QMenu *BriefingCardList::openMenu() const
     return m_menu;
 }
 
-void BriefingCardList::popUpMenu(int row, const QPoint &at)
+void BriefingCardList::popUpMenu(int row, const QPoint &at, bool byKeyboard)
 {
     if (m_menu || row < 0)
         return;
@@ -140,7 +141,7 @@ void BriefingCardList::popUpMenu(int row, const QPoint &at)
         m_menu->deleteLater();
         return;
     }
-    m_menu->popup(at);
+    orvella::popUpMenu(m_menu, at, byKeyboard);
 }
 
 void BriefingCardList::contextMenuEvent(QContextMenuEvent *event)
@@ -154,7 +155,7 @@ void BriefingCardList::contextMenuEvent(QContextMenuEvent *event)
     setCurrentIndex(index);
     const QPoint at = byKeyboard ? viewport()->mapToGlobal(visualRect(index).topLeft() + QPoint(24, 24))
                                  : event->globalPos();
-    popUpMenu(index.row(), at);
+    popUpMenu(index.row(), at, byKeyboard);
 }
 
 void BriefingCardList::keyPressEvent(QKeyEvent *event)
@@ -164,7 +165,7 @@ void BriefingCardList::keyPressEvent(QKeyEvent *event)
     if (menuKey && focusPolicy() != Qt::NoFocus && currentIndex().isValid()) {
         const QModelIndex index = currentIndex();
         scrollTo(index);
-        popUpMenu(index.row(), viewport()->mapToGlobal(visualRect(index).topLeft() + QPoint(24, 24)));
+        popUpMenu(index.row(), viewport()->mapToGlobal(visualRect(index).topLeft() + QPoint(24, 24)), true);
         event->accept();
         return;
     }

@@ -48,7 +48,7 @@ protected:
 
 private:
     void choose(int row, CardAction action, const QString &taskId);
-    void popUpMenu(int row, const QPoint &at);
+    void popUpMenu(int row, const QPoint &at, bool byKeyboard);
 
     BriefingCardModel *m_cards;
     BriefingCardDelegate *m_delegate;

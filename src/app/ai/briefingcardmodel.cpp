@@ -8,6 +8,15 @@ using namespace Qt::StringLiterals;
 
 namespace orvella {
 
+namespace {
+
+bool endsSentence(const QString &text)
+{
+    return !text.isEmpty() && u".!?…:;"_s.contains(text.back());
+}
+
+} // namespace
+
 BriefingCardModel::BriefingCardModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -42,12 +51,18 @@ QVariant BriefingCardModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return card.title;
     if (role == Qt::AccessibleTextRole) {
-        // The painted card's other lines, as it shows them.
-        QStringList spoken {card.title};
-        for (const QString &line : {card.why, card.detail, card.source, card.due.value_or(QString())})
-            if (!line.isEmpty())
-                spoken << line;
-        return spoken.join(u". "_s);
+        // The painted card's lines, as it shows them, read as sentences: a
+        // line that ends its own sentence gets no second full stop.
+        QString spoken;
+        for (const QString &text : {card.title, card.why, card.detail, card.source, card.due.value_or(QString())}) {
+            const QString line = text.trimmed();
+            if (line.isEmpty())
+                continue;
+            if (!spoken.isEmpty())
+                spoken += endsSentence(spoken) ? u" "_s : u". "_s;
+            spoken += line;
+        }
+        return spoken;
     }
     if (role == TuneRoles::ShownTexts) {
         // A record shows only its lines; the other cards' texts sit among their controls.

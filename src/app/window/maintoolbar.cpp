@@ -5,6 +5,7 @@
 #include "app/window/busytoolbutton.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/toolbartexts.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/drawing/icons.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
@@ -181,6 +182,7 @@ QWidget *MainToolbar::buildShowPicker()
     picker->setObjectName(u"showPicker"_s);
     picker->setAccessibleName(s(ToolbarTexts::show));
     picker->setToolTip(s(ToolbarTexts::showHelp));
+    exposeAsGroup(picker);
     auto *layout = new QHBoxLayout(picker);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -192,6 +194,7 @@ QWidget *MainToolbar::buildShowPicker()
         segment->setCheckable(true);
         segment->setAutoRaise(false);
         segment->setToolTip(s(ToolbarTexts::showHelp));
+        exposeAsChoice(segment);
         layout->addWidget(segment);
         m_show->addButton(segment);
         (value ? m_all : m_today) = segment;

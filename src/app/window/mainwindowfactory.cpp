@@ -15,6 +15,7 @@
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
 #include "app/window/windowtexts.h"
+#include "kit/controls/fieldfocusfirst.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/boundedpaste.h"
 #include "kit/text/readertooltips.h"
@@ -39,6 +40,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     ReaderToolTips::watch(QCoreApplication::instance());
     // A paste by key into any field reads only the clipboard's start.
     BoundedPaste::watch(QCoreApplication::instance());
+    // A screen reader hears a text field named as the keyboard enters it.
+    FieldFocusFirst::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

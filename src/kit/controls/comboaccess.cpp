@@ -1,9 +1,13 @@
 #include "kit/controls/comboaccess.h"
 
+#include "kit/controls/roleaccess.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace orvella {
 
@@ -11,7 +15,10 @@ namespace {
 
 constexpr char namedProperty[] = "orvellaNamedChoice";
 
-class NamedComboInterface : public QAccessibleWidget
+// A reader on this desktop takes a closed drop-down's choice from its
+// selected list entry, which Qt does not offer, or else from its text: the
+// choice is given as read-only text so the reader says it after the name.
+class NamedComboInterface : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit NamedComboInterface(QComboBox *box)
@@ -54,6 +61,36 @@ public:
         return -1;
     }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        // An editable box's choice is the text of its field, a child of its own.
+        if (type == QAccessible::TextInterface && !box()->isEditable())
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int start, int end) const override
+    {
+        return box()->currentText().mid(start, std::max(0, end - start));
+    }
+    int characterCount() const override { return int(box()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = offset;
+        *end = offset;
+        return {};
+    }
 
     QAccessible::State state() const override
     {
@@ -102,6 +139,7 @@ void nameChoiceBox(QComboBox *box, const QString &name)
     Q_UNUSED(installed);
     box->setProperty(namedProperty, true);
     box->setAccessibleName(name);
+    remakeReading(box);
 }
 
 } // namespace orvella

@@ -1,5 +1,6 @@
 #include "kit/controls/roleaccess.h"
 
+#include <QAbstractButton>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr char pressProperty[] = "orvellaReaderPress";
 constexpr char windowProperty[] = "orvellaReaderWindow";
+constexpr char groupProperty[] = "orvellaReaderGroup";
+constexpr char choiceProperty[] = "orvellaReaderChoice";
 
 class PaintedButtonInterface : public QAccessibleWidget
 {
@@ -28,6 +31,41 @@ public:
             return QAccessibleWidget::doAction(name);
         if (widget()->isEnabled())
             QMetaObject::invokeMethod(widget(), widget()->property(pressProperty).toByteArray().constData());
+    }
+};
+
+// One of a few exclusive choices, read as a radio button: Qt reads a
+// checkable tool button as a check box, which says nothing of the others.
+class ChoiceButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit ChoiceButtonInterface(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {
+    }
+
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return QString(button()->text()).remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return QStringList {pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction())
+            return QAccessibleWidget::doAction(name);
+        if (button()->isEnabled())
+            button()->click();
     }
 };
 
@@ -102,6 +140,10 @@ QAccessibleInterface *roleInterface(const QString &, QObject *object)
         return nullptr;
     if (widget->property(pressProperty).isValid())
         return new PaintedButtonInterface(widget);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->property(choiceProperty).isValid())
+        return new ChoiceButtonInterface(button);
+    if (widget->property(groupProperty).isValid())
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     // A bare widget's interface names a window by its title already.
     if (const QVariant role = widget->property(windowProperty); role.isValid())
         return new MarkedWindowInterface(widget, QAccessible::Role(role.toInt()));
@@ -126,16 +168,39 @@ void installRoleFactory()
 
 } // namespace
 
+void remakeReading(QObject *object)
+{
+    // Only a reading already made is dropped; asking makes one if none was.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void exposeAsButton(QWidget *widget, const char *pressMethod)
 {
     installRoleFactory();
     widget->setProperty(pressProperty, QByteArray(pressMethod));
+    remakeReading(widget);
+}
+
+void exposeAsChoice(QAbstractButton *button)
+{
+    installRoleFactory();
+    button->setProperty(choiceProperty, true);
+    remakeReading(button);
+}
+
+void exposeAsGroup(QWidget *group)
+{
+    installRoleFactory();
+    group->setProperty(groupProperty, true);
+    remakeReading(group);
 }
 
 void exposeAsWindow(QWidget *window, QAccessible::Role role)
 {
     installRoleFactory();
     window->setProperty(windowProperty, int(role));
+    remakeReading(window);
 }
 
 } // namespace orvella

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+class QAbstractButton;
+class QObject;
 class QWidget;
 
 namespace orvella {
@@ -11,11 +13,26 @@ namespace orvella {
 // reader invoking `pressMethod` (a signal or slot taking no arguments).
 void exposeAsButton(QWidget *widget, const char *pressMethod);
 
+// Lets assistive technology read a checkable button that is one of a few
+// exclusive choices (a half of a two-way picker) as a radio button, named by
+// its text and checked while chosen; a press from the reader clicks it.
+void exposeAsChoice(QAbstractButton *button);
+
+// Lets assistive technology read a plain widget that holds a few choices as
+// their group, named by its accessible name.
+void exposeAsGroup(QWidget *group);
+
 // Lets assistive technology see a plain top-level widget as the window it is
 // (a window, a dialog), named by its title; Qt's reading of a bare widget
 // gives no role a reader announces as a window. A popup so marked (a
 // popover) is one of the application's windows while it shows, where Qt
 // leaves popups out of the tree a reader walks.
 void exposeAsWindow(QWidget *window, QAccessible::Role role = QAccessible::Window);
+
+// Drops the reading Qt has made of `object` for assistive technology, if it
+// made one, so the next question makes it anew: a widget's setters (its
+// text, its name) make Qt's own reading as they tell a running reader, and
+// that one stays, whatever is marked on the widget afterwards.
+void remakeReading(QObject *object);
 
 } // namespace orvella

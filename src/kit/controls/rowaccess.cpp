@@ -14,31 +14,74 @@ namespace orvella {
 
 namespace {
 
-// Holds a view's actions as a child of the view, so they go with it.
-class RowActionSource : public QObject
-{
-public:
-    RowActionSource(RowActionsOf actions, QObject *view)
-        : QObject(view)
-        , actionsOf(std::move(actions))
-    {
-    }
-
-    const RowActionsOf actionsOf;
-};
-
-const RowActionSource *rowActionSource(const QObject *view)
-{
-    for (const QObject *child : view->children())
-        if (const auto *source = dynamic_cast<const RowActionSource *>(child))
-            return source;
-    return nullptr;
-}
-
 int rowColumn(const QAbstractItemView &view)
 {
     const auto *list = qobject_cast<const QListView *>(&view);
     return list ? list->modelColumn() : 0;
+}
+
+// Tells the reader a row's words and, where it has one, its checked state
+// afresh: a row struck or restored is said as it changes.
+void tellRowChanged(QAbstractItemView &view, int row)
+{
+    QAccessibleEvent named(&view, QAccessible::NameChanged);
+    named.setChild(row);
+    QAccessible::updateAccessibility(&named);
+    const QAbstractItemModel *model = view.model();
+    if (!model || !model->index(row, rowColumn(view), view.rootIndex()).data(Qt::CheckStateRole).isValid())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent state(&view, changed);
+    state.setChild(row);
+    QAccessible::updateAccessibility(&state);
+}
+
+// Holds a view's actions as a child of the view, so they go with it, and
+// tells the reader of each row its model changes, by key, click or press.
+class RowActionSource : public QObject
+{
+public:
+    RowActionSource(RowActionsOf actions, QAbstractItemView *view)
+        : QObject(view)
+        , actionsOf(std::move(actions))
+        , m_view(view)
+    {
+        follow();
+    }
+
+    // Keeps to the view's model, which may be set after the actions.
+    void follow()
+    {
+        QAbstractItemModel *model = m_view->model();
+        if (model == m_model)
+            return;
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        if (model)
+            connect(model, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex &from, const QModelIndex &to) {
+                        if (!QAccessible::isActive() || from.parent() != m_view->rootIndex())
+                            return;
+                        for (int row = from.row(); row <= to.row(); ++row)
+                            tellRowChanged(*m_view, row);
+                    });
+    }
+
+    const RowActionsOf actionsOf;
+
+private:
+    QAbstractItemView *m_view;
+    QPointer<QAbstractItemModel> m_model;
+};
+
+RowActionSource *rowActionSource(const QObject *view)
+{
+    for (QObject *child : view->children())
+        if (auto *source = dynamic_cast<RowActionSource *>(child))
+            return source;
+    return nullptr;
 }
 
 QList<RowAction> rowActions(const QAbstractItemView &view, const QModelIndex &index)
@@ -139,30 +182,13 @@ public:
         for (const RowAction &action : rowActions(*m_view, m_index)) {
             if (action.name != name || !action.press)
                 continue;
-            const QPointer<QAbstractItemView> view = m_view;
-            const QPersistentModelIndex pressed = m_index;
+            // What the press changes in the row is told as the model changes.
             action.press();
-            // The row may be gone with what the press did; where it stays,
-            // its new words and state are told.
-            if (view && pressed.isValid())
-                tellChanged(*view, pressed.row());
             return;
         }
     }
 
 private:
-    static void tellChanged(QAbstractItemView &view, int row)
-    {
-        QAccessibleEvent named(&view, QAccessible::NameChanged);
-        named.setChild(row);
-        QAccessible::updateAccessibility(&named);
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent state(&view, changed);
-        state.setChild(row);
-        QAccessible::updateAccessibility(&state);
-    }
-
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
 };
@@ -176,6 +202,8 @@ public:
     explicit RowListInterface(QAbstractItemView *view)
         : QAccessibleWidget(view, QAccessible::List)
     {
+        if (RowActionSource *source = rowActionSource(view))
+            source->follow();
     }
     ~RowListInterface() override
     {
@@ -185,6 +213,8 @@ public:
 
     int childCount() const override
     {
+        if (RowActionSource *source = rowActionSource(view()))
+            source->follow();
         const QAbstractItemModel *model = view()->model();
         return model ? model->rowCount(view()->rootIndex()) : 0;
     }

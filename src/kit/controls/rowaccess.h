@@ -27,8 +27,9 @@ using RowActionsOf = std::function<QList<RowAction>(const QModelIndex &row)>;
 // screen reader can press the buttons a delegate paints. Each row reads by
 // its accessible text, else its display text; it is checkable where the
 // model gives it a check state; it is focused while current in the view
-// that has the keyboard. A press tells the reader the row's name and state
-// afresh, so what it did is said. Call it as the view is made.
+// that has the keyboard. A change of a row in the model (a press, a key, a
+// click) tells the reader the row's name and state afresh, so what it did
+// is said. Call it as the view is made.
 void exposeRowActions(QAbstractItemView *view, RowActionsOf actionsOf);
 
 } // namespace orvella

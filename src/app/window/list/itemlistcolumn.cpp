@@ -11,6 +11,7 @@
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
 #include "kit/controls/defaultkey.h"
+#include "kit/controls/keyboardmenu.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
@@ -79,7 +80,8 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
             [this](const Item &item) { spawn(this, m_store.setFlagged(item, !item.flagged)); });
     connect(m_list->emptyState(), &EmptyStateView::clearFiltersRequested, this,
             [this] { m_store.clearFilters(); });
-    connect(m_list, &QWidget::customContextMenuRequested, this, &ItemListColumn::showRowMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { showRowMenu(position, false); });
     m_list->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ItemListColumn::takeSelection);
@@ -196,8 +198,10 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QModelIndex current = m_list->currentIndex();
-        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && current.isValid()) {
-            showRowMenu(m_list->visualRect(current).center());
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && current.isValid()) {
+            showRowMenu(m_list->visualRect(current).center(), true);
             return true;
         }
         const ListRow *row = current.isValid() ? &m_model->row(current.row()) : nullptr;
@@ -228,7 +232,7 @@ void ItemListColumn::confirmDelete(const Item &item)
     box->open();
 }
 
-void ItemListColumn::showRowMenu(const QPoint &position)
+void ItemListColumn::showRowMenu(const QPoint &position, bool byKeyboard)
 {
     const QModelIndex index = m_list->indexAt(position);
     if (!index.isValid())
@@ -236,7 +240,7 @@ void ItemListColumn::showRowMenu(const QPoint &position)
     const ListRow &row = m_model->row(index.row());
     if (!row.item)
         return;
-    rowMenu(*row.item)->popup(m_list->viewport()->mapToGlobal(position));
+    popUpMenu(rowMenu(*row.item), m_list->viewport()->mapToGlobal(position), byKeyboard);
 }
 
 } // namespace orvella

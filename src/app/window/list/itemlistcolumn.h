@@ -64,7 +64,7 @@ private:
     void refresh();
     void showSelection();
     void takeSelection();
-    void showRowMenu(const QPoint &position);
+    void showRowMenu(const QPoint &position, bool byKeyboard);
     void confirmDelete(const Item &item);
 
     Store &m_store;

@@ -4,6 +4,7 @@
 
 #include "toolbartesting.h"
 #include "accessibilityrecorder.h"
+#include "briefingseeds.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
@@ -17,6 +18,7 @@
 #include "app/account/settingswindowhost.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/briefingcardlist.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemlistmodel.h"
@@ -41,6 +43,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollBar>
@@ -178,6 +181,41 @@ class TestAccessibility : public QObject
         }
         const QStringList faults = faultsIn(window);
         QVERIFY2(faults.isEmpty(), qPrintable(screen + u":\n  "_s + faults.join(u"\n  "_s)));
+    }
+
+    // Opens a context menu on `widget` by `key`: the menu's first entry is
+    // current and told as focused, from a menu that has the keyboard. Escape
+    // closes it again. Returns the entry, or null with the test failed.
+    const QAction *openMenuByKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        tabInto(widget);
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; })) {
+            QTest::qFail("the widget did not take the keyboard", __FILE__, __LINE__);
+            return nullptr;
+        }
+        AccessibilityRecorder heard;
+        QTest::keyClick(widget, key, modifiers);
+        QMenu *menu = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; });
+        if (!opened || menu->actions().isEmpty()) {
+            QTest::qFail("no menu opened", __FILE__, __LINE__);
+            return nullptr;
+        }
+        const QAction *first = menu->actions().constFirst();
+        bool toldEntry = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            toldEntry |= event.object == menu && event.name == QString(first->text()).remove(u'&');
+        const bool current = menu->activeAction() == first;
+        const QStringList stray = heard.strayFocus();
+        QTest::keyClick(menu, Qt::Key_Escape);
+        const bool closed = QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+        if (!current || !toldEntry || !stray.isEmpty() || !closed) {
+            QTest::qFail(qPrintable(u"the menu's first entry is not current and told:\n"_s + heard.told()), __FILE__,
+                         __LINE__);
+            return nullptr;
+        }
+        return first;
     }
 
     SegmentedControl *segmentedNamed(const QString &name)
@@ -372,6 +410,14 @@ private Q_SLOTS:
             for (const SettingsWindow::Tab tab : {SettingsWindow::General, SettingsWindow::AI, SettingsWindow::Account}) {
                 settings->showTab(tab);
                 QTest::qWait(200);
+                // Its tab buttons are one choice: radio buttons, the shown one checked.
+                QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(settings->tabButton(tab));
+                QCOMPARE(shown->role(), QAccessible::RadioButton);
+                QVERIFY(shown->state().checked);
+                QCOMPARE(shown->parent()->role(), QAccessible::Grouping);
+                for (int i = 0; i < shown->parent()->childCount(); ++i)
+                    if (QAccessibleInterface *other = shown->parent()->child(i); other != shown)
+                        QVERIFY(other->role() == QAccessible::RadioButton && !other->state().checked);
                 walkByTab(settings, heard, u"settings "_s + QString::number(tab));
             }
             settings->close();
@@ -423,6 +469,208 @@ private Q_SLOTS:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(type);
         QCOMPARE(accessible->text(QAccessible::Value), type->currentText());
         QCOMPARE(accessible->text(QAccessible::Name), u"Type"_s);
+    }
+
+    // A closed drop-down says its choice after its name: a reader here takes
+    // it from the box's text, which follows each new choice.
+    void dropDownsSayTheirChoice_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("list's sort") << u"Sort"_s;
+        QTest::newRow("quick-add type") << u"Type"_s;
+        QTest::newRow("settings' reminder hour") << u"At"_s;
+    }
+    void dropDownsSayTheirChoice()
+    {
+        QFETCH(QString, name);
+        fixture.signedInStore();
+        std::unique_ptr<SettingsWindowHost> host;
+        QWidget *where = nullptr;
+        if (name == u"At"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+            where = host->window();
+        } else {
+            where = &build();
+        }
+        QComboBox *box = nullptr;
+        for (QComboBox *each : where->findChildren<QComboBox *>())
+            if (each->accessibleName() == name)
+                box = each;
+        QVERIFY(box);
+        QVERIFY(box->count() >= 2);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY2(text, "the drop-down offers no text to read its choice from");
+        QVERIFY(!box->currentText().isEmpty());
+        QCOMPARE(text->text(0, text->characterCount()), box->currentText());
+
+        AccessibilityRecorder heard;
+        box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+        QCOMPARE(text->text(0, text->characterCount()), box->currentText());
+        QCOMPARE(accessible->text(QAccessible::Value), box->currentText());
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        bool told = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::ValueChanged))
+            told |= event.object == box;
+        QVERIFY2(told, qPrintable(heard.told()));
+        if (host)
+            host->window()->close();
+    }
+
+    // A text field the keyboard comes into is told as focused before its
+    // caret or selection moves: a reader takes the first it hears as the
+    // keyboard's arrival, and heard the caret first it never says the
+    // field's name. Empty and filled fields alike.
+    void enteringATextFieldTellsItsFocusFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("search, empty") << u"Search"_s << QString();
+        QTest::newRow("quick add, empty") << u"New task"_s << QString();
+        QTest::newRow("quick add's who, filled") << u"Who"_s << u"Dana"_s;
+        QTest::newRow("editor's title") << u"Title"_s << QString();
+    }
+    void enteringATextFieldTellsItsFocusFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        Store &store = fixture.signedInStore();
+        build();
+        if (name == u"Title"_s) {
+            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+        }
+        QWidget *field = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *each : built->findChildren<QWidget *>()) {
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(each);
+                if (each->isVisible() && accessible && accessible->role() == QAccessible::EditableText &&
+                    accessible->text(QAccessible::Name) == name)
+                    field = each;
+            }
+            return field != nullptr;
+        }());
+        if (!text.isNull())
+            QAccessible::queryAccessibleInterface(field)->editableTextInterface()->insertText(0, text);
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        AccessibilityRecorder heard;
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QList<QAccessible::Event> told;
+        for (const HeardEvent &event : heard.events())
+            if (event.object == field && (event.type == QAccessible::Focus || event.type == QAccessible::TextCaretMoved ||
+                                          event.type == QAccessible::TextSelectionChanged))
+                told << event.type;
+        QVERIFY2(!told.isEmpty(), qPrintable(heard.told()));
+        QCOMPARE(told.constFirst(), QAccessible::Focus);
+        const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
+        QCOMPARE(focus.constFirst().name, name);
+        QVERIFY(heard.strayFocus().isEmpty());
+    }
+
+    // The toolbar's Today/All picker is a choice of two: a named group of
+    // two radio buttons, the shown one checked, a change told.
+    void theShowPickerIsAChoiceOfTwo()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        QWidget *picker = built->findChild<QWidget *>(u"showPicker"_s);
+        QVERIFY(picker && picker->isVisible());
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(picker);
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), u"Show"_s);
+        QStringList names;
+        QAccessibleInterface *today = nullptr;
+        QAccessibleInterface *all = nullptr;
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface *choice = group->child(i);
+            QCOMPARE(choice->role(), QAccessible::RadioButton);
+            QVERIFY(choice->state().checkable);
+            names << choice->text(QAccessible::Name);
+            (choice->text(QAccessible::Name) == u"Today"_s ? today : all) = choice;
+        }
+        QCOMPARE(names, (QStringList {u"Today"_s, u"All"_s}));
+        const auto checked = [&] {
+            return QList<bool> {bool(today->state().checked), bool(all->state().checked)};
+        };
+        QCOMPARE(checked(), (QList<bool> {!store.showAll(), store.showAll()}));
+
+        AccessibilityRecorder heard;
+        QAccessibleInterface *other = store.showAll() ? today : all;
+        QVERIFY(other->actionInterface());
+        other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(store.showAll(), other == all);
+        QCOMPARE(checked(), (QList<bool> {!store.showAll(), store.showAll()}));
+        bool toldChecked = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::StateChanged))
+            toldChecked |= event.object == other->object() && event.state.checked;
+        QVERIFY2(toldChecked, qPrintable(heard.told()));
+        // Changed elsewhere (the View menu), the picker's reading follows.
+        store.setShowAll(!store.showAll());
+        QTRY_COMPARE(checked(), (QList<bool> {!store.showAll(), store.showAll()}));
+    }
+
+    // A briefing card reads as its lines, one sentence each: a line that
+    // ends its sentence is not given a second full stop. By keyboard,
+    // Shift+F10 opens the card's answers with the first one spoken, and
+    // Escape leaves the card unanswered.
+    void aBriefingCardReadsAndOpensItsAnswers()
+    {
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        BriefingSeeds::plant(*fixture.service);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *critical = nullptr;
+        QTRY_VERIFY((critical = built->findChild<QWidget *>(u"findings:critical"_s)) && critical->isVisible());
+        auto *cards = critical->findChild<BriefingCardList *>();
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() == 1);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
+        const QString spoken = list->child(0)->text(QAccessible::Name);
+        QVERIFY2(spoken.contains(u"Send the signed contract to Greer. It was due yesterday and Greer is waiting. "
+                                 u"Greer Ashdown"_s),
+                 qPrintable(spoken));
+        for (BriefingCardList *each : built->findChildren<BriefingCardList *>()) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(each);
+            for (int i = 0; i < read->childCount(); ++i) {
+                const QString card = read->child(i)->text(QAccessible::Name);
+                QVERIFY2(!card.contains(u".."_s) && !card.contains(u". ."_s), qPrintable(card));
+            }
+        }
+
+        const auto *entry = openMenuByKey(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(entry);
+        QTRY_VERIFY(!cards->openMenu());
+        QCOMPARE(fixture.service->briefings().dismissals.size(), 0);
+    }
+
+    // A row's menu opened by key starts on its first entry, which the
+    // reader hears; a menu shown with no entry current is shown in silence.
+    void aRowMenuOpenedByKeyTellsItsFirstEntry_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+    void aRowMenuOpenedByKeyTellsItsFirstEntry()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        const QAction *entry = openMenuByKey(list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(entry);
+        QVERIFY(itemNamed(store, u"Buy milk"_s));
     }
 
     // The painted segmented controls read as tabs or radio buttons: each
@@ -662,11 +910,22 @@ private Q_SLOTS:
             toldState |= event.type == QAccessible::StateChanged && !event.state.checked;
         }
         QVERIFY2(toldName && toldState, qPrintable(heard.told()));
-        // The same key strikes and restores; the reading follows.
+        // The same key strikes and restores; the reading follows, and the
+        // reader is told, as after its own press.
+        heard.clear();
         QTest::keyClick(lines, Qt::Key_Space);
         QCOMPARE(list->child(0), line);
         QTRY_VERIFY(line->state().checked);
         QVERIFY(!line->text(QAccessible::Name).contains(u"rejected"_s));
+        bool toldKeyName = false;
+        bool toldKeyState = false;
+        for (const HeardEvent &event : heard.events()) {
+            if (event.object != lines || event.child != 0)
+                continue;
+            toldKeyName |= event.type == QAccessible::NameChanged && !event.name.contains(u"rejected"_s);
+            toldKeyState |= event.type == QAccessible::StateChanged && event.state.checked;
+        }
+        QVERIFY2(toldKeyName && toldKeyState, qPrintable(heard.told()));
         // The notes under the lines offer nothing to press.
         for (int i = 0; i < list->childCount(); ++i) {
             QAccessibleInterface *row = list->child(i);
