@@ -15,7 +15,7 @@ ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0
 {
     ListRow row;
     row.kind = kind;
-    row.key = std::move(key);
+    row.headerKey = std::move(key);
     row.title = std::move(title);
     row.lateCount = lateCount;
     return row;
@@ -27,7 +27,6 @@ void appendEntries(QList<ListRow> &rows, const ItemList &items, const QList<qsiz
     bool shaded = false;
     for (const qsizetype at : places) {
         ListRow row;
-        row.key = items.at(at).id();
         row.item = SharedItem(items, at);
         row.sectionRedundant = sectionRedundant;
         row.shaded = shaded;

@@ -51,7 +51,7 @@ QStringList shape(const QList<ListRow> &rows)
             out << u"header:"_s + row.title +
                     (row.lateCount > 0 ? u"["_s + QString::number(row.lateCount) + u"]"_s : QString());
         else
-            out << row.key + (row.sectionRedundant ? u"~"_s : QString());
+            out << row.key() + (row.sectionRedundant ? u"~"_s : QString());
     }
     return out;
 }
@@ -59,7 +59,6 @@ QStringList shape(const QList<ListRow> &rows)
 ListRow entry(const QString &id, const QString &title = {})
 {
     ListRow row;
-    row.key = id;
     row.item = makeItem(id, title.isEmpty() ? id : title);
     return row;
 }
@@ -76,7 +75,7 @@ QStringList keys(const ItemListModel &model)
 {
     QStringList out;
     for (const ListRow &row : model.rows())
-        out << row.key;
+        out << row.key();
     return out;
 }
 
@@ -88,7 +87,7 @@ QList<ListRow> lettered(const QString &letters)
         ListRow row = entry(QString(letter));
         if (letter.isUpper()) {
             row.kind = ListRow::Kind::SectionHeader;
-            row.title = row.key;
+            row.title = row.headerKey = row.key();
             row.item = {};
         }
         rows << row;
@@ -291,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 0);
         QCOMPARE(holding.isValid(), after.contains(held));
         if (holding.isValid())
-            QCOMPARE(model.row(holding.row()).key, held);
+            QCOMPARE(model.row(holding.row()).key(), held);
     }
 
     // The plan alone, without a view: which rows go, which move and which
@@ -352,11 +351,11 @@ private Q_SLOTS:
         if (kind == RowPlan::Kind::Reorder) {
             QCOMPARE(plan.first, 1);
             QCOMPARE(plan.end, 4);
-            QCOMPARE(plan.positions.value(u"d"_s), 1);
+            QCOMPARE(plan.positions.value(lettered(u"d"_s).first()), 1);
         }
         if (kind == RowPlan::Kind::Relayout) {
             QCOMPARE(plan.positions.size(), wanted.size());
-            QCOMPARE(plan.positions.value(QString(shown.at(4))), 2);
+            QCOMPARE(plan.positions.value(lettered(QString(shown.at(4))).first()), 2);
         }
     }
 
@@ -398,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(layouts.size(), 1);
         QCOMPARE(removed.size(), 0);
         QCOMPARE(keys(model), kept);
-        QCOMPARE(model.row(held.row()).key, u"300"_s);
+        QCOMPARE(model.row(held.row()).key(), u"300"_s);
     }
 };
 

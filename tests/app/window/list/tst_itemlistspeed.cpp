@@ -302,7 +302,7 @@ private Q_SLOTS:
     {
         Store &store = *fixture.store;
         Document document = store.document();
-        const QString id = fixture.column->model()->row(5).key;
+        const QString id = fixture.column->model()->row(5).key();
         QSignalSpy changed(fixture.column->model(), &QAbstractItemModel::dataChanged);
         QList<Timing> times;
         for (int run = 0; run < runs; ++run) {
