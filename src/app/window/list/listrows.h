@@ -90,8 +90,13 @@ struct ListRow
     // apart by their places in it, without reading either id.
     bool hasKeyOf(const ListRow &other) const
     {
-        if (item && other.item && item.isFromListOf(other.item))
-            return item.place() == other.item.place();
+        if (item && other.item) {
+            // One item shared by both lists (a change copies only the item it changes).
+            if (&*item == &*other.item)
+                return true;
+            if (item.isFromListOf(other.item))
+                return item.place() == other.item.place();
+        }
         return key() == other.key();
     }
 
