@@ -10,9 +10,14 @@
 // with the time to the last repaint beside each (window_*_done_10k_ms) and
 // the machine's load average before and after.
 //
-//     bench_window [--runs N] [--program P]   (needs DISPLAY, as under xvfb-run)
+//     bench_window [--runs N] [--program P] [--only ACTION] [--pid-file F]
+//     (needs DISPLAY, as under xvfb-run)
 //
 // --program runs another build of orvella-demo, to set two side by side.
+// --only search|tick|page|open sends that action alone, and --pid-file
+// writes the program's process id once its window is up, so that a
+// profiler can be attached to one kind of action. --show-damage prints
+// every rectangle each action repainted.
 //
 // The program starts offline from a 10,000-item snapshot, in the grouped
 // "All" view at its default size (940 × 600), with no window manager.
@@ -90,10 +95,11 @@ struct Repaint
 class WindowDriver
 {
 public:
-    WindowDriver(Display *display, Window window, qint64 pid)
+    WindowDriver(Display *display, Window window, qint64 pid, bool showDamage)
         : m_display(display)
         , m_window(window)
         , m_pid(pid)
+        , m_showDamage(showDamage)
     {
         XDamageQueryExtension(m_display, &m_damageEvent, &m_damageError);
         XDamageCreate(m_display, m_window, XDamageReportRawRectangles);
@@ -118,6 +124,8 @@ public:
 
     Repaint click(QPoint at)
     {
+        if (m_showDamage)
+            std::fprintf(stderr, "click %d,%d\n", at.x(), at.y());
         return timed([&] {
             move(at);
             XTestFakeButtonEvent(m_display, 1, True, 0);
@@ -128,6 +136,8 @@ public:
     Repaint key(KeySym symbol)
     {
         const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        if (m_showDamage)
+            std::fprintf(stderr, "key %s\n", XKeysymToString(symbol));
         return timed([&] {
             XTestFakeKeyEvent(m_display, code, True, 0);
             XTestFakeKeyEvent(m_display, code, False, 0);
@@ -148,6 +158,9 @@ private:
             const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
             if (damage->area.width <= 4 && damage->area.height <= 40)
                 continue;
+            if (m_showDamage && painted)
+                std::fprintf(stderr, "  damage %dx%d+%d+%d\n", damage->area.width, damage->area.height,
+                             damage->area.x, damage->area.y);
             any = true;
         }
         if (painted)
@@ -192,6 +205,7 @@ private:
     Display *m_display;
     Window m_window;
     qint64 m_pid;
+    bool m_showDamage;
     int m_damageEvent = 0;
     int m_damageError = 0;
     int m_x = 0;
@@ -270,7 +284,17 @@ int main(int argc, char **argv)
     const QCommandLineOption programOption(u"program"_s, u"The orvella-demo to run."_s, u"path"_s,
                                            QStringLiteral(ORVELLA_DEMO_PROGRAM));
     parser.addOption(programOption);
+    const QCommandLineOption onlyOption(u"only"_s, u"The one action to send: search, tick, page or open."_s,
+                                        u"action"_s);
+    parser.addOption(onlyOption);
+    const QCommandLineOption pidFileOption(u"pid-file"_s, u"Where to write the program's process id."_s,
+                                           u"path"_s);
+    parser.addOption(pidFileOption);
+    const QCommandLineOption showDamageOption(u"show-damage"_s, u"Print the rectangles each action repainted."_s);
+    parser.addOption(showDamageOption);
     parser.process(app);
+    const QString only = parser.value(onlyOption);
+    const auto sends = [&](const QString &action) { return only.isEmpty() || only == action; };
     const int count = std::max(1, parser.value(runs).toInt());
 
     Display *display = XOpenDisplay(nullptr);
@@ -316,41 +340,62 @@ int main(int argc, char **argv)
     }
     // The start's own work (the snapshot's write, the first sync's attempt) ends.
     QThread::sleep(3);
+    if (parser.isSet(pidFileOption)) {
+        QFile pidFile(parser.value(pidFileOption));
+        if (pidFile.open(QIODevice::WriteOnly))
+            pidFile.write(QByteArray::number(pid) + '\n');
+        pidFile.close();
+        // Time for the profiler to attach.
+        QThread::sleep(2);
+    }
 
     const QString loadBefore = loadAverage();
-    WindowDriver driver(display, window, pid);
+    WindowDriver driver(display, window, pid, parser.isSet(showDamageOption));
     Figures search, tick, page, open;
 
-    driver.click(searchField);
-    for (int run = 0; run < count; ++run) {
-        search.add(driver.key(XK_r));
-        search.add(driver.key(XK_BackSpace));
+    if (sends(u"search"_s)) {
+        driver.click(searchField);
+        for (int run = 0; run < count; ++run) {
+            search.add(driver.key(XK_r));
+            search.add(driver.key(XK_BackSpace));
+        }
     }
-    for (int run = 0; run < count; ++run) {
-        open.add(driver.click(secondRow));
-        open.add(driver.click(firstRow));
+    if (sends(u"open"_s) || sends(u"page"_s)) {
+        for (int run = 0; run < (sends(u"open"_s) ? count : 1); ++run) {
+            open.add(driver.click(secondRow));
+            open.add(driver.click(firstRow));
+        }
     }
     // The first row is selected and the list has the keyboard.
-    for (int run = 0; run < count; ++run) {
-        page.add(driver.key(XK_Page_Down));
-        page.add(driver.key(XK_Page_Up));
+    if (sends(u"page"_s)) {
+        for (int run = 0; run < count; ++run) {
+            page.add(driver.key(XK_Page_Down));
+            page.add(driver.key(XK_Page_Up));
+        }
     }
     // Each tick moves the row down among the done items of its group, and
     // the next open item comes up to be ticked next.
-    for (int run = 0; run < count; ++run)
-        tick.add(driver.click(firstRowCheck));
+    if (sends(u"tick"_s)) {
+        for (int run = 0; run < count; ++run)
+            tick.add(driver.click(firstRowCheck));
+    }
     const QString loadAfter = loadAverage();
 
-    print("search", search);
-    print("tick", tick);
-    print("page", page);
-    print("open", open);
+    if (sends(u"search"_s))
+        print("search", search);
+    if (sends(u"tick"_s))
+        print("tick", tick);
+    if (sends(u"page"_s))
+        print("page", page);
+    if (sends(u"open"_s))
+        print("open", open);
     std::printf("window_load_average: %s, then %s\n", qPrintable(loadBefore), qPrintable(loadAfter));
     std::fflush(stdout);
 
     program.kill();
     program.waitForFinished(10000);
     XCloseDisplay(display);
-    const bool complete = !search.cpu.isEmpty() && !tick.cpu.isEmpty() && !page.cpu.isEmpty() && !open.cpu.isEmpty();
+    const bool complete = (!sends(u"search"_s) || !search.cpu.isEmpty()) && (!sends(u"tick"_s) || !tick.cpu.isEmpty()) &&
+        (!sends(u"page"_s) || !page.cpu.isEmpty()) && (!sends(u"open"_s) || !open.cpu.isEmpty());
     return complete ? 0 : 1;
 }

@@ -31,12 +31,21 @@ class AddressLabel : public QWidget
 public:
     AddressLabel(const QString &address, QWidget *parent)
         : QWidget(parent)
-        , m_address(address)
     {
         setFont(EditingType::caption());
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAddress(address);
+    }
+
+    void setAddress(const QString &address)
+    {
+        if (address == m_address && !toolTip().isEmpty())
+            return;
+        m_address = address;
         setToolTip(plainToolTip(address));
         setAccessibleName(address);
+        updateGeometry();
+        update();
     }
 
     QSize sizeHint() const override
@@ -203,28 +212,36 @@ void LinksEditor::removeLink(qsizetype index)
 
 void LinksEditor::rebuildRows()
 {
-    while (QLayoutItem *row = m_rows->takeAt(0)) {
-        // Later, as the press that removes a row comes from inside it; hidden now.
-        if (QWidget *widget = row->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete row;
-    }
+    // A row made for a link stays for the next item's link in its place:
+    // opening another item changes what the rows show, not the widgets. Rows
+    // past the links are hidden, not deleted, as the press that removes a
+    // link comes from inside its row.
     for (qsizetype i = 0; i < m_links.size(); ++i) {
         const ItemLink &link = m_links.at(i);
+        if (i < m_rowWidgets.size()) {
+            LinkRow &row = m_rowWidgets[i];
+            row.chip->setLink(link);
+            static_cast<AddressLabel *>(row.address)->setAddress(link.url().toString());
+            row.row->show();
+            continue;
+        }
         auto *row = new QWidget(this);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        layout->addWidget(new LinkChip(link, m_opener, row));
-        layout->addWidget(new AddressLabel(link.url().toString(), row), 1);
+        auto *chip = new LinkChip(link, m_opener, row);
+        layout->addWidget(chip);
+        auto *address = new AddressLabel(link.url().toString(), row);
+        layout->addWidget(address, 1);
         auto *remove = new RemoveButton(row);
         remove->setObjectName(u"removeLink%1"_s.arg(i));
         layout->addWidget(remove);
         connect(remove, &QToolButton::clicked, this, [this, i] { removeLink(i); });
         m_rows->addWidget(row);
+        m_rowWidgets.append({row, chip, address});
     }
+    for (qsizetype i = m_links.size(); i < m_rowWidgets.size(); ++i)
+        m_rowWidgets[i].row->hide();
     m_count->setText(EditingTexts::linkCount(m_links.size(), m_maxLinks));
     // A full list has no add row at all, not a disabled one.
     m_addRow->setVisible(m_links.size() < m_maxLinks);

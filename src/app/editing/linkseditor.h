@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace orvella {
 
+class LinkChip;
 class LinkOpener;
 class ToneLabel;
 
@@ -47,8 +48,17 @@ private:
     void removeLink(qsizetype index);
     void updateAddButton();
 
+    // The widgets of one link's row.
+    struct LinkRow
+    {
+        QWidget *row;
+        LinkChip *chip;
+        QWidget *address;
+    };
+
     LinkOpener &m_opener;
     int m_maxLinks;
+    QList<LinkRow> m_rowWidgets;
     QList<ItemLink> m_links;
     ToneLabel *m_count;
     QVBoxLayout *m_rows;

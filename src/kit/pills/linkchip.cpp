@@ -25,11 +25,25 @@ LinkChip::LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(link.label);
-    const QString &address = link.address;
-    setAccessibleDescription(address);
-    setToolTip(plainToolTip(address));
+    describe();
     connect(this, &QAbstractButton::clicked, this, [this] { m_opener.open(m_link.url()); });
+}
+
+void LinkChip::setLink(const ItemLink &link)
+{
+    if (link == m_link)
+        return;
+    m_link = link;
+    describe();
+    updateGeometry();
+    update();
+}
+
+void LinkChip::describe()
+{
+    setAccessibleName(m_link.label);
+    setAccessibleDescription(m_link.address);
+    setToolTip(plainToolTip(m_link.address));
 }
 
 PillRow LinkChip::row() const

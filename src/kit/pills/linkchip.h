@@ -20,6 +20,8 @@ public:
     LinkChip(const ItemLink &link, LinkOpener &opener, QWidget *parent = nullptr);
 
     const ItemLink &link() const { return m_link; }
+    // Shows another link in the same chip.
+    void setLink(const ItemLink &link);
 
     // The full width; the chip may be squeezed, and then its label is cut short.
     QSize sizeHint() const override;
@@ -29,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describe();
     PillRow row() const;
 
     ItemLink m_link;

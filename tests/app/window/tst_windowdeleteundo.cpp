@@ -48,7 +48,7 @@ class TestWindowDeleteUndo : public QObject
         const ItemListModel &model = *list().model();
         for (int row = 0; row < model.rowCount(); ++row)
             if (model.row(row).item)
-                ids << model.row(row).key;
+                ids << model.row(row).key();
         return ids;
     }
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTRY_COMPARE(store.selection(), std::optional(order.at(expected)));
         const QModelIndexList selected = list().listView()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(list().model()->row(selected.first().row()).key, order.at(expected));
+        QCOMPARE(list().model()->row(selected.first().row()).key(), order.at(expected));
         QTRY_VERIFY(column().itemDetail());
         QCOMPARE(column().itemDetail()->item()->id(), order.at(expected));
         QTRY_VERIFY(built->undo().offer());
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rowInView(deleted));
         const QModelIndexList selected = list().listView()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(list().model()->row(selected.first().row()).key, deleted);
+        QCOMPARE(list().model()->row(selected.first().row()).key(), deleted);
     }
 };
 

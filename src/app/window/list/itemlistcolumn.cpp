@@ -122,7 +122,7 @@ void ItemListColumn::showSelection()
     // store now holds: no need to look through ten thousand keys for it.
     const QModelIndex current = selected->currentIndex();
     const bool atCurrent = selection && current.isValid() && current.row() < m_model->rowCount() &&
-        m_model->row(current.row()).key == *selection;
+        m_model->row(current.row()).key() == *selection;
     const int row = atCurrent ? current.row() : selection ? m_model->rowOf(*selection) : -1;
     const QModelIndex index = row >= 0 ? m_model->index(row) : QModelIndex();
     if (index.isValid() && selected->isSelected(index) && selected->selectedIndexes().size() == 1)
@@ -150,7 +150,7 @@ void ItemListColumn::takeSelection()
         m_store.setSelection(std::nullopt);
         return;
     }
-    m_store.setSelection(m_model->row(chosen.first().row()).key);
+    m_store.setSelection(m_model->row(chosen.first().row()).key());
 }
 
 std::optional<QString> ItemListColumn::itemBeside(const QString &key) const
@@ -161,7 +161,7 @@ std::optional<QString> ItemListColumn::itemBeside(const QString &key) const
     const auto entryAt = [this](int position) -> std::optional<QString> {
         const ListRow &candidate = m_model->row(position);
         if (candidate.kind == ListRow::Kind::Entry && candidate.item)
-            return candidate.key;
+            return candidate.key();
         return std::nullopt;
     };
     for (int below = row + 1; below < m_model->rowCount(); ++below)

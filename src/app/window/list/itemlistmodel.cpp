@@ -23,7 +23,7 @@ bool sameRow(const ListRow &a, const ListRow &b, ItemListModel::Items items)
 {
     if (items == ItemListModel::Items::MayHaveChanged)
         return a == b;
-    return a.kind == b.kind && a.key == b.key && a.title == b.title && a.lateCount == b.lateCount &&
+    return a.kind == b.kind && a.hasKeyOf(b) && a.title == b.title && a.lateCount == b.lateCount &&
         a.sectionRedundant == b.sectionRedundant && a.shaded == b.shaded && a.late == b.late &&
         a.item.has_value() == b.item.has_value();
 }
@@ -69,7 +69,7 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return row.item ? spokenRow(row) : row.title;
     case KeyRole:
-        return row.key;
+        return row.key();
     case HeaderRole:
         return row.isHeader();
     default:
@@ -90,7 +90,7 @@ Qt::ItemFlags ItemListModel::flags(const QModelIndex &index) const
 int ItemListModel::rowOf(const QString &key) const
 {
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).key == key)
+        if (m_rows.at(i).key() == key)
             return i;
     }
     return -1;
@@ -156,7 +156,7 @@ void ItemListModel::applySteps(QList<ListRow> rows, const RowPlan &plan, Items i
     takeChangedRows(std::move(rows), changed);
 }
 
-void ItemListModel::reorder(QList<ListRow> rows, const QHash<QString, int> &positions, int first, int end,
+void ItemListModel::reorder(QList<ListRow> rows, const RowPositions &positions, int first, int end,
                             Items items)
 {
     // The rows the view holds on to (selection, current row, hover) follow their keys.
@@ -167,7 +167,7 @@ void ItemListModel::reorder(QList<ListRow> rows, const QHash<QString, int> &posi
         const int row = index.row();
         if (row < first || row >= end)
             continue;
-        const int moved = positions.value(m_rows.at(row).key, row);
+        const int moved = positions.value(m_rows.at(row), row);
         if (moved != row) {
             from.append(index);
             to.append(createIndex(moved, 0));
@@ -177,7 +177,7 @@ void ItemListModel::reorder(QList<ListRow> rows, const QHash<QString, int> &posi
     std::vector<bool> changed(std::size_t(rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         changed[std::size_t(i)] =
-            m_rows.at(i).key != rows.at(i).key || !sameRow(m_rows.at(i), rows.at(i), items);
+            !m_rows.at(i).hasKeyOf(rows.at(i)) || !sameRow(m_rows.at(i), rows.at(i), items);
     takeChangedRows(std::move(rows), changed);
 }
 
@@ -189,14 +189,14 @@ void ItemListModel::takeChangedRows(QList<ListRow> rows, const std::vector<bool>
         Q_EMIT dataChanged(index(run.first), index(run.last));
 }
 
-void ItemListModel::replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions)
+void ItemListModel::replaceLayout(QList<ListRow> rows, const RowPositions &positions)
 {
     Q_EMIT layoutAboutToBeChanged();
     const QModelIndexList held = persistentIndexList();
     QModelIndexList moved;
     moved.reserve(held.size());
     for (const QModelIndex &index : held) {
-        const int to = positions.value(m_rows.at(index.row()).key, -1);
+        const int to = positions.value(m_rows.at(index.row()), -1);
         moved.append(to < 0 ? QModelIndex() : createIndex(to, 0));
     }
     m_rows = std::move(rows);

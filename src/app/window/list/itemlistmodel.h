@@ -45,8 +45,8 @@ private:
     void replaceAll(QList<ListRow> rows);
     // Tells the view the plan's removals, moves and insertions, then the rows that changed.
     void applySteps(QList<ListRow> rows, const RowPlan &plan, Items items);
-    void replaceLayout(QList<ListRow> rows, const QHash<QString, int> &positions);
-    void reorder(QList<ListRow> rows, const QHash<QString, int> &positions, int first, int end, Items items);
+    void replaceLayout(QList<ListRow> rows, const RowPositions &positions);
+    void reorder(QList<ListRow> rows, const RowPositions &positions, int first, int end, Items items);
     // Tells the view of the runs of rows whose content differs from `rows`, then takes them.
     void takeChangedRows(QList<ListRow> rows, const std::vector<bool> &changed);
 

@@ -45,7 +45,7 @@ void ItemListView::keepingTopRow(const std::function<void()> &change)
 {
     const auto *listModel = qobject_cast<const ItemListModel *>(model());
     const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
-    const QString key = top.isValid() && listModel ? listModel->row(top.row()).key : QString();
+    const QString key = top.isValid() && listModel ? listModel->row(top.row()).key() : QString();
     const int offset = top.isValid() ? visualRect(top).top() : 0;
     const int before = verticalScrollBar()->value();
     change();

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -61,6 +63,8 @@ const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
         m_metrics = RowMetrics::of(view);
         m_widestTitle.reset();
         m_titleWidths.clear();
+        m_needsOf = {};
+        m_needs.clear();
         m_columns.reset();
     }
     return *m_metrics;
@@ -85,16 +89,31 @@ ItemRowColumns ItemRowDelegate::columnsFor(const QWidget &view, const QAbstractI
         m_mostRows = std::max<qsizetype>(m_mostRows, items->rowCount());
         if (m_titleWidths.size() > 2 * m_mostRows + 64)
             m_titleWidths.clear();
-        for (const ListRow &row : items->rows()) {
+        const QList<ListRow> &shown = items->rows();
+        const auto firstEntry =
+            std::find_if(shown.cbegin(), shown.cend(), [](const ListRow &row) { return row.item.has_value(); });
+        if (firstEntry != shown.cend() && !firstEntry->item.isFrom(m_needsOf)) {
+            m_needsOf = firstEntry->item.list();
+            m_needs.assign(std::size_t(m_needsOf.size()), -1);
+        }
+        for (const ListRow &row : shown) {
             if (!row.item)
                 continue;
-            const Item &item = *row.item;
-            auto known = m_titleWidths.constFind(item.title);
-            if (known == m_titleWidths.cend()) {
-                known = m_titleWidths.insert(item.title, rows.titleTextWidth(item.title));
-                ++m_titlesMeasured;
+            const bool placed = row.item.isFrom(m_needsOf);
+            qreal need = placed ? m_needs[std::size_t(row.item.place())] : -1;
+            if (need < 0) {
+                const Item &item = *row.item;
+                ++m_titlesLookedUp;
+                auto known = m_titleWidths.constFind(item.title);
+                if (known == m_titleWidths.cend()) {
+                    known = m_titleWidths.insert(item.title, rows.titleTextWidth(item.title));
+                    ++m_titlesMeasured;
+                }
+                need = rows.titleNeed(item, *known);
+                if (placed)
+                    m_needs[std::size_t(row.item.place())] = need;
             }
-            widest = std::max(widest, rows.titleNeed(item, *known));
+            widest = std::max(widest, need);
             if (widest >= ItemRowPainter::titleWanted)
                 break;
         }

@@ -3,6 +3,7 @@
 #include "app/window/list/itemrowpainter.h"
 #include "kit/drawing/paintedrow.h"
 #include "model/item.h"
+#include "model/itemlist.h"
 #include "model/shortdateformat.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvella {
 
@@ -53,6 +55,8 @@ public:
     void forgetColumns();
     // Title texts measured (shaped) so far, to hold that work to new titles.
     int titlesMeasured() const { return m_titlesMeasured; }
+    // Titles looked up among those measured, to hold that work to rows of a new list.
+    int titlesLookedUp() const { return m_titlesLookedUp; }
 
 Q_SIGNALS:
     void toggleRequested(const orvella::Item &item);
@@ -81,6 +85,13 @@ private:
     // brought rows in or out, and the titles rarely change.
     mutable QHash<QString, qreal> m_titleWidths;
     mutable int m_titlesMeasured = 0;
+    mutable int m_titlesLookedUp = 0;
+    // Each title's need by its item's place in the list the rows share, for
+    // that list (negative until looked up): a search or filter shows rows of
+    // the same list, and hashing ten thousand titles again took a tenth of a
+    // keystroke. A change of any item makes a new list.
+    mutable ItemList m_needsOf;
+    mutable std::vector<qreal> m_needs;
     // The most rows the list has held, so that a search that narrowed it
     // does not drop the widths the whole list needs back when it is erased.
     mutable qsizetype m_mostRows = 0;

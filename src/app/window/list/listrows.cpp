@@ -4,6 +4,7 @@
 #include "kit/pills/labels.h"
 
 #include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -15,23 +16,34 @@ ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0
 {
     ListRow row;
     row.kind = kind;
-    row.key = std::move(key);
+    row.headerKey = std::move(key);
     row.title = std::move(title);
     row.lateCount = lateCount;
     return row;
 }
 
-void appendEntries(QList<ListRow> &rows, const ItemList &items, const QList<qsizetype> &places,
-                   bool sectionRedundant, QDate today)
+// An item to show and whether it is late, read in one visit: the items lie
+// scattered over the heap, and each visit to ten thousand of them is most of
+// the rows' cost.
+struct Placed
+{
+    qsizetype at = 0;
+    bool late = false;
+};
+
+// Looks a few items ahead, so that the next ones are on their way from memory.
+constexpr qsizetype lookAhead = 8;
+
+void appendEntries(QList<ListRow> &rows, const ItemList &items, const std::vector<Placed> &places,
+                   bool sectionRedundant)
 {
     bool shaded = false;
-    for (const qsizetype at : places) {
+    for (const Placed &place : places) {
         ListRow row;
-        row.key = items.at(at).id();
-        row.item = SharedItem(items, at);
+        row.item = SharedItem(items, place.at);
         row.sectionRedundant = sectionRedundant;
         row.shaded = shaded;
-        row.late = items.at(at).isOverdue(today);
+        row.late = place.late;
         shaded = !shaded;
         rows.append(std::move(row));
     }
@@ -44,35 +56,43 @@ QList<ListRow> buildListRows(const ListFigures &figures)
     QList<ListRow> rows;
     rows.reserve(figures.visible.size() + 4);
     const ItemList &items = figures.items;
-    if (figures.customised) {
-        appendEntries(rows, items, figures.visible, figures.sectionFilter.has_value(), figures.today);
-        return rows;
-    }
-
-    QList<qsizetype> due;
-    std::array<QList<qsizetype>, 3> bySection;
+    const QList<qsizetype> &visible = figures.visible;
+    std::vector<Placed> due;
+    std::array<std::vector<Placed>, 3> bySection;
+    std::vector<Placed> all;
+    if (figures.customised)
+        all.reserve(std::size_t(visible.size()));
     int late = 0;
-    for (const qsizetype at : figures.visible) {
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        if (i + lookAhead < visible.size())
+            items.prefetch(visible.at(i + lookAhead));
+        const qsizetype at = visible.at(i);
         const Item &item = items.at(at);
-        if (item.isToday(figures.today)) {
-            due.append(at);
-            if (item.isOverdue(figures.today))
-                ++late;
+        const Placed placed {at, item.isOverdue(figures.today)};
+        if (figures.customised) {
+            all.push_back(placed);
+        } else if (item.isToday(figures.today)) {
+            due.push_back(placed);
+            late += placed.late ? 1 : 0;
         } else {
-            bySection[std::size_t(item.section)].append(at);
+            bySection[std::size_t(item.section)].push_back(placed);
         }
     }
-    if (!due.isEmpty()) {
+    if (figures.customised) {
+        appendEntries(rows, items, all, figures.sectionFilter.has_value());
+        return rows;
+    }
+    if (!due.empty()) {
         rows.append(header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, late));
-        appendEntries(rows, items, due, false, figures.today);
+        appendEntries(rows, items, due, false);
     }
     for (const Section section : {Section::Action, Section::Waiting, Section::Note}) {
         const auto &places = bySection[std::size_t(section)];
-        if (places.isEmpty())
+        if (places.empty())
             continue;
         rows.append(
             header(ListRow::Kind::SectionHeader, u"group:"_s + rawValue(section), sectionPlural(section)));
-        appendEntries(rows, items, places, true, figures.today);
+        appendEntries(rows, items, places, true);
     }
     return rows;
 }

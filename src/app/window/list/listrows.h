@@ -40,6 +40,11 @@ public:
     const Item &operator*() const { return m_items.at(m_index); }
     const Item *operator->() const { return &m_items.at(m_index); }
     const Item &value() const { return m_items.at(m_index); }
+    // Where the item lies in the list it is shared from, and whether that is `list`.
+    qsizetype place() const { return m_index; }
+    bool isFrom(const ItemList &list) const { return has_value() && m_items.isSharedWith(list); }
+    bool isFromListOf(const SharedItem &other) const { return isFrom(other.m_items); }
+    const ItemList &list() const { return m_items; }
 
     friend bool operator==(const SharedItem &a, const SharedItem &b)
     {
@@ -61,8 +66,8 @@ struct ListRow
     enum class Kind { DueHeader, SectionHeader, Entry };
 
     Kind kind = Kind::Entry;
-    // Identifies the row across rebuilds: the item's id, or the header's group.
-    QString key;
+    // Headers: their group, which identifies them across rebuilds.
+    QString headerKey;
     // Headers: the text.
     QString title;
     // The "Due Now" header: open items due before today.
@@ -77,6 +82,23 @@ struct ListRow
     bool late = false;
 
     bool isHeader() const { return kind != Kind::Entry; }
+    // Identifies the row across rebuilds: the item's id, or the header's
+    // group. Read from the item rather than copied into every row: the copy
+    // touched ten thousand ids scattered over the heap on every keystroke.
+    const QString &key() const { return item ? item->id() : headerKey; }
+    // Whether `other` has this row's key; rows of one list's items are told
+    // apart by their places in it, without reading either id.
+    bool hasKeyOf(const ListRow &other) const
+    {
+        if (item && other.item) {
+            // One item shared by both lists (a change copies only the item it changes).
+            if (&*item == &*other.item)
+                return true;
+            if (item.isFromListOf(other.item))
+                return item.place() == other.item.place();
+        }
+        return key() == other.key();
+    }
 
     friend bool operator==(const ListRow &, const ListRow &) = default;
 };

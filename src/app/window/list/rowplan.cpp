@@ -1,6 +1,7 @@
 #include "app/window/list/rowplan.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvella {
 
@@ -44,6 +45,21 @@ int countRuns(const std::vector<bool> &kept)
     return runs;
 }
 
+// The list every entry row of both takes its item from, when there is one.
+std::optional<ItemList> commonItems(const QList<ListRow> &shown, const QList<ListRow> &wanted)
+{
+    const auto firstEntry = std::find_if(wanted.cbegin(), wanted.cend(), [](const ListRow &row) {
+        return row.item.has_value();
+    });
+    if (firstEntry == wanted.cend())
+        return std::nullopt;
+    const ItemList &items = firstEntry->item.list();
+    const auto fromItems = [&items](const ListRow &row) { return row.isHeader() || row.item.isFrom(items); };
+    if (!std::all_of(shown.cbegin(), shown.cend(), fromItems) || !std::all_of(wanted.cbegin(), wanted.cend(), fromItems))
+        return std::nullopt;
+    return items;
+}
+
 // Every place keeps its kind of row, header or entry, and so its height.
 bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int end)
 {
@@ -55,6 +71,44 @@ bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int 
 }
 
 } // namespace
+
+void RowPositions::placeBy(const ItemList &items)
+{
+    m_items = items;
+    m_byPlace.assign(std::size_t(items.size()), -1);
+}
+
+void RowPositions::insert(const ListRow &row, int position)
+{
+    if (byPlace(row)) {
+        int &at = m_byPlace[std::size_t(row.item.place())];
+        m_size += at < 0 ? 1 : 0;
+        at = position;
+        return;
+    }
+    ++m_keysHashed;
+    const qsizetype before = m_byKey.size();
+    m_byKey.insert(row.key(), position);
+    m_size += m_byKey.size() - before;
+}
+
+int RowPositions::value(const ListRow &row, int fallback) const
+{
+    if (byPlace(row)) {
+        const int at = m_byPlace[std::size_t(row.item.place())];
+        return at < 0 ? fallback : at;
+    }
+    ++m_keysHashed;
+    return m_byKey.value(row.key(), fallback);
+}
+
+void RowPositions::clear()
+{
+    m_items = {};
+    m_byPlace.clear();
+    m_byKey.clear();
+    m_size = 0;
+}
 
 std::vector<RowPlan::Run> markedRuns(const std::vector<bool> &marked)
 {
@@ -87,17 +141,19 @@ RowPlan planRows(const QList<ListRow> &shown, const QList<ListRow> &wanted)
     // keep their keys and places and need no lookup.
     const int oldSize = int(shown.size());
     const int newSize = int(wanted.size());
+    RowPositions &positions = plan.positions;
+    const std::optional<ItemList> common = commonItems(shown, wanted);
+    if (common)
+        positions.placeBy(*common);
     int head = 0;
-    while (head < oldSize && head < newSize && shown.at(head).key == wanted.at(head).key)
+    while (head < oldSize && head < newSize && shown.at(head).hasKeyOf(wanted.at(head)))
         ++head;
     int tail = 0;
     while (tail < oldSize - head && tail < newSize - head &&
-           shown.at(oldSize - 1 - tail).key == wanted.at(newSize - 1 - tail).key)
+           shown.at(oldSize - 1 - tail).hasKeyOf(wanted.at(newSize - 1 - tail)))
         ++tail;
-    QHash<QString, int> &positions = plan.positions;
-    positions.reserve(newSize - head - tail);
     for (int i = head; i < newSize - tail; ++i)
-        positions.insert(wanted.at(i).key, i);
+        positions.insert(wanted.at(i), i);
     std::vector<int> newPositions(std::size_t(oldSize), -1);
     for (int i = 0; i < oldSize; ++i) {
         if (i < head)
@@ -105,7 +161,7 @@ RowPlan planRows(const QList<ListRow> &shown, const QList<ListRow> &wanted)
         else if (i >= oldSize - tail)
             newPositions[std::size_t(i)] = i - oldSize + newSize;
         else
-            newPositions[std::size_t(i)] = positions.value(shown.at(i).key, -1);
+            newPositions[std::size_t(i)] = positions.value(shown.at(i), -1);
     }
     const std::vector<bool> staying = stayingRows(newPositions);
     std::vector<bool> present(newPositions.size());
@@ -135,9 +191,9 @@ RowPlan planRows(const QList<ListRow> &shown, const QList<ListRow> &wanted)
     std::transform(arriving.begin(), arriving.end(), settled.begin(), [](bool a) { return !a; });
     if (countRuns(present) + countRuns(settled) + movers > maxRowRuns) {
         for (int i = 0; i < head; ++i)
-            positions.insert(wanted.at(i).key, i);
+            positions.insert(wanted.at(i), i);
         for (int i = newSize - tail; i < newSize; ++i)
-            positions.insert(wanted.at(i).key, i);
+            positions.insert(wanted.at(i), i);
         plan.kind = RowPlan::Kind::Relayout;
         return plan;
     }
@@ -177,10 +233,10 @@ RowPlan planRows(const QList<ListRow> &shown, const QList<ListRow> &wanted)
     for (int i = 0; i < newSize; ++i) {
         if (arriving[std::size_t(i)])
             continue;
-        const QString &key = wanted.at(i).key;
-        if (shown.at(left[std::size_t(place)]).key != key) {
+        const ListRow &row = wanted.at(i);
+        if (!shown.at(left[std::size_t(place)]).hasKeyOf(row)) {
             int from = leftSize - 1;
-            while (from > place && shown.at(left[std::size_t(from)]).key != key)
+            while (from > place && !shown.at(left[std::size_t(from)]).hasKeyOf(row))
                 --from;
             moveRow(from, place);
         }

@@ -10,6 +10,33 @@
 
 namespace orvella {
 
+// Where rows go among the wanted rows, found by key. Rows whose items come
+// from one shared list (the rows of a search or filter over the same list)
+// are found by their item's place in it instead: hashing ten thousand keys,
+// scattered over the heap, took more of a keystroke than the rest of the plan.
+class RowPositions
+{
+public:
+    // Rows with items from `items` are placed by their item's place in it.
+    void placeBy(const ItemList &items);
+    void insert(const ListRow &row, int position);
+    // The position given for a row with the row's key; `fallback` when none was.
+    int value(const ListRow &row, int fallback = -1) const;
+    qsizetype size() const { return m_size; }
+    void clear();
+    // Keys looked up in or added to the hash: none when every entry row shares the list.
+    int keysHashed() const { return m_keysHashed; }
+
+private:
+    bool byPlace(const ListRow &row) const { return m_byPlace.size() > 0 && row.item.isFrom(m_items); }
+
+    ItemList m_items;
+    std::vector<int> m_byPlace;
+    QHash<QString, int> m_byKey;
+    qsizetype m_size = 0;
+    mutable int m_keysHashed = 0;
+};
+
 // How the rows shown become the rows wanted, worked out without a view: the
 // model then tells its view each step in order, so the view keeps its
 // selection, hover and scroll position.
@@ -58,7 +85,7 @@ struct RowPlan
     int first = 0;
     int end = 0;
     // Reorder and Relayout: where each row's key goes among the wanted rows.
-    QHash<QString, int> positions;
+    RowPositions positions;
     // Steps: the wanted rows that were not shown before.
     std::vector<bool> arriving;
 };

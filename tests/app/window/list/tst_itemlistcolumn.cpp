@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 0);
         const QModelIndexList selected = view()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(fixture.column->model()->row(selected.first().row()).key, u"n30"_s);
+        QCOMPARE(fixture.column->model()->row(selected.first().row()).key(), u"n30"_s);
         QCOMPARE(fixture.rectOf(u"n30"_s).top(), topBefore);
         QCOMPARE(fixture.column->model()->row(fixture.rowOf(u"n40"_s)).item->title, u"Renamed"_s);
     }
@@ -254,9 +254,9 @@ private Q_SLOTS:
                 if (!shown.item)
                     continue;
                 const auto found = std::find_if(items.cbegin(), items.cend(),
-                                                [&](const Item &item) { return item.id() == shown.key; });
+                                                [&](const Item &item) { return item.id() == shown.key(); });
                 if (found != items.cend() && &*found == &*shown.item)
-                    ids.append(shown.key);
+                    ids.append(shown.key());
             }
             ids.sort();
             return ids;

@@ -51,7 +51,7 @@ QStringList shape(const QList<ListRow> &rows)
             out << u"header:"_s + row.title +
                     (row.lateCount > 0 ? u"["_s + QString::number(row.lateCount) + u"]"_s : QString());
         else
-            out << row.key + (row.sectionRedundant ? u"~"_s : QString());
+            out << row.key() + (row.sectionRedundant ? u"~"_s : QString());
     }
     return out;
 }
@@ -59,7 +59,6 @@ QStringList shape(const QList<ListRow> &rows)
 ListRow entry(const QString &id, const QString &title = {})
 {
     ListRow row;
-    row.key = id;
     row.item = makeItem(id, title.isEmpty() ? id : title);
     return row;
 }
@@ -76,7 +75,7 @@ QStringList keys(const ItemListModel &model)
 {
     QStringList out;
     for (const ListRow &row : model.rows())
-        out << row.key;
+        out << row.key();
     return out;
 }
 
@@ -88,7 +87,7 @@ QList<ListRow> lettered(const QString &letters)
         ListRow row = entry(QString(letter));
         if (letter.isUpper()) {
             row.kind = ListRow::Kind::SectionHeader;
-            row.title = row.key;
+            row.title = row.headerKey = row.key();
             row.item = {};
         }
         rows << row;
@@ -126,6 +125,53 @@ QString stepsApplied(const QString &shown, const QString &wanted, const RowPlan 
     for (const RowPlan::Run &added : plan.insertions)
         rows.insert(added.first, wanted.mid(added.first, added.last - added.first + 1));
     return rows;
+}
+
+
+// A list of items in every group, some due, some done, some late.
+ItemList groupedItems(int count)
+{
+    QList<Item> items;
+    for (int i = 0; i < count; ++i) {
+        Item item = dated(u"i%1"_s.arg(i), Section(i % 3), std::nullopt, i % 5 == 0);
+        if (i % 4 == 0)
+            item.due = today.addDays(i % 7 - 3);
+        items << item;
+    }
+    return ItemList(items);
+}
+
+// The places of the items that `rule` keeps, in the order it gives.
+QList<qsizetype> placesBy(const QString &rule, int count)
+{
+    QList<qsizetype> places;
+    for (int at = 0; at < count; ++at) {
+        const bool kept = rule == u"all"_s || rule == u"reversed"_s || (rule == u"third"_s && at % 3 == 0) ||
+            (rule == u"firstHalf"_s && at < count / 2) || (rule == u"oneGone"_s && at != count / 2) ||
+            (rule == u"one"_s && at == 7);
+        if (kept)
+            places << at;
+    }
+    if (rule == u"reversed"_s)
+        std::reverse(places.begin(), places.end());
+    return places;
+}
+
+QList<ListRow> rowsOver(const ItemList &items, const QList<qsizetype> &visible)
+{
+    ListFigures figures;
+    figures.today = today;
+    figures.items = items;
+    figures.visible = visible;
+    return buildListRows(figures);
+}
+
+QStringList keysOf(const QList<ListRow> &rows)
+{
+    QStringList out;
+    for (const ListRow &row : rows)
+        out << row.key();
+    return out;
 }
 
 } // namespace
@@ -291,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 0);
         QCOMPARE(holding.isValid(), after.contains(held));
         if (holding.isValid())
-            QCOMPARE(model.row(holding.row()).key, held);
+            QCOMPARE(model.row(holding.row()).key(), held);
     }
 
     // The plan alone, without a view: which rows go, which move and which
@@ -352,12 +398,70 @@ private Q_SLOTS:
         if (kind == RowPlan::Kind::Reorder) {
             QCOMPARE(plan.first, 1);
             QCOMPARE(plan.end, 4);
-            QCOMPARE(plan.positions.value(u"d"_s), 1);
+            QCOMPARE(plan.positions.value(lettered(u"d"_s).first()), 1);
         }
         if (kind == RowPlan::Kind::Relayout) {
             QCOMPARE(plan.positions.size(), wanted.size());
-            QCOMPARE(plan.positions.value(QString(shown.at(4))), 2);
+            QCOMPARE(plan.positions.value(lettered(QString(shown.at(4))).first()), 2);
         }
+    }
+
+    // A search or filter over the same list plans by the items' places in
+    // it, hashing no item's key; the plan is the one the keys give.
+    void plansOverOneListMatchPlansByKey_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("wanted");
+        QTest::newRow("narrowed to a third") << u"all"_s << u"third"_s;
+        QTest::newRow("back from a third") << u"third"_s << u"all"_s;
+        QTest::newRow("half goes") << u"all"_s << u"firstHalf"_s;
+        QTest::newRow("one goes") << u"all"_s << u"oneGone"_s;
+        QTest::newRow("one comes back") << u"oneGone"_s << u"all"_s;
+        QTest::newRow("one left") << u"all"_s << u"one"_s;
+        QTest::newRow("reversed") << u"all"_s << u"reversed"_s;
+        QTest::newRow("unchanged") << u"third"_s << u"third"_s;
+    }
+
+    void plansOverOneListMatchPlansByKey()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, wanted);
+        constexpr int count = 300;
+        const ItemList items = groupedItems(count);
+        // The same items in a list of their own: the plan goes by keys.
+        const ItemList copies(items.toList());
+        const QList<ListRow> before = rowsOver(items, placesBy(shown, count));
+        const QList<ListRow> after = rowsOver(items, placesBy(wanted, count));
+        const QList<ListRow> afterCopies = rowsOver(copies, placesBy(wanted, count));
+        QCOMPARE(keysOf(after), keysOf(afterCopies));
+
+        const RowPlan byPlace = planRows(before, after);
+        // The headers alone, at most four each way.
+        const int hashed = byPlace.positions.keysHashed();
+        QVERIFY2(hashed <= 8, qPrintable(QString::number(hashed)));
+        const RowPlan byKey = planRows(before, afterCopies);
+        QCOMPARE(byPlace.kind, byKey.kind);
+        QCOMPARE(byPlace.removals, byKey.removals);
+        QCOMPARE(byPlace.moves, byKey.moves);
+        QCOMPARE(byPlace.insertions, byKey.insertions);
+        QCOMPARE(byPlace.arriving, byKey.arriving);
+        QCOMPARE(byPlace.first, byKey.first);
+        QCOMPARE(byPlace.end, byKey.end);
+        QCOMPARE(byPlace.positions.size(), byKey.positions.size());
+        for (const ListRow &row : before)
+            QCOMPARE(byPlace.positions.value(row), byKey.positions.value(row));
+
+        // The model takes the plan to the wanted rows, the rows it holds following their items.
+        ItemListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(before);
+        const QString heldKey = u"i%1"_s.arg(count - 3);
+        const int heldRow = model.rowOf(heldKey);
+        const QPersistentModelIndex held(model.index(heldRow));
+        model.setRows(after, ItemListModel::Items::Unchanged);
+        QCOMPARE(keys(model), keysOf(after));
+        if (heldRow >= 0 && keysOf(after).contains(heldKey))
+            QCOMPARE(model.row(held.row()).key(), heldKey);
     }
 
     void changedRowsAreRepaintedAlone()
@@ -398,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(layouts.size(), 1);
         QCOMPARE(removed.size(), 0);
         QCOMPARE(keys(model), kept);
-        QCOMPARE(model.row(held.row()).key, u"300"_s);
+        QCOMPARE(model.row(held.row()).key(), u"300"_s);
     }
 };
 

@@ -218,8 +218,10 @@ private Q_SLOTS:
                 measured([&] { QTest::keyClick(field, Qt::Key_Backspace); }, "search erased", everyRow));
         }
         QVERIFY(narrowed > 0 && narrowed < itemCount);
-        // The titles were measured in the first run.
+        // The titles were measured in the first run, and the rows are of the
+        // same list: no title is looked up again.
         QCOMPARE(lastTitlesShaped, 0);
+        QCOMPARE(lastTitlesLookedUp, 0);
         report("search_keystroke", median(typing), narrowed);
         report("search_erased", median(erasing), itemCount);
         QVERIFY(fixture.store->search().isEmpty());
@@ -244,6 +246,7 @@ private Q_SLOTS:
         }
         // The titles were measured in the first run.
         QCOMPARE(lastTitlesShaped, 0);
+        QCOMPARE(lastTitlesLookedUp, 0);
         report("search_next_keystroke", median(times), shown);
     }
 
@@ -293,6 +296,7 @@ private Q_SLOTS:
         }
         // The titles were measured in the first run.
         QCOMPARE(lastTitlesShaped, 0);
+        QCOMPARE(lastTitlesLookedUp, 0);
         report("filter_change", median(times), itemCount);
     }
 
@@ -302,7 +306,7 @@ private Q_SLOTS:
     {
         Store &store = *fixture.store;
         Document document = store.document();
-        const QString id = fixture.column->model()->row(5).key;
+        const QString id = fixture.column->model()->row(5).key();
         QSignalSpy changed(fixture.column->model(), &QAbstractItemModel::dataChanged);
         QList<Timing> times;
         for (int run = 0; run < runs; ++run) {
@@ -387,6 +391,7 @@ private:
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         const quint64 revision = fixture.snapshot->revision();
         const int titlesBefore = fixture.column->delegate()->titlesMeasured();
+        const int lookedUpBefore = fixture.column->delegate()->titlesLookedUp();
         counting->reset();
         const Timing ms = timedAction([&] {
             action();
@@ -406,6 +411,7 @@ private:
         }();
         lastFacts = facts;
         lastTitlesShaped = titlesShaped;
+        lastTitlesLookedUp = fixture.column->delegate()->titlesLookedUp() - lookedUpBefore;
         return ms;
     }
 
@@ -419,6 +425,7 @@ private:
     CountingDelegate *counting = nullptr;
     int lastPainted = 0;
     int lastTitlesShaped = 0;
+    int lastTitlesLookedUp = 0;
     QString lastFacts;
     int actionsTimed = 0;
 };

@@ -5,7 +5,9 @@
 #include "app/context/alertdialog.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowdialogs.h"
+#include "kit/pills/linkchip.h"
 #include "mainwindowtesting.h"
+#include "shownmainwindow.h"
 #include "testenvironment.h"
 
 #include <QJsonArray>
@@ -21,6 +23,42 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Counts the widgets made anywhere in the program while it is installed.
+class WidgetsMade : public QObject
+{
+public:
+    WidgetsMade() { qApp->installEventFilter(this); }
+    ~WidgetsMade() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The labels of the link chips the editor shows.
+QStringList chipsShown(const QWidget &window)
+{
+    QStringList labels;
+    for (const LinkChip *chip : window.findChildren<LinkChip *>()) {
+        if (chip->isVisibleTo(&window))
+            labels << chip->link().label;
+    }
+    return labels;
+}
+
+QJsonArray linksNamed(const QStringList &labels)
+{
+    QJsonArray links;
+    for (const QString &label : labels)
+        links.append(QJsonObject {{u"label"_s, label}, {u"url"_s, u"https://example.com/"_s + label}});
+    return links;
+}
 
 QString visibleFirst(const Store &store)
 {
@@ -60,6 +98,7 @@ class TestMainWindowReactions : public QObject
     Q_OBJECT
 
     MainWindowFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
 
     // The stand-in's pending agent update, taken by the store.
     void offerUpdate(Store &store, std::optional<QString> createdAt,
@@ -89,6 +128,35 @@ class TestMainWindowReactions : public QObject
 private Q_SLOTS:
     void init() { QVERIFY(fixture.prepare()); }
     void cleanup() { fixture.finishWindow(); }
+
+    // Going from item to item changes what the editor's fields show, not
+    // its widgets: a link's row is kept for the next item's link.
+    void openingAnotherItemMakesNoWidgets()
+    {
+        const QString twoLinks =
+            fixture.service->list().seedItem({{u"title"_s, u"Two links"_s}, {u"links"_s, linksNamed({u"a"_s, u"b"_s})}})
+                .value(u"id"_s)
+                .toString();
+        const QString oneLink =
+            fixture.service->list().seedItem({{u"title"_s, u"One link"_s}, {u"links"_s, linksNamed({u"c"_s})}})
+                .value(u"id"_s)
+                .toString();
+        Store &store = fixture.signedInStore();
+        QPointer<MainWindow> built;
+        MainWindow &window = showMainWindow(fixture, snapshot, built);
+        fixture.window = built;
+        const QString plain = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(twoLinks);
+        QTRY_COMPARE(chipsShown(window), (QStringList {u"a"_s, u"b"_s}));
+        WidgetsMade made;
+        for (const auto &[id, chips] : {std::pair(oneLink, QStringList {u"c"_s}), std::pair(plain, QStringList {}),
+                                        std::pair(twoLinks, QStringList {u"a"_s, u"b"_s})}) {
+            store.setSelection(id);
+            QCoreApplication::processEvents();
+            QCOMPARE(chipsShown(window), chips);
+        }
+        QCOMPARE(made.count, 0);
+    }
 
     void theSelectionFollowsTheVisibleList()
     {
