@@ -1,6 +1,7 @@
 #include "model/clipboardcapture.h"
 
 #include "model/graphemes.h"
+#include "model/optionaltext.h"
 #include "model/whitespace.h"
 
 #include <vector>
@@ -56,7 +57,7 @@ std::optional<Draft> draft(const QString &text)
     }
 
     const QString note = firstCharacters(Whitespace::trimmedWithLineBreaks(noteText), noteMax);
-    return Draft {title, note.isEmpty() ? std::nullopt : std::optional(note)};
+    return Draft {title, textOrNothing(note)};
 }
 
 } // namespace orvella::ClipboardCapture

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLatin1StringView>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -240,6 +241,16 @@ bool JsonReader::nextElement()
 
 JsonReader::RawString JsonReader::readRawString()
 {
+    const RawString raw = scanString();
+    // Qt's parser refuses a string that ends the text, even a well-closed one.
+    if (m_cursor >= m_end)
+        fail();
+    return raw;
+}
+
+// The string at the reader, which it reads past.
+JsonReader::RawString JsonReader::scanString()
+{
     if (*m_cursor != '"')
         fail();
     const char *start = ++m_cursor;
@@ -270,9 +281,6 @@ JsonReader::RawString JsonReader::readRawString()
     }
     raw.bytes = QByteArrayView(start, m_cursor - start);
     ++m_cursor;
-    // Qt's parser refuses a string that ends the text, even a well-closed one.
-    if (m_cursor >= m_end)
-        fail();
     return raw;
 }
 
@@ -509,6 +517,41 @@ QByteArrayView JsonReader::takeValueBytes()
     const char *start = m_cursor;
     skipValue();
     return QByteArrayView(start, m_cursor - start);
+}
+
+bool JsonReader::takeMemberBytes(std::span<const QByteArrayView> keys, std::span<std::optional<QByteArrayView>> values)
+{
+    if (peek() != Kind::Object) {
+        skipValue();
+        return false;
+    }
+    RawString key;
+    for (bool more = beginObject(key); more; more = nextMember(key)) {
+        const auto at = std::find_if(keys.begin(), keys.end(), [&](QByteArrayView name) { return key.equals(name); });
+        if (at == keys.end())
+            skipValue();
+        else
+            values[std::size_t(at - keys.begin())] = takeValueBytes();
+    }
+    return true;
+}
+
+std::optional<QByteArrayView> JsonReader::takeMemberBytes(QByteArrayView key)
+{
+    std::optional<QByteArrayView> value;
+    takeMemberBytes(std::span(&key, 1), std::span(&value, 1));
+    return value;
+}
+
+std::optional<QString> JsonReader::readLoneString(QByteArrayView value, LeadingMark mark)
+{
+    JsonReader in(value, mark);
+    if (!in.eatSpace() || in.peek() != Kind::String)
+        return std::nullopt;
+    const RawString raw = in.scanString();
+    if (in.eatSpace())
+        fail();
+    return text(raw, mark);
 }
 
 QJsonValue JsonReader::readValue()

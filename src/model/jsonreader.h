@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
+#include <span>
 
 namespace orvella {
 
@@ -92,6 +94,13 @@ public:
     void skipValue();
     // Reads past the value at the reader, checking it, and gives its bytes as they stand.
     QByteArrayView takeValueBytes();
+    // Reads past the value at the reader. When it is an object: true, and in
+    // `values` the bytes of the value of each of `keys` as they stand, or
+    // nothing where the object lacks the key; a repeated key counts with its
+    // last value, as in Qt's document. False when it is not an object.
+    bool takeMemberBytes(std::span<const QByteArrayView> keys, std::span<std::optional<QByteArrayView>> values);
+    // The same for one member: nothing when the value is not an object or lacks `key`.
+    std::optional<QByteArrayView> takeMemberBytes(QByteArrayView key);
     // The value at the reader as Qt's document would hold it.
     QJsonValue readValue();
 
@@ -99,6 +108,10 @@ public:
 
     // The text a raw string stands for.
     static QString text(const RawString &raw, LeadingMark mark = LeadingMark::Dropped);
+    // The text of `value`, the bytes of one whole value as takeValueBytes or
+    // takeMemberBytes gave them, when it is a string; nothing when it is
+    // another kind of value.
+    static std::optional<QString> readLoneString(QByteArrayView value, LeadingMark mark = LeadingMark::Dropped);
 
 private:
     [[noreturn]] static void fail();
@@ -106,6 +119,7 @@ private:
     char nextToken();
     void enter();
     void readMember(RawString &key);
+    RawString scanString();
     void scanEscape();
     void scanUtf8();
 

@@ -21,30 +21,6 @@ namespace {
 
 using Mark = JsonReader::LeadingMark;
 
-bool isKey(const JsonReader::RawString &key, QByteArrayView name)
-{
-    return key.escaped ? key.equals(name) : key.bytes == name;
-}
-
-// The bytes of the value of `key` in the object at the reader, which it reads
-// past; of a repeated key the last, as every reading of the line counts it.
-std::optional<QByteArrayView> memberBytes(JsonReader &in, QByteArrayView key)
-{
-    if (in.peek() != JsonReader::Kind::Object) {
-        in.skipValue();
-        return std::nullopt;
-    }
-    std::optional<QByteArrayView> found;
-    JsonReader::RawString name;
-    for (bool more = in.beginObject(name); more; more = in.nextMember(name)) {
-        if (isKey(name, key))
-            found = in.takeValueBytes();
-        else
-            in.skipValue();
-    }
-    return found;
-}
-
 // The bytes of `key` in the line's own object; nothing when the line or the
 // value is not an object.
 std::optional<QByteArrayView> objectMember(QByteArrayView object, QByteArrayView key)
@@ -52,7 +28,7 @@ std::optional<QByteArrayView> objectMember(QByteArrayView object, QByteArrayView
     try {
         JsonReader in(object, Mark::Kept);
         in.beginDocument();
-        const std::optional<QByteArrayView> value = memberBytes(in, key);
+        const std::optional<QByteArrayView> value = in.takeMemberBytes(key);
         if (!value || !value->startsWith('{'))
             return std::nullopt;
         return value;
@@ -205,7 +181,7 @@ QList<QString> changedFields(const ProposalDelta &delta)
     JsonReader::RawString key;
     for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
         const auto known = std::find_if(itemFields.begin(), itemFields.end(), [&](QLatin1StringView name) {
-            return isKey(key, QByteArrayView(name.data(), name.size()));
+            return key.equals(QByteArrayView(name.data(), name.size()));
         });
         if (known != itemFields.end())
             present[std::size_t(known - itemFields.begin())] = true;
@@ -234,7 +210,7 @@ ProposalDelta withEditedTitle(const ProposalDelta &delta, const QString &title)
         return delta;
     JsonReader in(*item, Mark::Kept);
     in.beginDocument();
-    const std::optional<QByteArrayView> oldTitle = memberBytes(in, "title");
+    const std::optional<QByteArrayView> oldTitle = in.takeMemberBytes("title");
     if (!oldTitle)
         return delta;
 

@@ -26,18 +26,10 @@ namespace {
 // The deltas array of the reply, the update or the bare array, as bytes.
 std::optional<QByteArrayView> deltasOf(QByteArrayView bytes)
 {
-    const auto member = [](QByteArrayView object, QByteArrayView name) -> std::optional<QByteArrayView> {
+    const auto member = [](QByteArrayView object, QByteArrayView name) {
         JsonReader in(object, JsonReader::LeadingMark::Kept);
         in.beginDocument();
-        std::optional<QByteArrayView> found;
-        JsonReader::RawString key;
-        for (bool more = in.beginObject(key); more; more = in.nextMember(key)) {
-            if (key.escaped ? key.equals(name) : key.bytes == name)
-                found = in.takeValueBytes();
-            else
-                in.skipValue();
-        }
-        return found;
+        return in.takeMemberBytes(name);
     };
     QByteArrayView update = bytes.trimmed();
     if (update.startsWith('[') || !update.startsWith('{'))

@@ -1,16 +1,21 @@
 // The pieces every painted list shares: a click on a painted control is a
 // press and a release on the same control of the same row, followed as the
 // model moves the row; a control's hit area reaches where it should and no
-// further; one line cut to its room never spills out of it.
+// further; one line cut to its room never spills out of it; a tool tip
+// shows its text as written and lasts as long as the pointer stays where it
+// was given for.
 
 #include "kit/drawing/paintedrow.h"
 #include "testenvironment.h"
 
 #include <QFont>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QToolTip>
+#include <QWidget>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -192,6 +197,51 @@ private slots:
             QVERIFY2(paintedOutside(image, rect.adjusted(-1, -1, 1, 1), qRgb(255, 255, 255)) == 0,
                      qPrintable(u"width %1"_s.arg(width)));
         }
+    }
+
+    // A tip given for one area of a widget (a row, a control) goes when the
+    // pointer leaves that area; one given for the whole widget stays while
+    // the pointer moves over it; no text takes any tip away.
+    void toolTipLastsWhileThePointerStaysInItsArea_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("moveTo");
+        QTest::addColumn<bool>("stays");
+        const QRect row(0, 0, 300, 40);
+        QTest::newRow("row, moved along it") << row << QPoint(250, 30) << true;
+        QTest::newRow("row, moved to the next row") << row << QPoint(20, 60) << false;
+        QTest::newRow("whole widget") << QRect() << QPoint(20, 60) << true;
+    }
+
+    void toolTipLastsWhileThePointerStaysInItsArea()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QPoint, moveTo);
+        QFETCH(bool, stays);
+        QWidget widget;
+        widget.resize(300, 120);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+        const QPoint at(20, 20);
+        const QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
+        showControlToolTip(help, &widget, u"<b>Call</b> Ann"_s, area);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(u"&lt;b&gt;Call&lt;/b&gt; Ann"_s), qPrintable(QToolTip::text()));
+
+        QMouseEvent move(QEvent::MouseMove, QPointF(moveTo), QPointF(widget.mapToGlobal(moveTo)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &move);
+        if (stays) {
+            // The tip goes on a timer of its own when it goes: give it time to.
+            QTest::qWait(600);
+            QVERIFY(QToolTip::isVisible());
+        } else {
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+
+        showControlToolTip(help, &widget, QString(), area);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 };
 

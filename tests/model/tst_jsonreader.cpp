@@ -287,6 +287,125 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // Members picked out of an object by key: each value's bytes as they
+    // stand, the last of a repeated key, a key written with escapes taken by
+    // its text, nothing of a nested object's members, and the reader past the
+    // object either way.
+    void takesMemberBytes_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("isObject");
+        QTest::addColumn<QByteArray>("title"); // empty: no such member
+        QTest::addColumn<QByteArray>("note");
+
+        QTest::newRow("plain") << R"({"title":"Call Ann","note":null})"_ba << true << R"("Call Ann")"_ba
+                               << "null"_ba;
+        QTest::newRow("spaced") << "{ \"note\" :\n [1, {\"a\" : 2}] ,\"title\":\"x\" }"_ba << true
+                                << R"("x")"_ba << R"([1, {"a" : 2}])"_ba;
+        QTest::newRow("repeated key, last wins")
+            << R"({"title":"first","note":1,"title":{"x":"y"}})"_ba << true << R"({"x":"y"})"_ba << "1"_ba;
+        QTest::newRow("escaped key") << R"({"\u0074itle":"b","n\u006fte":"c"})"_ba << true << R"("b")"_ba
+                                     << R"("c")"_ba;
+        QTest::newRow("nested member not taken") << R"({"item":{"title":"inner","note":"n"}})"_ba << true
+                                                 << QByteArray() << QByteArray();
+        QTest::newRow("lookalike keys") << R"({"Title":"a","title ":"b","notes":"c"})"_ba << true << QByteArray()
+                                        << QByteArray();
+        QTest::newRow("empty object") << "{}"_ba << true << QByteArray() << QByteArray();
+        QTest::newRow("array") << R"(["title","x"])"_ba << false << QByteArray() << QByteArray();
+        QTest::newRow("string") << R"("title")"_ba << false << QByteArray() << QByteArray();
+    }
+
+    void takesMemberBytes()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, isObject);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, note);
+        const auto bytesOf = [](const std::optional<QByteArrayView> &member) {
+            return member ? member->toByteArray() : QByteArray();
+        };
+        // In an array, with an element after it, to see where the reader stops.
+        const QByteArray document = '[' + value + ",7]";
+
+        JsonReader in(document);
+        in.beginDocument();
+        QVERIFY(in.beginArray());
+        const QByteArrayView keys[] = {"title", "note"};
+        std::optional<QByteArrayView> members[2];
+        QCOMPARE(in.takeMemberBytes(keys, members), isObject);
+        QCOMPARE(bytesOf(members[0]), title);
+        QCOMPARE(bytesOf(members[1]), note);
+        QVERIFY(in.nextElement());
+        QCOMPARE(in.readNumber().integer, 7);
+
+        JsonReader one(document);
+        one.beginDocument();
+        QVERIFY(one.beginArray());
+        QCOMPARE(bytesOf(one.takeMemberBytes("note")), note);
+        QVERIFY(one.nextElement());
+        QCOMPARE(one.readNumber().integer, 7);
+    }
+
+    // A lone value read as a string: the text Qt's parser reads from it,
+    // nothing for any other kind of value, and a mark that opens it kept
+    // only when asked.
+    void readsLoneString_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("keepMark");
+        QTest::addColumn<bool>("isString");
+
+        QTest::newRow("ascii") << "\"Call Ann\""_ba << false << true;
+        QTest::newRow("empty") << "\"\""_ba << false << true;
+        QTest::newRow("escapes") << "\"a\\\"b\\\\c\\/\\n\\t\\u00e9\\ud83d\\ude00\""_ba << false << true;
+        QTest::newRow("utf-8") << "\"caf\xc3\xa9 \xf0\x9f\x98\x80\""_ba << false << true;
+        QTest::newRow("utf-8 and escapes") << "\"\xc3\xa9\\u0041\\n\""_ba << false << true;
+        QTest::newRow("opening mark dropped") << "\"\xef\xbb\xbfx\""_ba << false << true;
+        QTest::newRow("opening mark kept") << "\"\xef\xbb\xbfx\""_ba << true << true;
+        QTest::newRow("escaped mark kept") << "\"\xef\xbb\xbf\\u0041\""_ba << true << true;
+        QTest::newRow("number") << "12"_ba << false << false;
+        QTest::newRow("null") << "null"_ba << false << false;
+        QTest::newRow("object") << "{\"a\":\"b\"}"_ba << false << false;
+        QTest::newRow("array of a string") << "[\"s\"]"_ba << false << false;
+    }
+
+    void readsLoneString()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, keepMark);
+        QFETCH(bool, isString);
+        const auto mark = keepMark ? JsonReader::LeadingMark::Kept : JsonReader::LeadingMark::Dropped;
+        const std::optional<QString> text = JsonReader::readLoneString(value, mark);
+        QCOMPARE(text.has_value(), isString);
+        if (!isString)
+            return;
+        const QJsonArray qt = QJsonDocument::fromJson('[' + value + ']').array();
+        QCOMPARE(qt.size(), 1);
+        QString expected = qt.first().toString();
+        // Where Qt's parser drops a mark that opens the string, a kept one stays.
+        if (keepMark && value.startsWith("\"\xef\xbb\xbf") && !expected.startsWith(QChar(0xFEFF)))
+            expected.prepend(QChar(0xFEFF));
+        QCOMPARE(*text, expected);
+    }
+
+    // Bytes that are not one whole value are refused, not read past their end.
+    void refusesBrokenLoneString_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("unclosed") << "\"abc"_ba;
+        QTest::newRow("cut in an escape") << "\"ab\\"_ba;
+        QTest::newRow("cut in a unicode escape") << "\"\\u00"_ba;
+        QTest::newRow("cut in a sequence") << "\"\xc3"_ba;
+        QTest::newRow("more after it") << "\"a\" \"b\""_ba;
+    }
+
+    void refusesBrokenLoneString()
+    {
+        QFETCH(QByteArray, value);
+        QVERIFY_THROWS_EXCEPTION(JsonReader::SyntaxError,
+                                 (void)JsonReader::readLoneString(value, JsonReader::LeadingMark::Kept));
+    }
+
     // The tables above must not all agree by accident: some rows read and
     // some fail, in different ways.
     void tablesTellOutcomesApart()

@@ -34,7 +34,7 @@ QStringList tabLabels()
     return labels;
 }
 
-int indexOf(AIPaneTab tab)
+int tabIndex(AIPaneTab tab)
 {
     return int(tab);
 }
@@ -127,7 +127,7 @@ void AIPane::setTab(AIPaneTab tab)
     if (tab == m_tab && m_built)
         return;
     m_tab = tab;
-    m_tabs->setCurrentIndex(indexOf(tab));
+    m_tabs->setCurrentIndex(tabIndex(tab));
     showContent();
 }
 

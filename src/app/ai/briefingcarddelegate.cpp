@@ -499,7 +499,11 @@ bool BriefingCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         tip = card->source;
         area = g.source;
     }
-    return showRowToolTip(*event, *view, area.isEmpty() ? option.rect : area, tip);
+    showControlToolTip(*event, view->viewport(), tip, area.isEmpty() ? option.rect : area);
+    // A row with nothing to tell leaves the event to the view's parents.
+    if (tip.isEmpty())
+        event->ignore();
+    return true;
 }
 
 } // namespace orvella

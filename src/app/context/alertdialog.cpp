@@ -21,7 +21,7 @@ namespace orvella {
 
 namespace {
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
+QLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
@@ -33,7 +33,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 
 AlertDialog::AlertDialog(const QString &title, QWidget *window)
     : QDialog(window)
-    , m_title(plainLabel(title, this))
+    , m_title(titleLabel(title, this))
     , m_message(new WrappingLabel)
     , m_messageArea(new QScrollArea(this))
     , m_buttons(new QDialogButtonBox(Qt::Horizontal, this))

@@ -3,6 +3,7 @@
 #include "app/context/windowcontext.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
+#include "app/editing/itemchoices.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
 #include "kit/controls/defaultkey.h"
@@ -10,6 +11,7 @@
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/drawing/drawing.h"
 #include "kit/pickers/duedaterow.h"
+#include "model/optionaltext.h"
 #include "model/whitespace.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -29,24 +31,6 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 namespace {
-
-constexpr Priority priorities[] = {Priority::Low, Priority::Medium, Priority::High};
-constexpr Section sections[] = {Section::Action, Section::Waiting, Section::Note};
-
-template<typename E, size_t N>
-int indexOf(const E (&cases)[N], E value)
-{
-    for (size_t i = 0; i < N; ++i) {
-        if (cases[i] == value)
-            return int(i);
-    }
-    return 0;
-}
-
-ToneLabel *rowLabel(const QString &text, QWidget *parent)
-{
-    return new ToneLabel(text, EditingType::callout(), &Palette::muted, parent);
-}
 
 struct NewItem
 {
@@ -72,11 +56,6 @@ QCoro::Task<> addThroughStore(Store &store, NewItem item, std::function<void()> 
         onDone();
 }
 
-std::optional<QString> noneWhenEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
-
 } // namespace
 
 DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function<void()> onDone,
@@ -97,7 +76,7 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
 
     auto *noteBlock = new QVBoxLayout;
     noteBlock->setSpacing(6);
-    noteBlock->addWidget(rowLabel(u"Note"_s, content));
+    noteBlock->addWidget(formRowLabel(u"Note"_s, content));
     auto *box = new NoteBox(120, content);
     m_note = box->field();
     m_note->setObjectName(u"note"_s);
@@ -129,9 +108,9 @@ DraftPane::DraftPane(const WindowContext &context, DraftSeed seed, std::function
     connect(m_who, &QLineEdit::textChanged, this, [this] { m_values.source = m_who->text(); });
     connect(m_due, &DueDateRow::dueChanged, this, [this](std::optional<QDate> due) { m_values.due = due; });
     connect(m_priority, &SegmentedControl::activated, this,
-            [this](int index) { m_values.priority = priorities[std::clamp(index, 0, 2)]; });
+            [this](int index) { m_values.priority = ItemChoices::choiceAt(ItemChoices::priorities, index); });
     connect(m_section, &SegmentedControl::activated, this,
-            [this](int index) { m_values.section = sections[std::clamp(index, 0, 2)]; });
+            [this](int index) { m_values.section = ItemChoices::choiceAt(ItemChoices::sections, index); });
     connect(m_note, &PlainTextField::edited, this, [this](const QString &text) { m_values.note = text; });
     refresh();
 }
@@ -194,24 +173,24 @@ QWidget *DraftPane::buildDetails()
     m_due->setDue(m_values.due);
 
     QStringList priorityNames;
-    for (const Priority priority : priorities)
+    for (const Priority priority : ItemChoices::priorities)
         priorityNames << EditingTexts::priorityName(priority);
     m_priority = new SegmentedControl(priorityNames, EditingType::callout(), grid);
     m_priority->setObjectName(u"priority"_s);
     m_priority->setAccessibleName(u"Priority"_s);
-    m_priority->setCurrentIndex(indexOf(priorities, m_values.priority));
+    m_priority->setCurrentIndex(ItemChoices::segmentOf(ItemChoices::priorities, m_values.priority));
 
     m_section = new SegmentedControl({u"Action"_s, u"Waiting"_s, u"Note"_s}, EditingType::callout(), grid);
     m_section->setObjectName(u"section"_s);
     m_section->setAccessibleName(u"Section"_s);
     m_section->setToolTip(u"Action: you move next. Waiting: someone owes you. Note: just worth knowing."_s);
-    m_section->setCurrentIndex(indexOf(sections, m_values.section));
+    m_section->setCurrentIndex(ItemChoices::segmentOf(ItemChoices::sections, m_values.section));
 
     const std::pair<QString, QWidget *> rows[] = {
         {u"Who"_s, m_who}, {u"Due"_s, m_due}, {u"Priority"_s, m_priority}, {u"Section"_s, m_section}};
     int row = 0;
     for (const auto &[label, control] : rows) {
-        layout->addWidget(rowLabel(label, grid), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(formRowLabel(label, grid), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         const Qt::Alignment where = control == m_who ? Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
         layout->addWidget(control, row, 1, where);
         ++row;
@@ -250,8 +229,8 @@ void DraftPane::add()
         return;
     setAdding(true);
     NewItem item {title,
-                  noneWhenEmpty(m_values.note),
-                  noneWhenEmpty(m_values.source),
+                  textOrNothing(m_values.note),
+                  textOrNothing(m_values.source),
                   m_values.section,
                   m_values.due,
                   m_values.priority,

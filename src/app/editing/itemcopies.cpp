@@ -1,17 +1,13 @@
 #include "app/editing/itemcopies.h"
 
 #include "model/graphemes.h"
+#include "model/optionaltext.h"
 #include "model/weburl.h"
 #include "model/whitespace.h"
 
 namespace orvella {
 
 namespace {
-
-std::optional<QString> noneWhenEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
 
 // Equal texts; the same characters shared, as an untouched field's text is
 // with the item's, are not read at all.
@@ -90,8 +86,8 @@ std::optional<ItemChanges> ItemCopies::changes() const
     const bool titleLeft = keptTitle && title == keptTitle->start;
     return ItemChanges {
         .title = titleLeft ? keptTitle->whole : Whitespace::trimmedWithLineBreaks(title),
-        .note = noneWhenEmpty(wholeNote()),
-        .source = noneWhenEmpty(wholeSource()),
+        .note = textOrNothing(wholeNote()),
+        .source = textOrNothing(wholeSource()),
         .due = due,
         .priority = priority,
         .links = links,

@@ -3,6 +3,7 @@
 #include "app/context/windowcontext.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
+#include "app/editing/itemchoices.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "app/context/windowcontext.h"
@@ -31,28 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace orvella {
-
-namespace {
-
-constexpr Priority priorities[] = {Priority::Low, Priority::Medium, Priority::High};
-
-int priorityIndex(Priority priority)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (priorities[i] == priority)
-            return i;
-    }
-    return 1;
-}
-
-ToneLabel *rowLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new ToneLabel(text, EditingType::callout(), &Palette::muted, parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-} // namespace
 
 ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const Item &)> onDelete,
                        ItemEditLimits limits, QWidget *parent)
@@ -164,7 +143,7 @@ QWidget *ItemDetail::buildDetails()
     dueRow->addStretch();
 
     QStringList names;
-    for (const Priority priority : priorities)
+    for (const Priority priority : ItemChoices::priorities)
         names << EditingTexts::priorityName(priority);
     m_priority = new SegmentedControl(names, EditingType::callout(), grid);
     m_priority->setObjectName(u"priority"_s);
@@ -187,11 +166,11 @@ QWidget *ItemDetail::buildDetails()
         new SymbolView(u"sparkles"_s, originText->fontMetrics().ascent(), &Palette::muted, m_originRow));
     origin->addWidget(originText);
     origin->addStretch();
-    m_originLabel = rowLabel(u"Source"_s, grid);
+    m_originLabel = formRowLabel(u"Source"_s, grid);
 
     int row = 0;
     const auto addRow = [&](const QString &label, QWidget *control) {
-        layout->addWidget(rowLabel(label, grid), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(formRowLabel(label, grid), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         layout->addWidget(control, row, 1, Qt::AlignVCenter);
         ++row;
     };
@@ -233,7 +212,7 @@ void ItemDetail::connectEdits()
         refresh();
     });
     connect(m_priority, &SegmentedControl::activated, this, [this](int index) {
-        m_copies.priority = priorities[std::clamp(index, 0, 2)];
+        m_copies.priority = ItemChoices::choiceAt(ItemChoices::priorities, index);
         refresh();
     });
     connect(m_linksEditor, &LinksEditor::linksEdited, this, [this](const QList<ItemLink> &links) {
@@ -296,7 +275,7 @@ void ItemDetail::showCopies()
         const QSignalBlocker quiet(m_duePicker);
         m_duePicker->setDate(m_copies.due.value_or(m_clock.now().toLocalTime().date()));
     }
-    m_priority->setCurrentIndex(priorityIndex(m_copies.priority));
+    m_priority->setCurrentIndex(ItemChoices::segmentOf(ItemChoices::priorities, m_copies.priority));
     m_linksEditor->setLinks(m_copies.links);
     m_note->setTextQuietly(m_copies.note);
 }

@@ -5,6 +5,7 @@
 #include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/palettecolour.h"
 #include "kit/theme/readableink.h"
 #include "kit/theme/theme.h"
 
@@ -21,20 +22,12 @@ namespace orvella {
 
 namespace {
 
-QLabel *plainLabel(QWidget *parent)
+QLabel *agentTextLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     // The agent writes these words: they are shown as text, never as markup.
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-void setColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    if (palette != label->palette())
-        label->setPalette(palette);
 }
 
 // A label that wraps at most over `lines` lines and ends in an ellipsis.
@@ -75,7 +68,7 @@ constexpr int agentSummaryLines = 3;
 
 ReviewHeader::ReviewHeader(QWidget *parent)
     : QWidget(parent)
-    , m_eyebrow(plainLabel(this))
+    , m_eyebrow(agentTextLabel(this))
     , m_summary(cappedLabel(1, this))
     , m_title(cappedLabel(titleLines, this))
     , m_agentSummary(cappedLabel(agentSummaryLines, this))
@@ -187,15 +180,15 @@ void ReviewHeader::restyle()
     QFont eyebrow = systemFont(10, QFont::DemiBold);
     eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     m_eyebrow->setFont(eyebrow);
-    setColour(m_eyebrow, readableOnWash(colours.ai, colours));
+    setPaletteColour(*m_eyebrow, QPalette::WindowText, readableOnWash(colours.ai, colours));
     QFont summary = systemFont(10, QFont::DemiBold);
     summary.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     m_summary->setFont(summary);
-    setColour(m_summary, readableOnWash(colours.faint, colours));
+    setPaletteColour(*m_summary, QPalette::WindowText, readableOnWash(colours.faint, colours));
     m_title->setFont(systemFont(15, QFont::DemiBold));
-    setColour(m_title, colours.ai);
+    setPaletteColour(*m_title, QPalette::WindowText, colours.ai);
     m_agentSummary->setFont(systemFont(12));
-    setColour(m_agentSummary, colours.muted);
+    setPaletteColour(*m_agentSummary, QPalette::WindowText, colours.muted);
 
     const int side = int(symbolSide(13));
     m_help->setIcon(Icons::tinted(u"questionmark.circle", side, colours.muted));

@@ -9,6 +9,7 @@
 #include "kit/rules/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/helpstyle.h"
+#include "kit/theme/palettecolour.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -40,14 +41,6 @@ QToolButton *linkButton(const QString &title, QWidget *parent)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    if (palette != widget->palette())
-        widget->setPalette(palette);
 }
 
 } // namespace
@@ -293,22 +286,22 @@ void RulesView::restyle()
 {
     const Palette &colours = paletteOf(*this);
     m_title->setFont(textStyleFont(TextStyle::Headline));
-    setColour(m_title, QPalette::WindowText, colours.text);
+    setPaletteColour(*m_title, QPalette::WindowText, colours.text);
     m_caption->setFont(textStyleFont(TextStyle::Caption));
-    setColour(m_caption, QPalette::WindowText, colours.muted);
+    setPaletteColour(*m_caption, QPalette::WindowText, colours.muted);
     m_add->setFont(systemFont(12));
-    setColour(m_add, QPalette::ButtonText, colours.accent);
+    setPaletteColour(*m_add, QPalette::ButtonText, colours.accent);
     for (QFrame *line : findChildren<QFrame *>()) {
         if (line->frameShape() == QFrame::HLine)
-            setColour(line, QPalette::WindowText, colours.border);
+            setPaletteColour(*line, QPalette::WindowText, colours.border);
     }
     const int side = int(symbolSide(30));
     m_emptySymbol->setPixmap(
         Icons::tinted(u"line.3.horizontal.decrease.circle", side, colours.faint).pixmap(side, side));
     m_emptyTitle->setFont(systemFont(17, QFont::DemiBold));
-    setColour(m_emptyTitle, QPalette::WindowText, colours.text);
+    setPaletteColour(*m_emptyTitle, QPalette::WindowText, colours.text);
     m_emptyText->setFont(systemFont(12));
-    setColour(m_emptyText, QPalette::WindowText, colours.muted);
+    setPaletteColour(*m_emptyText, QPalette::WindowText, colours.muted);
 }
 
 } // namespace orvella

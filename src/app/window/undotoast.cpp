@@ -17,7 +17,8 @@ namespace {
 
 constexpr int horizontalInset = 14;
 constexpr int verticalInset = 8;
-constexpr int spacing = 12;
+// Between the message and the Undo button.
+constexpr int messageGap = 12;
 constexpr qreal shadowBlur = 10;
 constexpr int shadowDrop = 3;
 
@@ -99,7 +100,7 @@ QSize UndoToast::sizeHint() const
     const QFontMetrics metrics(messageFont());
     const QSize button = m_button->sizeHint();
     const int width =
-        horizontalInset + metrics.horizontalAdvance(m_message) + spacing + button.width() + horizontalInset;
+        horizontalInset + metrics.horizontalAdvance(m_message) + messageGap + button.width() + horizontalInset;
     const int height = verticalInset + std::max(metrics.height(), button.height()) + verticalInset;
     return QSize(width, height).grownBy(shadowRoom());
 }
@@ -107,7 +108,7 @@ QSize UndoToast::sizeHint() const
 QSize UndoToast::minimumSizeHint() const
 {
     const QSize button = m_button->sizeHint();
-    return QSize(2 * horizontalInset + spacing + button.width(),
+    return QSize(2 * horizontalInset + messageGap + button.width(),
                  sizeHint().height() - shadowRoom().top() - shadowRoom().bottom())
         .grownBy(shadowRoom());
 }
@@ -160,7 +161,7 @@ void UndoToast::paintEvent(QPaintEvent *)
 
     const QFont font = messageFont();
     const QRect text(capsule.left() + horizontalInset, capsule.top(),
-                     m_button->geometry().left() - spacing - capsule.left() - horizontalInset,
+                     m_button->geometry().left() - messageGap - capsule.left() - horizontalInset,
                      capsule.height());
     painter.setFont(font);
     painter.setPen(palette.muted);

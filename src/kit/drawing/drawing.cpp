@@ -3,10 +3,8 @@
 #include "kit/drawing/icons.h"
 #include "kit/theme/helpstyle.h"
 
-#include <QAbstractItemView>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolTip>
@@ -79,17 +77,6 @@ QString plainToolTip(const QString &text)
     if (!fits)
         return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
     return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
-bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text)
-{
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event.ignore();
-        return true;
-    }
-    QToolTip::showText(event.globalPos(), plainToolTip(text), view.viewport(), row);
-    return true;
 }
 
 PillRow::PillRow(qreal spacing)

@@ -16,9 +16,6 @@
 
 class QPainter;
 
-class QAbstractItemView;
-class QHelpEvent;
-
 namespace orvella {
 
 // The side of a symbol shown beside text of the given size on the type
@@ -39,11 +36,6 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, const QColor &colour)
 
 // A tool tip that shows `text` exactly, never as markup.
 QString plainToolTip(const QString &text);
-
-// Answers a list row's tool-tip event: `text` as a plain tool tip over the
-// row, or, when there is none, no tool tip at all. The event is handled
-// either way.
-bool showRowToolTip(QHelpEvent &event, QAbstractItemView &view, const QRect &row, const QString &text);
 
 // A horizontal row, vertically centred: symbols, texts and small count
 // badges with a fixed spacing. Only texts marked elidable give up width.

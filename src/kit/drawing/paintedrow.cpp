@@ -23,12 +23,12 @@ void paintElidedLine(QPainter &painter, const QRect &rect, const QString &text, 
                      QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, rect.width())));
 }
 
-void showControlToolTip(const QHelpEvent &event, QWidget *widget, const QString &text)
+void showControlToolTip(const QHelpEvent &event, QWidget *widget, const QString &text, const QRect &area)
 {
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event.globalPos(), plainToolTip(text), widget);
+        QToolTip::showText(event.globalPos(), plainToolTip(text), widget, area);
 }
 
 PointerStep PointerStep::of(const QEvent &event, bool doubleClickPresses)

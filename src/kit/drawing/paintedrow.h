@@ -70,8 +70,10 @@ void paintElidedLine(QPainter &painter, const QRect &rect, const QString &text, 
                      const QColor &colour, int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
 
 // Shows `text` as the tool tip of a painted control on `widget`, exactly as
-// written, never as markup; an empty text hides any tool tip shown.
-void showControlToolTip(const QHelpEvent &event, QWidget *widget, const QString &text);
+// written, never as markup, for as long as the pointer stays in `area` of
+// `widget` (anywhere on it when `area` is empty); an empty text hides any
+// tool tip shown.
+void showControlToolTip(const QHelpEvent &event, QWidget *widget, const QString &text, const QRect &area = {});
 
 // What a mouse event does to the painted controls of a row.
 struct PointerStep

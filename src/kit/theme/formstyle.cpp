@@ -282,6 +282,13 @@ QGridLayout *formGrid(QWidget *grid)
     return layout;
 }
 
+ToneLabel *formRowLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new ToneLabel(text, EditingType::callout(), &Palette::muted, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
 QLineEdit *whoField(const QString &text, int limit, QWidget *parent)
 {
     auto *who = new QLineEdit(parent);

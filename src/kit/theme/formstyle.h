@@ -105,6 +105,9 @@ QScrollArea *formScroller(QWidget *content, QWidget *parent);
 
 // The two columns of a form's labelled rows, laid out on `grid`.
 QGridLayout *formGrid(QWidget *grid);
+// The muted name of a form's row or block, its text held to the top left
+// beside a control taller than it.
+ToneLabel *formRowLabel(const QString &text, QWidget *parent);
 
 // The "Who" field of both forms, holding `text` and then held to `limit`
 // characters.

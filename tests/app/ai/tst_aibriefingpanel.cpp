@@ -6,6 +6,7 @@
 #include "app/ai/briefingpanel.h"
 #include "briefingseeds.h"
 #include "kit/theme/theme.h"
+#include "paintedtext.h"
 #include "panelprobe.h"
 #include "store/findingactions.h"
 #include "taskrunner.h"
@@ -465,6 +466,37 @@ private Q_SLOTS:
         const BriefingCard &plain = drop->cards()->card(0);
         QVERIFY(!plain.highPriority && !plain.focused);
         QVERIFY(drop->cardDelegate()->geometry(plain, drop->visualRect(drop->cards()->index(0)), true).stars.isEmpty());
+    }
+
+    // A finding's source and due day are painted whole: each box is as wide
+    // as its text, including the fraction of a pixel past its last whole one.
+    void aFindingPaintsItsSourceWhole_data()
+    {
+        QTest::addColumn<QString>("source");
+        for (const QString &source : {u"Legal"_s, u"Finance"_s, u"Ops"_s, u"Facilities"_s, u"Marketing"_s,
+                                      u"Sales"_s, u"Payroll"_s, u"Greer Ashdown"_s})
+            QTest::newRow(qPrintable(source)) << source;
+    }
+    void aFindingPaintsItsSourceWhole()
+    {
+        QFETCH(QString, source);
+        QJsonObject *chase = fixture.service->list().findItem(seeds.chase);
+        QVERIFY(chase);
+        chase->insert(u"source"_s, source);
+        fixture.service->list().bump();
+        QVERIFY(finish(fixture.store->refresh()).succeeded());
+        openPanel();
+        BriefingCardList *list = nullptr;
+        QTRY_VERIFY((list = cardsOf(panel->page(), u"findings:chase"_s)) && list->isVisible());
+        QCOMPARE(list->cards()->card(0).source, source);
+        const QString due = list->cards()->card(0).due.value_or(QString());
+        QVERIFY(!due.isEmpty());
+
+        QStringList painted;
+        for (const PaintedText &text : recordPainting(*list->viewport()).texts)
+            painted << text.text;
+        QVERIFY2(painted.contains(source), qPrintable(painted.join(u" | "_s)));
+        QVERIFY2(painted.contains(due), qPrintable(painted.join(u" | "_s)));
     }
 
     void closingThePanelMidRequestIsSafe()

@@ -180,7 +180,11 @@ bool CompactRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         text = ServiceText::shownLine(item->title);
     else if (!g.source.isEmpty() && g.source.contains(at))
         text = ServiceText::shownLine(*item->source);
-    return showRowToolTip(*event, *view, option.rect, text);
+    showControlToolTip(*event, view->viewport(), text, option.rect);
+    // A row with nothing to tell leaves the event to the view's parents.
+    if (text.isEmpty())
+        event->ignore();
+    return true;
 }
 
 bool CompactRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,

@@ -231,7 +231,11 @@ bool ItemRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (!row || !view || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = toolTipAt(*view, *row, QRectF(option.rect), event->pos());
-    return showRowToolTip(*event, *view, option.rect, text);
+    showControlToolTip(*event, view->viewport(), text, option.rect);
+    // A row with nothing to tell leaves the event to the view's parents.
+    if (text.isEmpty())
+        event->ignore();
+    return true;
 }
 
 bool ItemRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,

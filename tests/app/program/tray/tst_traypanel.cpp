@@ -37,6 +37,28 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(orvella::ColorScheme)
 
+// Every width a widget is given while it is watched: a layout that narrows
+// it for a moment and widens it again later shows here, even where the
+// moment passes before anyone looks.
+class WidthsGiven : public QObject
+{
+public:
+    explicit WidthsGiven(QWidget &watched)
+    {
+        watched.installEventFilter(this);
+    }
+
+    QList<int> widths;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            widths << static_cast<QResizeEvent *>(event)->size().width();
+        return false;
+    }
+};
+
 class TestTrayPanel : public QObject
 {
     Q_OBJECT
@@ -431,11 +453,19 @@ private Q_SLOTS:
         };
         QVERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
 
+        // Each rebuild the tick brings (the edit, its answer, the reload)
+        // keeps the rows at the panel's width throughout: a page shrunk to
+        // its own width for a moment is widened again only when something
+        // else in the panel changes size, and in the program after a tick
+        // nothing did, so the titles wrapped into each other until reopened.
+        WidthsGiven given(*panel->list());
         QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(1));
         QTRY_COMPARE(toggles(), 1);
         drain();
         QTest::qWait(50);
         QVERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
+        for (const int width : std::as_const(given.widths))
+            QCOMPARE(width, TrayPanel::panelWidth);
         panel->hide();
         showPanel();
         drain();

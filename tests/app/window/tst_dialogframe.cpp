@@ -1,0 +1,205 @@
+// The sheets and alerts over the main window as a window manager (openbox)
+// frames them: what it lets the user do with each, read back from the X
+// server. A dialog asks for an answer, so it may be closed and moved but
+// neither minimised nor maximised nor resized, and it stays tied to its window.
+
+#include "mainwindowtesting.h"
+#include "shownmainwindow.h"
+#include "storefixture.h"
+#include "app/context/alertdialog.h"
+#include "app/editing/itemdetail.h"
+#include "app/program/appidentity.h"
+#include "app/window/detailcolumn.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/mainwindowfactory.h"
+#include "app/window/welcomesheet.h"
+#include "app/window/windowdialogs.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A property of `window` as xprop prints it, or an empty text where it is not set.
+QString windowProperty(WId window, const QString &name)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window), name});
+    if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0)
+        return {};
+    const QString answer = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    return answer.contains(u"not found"_s) || answer.contains(u"no such atom"_s) ? QString() : answer;
+}
+
+// The actions the window manager offers on the frame it put round `window`
+// (_NET_WM_ALLOWED_ACTIONS, which it sets once it manages the window).
+QStringList allowedActions(WId window)
+{
+    const QString answer = windowProperty(window, u"_NET_WM_ALLOWED_ACTIONS"_s);
+    QStringList actions;
+    const QRegularExpression atom(u"_NET_WM_ACTION_[A-Z_]+"_s);
+    for (auto it = atom.globalMatch(answer); it.hasNext();)
+        actions << it.next().captured();
+    return actions;
+}
+
+// The numbers of a property xprop prints as a list ("= 0x3, 0x2c, 0xe").
+QList<quint32> numbersOf(const QString &answer)
+{
+    QList<quint32> numbers;
+    const QString values = answer.section(u'=', 1);
+    for (const QString &value : values.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const quint32 number = value.trimmed().toUInt(&ok, 0);
+        if (ok)
+            numbers << number;
+    }
+    return numbers;
+}
+
+enum class Shown { Welcome, DeleteConfirmation, Conflict };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class TestDialogFrame : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    QWidget *open(Shown shown)
+    {
+        MainWindow &window = showMainWindow(fixture, snapshot, built);
+        switch (shown) {
+        case Shown::Welcome:
+            if (!QTest::qWaitFor([&] { return window.welcomeSheet() && window.welcomeSheet()->isVisible(); }, 5000))
+                return nullptr;
+            return window.welcomeSheet();
+        case Shown::DeleteConfirmation: {
+            auto *column = window.findChild<DetailColumn *>();
+            fixture.store->setSelection(itemNamed(*fixture.store, u"Buy milk"_s)->id());
+            if (!QTest::qWaitFor([&] { return column->itemDetail() && column->itemDetail()->isVisible(); }, 3000))
+                return nullptr;
+            ItemDetail *editor = column->itemDetail();
+            auto *remove = editor->findChild<QPushButton *>(u"delete"_s);
+            if (!remove)
+                return nullptr;
+            editor->findChild<QScrollArea *>(u"detailScroller"_s)->ensureWidgetVisible(remove);
+            remove->click();
+            if (!QTest::qWaitFor([&] { return editor->deleteConfirmation() && editor->deleteConfirmation()->isVisible(); },
+                                 3000))
+                return nullptr;
+            return editor->deleteConfirmation();
+        }
+        case Shown::Conflict: {
+            // An edit made offline while the service's copy moved on.
+            Store &store = *fixture.store;
+            StoreTestAccess::setOffline(store, true);
+            finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+            fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+            fixture.service->list().bump();
+            fixture.clock.advance(60);
+            finish(store.sync());
+            AlertDialog *dialog = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        dialog = window.dialogs()->current();
+                        return dialog && dialog->isVisible() && dialog->objectName() == u"conflictDialog";
+                    },
+                    3000))
+                return nullptr;
+            return dialog;
+        }
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == u"xcb"_s,
+                 "runs on an X server with a window manager: its CTest wrapper starts both");
+        nameApplication();
+    }
+
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup()
+    {
+        delete built;
+        snapshot.reset();
+        fixture.finishWindow();
+    }
+
+    void dialogsAskForNeitherMinimiseNorMaximise_data()
+    {
+        QTest::addColumn<Shown>("shown");
+        QTest::newRow("welcome sheet") << Shown::Welcome;
+        QTest::newRow("delete confirmation") << Shown::DeleteConfirmation;
+        QTest::newRow("conflict") << Shown::Conflict;
+    }
+
+    void dialogsAskForNeitherMinimiseNorMaximise()
+    {
+        QFETCH(Shown, shown);
+        fixture.service->account().onboarded = shown != Shown::Welcome;
+        fixture.signedInStore();
+        QWidget *dialog = open(shown);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const WId id = dialog->winId();
+
+        // What the program asks for: moving and closing, neither minimising
+        // nor maximising, as functions and as title bar buttons.
+        const QList<quint32> motif = numbersOf(windowProperty(id, u"_MOTIF_WM_HINTS"_s));
+        QVERIFY2(motif.size() >= 3, qPrintable(windowProperty(id, u"_MOTIF_WM_HINTS"_s)));
+        constexpr quint32 functionsGiven = 1, decorationsGiven = 2;
+        constexpr quint32 all = 1, minimise = 8, maximise = 16, minimiseButton = 32, maximiseButton = 64;
+        QVERIFY(motif[0] & functionsGiven);
+        QVERIFY(motif[0] & decorationsGiven);
+        QCOMPARE(motif[1] & (all | minimise | maximise), 0u);
+        QCOMPARE(motif[2] & (all | minimiseButton | maximiseButton), 0u);
+
+        // What the window manager offers once it has framed the dialog: it
+        // may be closed and moved, not resized or maximised. (Openbox keeps
+        // minimising for every dialog, whatever the dialog asks.)
+        QStringList actions;
+        QTRY_VERIFY_WITH_TIMEOUT((actions = allowedActions(id)).contains(u"_NET_WM_ACTION_CLOSE"_s), 5000);
+        QVERIFY2(actions.contains(u"_NET_WM_ACTION_MOVE"_s), qPrintable(actions.join(u' ')));
+        for (const QString &refused : {u"_NET_WM_ACTION_RESIZE"_s, u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s,
+                                       u"_NET_WM_ACTION_MAXIMIZE_VERT"_s})
+            QVERIFY2(!actions.contains(refused), qPrintable(u"offered: "_s + actions.join(u' ')));
+
+        // A dialog of the window: the window manager keeps it over the window.
+        QVERIFY2(windowProperty(id, u"_NET_WM_WINDOW_TYPE"_s).contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s),
+                 qPrintable(windowProperty(id, u"_NET_WM_WINDOW_TYPE"_s)));
+        QVERIFY2(windowProperty(id, u"WM_TRANSIENT_FOR"_s).contains(u"window id"_s),
+                 qPrintable(windowProperty(id, u"WM_TRANSIENT_FOR"_s)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    orvella::testsupport::prepareEnvironment();
+    // The X server and window manager the wrapper started.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDialogFrame test;
+    QTest::setMainSourcePath(__FILE__);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dialogframe.moc"
