@@ -10,6 +10,7 @@
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/mainwindow.h"
+#include "app/window/mainwindowstate.h"
 #include "app/window/quickaddbinding.h"
 #include "app/window/sidepanes.h"
 #include "app/window/undotoast.h"

@@ -1,10 +1,13 @@
 #include "kit/drawing/icons.h"
 
+#include "kit/drawing/symbolmasks.h"
+
 #include <QColor>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRectF>
-#include <QSvgRenderer>
 
 #include <string_view>
 
@@ -81,6 +84,34 @@ QString text(std::string_view view)
     return QLatin1StringView(view.data(), qsizetype(view.size())).toString();
 }
 
+// The drawing in black at exactly `pixels`: from the masks made at build
+// time when it is one of them, else from its SVG through Qt's SVG image
+// plugin, which brings the SVG module in with it the first time.
+QImage blackDrawing(const SymbolEntry &entry, QSize pixels)
+{
+    for (const SymbolMask &mask : prerenderedSymbolMasks()) {
+        if (mask.symbol != entry.symbol || mask.width != pixels.width() || mask.height != pixels.height())
+            continue;
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        const unsigned char *alpha = mask.alpha;
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = QRgb(*alpha++) << 24;
+        }
+        return image;
+    }
+    QImageReader reader(u":/icons/"_s + text(entry.symbol) + u".svg"_s, "svg");
+    reader.setScaledSize(pixels);
+    QImage image = reader.read();
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        // No SVG plugin: an empty place rather than a wrong drawing.
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    return image;
+}
+
 // A tinted rendering at device pixels, kept in Qt's pixmap cache.
 QPixmap tintedPixmap(const SymbolEntry &entry, QSize pixels, const QColor &colour)
 {
@@ -91,12 +122,9 @@ QPixmap tintedPixmap(const SymbolEntry &entry, QSize pixels, const QColor &colou
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blackDrawing(entry, pixels);
     {
         QPainter p(&image);
-        QSvgRenderer renderer(u":/icons/"_s + text(entry.symbol) + u".svg"_s);
-        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), colour);
     }
@@ -104,6 +132,53 @@ QPixmap tintedPixmap(const SymbolEntry &entry, QSize pixels, const QColor &colou
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
+
+// Our drawing as an icon, its SVG read when the icon is first drawn: a QIcon
+// made from an SVG file loads Qt's SVG icon plugin, and with it the SVG
+// module, as soon as it is made.
+class SymbolFileIconEngine : public QIconEngine
+{
+public:
+    explicit SymbolFileIconEngine(QString path)
+        : m_path(std::move(path))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawing().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawing().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawing().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawing().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawing().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine *clone() const override { return new SymbolFileIconEngine(m_path); }
+    QString key() const override { return QStringLiteral("orvella-symbol-file"); }
+
+private:
+    QIcon &drawing()
+    {
+        if (m_drawing.isNull())
+            m_drawing = QIcon(m_path);
+        return m_drawing;
+    }
+
+    QString m_path;
+    QIcon m_drawing;
+};
 
 } // namespace
 
@@ -137,7 +212,7 @@ QIcon Icons::icon(QStringView symbol)
     const SymbolEntry *entry = find(symbol);
     if (!entry)
         return {};
-    const QIcon own(resourcePath(symbol));
+    const QIcon own(new SymbolFileIconEngine(resourcePath(symbol)));
     const QString name = text(entry->themeName);
     return name.isEmpty() ? own : QIcon::fromTheme(name, own);
 }
