@@ -14,7 +14,7 @@
 #include "app/window/mainwindowfactory.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowdialogs.h"
-#include "testenvironment.h"
+#include "x11testmain.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -189,17 +189,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    orvella::testsupport::prepareEnvironment();
-    // The X server and window manager the wrapper started.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestDialogFrame test;
-    QTest::setMainSourcePath(__FILE__);
-    return QTest::qExec(&test, argc, argv);
-}
+ORVELLA_X11_TEST_MAIN(TestDialogFrame)
 
 #include "tst_dialogframe.moc"

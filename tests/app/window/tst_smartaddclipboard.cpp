@@ -15,7 +15,7 @@
 #include "app/window/smartadd.h"
 #include "model/fieldlimits.h"
 #include "processmemory.h"
-#include "testenvironment.h"
+#include "x11testmain.h"
 #include "toolbartesting.h"
 
 #include <QAbstractButton>
@@ -121,6 +121,18 @@ constexpr qint64 pasteAllowance()
 #else
     return qint64(48) << 20;
 #endif
+}
+
+// Empty while the process held less than `allowance` beyond `before` at its
+// peak since the peak figure was reset (or where the kernel cannot reset
+// it); else what it held.
+QString heldBeyond(qint64 before, bool peakKnown, qint64 allowance)
+{
+    if (!peakKnown)
+        return {};
+    const qint64 more = statusFigure("VmHWM") - before;
+    qInfo("%lld MiB more held at the peak", more >> 20);
+    return more < allowance ? QString() : u"%1 MiB more at the peak"_s.arg(more >> 20);
 }
 
 // A field of the window to paste into: where its mouse events go (a text
@@ -305,12 +317,8 @@ private Q_SLOTS:
         QVERIFY(built->state().draftOpen());
 
         // Nothing near the clipboard's size was ever held.
-        if (peakKnown) {
-            const qint64 peak = statusFigure("VmHWM");
-            qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
-            QVERIFY2(peak - before < (qint64(48) << 20),
-                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
-        }
+        const QString held = heldBeyond(before, peakKnown, qint64(48) << 20);
+        QVERIFY2(held.isEmpty(), qPrintable(held));
     }
 
     // Ctrl+V into a field of the window with 200 MB on the clipboard: the
@@ -343,12 +351,8 @@ private Q_SLOTS:
         const QString pasted = target.text();
         QCOMPARE(pasted.size(), holds);
         QCOMPARE(pasted, sentenceStart(holds));
-        if (peakKnown) {
-            const qint64 peak = statusFigure("VmHWM");
-            qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
-            QVERIFY2(peak - before < pasteAllowance(),
-                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
-        }
+        const QString held = heldBeyond(before, peakKnown, pasteAllowance());
+        QVERIFY2(held.isEmpty(), qPrintable(held));
     }
 
     // The field's edit menu and a middle-button paste of the selection with
@@ -402,12 +406,8 @@ private Q_SLOTS:
         const QString pasted = target.text();
         QCOMPARE(pasted.size(), holds);
         QCOMPARE(pasted, sentenceStart(holds));
-        if (peakKnown) {
-            const qint64 peak = statusFigure("VmHWM");
-            qInfo("%lld MiB more held at the peak", (peak - before) >> 20);
-            QVERIFY2(peak - before < pasteAllowance(),
-                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - before) >> 20)));
-        }
+        const QString held = heldBeyond(before, peakKnown, pasteAllowance());
+        QVERIFY2(held.isEmpty(), qPrintable(held));
     }
 
     // The edit menu shows what Qt's own shows, entry for entry, in every
@@ -579,11 +579,8 @@ private Q_SLOTS:
                                       return line->text();
                                   }});
         QVERIFY(menu);
-        if (peakKnown) {
-            const qint64 peak = statusFigure("VmHWM");
-            QVERIFY2(peak - memoryBefore < pasteAllowance(),
-                     qPrintable(u"%1 MiB more at the peak"_s.arg((peak - memoryBefore) >> 20)));
-        }
+        const QString held = heldBeyond(memoryBefore, peakKnown, pasteAllowance());
+        QVERIFY2(held.isEmpty(), qPrintable(held));
         const QStringList entries = entriesOf(*menu);
         QCOMPARE(entries.mid(entries.size() - 5),
                  QStringList({u"&Select All [on]"_s, u"----"_s, u"&Step up [on]"_s, u"Step &down [on]"_s,
@@ -598,17 +595,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    orvella::testsupport::prepareEnvironment();
-    // The X server the wrapper started: the clipboard belongs to it.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestSmartAddClipboard test;
-    QTest::setMainSourcePath(__FILE__);
-    return QTest::qExec(&test, argc, argv);
-}
+ORVELLA_X11_TEST_MAIN(TestSmartAddClipboard)
 
 #include "tst_smartaddclipboard.moc"

@@ -5,7 +5,7 @@
 #include "app/program/appidentity.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
-#include "testenvironment.h"
+#include "x11testmain.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -81,17 +81,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    orvella::testsupport::prepareEnvironment();
-    // The X server the wrapper started: the title is read back from it.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestWindowTitle test;
-    QTest::setMainSourcePath(__FILE__);
-    return QTest::qExec(&test, argc, argv);
-}
+ORVELLA_X11_TEST_MAIN(TestWindowTitle)
 
 #include "tst_windowtitle.moc"

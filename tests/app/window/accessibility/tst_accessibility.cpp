@@ -30,7 +30,7 @@
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
 #include "shownmainwindow.h"
-#include "testenvironment.h"
+#include "x11testmain.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -1038,18 +1038,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    orvella::testsupport::prepareEnvironment();
-    // The X server and accessibility bus the wrapper started: Qt's bridge to
-    // that bus is what sends the events these tests read.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAccessibility test;
-    QTest::setMainSourcePath(__FILE__);
-    return QTest::qExec(&test, argc, argv);
-}
+ORVELLA_X11_TEST_MAIN(TestAccessibility)
 
 #include "tst_accessibility.moc"
