@@ -44,7 +44,16 @@ QRect screenAreaOf(const QWidget &widget)
 void placePopup(QWidget &popup, const QWidget &anchor, int gap)
 {
     const QRect global(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    const QRect area = screenAreaOf(anchor);
+    const QRect screen = screenAreaOf(anchor);
+    // Inside the window it belongs to where the window has room for it, so
+    // it does not hang off the window's edge; on the screen otherwise.
+    const QWidget *window = anchor.window();
+    QRect area = screen;
+    if (window && window != &popup) {
+        const QRect inWindow = QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) & screen;
+        if (inWindow.width() >= popup.width() && inWindow.height() >= popup.height())
+            area = inWindow;
+    }
     popup.move(area.isEmpty() ? QPoint(global.left(), global.bottom() + 1 + gap)
                               : popupPosition(global, popup.size(), area, gap));
 }

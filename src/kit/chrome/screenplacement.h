@@ -21,7 +21,8 @@ QRect keptOnArea(const QRect &frame, const QRect &area);
 // The usable area of the screen that shows `widget` (or the primary screen).
 QRect screenAreaOf(const QWidget &widget);
 
-// Shows `popup` at its size by `anchor` as popupPosition places it.
+// Shows `popup` at its size by `anchor` as popupPosition places it, on the
+// part of the screen the anchor's window covers where the popup fits there.
 void placePopup(QWidget &popup, const QWidget &anchor, int gap = 4);
 
 } // namespace orvella

@@ -558,6 +558,17 @@ private Q_SLOTS:
         // A popover the window manager draws no frame round has an edge of its
         // own, at 3:1 against its ground all round.
         if (popup == Popup::SendTo) {
+            // It opens inside the window it belongs to wherever the window has room for it.
+            const QRect inWindow(window.mapToGlobal(QPoint(0, 0)), window.size());
+            QVERIFY2(inWindow.contains(shown->geometry()),
+                     qPrintable(u"%1,%2 %3×%4 outside the window's %5,%6 %7×%8"_s.arg(shown->x())
+                                    .arg(shown->y())
+                                    .arg(shown->width())
+                                    .arg(shown->height())
+                                    .arg(inWindow.x())
+                                    .arg(inWindow.y())
+                                    .arg(inWindow.width())
+                                    .arg(inWindow.height())));
             const QImage edge = shown->grab().toImage();
             const QColor ground = dominantColour(edge, edge.rect());
             for (const QPoint &at : {QPoint(edge.width() / 2, 0), QPoint(edge.width() / 2, edge.height() - 1),
