@@ -146,7 +146,13 @@ struct Field
 
 enum FieldKind { QuickAddTitle, QuickAddWho, ItemNote };
 
+// How a paste is asked for: Ctrl+V, the field's edit menu, or the middle
+// button (the X selection).
+enum class PasteBy { Key, Menu, Selection };
+
 } // namespace
+
+Q_DECLARE_METATYPE(PasteBy)
 
 class TestSmartAddClipboard : public QObject
 {
@@ -321,64 +327,37 @@ private Q_SLOTS:
         QVERIFY2(held.isEmpty(), qPrintable(held));
     }
 
-    // Ctrl+V into a field of the window with 200 MB on the clipboard: the
-    // field gets the clipboard's start, cut to what it holds, and the window
-    // never takes in the rest.
-    void aPasteByKeyReadsOnlyTheStart_data()
+    // A paste into a field of the window with 200 MB on offer, by Ctrl+V, from
+    // the field's edit menu or of the selection by the middle button: the
+    // field gets the start of the text, cut to what it holds, and the window
+    // never takes in the rest. The menu opens knowing Paste may be chosen,
+    // and the menu's and the selection's reads are waited for with the event
+    // loop turning.
+    void aPasteReadsOnlyTheStart_data()
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("holds");
-        QTest::newRow("the quick-add title") << 0 << 32767; // a line edit's own most
-        QTest::newRow("the quick-add who") << 1 << int(FieldLimits::source);
-        QTest::newRow("an item's note") << 2 << int(ItemEditLimits::note);
-    }
-
-    void aPasteByKeyReadsOnlyTheStart()
-    {
-        QFETCH(int, field);
-        QFETCH(int, holds);
-        QVERIFY(ownClipboard(qint64(200) * 1024 * 1024, u"UTF8_STRING"_s));
-        QVERIFY(buildWindow());
-        const Field target = fieldOf(field);
-        QVERIFY(target.widget);
-        QVERIFY(target.widget->isVisible());
-
-        const qint64 before = statusFigure("VmRSS");
-        QVERIFY(before > 0);
-        const bool peakKnown = resetPeak();
-        QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!target.text().isEmpty(), 30000);
-        const QString pasted = target.text();
-        QCOMPARE(pasted.size(), holds);
-        QCOMPARE(pasted, sentenceStart(holds));
-        const QString held = heldBeyond(before, peakKnown, pasteAllowance());
-        QVERIFY2(held.isEmpty(), qPrintable(held));
-    }
-
-    // The field's edit menu and a middle-button paste of the selection with
-    // 200 MB on offer: the menu opens knowing Paste may be chosen, and each
-    // paste hands the field the start of the text while the event loop keeps
-    // turning; the window never takes in the rest.
-    void aMenuOrMiddleButtonPasteReadsOnlyTheStart_data()
-    {
-        QTest::addColumn<int>("field");
-        QTest::addColumn<int>("holds");
-        QTest::addColumn<bool>("middleButton");
-        QTest::newRow("the quick-add title, from the menu") << int(QuickAddTitle) << 32767 << false;
+        QTest::addColumn<PasteBy>("by");
+        const int title = 32767; // a line edit's own most
+        QTest::newRow("the quick-add title, by key") << int(QuickAddTitle) << title << PasteBy::Key;
+        QTest::newRow("the quick-add who, by key") << int(QuickAddWho) << int(FieldLimits::source) << PasteBy::Key;
+        QTest::newRow("an item's note, by key") << int(ItemNote) << int(ItemEditLimits::note) << PasteBy::Key;
+        QTest::newRow("the quick-add title, from the menu") << int(QuickAddTitle) << title << PasteBy::Menu;
         QTest::newRow("the quick-add who, from the menu")
-            << int(QuickAddWho) << int(FieldLimits::source) << false;
-        QTest::newRow("an item's note, from the menu") << int(ItemNote) << int(ItemEditLimits::note) << false;
-        QTest::newRow("the quick-add title, the selection") << int(QuickAddTitle) << 32767 << true;
-        QTest::newRow("an item's note, the selection") << int(ItemNote) << int(ItemEditLimits::note) << true;
+            << int(QuickAddWho) << int(FieldLimits::source) << PasteBy::Menu;
+        QTest::newRow("an item's note, from the menu") << int(ItemNote) << int(ItemEditLimits::note) << PasteBy::Menu;
+        QTest::newRow("the quick-add title, the selection") << int(QuickAddTitle) << title << PasteBy::Selection;
+        QTest::newRow("an item's note, the selection")
+            << int(ItemNote) << int(ItemEditLimits::note) << PasteBy::Selection;
     }
 
-    void aMenuOrMiddleButtonPasteReadsOnlyTheStart()
+    void aPasteReadsOnlyTheStart()
     {
         QFETCH(int, field);
         QFETCH(int, holds);
-        QFETCH(bool, middleButton);
+        QFETCH(PasteBy, by);
         QVERIFY(ownClipboard(qint64(200) * 1024 * 1024, u"UTF8_STRING"_s,
-                             middleButton ? u"primary"_s : u"clipboard"_s));
+                             by == PasteBy::Selection ? u"primary"_s : u"clipboard"_s));
         QVERIFY(buildWindow());
         const Field target = fieldOf(field);
         QVERIFY(target.widget);
@@ -388,10 +367,15 @@ private Q_SLOTS:
         QVERIFY(before > 0);
         const bool peakKnown = resetPeak();
         std::optional<LoopTurns> turns;
-        if (middleButton) {
+        switch (by) {
+        case PasteBy::Key:
+            QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case PasteBy::Selection:
             turns.emplace();
             QTest::mouseClick(target.mouseTarget, Qt::MiddleButton, {}, target.mouseTarget->rect().center());
-        } else {
+            break;
+        case PasteBy::Menu: {
             QMenu *menu = editMenuOf(target);
             QVERIFY(menu);
             QAction *paste = entryNamed(*menu, u"&Paste"_s);
@@ -399,10 +383,13 @@ private Q_SLOTS:
             QVERIFY(paste->isEnabled());
             turns.emplace();
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            break;
+        }
         }
         QTRY_VERIFY_WITH_TIMEOUT(!target.text().isEmpty(), 30000);
         // The read was waited for with the loop turning, not inside one event.
-        QVERIFY(turns->count() > 0);
+        if (turns)
+            QVERIFY(turns->count() > 0);
         const QString pasted = target.text();
         QCOMPARE(pasted.size(), holds);
         QCOMPARE(pasted, sentenceStart(holds));

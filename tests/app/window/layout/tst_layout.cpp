@@ -155,6 +155,17 @@ class TestLayout : public QObject
         return *built;
     }
 
+    // The realistic list, signed in, in the window at its default size and
+    // in `scheme`, today.
+    MainWindow &buildRealistic(ColorScheme scheme)
+    {
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        seedRealisticList();
+        fixture.signedInStore();
+        return build(MainWindow::defaultSize);
+    }
+
     // The editor of the item titled `title`, as a user reaches it: the demo's
     // pending update opens the AI pane at the start, so Back comes first.
     bool openEditorOn(MainWindow &window, const QString &title)
@@ -757,11 +768,7 @@ private Q_SLOTS:
     {
         QFETCH(ColorScheme, scheme);
         const ApplicationScheme inScheme(scheme);
-        fixture.appearance.setColorScheme(scheme);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        seedRealisticList();
-        fixture.signedInStore();
-        MainWindow &window = build(MainWindow::defaultSize);
+        MainWindow &window = buildRealistic(scheme);
         ReviewPane *review = showUpdates(window);
         QVERIFY(review);
         QTest::qWait(200);
@@ -786,11 +793,7 @@ private Q_SLOTS:
     {
         QFETCH(ColorScheme, scheme);
         const ApplicationScheme inScheme(scheme);
-        fixture.appearance.setColorScheme(scheme);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        seedRealisticList();
-        fixture.signedInStore();
-        MainWindow &window = build(MainWindow::defaultSize);
+        MainWindow &window = buildRealistic(scheme);
         ReviewPane *review = showUpdates(window);
         QVERIFY(review);
         QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
