@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace orvella {
 
-Q_LOGGING_CATEGORY(lcApi, "orvella.api", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcApi, "orvella.api", QtWarningMsg)
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Failures the program gets over leave a line in the log, under the category
-// of the layer that got over them. The categories are quiet until
-// QT_LOGGING_RULES turns them on ("orvella.*=true").
+// of the layer that got over them. Every category shows its warnings by
+// default, so a failure on a user's machine reaches the session's journal;
+// info and debug lines wait for QT_LOGGING_RULES ("orvella.*=true").
 //
 // A line tells what failed and why, never what was sent: the reason below
 // keeps the kind of failure, the status and where a reply did not read, and

@@ -1,6 +1,7 @@
 #include "platform/portalappearance.h"
 
 #include "platform/desktopportal.h"
+#include "platform/platformlog.h"
 
 #include "platform/spawn.h"
 
@@ -77,8 +78,8 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, QObject *parent)
     // Listen before reading, so that a change between the two is not lost.
     if (!m_bus.connect(DesktopPortal::service, DesktopPortal::path, settingsInterface, u"SettingChanged"_s, this,
                        SLOT(onSettingChanged(QString, QString, QDBusVariant))))
-        qWarning("The desktop's light/dark changes cannot be followed: %s",
-                 qPrintable(m_bus.lastError().message()));
+        qCWarning(lcPlatform).noquote() << u"the desktop's light/dark changes cannot be followed:"_s
+                                        << m_bus.lastError().message();
     spawn(this, readAll());
 }
 

@@ -1,6 +1,6 @@
 #include "platform/spawn.h"
 
-#include <QLoggingCategory>
+#include "platform/platformlog.h"
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -10,10 +10,6 @@
 namespace orvella::detail {
 
 namespace {
-
-// Detached tasks are the windows' work, so their escapes are logged where the
-// windows log; quiet until QT_LOGGING_RULES turns "orvella.app" on.
-Q_LOGGING_CATEGORY(lcDetached, "orvella.app", QtCriticalMsg)
 
 QByteArray typeName(const std::type_info &type)
 {
@@ -27,15 +23,15 @@ QByteArray typeName(const std::type_info &type)
 
 void logEscaped(std::exception_ptr escaped)
 {
-    if (!lcDetached().isWarningEnabled() || !escaped)
+    if (!lcPlatform().isWarningEnabled() || !escaped)
         return;
     try {
         std::rethrow_exception(escaped);
     } catch (const std::exception &error) {
-        qCWarning(lcDetached) << "a detached task ended by an exception it did not handle:"
+        qCWarning(lcPlatform) << "a detached task ended by an exception it did not handle:"
                               << typeName(typeid(error)).constData();
     } catch (...) {
-        qCWarning(lcDetached) << "a detached task ended by an exception it did not handle";
+        qCWarning(lcPlatform) << "a detached task ended by an exception it did not handle";
     }
 }
 

@@ -28,7 +28,7 @@ namespace orvella {
 
 namespace detail {
 
-// Leaves a line under "orvella.app" naming the type of what escaped a
+// Leaves a line under "orvella.platform" naming the type of what escaped a
 // detached task; its text may hold anything and is not logged.
 void logEscaped(std::exception_ptr escaped);
 

@@ -2,7 +2,7 @@
 
 namespace orvella {
 
-Q_LOGGING_CATEGORY(lcStore, "orvella.store", QtCriticalMsg)
-Q_LOGGING_CATEGORY(lcSync, "orvella.sync", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcStore, "orvella.store", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSync, "orvella.sync", QtWarningMsg)
 
 } // namespace orvella

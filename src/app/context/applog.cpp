@@ -2,6 +2,6 @@
 
 namespace orvella {
 
-Q_LOGGING_CATEGORY(lcApp, "orvella.app", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcApp, "orvella.app", QtWarningMsg)
 
 } // namespace orvella

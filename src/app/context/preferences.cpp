@@ -1,5 +1,6 @@
 #include "app/context/preferences.h"
 
+#include "app/context/applog.h"
 #include "kit/chrome/panesplit.h"
 #include "platform/loginitem.h"
 
@@ -14,8 +15,6 @@ namespace orvella {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(preferencesLog, "orvella.preferences")
 
 const QString appearanceKey = u"appearance"_s;
 const QString showInDockKey = u"showInDock"_s;
@@ -197,7 +196,7 @@ void Preferences::setBriefingHelpHintDone(bool done)
 void Preferences::applyLaunchAtLogin()
 {
     if (const std::optional<QString> failure = m_loginItem->setRegistered(m_launchAtLogin))
-        qCWarning(preferencesLog).noquote() << u"launch-at-login failed: "_s + *failure;
+        qCWarning(lcApp).noquote() << u"launch-at-login failed: "_s + *failure;
 }
 
 void Preferences::repairLaunchAtLogin()

@@ -1,6 +1,7 @@
 // With every log category on, a sign-in, a sync and failures leave lines that
 // say what failed and why, and no line anywhere holds the token, the
-// browser's one-time code or a secret a reply carried.
+// browser's one-time code or a secret a reply carried. With nothing turned
+// on, a failure still leaves its one warning.
 
 #include "app/account/tokensetupview.h"
 #include "signintesting.h"
@@ -12,6 +13,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -21,6 +23,7 @@ namespace {
 
 struct LogLine
 {
+    QtMsgType type;
     QString category;
     QString text;
 };
@@ -34,7 +37,7 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &t
 {
     {
         const QMutexLocker locker(&capturedLock);
-        captured.append({QString::fromUtf8(context.category ? context.category : ""), text});
+        captured.append({type, QString::fromUtf8(context.category ? context.category : ""), text});
     }
     if (previousHandler)
         previousHandler(type, context, text);
@@ -67,7 +70,6 @@ private Q_SLOTS:
             captured.clear();
         }
         previousHandler = qInstallMessageHandler(capture);
-        QLoggingCategory::setFilterRules(u"orvella.*=true"_s);
         QVERIFY(startSignedOut(fixture));
     }
 
@@ -81,8 +83,35 @@ private Q_SLOTS:
         previousHandler = nullptr;
     }
 
+    void aFailedSyncWarnsOnceByDefault()
+    {
+        fixture.makeStore();
+        finish(fixture.store->sync());
+        QVERIFY(!fixture.store->lastError());
+        QVERIFY(requestsSettled(fixture));
+        const qsizetype before = linesSoFar().size();
+
+        const QByteArray echoed = (u"{\"error\":\"token "_s + fixture.service->token() + u"\"}"_s).toUtf8();
+        fixture.service->script(u"GET"_s, u"api/store/version"_s,
+                                StandInScript::respond(StandInReply::text(503, echoed)));
+        finish(fixture.store->sync());
+        QVERIFY(fixture.store->lastError());
+        QVERIFY(requestsSettled(fixture));
+
+        QList<LogLine> ours;
+        const QList<LogLine> lines = linesSoFar().mid(before);
+        std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(ours),
+                     [](const LogLine &line) { return line.category.startsWith(u"orvella."_s); });
+        QCOMPARE(ours.size(), 1);
+        QCOMPARE(ours.first().type, QtWarningMsg);
+        QCOMPARE(ours.first().category, u"orvella.sync"_s);
+        QVERIFY2(ours.first().text.contains(u"503"_s), qPrintable(ours.first().text));
+        QVERIFY2(!ours.first().text.contains(fixture.service->token()), qPrintable(ours.first().text));
+    }
+
     void noSecretReachesTheLog()
     {
+        QLoggingCategory::setFilterRules(u"orvella.*=true"_s);
         QVERIFY(QLoggingCategory("orvella.sync").isDebugEnabled());
         const QString secret = u"pw-7f3c9e1a-secret"_s;
 
