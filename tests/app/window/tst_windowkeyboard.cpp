@@ -1530,6 +1530,35 @@ private Q_SLOTS:
         }
     }
 
+    // A sign-in that fails gives the keyboard back to the door the user
+    // went through, not to the first door.
+    void aFailedSignInReturnsToTheDoorUsed_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::newRow("Apple") << u"apple"_s;
+        QTest::newRow("Google") << u"google"_s;
+    }
+    void aFailedSignInReturnsToTheDoorUsed()
+    {
+        QFETCH(QString, door);
+        fixture.signedOutStore();
+        build();
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        QWidget *used = door == u"google"_s ? static_cast<QWidget *>(page->googleButton()) : page->appleButton();
+        tabInto(used);
+        QTRY_COMPARE(QApplication::focusWidget(), used);
+        QTest::keyClick(used, Qt::Key_Space);
+        QTRY_VERIFY(page->isBusy());
+        QTRY_COMPARE(QApplication::focusWidget(), page->cancelButton());
+        // The browser comes back with a code that is no code.
+        QVERIFY(fixture.callbacks.route(QUrl(u"orvella://auth?code=..%2F..%2Fetc"_s)));
+        QTRY_VERIFY(!page->isBusy());
+        QVERIFY(page->failure().has_value());
+        QTRY_VERIFY2(QApplication::focusWidget() == used, qPrintable(describe(QApplication::focusWidget())));
+    }
+
     // Return on a row takes the keyboard into its editor, from beside a side
     // pane too; Delete on a row asks first, and only the question's Delete deletes.
     void listRowsAnswerReturnAndDelete_data()
