@@ -43,6 +43,7 @@
 #include "kit/pickers/timezonepickerview.h"
 #include "kit/rules/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
@@ -1551,7 +1552,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), used);
         QTest::keyClick(used, Qt::Key_Space);
         QTRY_VERIFY(page->isBusy());
-        QTRY_COMPARE(QApplication::focusWidget(), page->cancelButton());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->cancelButton()));
         // The browser comes back with a code that is no code.
         QVERIFY(fixture.callbacks.route(QUrl(u"orvella://auth?code=..%2F..%2Fetc"_s)));
         QTRY_VERIFY(!page->isBusy());
