@@ -3,6 +3,7 @@
 #include "api/apierror.h"
 #include "api/errortext.h"
 #include "api/transporterror.h"
+#include "model/decodingerror.h"
 #include "model/wirejson.h"
 
 #include <QJsonObject>
@@ -15,6 +16,7 @@ Failure Failure::of(const std::exception &error)
     Failure failure;
     failure.unreachable = isUnreachable(error);
     failure.text = errorText(error);
+    failure.origin = originOf(error);
     if (const auto *api = dynamic_cast<const APIError *>(&error);
         api && api->kind() == APIError::Kind::Server) {
         failure.status = api->status();
@@ -54,6 +56,19 @@ bool Failure::isUnreachable(const std::exception &error)
     default:
         return false;
     }
+}
+
+ErrorOrigin Failure::originOf(const std::exception &error)
+{
+    // A reply too large to take, or one that is not what the call expects,
+    // did reach us: the service was not out of reach.
+    if (const auto *transport = dynamic_cast<const TransportError *>(&error); transport && transport->isTooLarge())
+        return ErrorOrigin::Reply;
+    if (const auto *api = dynamic_cast<const APIError *>(&error); api && api->kind() == APIError::Kind::Decoding)
+        return ErrorOrigin::Reply;
+    if (dynamic_cast<const DecodingError *>(&error))
+        return ErrorOrigin::Reply;
+    return ErrorOrigin::Service;
 }
 
 QString Failure::serviceMessage() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/errororigin.h"
+
 #include <QString>
 
 #include <exception>
@@ -19,10 +21,13 @@ struct Failure
     std::optional<QString> message;
     // The text the user is shown for it.
     QString text;
+    // Whether the service failed us or its reply arrived unreadable.
+    ErrorOrigin origin = ErrorOrigin::Service;
 
     static Failure of(const std::exception &error);
     // True for a missing connection, false for a failure whose text is shown.
     static bool isUnreachable(const std::exception &error);
+    static ErrorOrigin originOf(const std::exception &error);
     // The service's message in a refusal body: its JSON "message", else the body itself.
     static QString limitText(const QString &body);
 

@@ -93,7 +93,7 @@ void Store::restoreSnapshot()
         // before some damage are not destroyed by its first write.
         m_disk.setAside();
         if (found.linked)
-            setLastError(storeWasALink);
+            setLastError(storeWasALink, ErrorOrigin::ThisComputer);
         return;
     }
     const OfflineSnapshot &snapshot = read->snapshot;
@@ -259,7 +259,7 @@ void Store::noteDiskWrite(bool saved)
     m_diskFailing = !saved;
     // Said once when saving starts to fail, taken back when it works again.
     if (m_diskFailing)
-        setLastError(diskFailureText());
+        setLastError(diskFailureText(), ErrorOrigin::ThisComputer);
     else if (m_lastError == diskFailureText())
         setLastError(std::nullopt);
 }
@@ -366,9 +366,18 @@ void Store::setLimitMessage(std::optional<QString> message)
     assign(m_limitMessage, std::move(message), &Store::limitMessageChanged);
 }
 
-void Store::setLastError(std::optional<QString> error)
+void Store::setLastError(std::optional<QString> error, ErrorOrigin origin)
 {
-    assign(m_lastError, std::move(error), &Store::lastErrorChanged);
+    // The same words from another place are news too.
+    const bool moved = error && origin != m_lastErrorOrigin;
+    if (error)
+        m_lastErrorOrigin = origin;
+    if (!moved) {
+        assign(m_lastError, std::move(error), &Store::lastErrorChanged);
+        return;
+    }
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
 }
 
 } // namespace orvella

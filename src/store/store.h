@@ -7,6 +7,7 @@
 #include "platform/connectivitymonitor.h"
 #include "store/listqueries.h"
 #include "store/listquerycache.h"
+#include "store/errororigin.h"
 #include "store/listviewstate.h"
 #include "store/offlinedisk.h"
 #include "store/pendingop.h"
@@ -78,6 +79,8 @@ public:
     const Document &document() const { return m_document; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &lastError() const { return m_lastError; }
+    // Where the failure in lastError happened.
+    ErrorOrigin lastErrorOrigin() const { return m_lastErrorOrigin; }
     bool hasToken() const { return m_hasToken; }
     const std::optional<QDateTime> &lastRefresh() const { return m_lastRefresh; }
     const std::optional<QString> &flash() const { return m_flash; }
@@ -116,7 +119,7 @@ public:
     void setFlaggedFilter(bool flagged);
     void setLimitMessage(std::optional<QString> message);
     // The rule composer reports its own failures here.
-    void setLastError(std::optional<QString> error);
+    void setLastError(std::optional<QString> error, ErrorOrigin origin = ErrorOrigin::Service);
 
     bool hideDone() const { return m_document.settings.hideDone; }
     bool canReview() const { return !m_isOffline && m_hasToken; }
@@ -484,6 +487,7 @@ private:
     Document m_document;
     bool m_isLoading = false;
     std::optional<QString> m_lastError;
+    ErrorOrigin m_lastErrorOrigin = ErrorOrigin::Service;
     bool m_hasToken = false;
     bool m_awaitingToken = false;
     std::vector<std::coroutine_handle<>> m_tokenWaiters;

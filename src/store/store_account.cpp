@@ -98,7 +98,7 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
         qCWarning(lcStore).noquote() << "signing in with a token failed:" << loggedReason(error);
         if (!attempt.current())
             co_return false;
-        setLastError(errorText(error));
+        setLastError(errorText(error), Failure::originOf(error));
     }
     // The token that did not work gives way to the one the keyring holds, if any.
     const std::optional<QString> stored = co_await m_keychain.readToken();
@@ -145,7 +145,8 @@ QCoro::Task<> Store::disconnectAccount()
     m_disk.clear();
     // Signed out all the same; only the next start would find the token.
     if (!forgotten)
-        setLastError(u"Signed out, but the keyring kept the access token, so the next start may sign in again."_s);
+        setLastError(u"Signed out, but the keyring kept the access token, so the next start may sign in again."_s,
+                     ErrorOrigin::ThisComputer);
 }
 
 QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> appleCode, bool force)
@@ -168,7 +169,8 @@ QCoro::Task<Store::AccountDeletion> Store::deleteAccount(std::optional<QString> 
         qCWarning(lcStore).noquote() << "deleting the account failed:" << loggedReason(error);
         if (!session.current())
             co_return AccountDeletion::Failed;
-        setLastError(Failure::of(error).serviceMessage());
+        const Failure failure = Failure::of(error);
+        setLastError(failure.serviceMessage(), failure.origin);
     }
     co_return AccountDeletion::Failed;
 }

@@ -185,7 +185,7 @@ QCoro::Task<bool> Store::settleFailedEdit(PendingOp op, Failure failure, EditLin
     if (limit)
         setLimitMessage(failure.serviceMessage());
     else
-        setLastError(failure.text);
+        setLastError(failure.text, failure.origin);
     m_sync.editLine().leave(ticket);
     co_await rollBack();
     // The limit reply changes what the account page shows.
@@ -222,7 +222,7 @@ QCoro::Task<bool> Store::confirmSent(PendingOp op, QString serverID, std::option
     if (failure->unreachable)
         setOffline(true);
     else
-        setLastError(failure->text);
+        setLastError(failure->text, failure->origin);
     co_return true;
 }
 

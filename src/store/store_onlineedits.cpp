@@ -49,7 +49,7 @@ QCoro::Task<> Store::setHideDone(bool hideDone)
         co_return;
     }
     changeDocument([&](Document &document) { document.settings.hideDone = previous; });
-    setLastError(failure->text);
+    setLastError(failure->text, failure->origin);
 }
 
 QCoro::Task<> Store::undoDelete(QString id)
@@ -155,7 +155,7 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
     // gets back the status the service last accepted, whichever was requested.
     if (const qsizetype now = indexOfRule(m_document.rules, id); now >= 0)
         changeDocument([&](Document &document) { document.rules[now].status = confirmed; });
-    setLastError(failure->text);
+    setLastError(failure->text, failure->origin);
 }
 
 QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp op, QString value,
@@ -179,7 +179,7 @@ QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp o
     if (!session.current())
         co_return false;
     // A refusal carries the service's own words.
-    setLastError(failure->serviceMessage());
+    setLastError(failure->serviceMessage(), failure->origin);
     co_return false;
 }
 
@@ -209,7 +209,7 @@ QCoro::Task<> Store::deleteRule(Rule rule)
             document.rules.insert(std::min(index, document.rules.size()), removed);
         });
     }
-    setLastError(failure->text);
+    setLastError(failure->text, failure->origin);
 }
 
 QCoro::Task<> Store::setFocus(QStringList terms)
@@ -232,7 +232,7 @@ QCoro::Task<> Store::setFocus(QStringList terms)
     if (!session.current())
         co_return;
     changeDocument([&](Document &document) { document.focus = previous; });
-    setLastError(failure->text);
+    setLastError(failure->text, failure->origin);
 }
 
 } // namespace orvella

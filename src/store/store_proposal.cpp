@@ -85,7 +85,7 @@ QCoro::Task<bool> Store::resolveProposal(QString reviewed, QList<ProposalDelta> 
             assign(m_isOffline, true, &Store::isOfflineChanged);
             setLastError(needsConnection);
         } else {
-            setLastError(failure.serviceMessage());
+            setLastError(failure.serviceMessage(), failure.origin);
         }
     }
     co_return false;

@@ -106,7 +106,7 @@ void Store::noteFailure(const Failure &failure)
     if (failure.unreachable)
         setOffline(true);
     else
-        setLastError(failure.text);
+        setLastError(failure.text, failure.origin);
 }
 
 void Store::setLoading(bool loading)

@@ -134,11 +134,22 @@ void AiSettingsTab::showState()
     {
         const QSignalBlocker quietHour(m_hourPicker);
         const QSignalBlocker quietBriefing(m_briefing);
-        m_hourPicker->setHour(m_hour);
-        m_briefing->setChecked(m_on);
+        // Until the service has said what it holds (signed out, or before
+        // its answer), the controls show no value: "No daily schedule" or
+        // "Not set yet" would state a schedule that may well exist.
+        if (m_loaded) {
+            m_hourPicker->setHour(m_hour);
+            m_briefing->setTristate(false);
+            m_briefing->setChecked(m_on);
+        } else {
+            m_hourPicker->showNoHour();
+            m_briefing->setTristate(true);
+            m_briefing->setCheckState(Qt::PartiallyChecked);
+        }
     }
-    m_zoneButton->setText(zoneTitle(m_timezone));
+    m_zoneButton->setText(m_loaded ? zoneTitle(m_timezone) : QString());
     m_briefingCaption->setText(briefingCaption(m_hour));
+    m_briefingCaption->setVisible(m_loaded);
     m_hourPicker->setEnabled(m_loaded);
     m_zoneButton->setEnabled(m_loaded);
     m_briefing->setEnabled(m_loaded && m_hour.has_value());

@@ -5,10 +5,10 @@
 #include "app/account/settingsaccount.h"
 #include "app/account/settingsai.h"
 #include "app/account/settingsgeneral.h"
+#include "app/account/settingstabbutton.h"
 #include "app/context/preferences.h"
 #include "app/context/windowcontext.h"
 #include "kit/chrome/screenplacement.h"
-#include "kit/drawing/icons.h"
 #include "kit/theme/theme.h"
 
 #include <QAction>
@@ -16,7 +16,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,7 +65,6 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     }
     layout->addStretch(1);
 
-    tintTabIcons();
     connect(m_tabGroup, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
     showTab(General);
 
@@ -105,15 +103,8 @@ void SettingsWindow::keyPressEvent(QKeyEvent *event)
 
 QToolButton *SettingsWindow::addTabButton(Tab tab, const QString &label, const QString &symbol)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new SettingsTabButton(label, symbol, this);
     exposeAsChoice(button);
-    button->setText(label);
-    button->setProperty("symbol", symbol);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(22, 22));
-    button->setMinimumWidth(72);
     m_tabGroup->addButton(button, tab);
     m_tabButtons.append(button);
     return button;
@@ -132,24 +123,6 @@ void SettingsWindow::showTab(Tab tab)
     for (int index = 0; index < m_pages.size(); ++index)
         m_pages[index]->setVisible(index == tab);
     fitToTab();
-}
-
-void SettingsWindow::tintTabIcons()
-{
-    // Our symbols are drawn in one colour: the scheme's text colour, so they read in light and dark.
-    const QColor colour = paletteOf(*this).text;
-    const qreal ratio = devicePixelRatioF();
-    for (QToolButton *button : std::as_const(m_tabButtons)) {
-        const QSize side = button->iconSize();
-        QPixmap pixmap(side * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        Icons::paint(painter, button->property("symbol").toString(), QRectF(QPointF(0, 0), QSizeF(side)),
-                     colour);
-        painter.end();
-        button->setIcon(QIcon(pixmap));
-    }
 }
 
 void SettingsWindow::fitToTab()
@@ -178,13 +151,6 @@ bool SettingsWindow::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest)
         fitToTab();
     return handled;
-}
-
-void SettingsWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        tintTabIcons();
 }
 
 } // namespace orvella

@@ -51,12 +51,10 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QToolButton *addTabButton(Tab tab, const QString &label, const QString &symbol);
-    void tintTabIcons();
     void fitToTab();
 
     Hooks m_hooks;

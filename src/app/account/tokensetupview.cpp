@@ -175,6 +175,7 @@ QWidget *TokenSetupView::buildDoors()
     row->setSpacing(10);
     m_apple = new SignInDoor(SignInDoor::Mark::Apple, u"Continue with Apple"_s, doors);
     m_google = new SignInDoor(SignInDoor::Mark::Google, u"Continue with Google"_s, doors);
+    m_doorUsed = m_apple;
     row->addWidget(m_apple, 1);
     row->addWidget(m_google, 1);
     connect(m_apple, &SignInDoor::clicked, this, [this] { signIn(u"apple"_s); });
@@ -220,6 +221,7 @@ void TokenSetupView::signIn(const QString &provider)
     if (m_busy)
         return;
     setFailure(std::nullopt);
+    m_doorUsed = provider == u"google"_s ? m_google : m_apple;
     setBusy(true);
     // The flow is ours: it never calls back once this screen is gone.
     m_flow->begin(provider, [this](const SignInCallback &callback) { spawn(this, finishSignIn(callback)); });
@@ -273,7 +275,8 @@ void TokenSetupView::setBusy(bool busy)
         return;
     m_busy = busy;
     // The doors go off while the browser is out: the keyboard waits on Cancel
-    // rather than wandering on, and comes back to the doors afterwards.
+    // rather than wandering on, and comes back afterwards to the door the
+    // user went through.
     const QWidget *had = window()->focusWidget();
     const bool doorHadFocus = had == m_apple || had == m_google;
     const bool cancelHadFocus = had == m_cancel;
@@ -282,7 +285,7 @@ void TokenSetupView::setBusy(bool busy)
         m_cancel->setFocus(Qt::OtherFocusReason);
     m_doors->setEnabled(!busy);
     if (!busy && cancelHadFocus)
-        m_apple->setFocus(Qt::OtherFocusReason);
+        m_doorUsed->setFocus(Qt::OtherFocusReason);
     Q_EMIT busyChanged(busy);
 }
 

@@ -80,6 +80,7 @@ private:
     QWidget *m_doors = nullptr;
     SignInDoor *m_apple = nullptr;
     SignInDoor *m_google = nullptr;
+    SignInDoor *m_doorUsed = nullptr;
     QWidget *m_busyLine = nullptr;
     TextLinkButton *m_cancel = nullptr;
     SignInWarning *m_failureLine = nullptr;

@@ -183,6 +183,13 @@ void AIPane::setBriefingHistory(BriefingPanel::PageFactory history, BriefingPane
         panel->setHistoryPage(m_history, m_past);
 }
 
+void AIPane::setBriefedTasks(BriefedTasks *briefed)
+{
+    m_briefed = briefed;
+    if (BriefingPanel *panel = briefingPanel())
+        panel->setBriefedTasks(m_briefed);
+}
+
 void AIPane::setFocusTest(BriefingPanel::FocusTest test)
 {
     m_focused = std::move(test);
@@ -245,6 +252,8 @@ QWidget *AIPane::briefingContent()
             panel->setHistoryPage(m_history, m_past);
         if (m_focused)
             panel->setFocusTest(m_focused);
+        if (m_briefed)
+            panel->setBriefedTasks(m_briefed);
         if (m_stamp)
             panel->setStampFormat(m_stamp);
         return panel;

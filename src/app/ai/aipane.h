@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace orvella {
 
+class BriefedTasks;
 class SegmentedControl;
 class FittedScrollArea;
 class SymbolButton;
@@ -64,6 +65,7 @@ public:
     void setBriefingHistory(BriefingPanel::PageFactory history, BriefingPanel::PageFactory past);
     void setFocusTest(BriefingPanel::FocusTest test);
     void setStampFormat(BriefingPanel::StampFormat format);
+    void setBriefedTasks(BriefedTasks *briefed);
 
     // What the tab shows now (for the host's tests and for look-ups).
     QWidget *content() const { return m_content; }
@@ -106,6 +108,7 @@ private:
     BriefingPanel::PageFactory m_history;
     BriefingPanel::PageFactory m_past;
     BriefingPanel::FocusTest m_focused;
+    BriefedTasks *m_briefed = nullptr;
     BriefingPanel::StampFormat m_stamp;
 
     QLabel *m_title;

@@ -111,6 +111,12 @@ void BriefingPanel::setFocusTest(FocusTest test)
     rebuild();
 }
 
+void BriefingPanel::setBriefedTasks(BriefedTasks *briefed)
+{
+    m_briefed = briefed;
+    rebuild();
+}
+
 void BriefingPanel::setStampFormat(StampFormat format)
 {
     m_stamp = std::move(format);

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace orvella {
 
 class FindingActions;
+class BriefedTasks;
 class Item;
 struct Palette;
 
@@ -75,6 +76,8 @@ public:
     void setHistoryPage(PageFactory history, PageFactory past);
     void setFocusTest(FocusTest test);
     void setStampFormat(StampFormat format);
+    // Where the window keeps the briefing's tasks as first shown.
+    void setBriefedTasks(BriefedTasks *briefed);
 
     // Reads the latest briefing; the read started last owns the result.
     QCoro::Task<> load();
@@ -144,6 +147,7 @@ private:
     PageFactory m_pastPage;
     FocusTest m_focused;
     StampFormat m_stamp;
+    BriefedTasks *m_briefed = nullptr;
     bool m_rebuilding = false;
 };
 

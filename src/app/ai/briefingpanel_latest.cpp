@@ -2,6 +2,7 @@
 // time stamp, then the briefing (or what stands in for it), then the footer.
 
 #include "app/ai/aiwidgets.h"
+#include "app/ai/briefedtasks.h"
 #include "app/ai/briefingpanel.h"
 #include "app/ai/briefingrules.h"
 #include "app/ai/briefingsections.h"
@@ -134,7 +135,13 @@ void BriefingPanel::addBriefing(QVBoxLayout *blocks, const Briefing &briefing, c
         .select = [store = &m_ctx.store](QString id) { store->setSelection(std::move(id)); },
     };
     const QDate today = WireDate::dayOf(m_ctx.clock.now());
-    const SectionInputs inputs {m_ctx.store, *m_actions, today, m_focused};
+    if (m_briefed) {
+        for (const QList<BriefingFinding> *findings : {&body.critical, &body.chase, &body.drop})
+            for (const BriefingFinding &finding : *findings)
+                if (const std::optional<Item> item = m_ctx.store.item(finding.itemId))
+                    m_briefed->remember(briefing.id, *item);
+    }
+    const SectionInputs inputs {m_ctx.store, *m_actions, today, m_focused, m_briefed, briefing.id};
 
     if (!BriefingRules::dealtWith(body, m_actions->answered())) {
         const QList<BriefingFinding> *lists[] = {&body.critical, &body.chase, &body.drop};

@@ -1,6 +1,7 @@
 #include "app/ai/briefingsections.h"
 
 #include "app/ai/aiwidgets.h"
+#include "app/ai/briefedtasks.h"
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingrules.h"
 #include "kit/drawing/drawing.h"
@@ -112,6 +113,10 @@ QList<BriefingCard> findingCards(Kind kind, const QList<BriefingFinding> &findin
             continue;
         BriefingCard made = makeCard(BriefingCard::Form::Finding, kind, finding.itemId,
                                  shownText(item->title, TextPlace::Lines), shownText(finding.why, TextPlace::Lines));
+        // The reason read the task as it was then; changed since, it is
+        // told as such, not as if it still held.
+        if (inputs.briefed && inputs.briefed->changedSince(inputs.briefingId, *item) && !made.detail.isEmpty())
+            made.detail = BriefedTasks::beforeTheChange(made.detail);
         made.source = shownText(item->source.value_or(QString()), TextPlace::OneLine);
         made.due = item->dueLabel(inputs.today);
         made.overdue = item->isOverdue(inputs.today);

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace orvella {
 
+class BriefedTasks;
+
 class FindingActions;
 class Item;
 class Store;
@@ -32,6 +34,9 @@ struct SectionInputs
     QDate today;
     // Whether an item touches one of the user's focus terms.
     const std::function<bool(const Item &)> &focused;
+    // The briefing's tasks as the window first showed them, where kept.
+    const BriefedTasks *briefed = nullptr;
+    QString briefingId;
 };
 
 // What the cards' controls ask for; the panel carries it out.

@@ -121,6 +121,16 @@ QString AlertDialog::message() const
     return m_message->text();
 }
 
+void AlertDialog::setTitle(const QString &title)
+{
+    if (title == m_title->text())
+        return;
+    showOutsideText(*m_title, title);
+    setAccessibleName(shownText(title, TextPlace::OneLine));
+    // The message follows the title's width.
+    setMessage(message());
+}
+
 QString AlertDialog::title() const
 {
     return m_title->text();

@@ -22,6 +22,8 @@ public:
     AlertDialog(const QString &title, QWidget *window);
 
     void setMessage(const QString &message);
+    // A new question for the alert that is already up.
+    void setTitle(const QString &title);
     QString message() const;
     QString title() const;
     QPushButton *addButton(const QString &text, QDialogButtonBox::ButtonRole role);

@@ -167,7 +167,7 @@ QWidget *DraftPane::buildDetails()
     QGridLayout *layout = formGrid(grid);
     m_who = whoField(m_values.source, m_values.sourceMax, grid);
 
-    m_due = new DueDateRow(u"Due Date"_s, m_clock, grid);
+    m_due = new DueDateRow(u"Due Date"_s, DueDateRow::Caption::NameOnly, m_clock, grid);
     m_due->setObjectName(u"due"_s);
     m_due->setFont(EditingType::callout());
     m_due->setDue(m_values.due);

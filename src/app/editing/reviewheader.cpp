@@ -62,6 +62,8 @@ QColor readableOnWash(const QColor &colour, const Palette &colours)
 }
 
 constexpr int titleLines = 2;
+// The count of what the update holds wraps rather than cutting a word.
+constexpr int summaryLines = 2;
 constexpr int agentSummaryLines = 3;
 
 } // namespace
@@ -69,7 +71,7 @@ constexpr int agentSummaryLines = 3;
 ReviewHeader::ReviewHeader(QWidget *parent)
     : QWidget(parent)
     , m_eyebrow(agentTextLabel(this))
-    , m_summary(cappedLabel(1, this))
+    , m_summary(cappedLabel(summaryLines, this))
     , m_title(cappedLabel(titleLines, this))
     , m_agentSummary(cappedLabel(agentSummaryLines, this))
     , m_help(new QToolButton(this))

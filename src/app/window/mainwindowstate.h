@@ -2,6 +2,7 @@
 
 #include "api/smartinsertrecords.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/briefedtasks.h"
 #include "model/item.h"
 
 #include <QDate>
@@ -28,6 +29,8 @@ public:
 
     bool paneOpen() const { return m_paneOpen; }
     AIPaneTab aiTab() const { return m_aiTab; }
+    // The latest briefing's tasks as the window first showed them.
+    BriefedTasks &briefedTasks() { return m_briefedTasks; }
     // The creation time of the agent update the user put off or finished
     // reviewing; that update no longer opens the AI pane by itself.
     const std::optional<QDateTime> &deferredStamp() const { return m_deferredStamp; }
@@ -99,6 +102,7 @@ private:
     Section m_newSection = Section::Action;
     QString m_newWho;
     std::optional<QDate> m_newDue;
+    BriefedTasks m_briefedTasks;
 };
 
 } // namespace orvella

@@ -39,6 +39,7 @@ QWidget *makeAIPane(DetailColumn &column)
         [&column](McpSetupHelp::Destination destination) { column.openFromSetup(destination); },
         [&column] { column.openPeople(); });
 
+    pane->setBriefedTasks(&state.briefedTasks());
     pane->setInboxPane([&ctx](QWidget *parent) { return new SharedInboxPane(ctx, parent); });
     pane->setReviewPane(
         [&ctx](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {

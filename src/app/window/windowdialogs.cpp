@@ -88,7 +88,7 @@ void WindowDialogs::open(Kind kind)
         title = QString::fromUtf16(WindowTexts::conflictTitle);
         break;
     case Kind::Error:
-        title = QString::fromUtf16(WindowTexts::errorAlertTitle);
+        title = errorTitle();
         break;
     case Kind::Limit:
         title = QString::fromUtf16(WindowTexts::limitAlertTitle);
@@ -142,12 +142,26 @@ void WindowDialogs::refreshTexts()
         break;
     }
     case Kind::Error:
+        m_current->setTitle(errorTitle());
         m_current->setMessage(WindowTexts::alertText(m_store.lastError().value_or(QString())));
         break;
     case Kind::Limit:
         m_current->setMessage(WindowTexts::alertText(m_state.limitReason().value_or(QString())));
         break;
     }
+}
+
+QString WindowDialogs::errorTitle() const
+{
+    switch (m_store.lastErrorOrigin()) {
+    case ErrorOrigin::Service:
+        break;
+    case ErrorOrigin::Reply:
+        return QString::fromUtf16(WindowTexts::replyAlertTitle);
+    case ErrorOrigin::ThisComputer:
+        return QString::fromUtf16(WindowTexts::thisComputerAlertTitle);
+    }
+    return QString::fromUtf16(WindowTexts::errorAlertTitle);
 }
 
 void WindowDialogs::finished(Kind kind)

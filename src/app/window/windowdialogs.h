@@ -37,6 +37,7 @@ private:
     void update();
     void open(Kind kind);
     void refreshTexts();
+    QString errorTitle() const;
     void finished(Kind kind);
 
     Store &m_store;

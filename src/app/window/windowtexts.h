@@ -24,6 +24,10 @@ QString keepMineButton(qint64 queuedEdits);
 inline constexpr char16_t keepOnlineButton[] = u"Keep the online version";
 
 inline constexpr char16_t errorAlertTitle[] = u"Couldn't reach the server";
+// The error alert's title where the service is not at fault: a reply that
+// arrived but could not be read, or this computer's files or keyring.
+inline constexpr char16_t replyAlertTitle[] = u"The service's reply couldn't be read";
+inline constexpr char16_t thisComputerAlertTitle[] = u"A problem on this computer";
 // A link chip, menu entry or button whose link no browser could take.
 inline constexpr char16_t noBrowserTitle[] = u"No web browser could be opened";
 inline constexpr char16_t noBrowserMessage[] = u"Set a default browser and try again.";

@@ -14,15 +14,16 @@ using namespace Qt::StringLiterals;
 namespace orvella {
 
 DueDateRow::DueDateRow(const QString &label, const Clock &clock, QWidget *parent)
+    : DueDateRow(label, Caption::Shown, clock, parent)
+{
+}
+
+DueDateRow::DueDateRow(const QString &label, Caption caption, const Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(clock)
     , m_switch(new QCheckBox(this))
     , m_picker(new DueDateEdit(this))
 {
-    auto *caption = new QLabel(this);
-    caption->setTextFormat(Qt::PlainText);
-    caption->setText(label);
-
     m_switch->setAccessibleName(label);
     m_picker->setAccessibleName(label + u" value"_s);
     QSizePolicy keepPlace = m_picker->sizePolicy();
@@ -32,10 +33,17 @@ DueDateRow::DueDateRow(const QString &label, const Clock &clock, QWidget *parent
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(caption);
-    row->addStretch();
+    if (caption == Caption::Shown) {
+        auto *shown = new QLabel(this);
+        shown->setTextFormat(Qt::PlainText);
+        shown->setText(label);
+        row->addWidget(shown);
+        row->addStretch();
+    }
     row->addWidget(m_switch);
     row->addWidget(m_picker);
+    if (caption == Caption::NameOnly)
+        row->addStretch();
 
     connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
         // Turning it on always starts from today, not from a day picked before.

@@ -39,15 +39,25 @@ ScheduleHourPicker::ScheduleHourPicker(const QString &label, QWidget *parent)
 
 void ScheduleHourPicker::setHour(std::optional<int> hour)
 {
-    if (hour == m_hour)
+    if (hour == m_hour && m_shown)
         return;
+    const bool changed = hour != m_hour;
     m_hour = hour;
+    m_shown = true;
     {
         const QSignalBlocker quiet(m_box);
         // An hour outside the day selects no entry.
         m_box->setCurrentIndex(!hour ? 0 : (*hour >= 0 && *hour < 24 ? *hour + 1 : -1));
     }
-    Q_EMIT hourChanged(hour);
+    if (changed)
+        Q_EMIT hourChanged(hour);
+}
+
+void ScheduleHourPicker::showNoHour()
+{
+    m_shown = false;
+    const QSignalBlocker quiet(m_box);
+    m_box->setCurrentIndex(-1);
 }
 
 } // namespace orvella

@@ -20,6 +20,9 @@ public:
 
     std::optional<int> hour() const { return m_hour; }
     void setHour(std::optional<int> hour);
+    // Selects no entry, for an hour nobody has told us yet: "No daily
+    // schedule" would say there is none. The next setHour shows its hour.
+    void showNoHour();
 
 Q_SIGNALS:
     void hourChanged(std::optional<int> hour);
@@ -27,6 +30,7 @@ Q_SIGNALS:
 private:
     QComboBox *m_box;
     std::optional<int> m_hour;
+    bool m_shown = true;
 };
 
 } // namespace orvella

@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -264,6 +265,23 @@ private Q_SLOTS:
         open(seed);
         QCOMPARE(pane->findChild<QWidget *>(u"linksAttached"_s)->findChild<QLabel *>()->text(),
                  u"1 link attached"_s);
+    }
+
+    // The due row is labelled once, as the form's other rows are; the row's
+    // own words only name its switch and picker to a screen reader.
+    void theDueRowIsLabelledOnce()
+    {
+        open(DraftSeed::blank(u"x"_s, Priority::Medium));
+        QStringList shown;
+        for (const QLabel *label : pane->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith(u"Due"_s))
+                shown << label->text();
+        QCOMPARE(shown, QStringList {u"Due"_s});
+        auto *due = child<DueDateRow>("due");
+        auto *dueSwitch = due->findChild<QCheckBox *>();
+        QVERIFY(dueSwitch);
+        QVERIFY(dueSwitch->text().isEmpty());
+        QCOMPARE(dueSwitch->accessibleName(), u"Due Date"_s);
     }
 
     void theTitleTakesTheFocus()

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace orvella::testsupport {
@@ -436,9 +437,54 @@ inline QStringList wholeTextsOf(const QWidget &widget)
     return pieces;
 }
 
-// Texts `widget` paints cut with "…" where the whole text would fit before
-// the next thing painted on its line, or before the widget's edge.
-inline void collectCutWithRoom(QWidget &widget, const QWidget &window, QStringList &faults)
+// The whole of what `kept` (a text cut short) was cut from, as far as the
+// texts `widget` stands for tell: a whole text that begins with it, else the
+// cut word made whole from a text that holds it ("Yeste" from "Yesterday",
+// "Priya " from "…, Priya Natarajan, …"), case aside.
+inline QStringList completionsOf(const QString &kept, const QStringList &wholes)
+{
+    QStringList found;
+    for (const QString &whole : wholes) {
+        const QString line = whole.trimmed();
+        if (line.startsWith(kept) && line.size() > kept.size())
+            found << line;
+    }
+    const QString fragment = kept.trimmed();
+    if (fragment.isEmpty())
+        return found;
+    const bool atWordEnd = kept.back().isSpace();
+    const auto wordEnds = [](QChar c) { return c.isSpace() || (c.isPunct() && c != u'\'' && c != u'-'); };
+    for (const QString &whole : wholes) {
+        for (qsizetype at = whole.indexOf(fragment, 0, Qt::CaseInsensitive); at >= 0;
+             at = whole.indexOf(fragment, at + 1, Qt::CaseInsensitive)) {
+            // Only where a word starts: "day" is not cut from "Yesterday".
+            if (at > 0 && !wordEnds(whole.at(at - 1)))
+                continue;
+            qsizetype end = at + fragment.size();
+            // A cut after a space lost the next word whole.
+            if (atWordEnd) {
+                if (end >= whole.size() || !whole.at(end).isSpace())
+                    continue;
+                while (end < whole.size() && whole.at(end).isSpace())
+                    ++end;
+            } else if (end >= whole.size() || wordEnds(whole.at(end))) {
+                continue;
+            }
+            while (end < whole.size() && !wordEnds(whole.at(end)))
+                ++end;
+            found << fragment + whole.mid(at + fragment.size(), end - at - fragment.size());
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// Texts `widget` paints cut with "…" where the whole text, or the whole of
+// the word the cut fell in, would fit in the room the text has on its line:
+// up to the next thing painted after it, or before it where the text keeps
+// its right end (a right-aligned column), or the widget's edge.
+inline void collectCutWithRoom(QWidget &widget, const QWidget &window, QStringList &faults,
+                               const std::function<QStringList(const QWidget &)> &knownTexts = {})
 {
     const QString ellipsis(QChar(0x2026));
     const PaintedRecord record = recordPainting(widget);
@@ -448,40 +494,54 @@ inline void collectCutWithRoom(QWidget &widget, const QWidget &window, QStringLi
         const QString shown = drawn.text.trimmed();
         if (!shown.endsWith(ellipsis))
             continue;
-        const QString kept = shown.chopped(1).trimmed();
-        if (kept.isEmpty())
+        QString kept = drawn.text.left(drawn.text.lastIndexOf(ellipsis));
+        while (!kept.isEmpty() && kept.front().isSpace())
+            kept.remove(0, 1);
+        if (kept.trimmed().isEmpty())
             continue;
         if (!wholesRead) {
             wholes = wholeTextsOf(widget);
+            if (knownTexts)
+                wholes << knownTexts(widget);
             wholesRead = true;
         }
-        // The next thing on the line: another text, a mark, a button.
+        // The next thing on the line each side: another text, a mark, a button.
         qreal limit = widget.width();
+        qreal start = 0;
         const auto onLine = [&drawn](const QRectF &other) {
             return other.top() < drawn.rect.bottom() - 1 && drawn.rect.top() + 1 < other.bottom();
         };
+        const auto bound = [&](const QRectF &other) {
+            if (!onLine(other))
+                return;
+            if (other.left() >= drawn.rect.right() - 1)
+                limit = std::min(limit, other.left());
+            else if (other.right() <= drawn.rect.left() + 1)
+                start = std::max(start, other.right());
+        };
         for (const PaintedText &other : record.texts)
-            if (&other != &drawn && other.rect.left() >= drawn.rect.right() - 1 && onLine(other.rect))
-                limit = std::min(limit, other.rect.left());
+            if (&other != &drawn)
+                bound(other.rect);
         for (const QRectF &shape : record.shapes)
-            if (shape.left() >= drawn.rect.right() - 1 && onLine(shape))
-                limit = std::min(limit, shape.left());
+            if (!shape.contains(drawn.rect.center()))
+                bound(shape);
         // The widget's own children (a button beside the text) are in the way too.
-        for (const QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            const QRectF place(child->geometry());
-            if (!child->isWindow() && child->isVisible() && place.left() >= drawn.rect.right() - 1 && onLine(place))
-                limit = std::min(limit, place.left());
-        }
+        for (const QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isVisible())
+                bound(QRectF(child->geometry()));
         const QFontMetricsF metrics(drawn.font);
-        for (const QString &whole : std::as_const(wholes)) {
-            const QString line = whole.trimmed();
-            if (!line.startsWith(kept) || line == shown || line.size() <= kept.size())
+        for (const QString &line : completionsOf(kept, wholes)) {
+            if (line == shown)
                 continue;
             const qreal needed = metrics.horizontalAdvance(line);
-            if (drawn.rect.left() + needed <= limit) {
+            // Kept at its start, or, for a text that ends where its column
+            // does, at its end.
+            const bool fitsOnward = drawn.rect.left() + needed <= limit;
+            const bool fitsBack = drawn.rect.right() - needed >= start;
+            if (fitsOnward || fitsBack) {
                 faults << QStringLiteral("%1 shows \"%2\" in %3 px where \"%4\" needs %5 (at %6,%7 of %8)")
                               .arg(describe(&widget), shown)
-                              .arg(limit - drawn.rect.left(), 0, 'f', 1)
+                              .arg(limit - (fitsOnward ? drawn.rect.left() : start), 0, 'f', 1)
                               .arg(line.left(40))
                               .arg(needed, 0, 'f', 1)
                               .arg(widget.mapTo(&window, drawn.rect.topLeft().toPoint()).x())
@@ -617,7 +677,8 @@ inline void collectColumnFaults(const QListView &view, QStringList &faults)
 }
 
 // What each shown widget of `window` paints: cut texts, cut hints, columns.
-inline void collectPaintedFaults(const QWidget &window, QStringList &faults)
+inline void collectPaintedFaults(const QWidget &window, QStringList &faults,
+                                 const std::function<QStringList(const QWidget &)> &knownTexts = {})
 {
     QList<QWidget *> widgets = window.findChildren<QWidget *>();
     widgets.prepend(const_cast<QWidget *>(&window));
@@ -625,7 +686,7 @@ inline void collectPaintedFaults(const QWidget &window, QStringList &faults)
         if (!widget->isVisible() || widget->window() != &window || widget->size().isEmpty() ||
             widget->visibleRegion().isEmpty())
             continue;
-        collectCutWithRoom(*widget, window, faults);
+        collectCutWithRoom(*widget, window, faults, knownTexts);
         if (const auto *field = qobject_cast<const QLineEdit *>(widget))
             collectCutHints(*field, faults);
         if (const auto *list = qobject_cast<const QListView *>(widget))
@@ -634,14 +695,17 @@ inline void collectPaintedFaults(const QWidget &window, QStringList &faults)
 }
 
 // Every fault in `window` as shown now, one line each.
-inline QStringList layoutFaults(const QWidget &window, const QImage &grab)
+// `knownTexts` adds, for a widget that paints texts no property of its
+// holds, the whole texts it means to show.
+inline QStringList layoutFaults(const QWidget &window, const QImage &grab,
+                                const std::function<QStringList(const QWidget &)> &knownTexts = {})
 {
     QStringList faults;
     collectFaults(window, window, grab, faults);
     collectOutside(window, window, faults);
     collectTextOverText(window, faults);
     collectStackedScrolls(window, faults);
-    collectPaintedFaults(window, faults);
+    collectPaintedFaults(window, faults, knownTexts);
     faults.removeDuplicates();
     return faults;
 }

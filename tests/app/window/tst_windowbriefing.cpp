@@ -171,6 +171,43 @@ private Q_SLOTS:
         QVERIFY(fixture.store->item(late));
     }
 
+    // A finding's reason read its task as it was then. Once the task has
+    // changed (an update moved its due day), the card tells the reason as
+    // said before the change, on this visit and after going to another tab
+    // and back; the detail row follows the task as the list has it now.
+    void aCardsReasonFollowsItsTask()
+    {
+        Store &store = fixture.signedInStore();
+        const QString late = fixture.service->list()
+                                 .seedItem({{u"title"_s, u"Send the contract"_s}, {u"due"_s, u"2020-01-01"_s}})
+                                 .value(u"id"_s)
+                                 .toString();
+        fixture.service->list().bump();
+        finish(store.refresh());
+        const QString why = u"It is long overdue and Greer is waiting."_s;
+        fixture.service->briefings().seed({{u"body"_s, bodyOf({finding(late, why)})}},
+                                          fixture.service->list().now());
+        build();
+        BriefingPanel &panel = openBriefings();
+        QTRY_VERIFY(cardAbout(panel.page(), u"findings:critical"_s, late));
+        QCOMPARE(cardAbout(panel.page(), u"findings:critical"_s, late)->detail, why);
+        QVERIFY(cardAbout(panel.page(), u"findings:critical"_s, late)->overdue);
+
+        fixture.service->list().findItem(late)->insert(u"due"_s, u"2099-01-01"_s);
+        fixture.service->list().bump();
+        finish(store.refresh());
+        const QString told = u"Before the task changed: "_s + why;
+        QTRY_VERIFY(cardAbout(panel.page(), u"findings:critical"_s, late) &&
+                    cardAbout(panel.page(), u"findings:critical"_s, late)->detail == told);
+        QVERIFY(!cardAbout(panel.page(), u"findings:critical"_s, late)->overdue);
+
+        built->state().setAiTab(AIPaneTab::Credits);
+        QTRY_VERIFY(!built->findChild<AIPane *>()->briefingPanel());
+        BriefingPanel &again = openBriefings();
+        QTRY_VERIFY(cardAbout(again.page(), u"findings:critical"_s, late));
+        QCOMPARE(cardAbout(again.page(), u"findings:critical"_s, late)->detail, told);
+    }
+
     // Only the tab on screen is built: opening the pane on another tab, or
     // at launch on a pending update, never reads the latest briefing.
     void onlyTheShownTabReadsTheBriefing_data()

@@ -43,6 +43,7 @@
 #include "kit/pickers/timezonepickerview.h"
 #include "kit/rules/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
+#include "kit/theme/formstyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
@@ -1528,6 +1529,35 @@ private Q_SLOTS:
             // Pressed, the button is no Save: the item is as it was.
             QCOMPARE(store.item(milk)->title, title);
         }
+    }
+
+    // A sign-in that fails gives the keyboard back to the door the user
+    // went through, not to the first door.
+    void aFailedSignInReturnsToTheDoorUsed_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::newRow("Apple") << u"apple"_s;
+        QTest::newRow("Google") << u"google"_s;
+    }
+    void aFailedSignInReturnsToTheDoorUsed()
+    {
+        QFETCH(QString, door);
+        fixture.signedOutStore();
+        build();
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        QWidget *used = door == u"google"_s ? static_cast<QWidget *>(page->googleButton()) : page->appleButton();
+        tabInto(used);
+        QTRY_COMPARE(QApplication::focusWidget(), used);
+        QTest::keyClick(used, Qt::Key_Space);
+        QTRY_VERIFY(page->isBusy());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->cancelButton()));
+        // The browser comes back with a code that is no code.
+        QVERIFY(fixture.callbacks.route(QUrl(u"orvella://auth?code=..%2F..%2Fetc"_s)));
+        QTRY_VERIFY(!page->isBusy());
+        QVERIFY(page->failure().has_value());
+        QTRY_VERIFY2(QApplication::focusWidget() == used, qPrintable(describe(QApplication::focusWidget())));
     }
 
     // Return on a row takes the keyboard into its editor, from beside a side

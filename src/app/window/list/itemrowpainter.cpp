@@ -8,6 +8,7 @@
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "model/duelabel.h"
 #include "model/noteline.h"
 #include "model/servicetext.h"
 #include "model/shortdateformat.h"
@@ -40,13 +41,28 @@ constexpr qreal secondLineGap = 6;
 constexpr qreal minimumSpace = 8;
 constexpr qreal whoWidth = 130;
 constexpr qreal dueWidth = 76;
-// The narrowest the who and due columns are still drawn at.
+// The narrowest the who column is still drawn at.
 constexpr qreal whoFloor = 48;
-constexpr qreal dueFloor = 40;
 constexpr qreal markWidth = 12;
 constexpr qreal starGap = 1;
 const QMarginsF pillPadding(6, 2.5, 6, 2.5);
 const QMarginsF chipPadding(6, 2.5, 6, 2.5);
+
+// Every due label in the (bold) font late days are drawn in: the relative
+// words, and the short date of each day of a year, which covers every
+// weekday and month name of the locale.
+qreal widestDueLabel(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const QDate today(2026, 1, 1);
+    const ShortDateFormat dates;
+    qreal widest = 0;
+    for (int offset = -6; offset <= 1; ++offset)
+        widest = std::max(widest, metrics.horizontalAdvance(DueLabel::text(today.addDays(offset), today, dates)));
+    for (QDate day = today; day.year() == today.year(); day = day.addDays(1))
+        widest = std::max(widest, metrics.horizontalAdvance(dates.format(day)));
+    return std::ceil(widest);
+}
 
 QColor faded(QColor colour, qreal opacity)
 {
@@ -204,6 +220,7 @@ RowMetrics RowMetrics::of(const QWidget &view)
     m.starSide = symbolSide(8);
     m.flagSide = symbolSide(10);
     m.pillSymbolSide = symbolSide(9);
+    m.dueNeed = widestDueLabel(m.smallBold);
     m.rowHeight = int(std::ceil((textFrame + 6) * m.scale));
     m.headerHeight = int(std::ceil(30 * m.scale));
     return m;
@@ -250,13 +267,18 @@ ItemRowColumns ItemRowPainter::columns(qreal rowWidth, qreal titleNeed) const
     const qreal fixed = 2 * inset + 3 + spacing + m.checkSide + spacing + markWidth + spacing + widestPill +
         spacing + minimumSpace + spacing;
     const qreal spare = rowWidth - fixed - std::min(titleNeed, titleWanted);
-    ItemRowColumns columns {whoWidth, dueWidth};
-    if (spare < dueWidth + spacing + whoWidth + spacing) {
-        columns.who = std::max(0.0, spare - dueWidth - 2 * spacing);
+    const qreal due = std::max(dueWidth, m.dueNeed);
+    ItemRowColumns columns {whoWidth, due};
+    if (spare < due + spacing + whoWidth + spacing) {
+        // Short of room, the due column first gives up what no label needs,
+        // then who narrows and goes; the due column is drawn at the width of
+        // its widest label or not at all, so no day is cut.
+        columns.due = m.dueNeed;
+        columns.who = std::min(whoWidth, std::max(0.0, spare - columns.due - 2 * spacing));
         if (columns.who < whoFloor)
             columns.who = 0;
-        if (columns.who == 0 && spare < dueWidth + spacing)
-            columns.due = std::max(0.0, spare - spacing) < dueFloor ? 0 : std::max(0.0, spare - spacing);
+        if (columns.who == 0)
+            columns.due = spare - spacing < m.dueNeed ? 0 : std::min(due, spare - spacing);
     }
     return columns;
 }

@@ -103,6 +103,9 @@ struct RowMetrics
     qreal starSide = 0;
     qreal flagSide = 0;
     qreal pillSymbolSide = 0;
+    // The widest a due label can be: the due column is drawn at least this
+    // wide or not at all, so no row's day is cut.
+    qreal dueNeed = 0;
     int rowHeight = 0;
     int headerHeight = 0;
 

@@ -53,8 +53,11 @@
 #include "app/window/list/filtermenu.h"
 #include "kit/controls/symbolbutton.h"
 #include "app/window/maintoolbar.h"
+#include "kit/pills/labels.h"
 #include "kit/pills/sectionchip.h"
 #include "kit/pickers/duedaterow.h"
+#include "kit/pickers/schedulehourpicker.h"
+#include "kit/help/helplabel.h"
 #include "layoutfaults.h"
 #include "paintedtext.h"
 #include "schemeshots.h"
@@ -64,6 +67,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
@@ -107,6 +111,10 @@ enum class Popup {
     SettingsGeneral,
     SettingsAI,
     SettingsAccount,
+    // The same tabs while no one is signed in.
+    SettingsGeneralSignedOut,
+    SettingsAISignedOut,
+    SettingsAccountSignedOut,
     ZoneSheet,
     TokenSheet,
     WelcomeSheet,
@@ -245,6 +253,10 @@ class TestLayout : public QObject
                        {u"due"_s, QDate::currentDate().toString(Qt::ISODate)},
                        {u"shared"_s, QJsonObject {{u"with"_s, u"Alexandra Montgomery-Fitzgerald"_s},
                                                   {u"state"_s, u"pending"_s}}}});
+        // A short title with a person's full name: the who column's test.
+        list.seedItem({{u"title"_s, u"Call the caterer"_s},
+                       {u"source"_s, u"Priya Natarajan"_s},
+                       {u"due"_s, QDate::currentDate().toString(Qt::ISODate)}});
         for (int i = 1; i <= 30; ++i)
             list.seedItem({{u"title"_s, u"Follow up on the supplier contract, part %1"_s.arg(i)}});
         StandInPeople &people = fixture.service->people();
@@ -273,7 +285,28 @@ class TestLayout : public QObject
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/%1%2.png")
                       .arg(tag, &shown == &window ? QString() : u"-over"_s));
-        return colourFaults(shown, grab) + layoutFaults(shown, grab) + offScreenFaults(window);
+        return colourFaults(shown, grab) + layoutFaults(shown, grab, paintedRowTexts) + offScreenFaults(window);
+    }
+
+    // The whole texts the item list's rows mean to show, which no property
+    // holds: the due words, who, the channel.
+    static QStringList paintedRowTexts(const QWidget &widget)
+    {
+        const auto *view = qobject_cast<const ItemListView *>(widget.parentWidget());
+        const auto *model = view ? qobject_cast<const ItemListModel *>(view->model()) : nullptr;
+        if (!model || view->viewport() != &widget)
+            return {};
+        QStringList texts;
+        const Palette &colours = paletteOf(*view);
+        for (const ListRow &row : model->rows()) {
+            if (!row.item)
+                continue;
+            const ItemRowStyle style = ItemRowStyle::of(*row.item, row.sectionRedundant, false, QDate::currentDate(), colours);
+            texts << style.dueText << row.item->source.value_or(QString()) << channelLabel(row.item->channel);
+        }
+        texts.removeAll(QString());
+        texts.removeDuplicates();
+        return texts;
     }
 
 private Q_SLOTS:
@@ -427,6 +460,9 @@ private Q_SLOTS:
         const std::pair<const char *, Popup> popups[] = {
             {"settings-general", Popup::SettingsGeneral}, {"settings-ai", Popup::SettingsAI},
             {"settings-account", Popup::SettingsAccount}, {"zone-sheet", Popup::ZoneSheet},
+            {"settings-general-signed-out", Popup::SettingsGeneralSignedOut},
+            {"settings-ai-signed-out", Popup::SettingsAISignedOut},
+            {"settings-account-signed-out", Popup::SettingsAccountSignedOut},
             {"token-sheet", Popup::TokenSheet},           {"welcome-sheet", Popup::WelcomeSheet},
             {"confirmation", Popup::Confirmation},        {"send-to", Popup::SendTo},
             {"filter-menu", Popup::FilterMenu},           {"editor-calendar", Popup::EditorCalendar},
@@ -451,13 +487,18 @@ private Q_SLOTS:
         seedRealisticList();
         if (popup == Popup::WelcomeSheet)
             fixture.service->account().onboarded = false;
-        fixture.signedInStore();
+        const bool signedOut = popup == Popup::SettingsGeneralSignedOut || popup == Popup::SettingsAISignedOut ||
+                               popup == Popup::SettingsAccountSignedOut;
+        if (signedOut)
+            fixture.signedOutStore();
+        else
+            fixture.signedInStore();
         MainWindow &window = build(size);
         // The welcome holds the window until it is dismissed.
         // "Send to…" shows on a task not already sent to someone.
         if (popup == Popup::FormCalendar)
             openSmartForm(window);
-        else if (popup != Popup::WelcomeSheet)
+        else if (popup != Popup::WelcomeSheet && !signedOut)
             QVERIFY(openEditorOn(window, popup == Popup::SendTo ? u"Book the venue for the offsite"_s : longTitle));
 
         QWidget *shown = nullptr;
@@ -465,12 +506,17 @@ private Q_SLOTS:
         case Popup::SettingsGeneral:
         case Popup::SettingsAI:
         case Popup::SettingsAccount:
+        case Popup::SettingsGeneralSignedOut:
+        case Popup::SettingsAISignedOut:
+        case Popup::SettingsAccountSignedOut:
         case Popup::ZoneSheet: {
             SettingsWindow *settings = openSettings(window);
             QVERIFY(settings);
-            const SettingsWindow::Tab tab = popup == Popup::SettingsGeneral ? SettingsWindow::General
-                : popup == Popup::SettingsAccount                           ? SettingsWindow::Account
-                                                                            : SettingsWindow::AI;
+            const SettingsWindow::Tab tab =
+                popup == Popup::SettingsGeneral || popup == Popup::SettingsGeneralSignedOut ? SettingsWindow::General
+                : popup == Popup::SettingsAccount || popup == Popup::SettingsAccountSignedOut
+                ? SettingsWindow::Account
+                : SettingsWindow::AI;
             settings->showTab(tab);
             shown = settings;
             if (popup == Popup::ZoneSheet) {
@@ -566,6 +612,19 @@ private Q_SLOTS:
         QTest::qWait(300);
         QApplication::processEvents();
         QVERIFY(shown && shown->isVisible());
+        if (popup == Popup::SettingsAISignedOut) {
+            // Signed out, the schedule is unknown: no control claims a value.
+            AiSettingsTab *ai = qobject_cast<SettingsWindow *>(shown)->ai();
+            QVERIFY(!ai->isLoaded() && !ai->showsFailure());
+            auto *hour = ai->hourPicker()->findChild<QComboBox *>();
+            QVERIFY(hour);
+            QCOMPARE(hour->currentText(), QString());
+            QVERIFY(!hour->isEnabled());
+            QCOMPARE(ai->zoneButton()->text(), QString());
+            QCOMPARE(ai->briefingToggle()->checkState(), Qt::PartiallyChecked);
+            QVERIFY(!ai->briefingToggle()->isEnabled());
+            QVERIFY(!ai->briefingCaptionLabel()->isVisible());
+        }
         // A popover the window manager draws no frame round has an edge of its
         // own, at 3:1 against its ground all round.
         if (popup == Popup::SendTo) {
@@ -1178,6 +1237,93 @@ private Q_SLOTS:
         QVERIFY(before.size() == after.size());
         const double apart = stateContrast(before, after, spot);
         QVERIFY2(apart >= edgeFloor, qPrintable(QString::number(apart, 'f', 2)));
+    }
+
+    // Hover, keyboard focus and choice are three looks: a segment or tab
+    // under the pointer, or holding the keyboard, does not pass for the
+    // chosen one. The spot of the other segment, hovered (or focused), and
+    // the chosen segment's spot stand 3:1 apart.
+    void hoverFocusAndChoiceLookApart_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("byFocus");
+        for (const auto &[schemeName, scheme] : {std::pair("light", ColorScheme::Light), std::pair("dark", ColorScheme::Dark)}) {
+            for (const char *control : {"priority", "section", "ai tabs", "settings tabs"})
+                QTest::addRow("%s hovered-%s", control, schemeName) << scheme << QString::fromLatin1(control) << false;
+            QTest::addRow("settings tabs focused-%s", schemeName) << scheme << u"settings tabs"_s << true;
+        }
+    }
+
+    void hoverFocusAndChoiceLookApart()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, control);
+        QFETCH(bool, byFocus);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        fixture.service->list().seedDemo();
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+
+        // What is grabbed, and the places of the chosen and the other segment in it.
+        QWidget *shown = &window;
+        QWidget *target = nullptr;
+        QRect chosen;
+        QRect other;
+        QWidget *otherWidget = nullptr;
+        if (control == u"settings tabs") {
+            SettingsWindow *settings = openSettings(window);
+            QVERIFY(settings);
+            settings->showTab(SettingsWindow::General);
+            shown = settings;
+            target = settings;
+            chosen = rectInWindow(*settings->tabButton(SettingsWindow::General), *settings);
+            otherWidget = settings->tabButton(SettingsWindow::AI);
+            other = rectInWindow(*otherWidget, *settings);
+        } else {
+            SegmentedControl *picker = nullptr;
+            if (control == u"ai tabs") {
+                window.state().setAiTab(AIPaneTab::Briefing);
+                fixture.router->setScreen(PaneScreen::AI);
+                QTRY_VERIFY(window.findChild<AIPane *>());
+                picker = window.findChild<AIPane *>()->findChild<SegmentedControl *>();
+            } else {
+                window.toolbar()->newTask();
+                QTRY_VERIFY(window.findChild<DraftPane *>());
+                const QList<SegmentedControl *> pickers =
+                    window.findChild<DraftPane *>()->findChildren<SegmentedControl *>();
+                QCOMPARE(pickers.size(), 2);
+                picker = pickers.at(control == u"priority" ? 0 : 1);
+            }
+            QVERIFY(picker);
+            QTRY_VERIFY(picker->isVisible());
+            const int current = picker->currentIndex();
+            const int next = current == 0 ? 1 : 0;
+            target = picker;
+            const QPoint at = picker->mapTo(&window, QPoint(0, 0));
+            chosen = picker->segmentRect(current).toRect().translated(at);
+            other = picker->segmentRect(next).toRect().translated(at);
+        }
+        QVERIFY(target && target->isVisible());
+        if (byFocus) {
+            // Reached by the keyboard, so the ring shows.
+            otherWidget->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(otherWidget->hasFocus());
+        } else {
+            QTest::mouseMove(shown, other.center());
+            QTRY_VERIFY(QApplication::widgetAt(shown->mapToGlobal(other.center())) == (otherWidget ? otherWidget : target));
+        }
+        QApplication::processEvents();
+        const QImage grab = shown->grab().toImage();
+        const int inset = 4;
+        const QColor chosenLook = dominantColour(grab, chosen.adjusted(inset, inset, -inset, -inset));
+        const QColor otherLook = dominantColour(grab, other.adjusted(inset, inset, -inset, -inset));
+        const double apart = testsupport::contrastRatio(chosenLook, otherLook);
+        QVERIFY2(apart >= edgeFloor, qPrintable(u"%1 and %2 at %3:1"_s.arg(chosenLook.name(), otherLook.name())
+                                                    .arg(apart, 0, 'f', 2)));
+        grab.save(QStringLiteral(ORVELLA_LAYOUT_RENDERS "/hover-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
     }
 
     // The filter menu's channel symbols are drawn in the menu's text colour,

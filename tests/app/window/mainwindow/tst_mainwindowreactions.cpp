@@ -10,7 +10,9 @@
 #include "shownmainwindow.h"
 #include "testenvironment.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLayout>
 #include <QProxyStyle>
@@ -319,6 +321,57 @@ private Q_SLOTS:
         store.clearError();
         QTRY_VERIFY(!second || !second->isVisible());
         QVERIFY(!window.dialogs()->current());
+    }
+
+    // The error alert's title is true to where things went wrong: the
+    // service out of reach or refusing keeps "Couldn't reach the server"; a
+    // reply that arrived but could not be read, and this computer's own copy
+    // of the list, say so instead.
+    void theErrorAlertSaysWhereItWentWrong_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("title");
+        const QString service = u"Couldn't reach the server"_s;
+        const QString reply = u"The service's reply couldn't be read"_s;
+        QTest::newRow("the service refuses") << u"refused"_s << service;
+        QTest::newRow("a reply too large") << u"too large"_s << reply;
+        QTest::newRow("a reply that is no JSON") << u"not json"_s << reply;
+        QTest::newRow("a reply nested too deeply") << u"nested"_s << reply;
+        QTest::newRow("the saved copy is a link") << u"link"_s << u"A problem on this computer"_s;
+    }
+
+    void theErrorAlertSaysWhereItWentWrong()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, title);
+        QTemporaryDir elsewhere;
+        if (fault == u"link") {
+            const QString target = elsewhere.filePath(u"copy"_s);
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{}") == 2);
+            file.close();
+            QVERIFY(QFile::link(target, fixture.disk().filePath()));
+            fixture.makeStore();
+        } else {
+            Store &store = fixture.signedInStore();
+            // Something changed elsewhere, so the refresh loads the list.
+            fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+            fixture.service->list().bump();
+            const QByteArray deep = QByteArray(3000, '[') + QByteArray(3000, ']');
+            const StandInScript script = fault == u"refused" ? StandInScript::respond(StandInReply::text(500, "boom"))
+                : fault == u"too large" ? StandInScript::announcing(APIClient::loadReplyLimit + 1)
+                : fault == u"not json"  ? StandInScript::respond(StandInReply::text(200, "<html>gateway</html>"))
+                                        : StandInScript::respond(StandInReply::text(200, deep));
+            fixture.service->scriptProcedure(u"load"_s, script);
+            finish(store.refresh());
+            QVERIFY(store.lastError());
+        }
+        MainWindow &window = fixture.openWindow();
+        QTRY_VERIFY(window.dialogs()->current());
+        QCOMPARE(window.dialogs()->currentKind(), std::optional(WindowDialogs::Kind::Error));
+        QCOMPARE(window.dialogs()->current()->title(), title);
+        window.dialogs()->current()->close();
+        QTRY_VERIFY(!window.dialogs()->current());
     }
 
     void theConflictDialogIsAnsweredNotDismissed()
