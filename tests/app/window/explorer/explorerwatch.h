@@ -62,7 +62,7 @@ inline QString named(const QWidget *widget)
     const QWidget *owner = widget->parentWidget();
     while (owner && owner->objectName().isEmpty() && owner->parentWidget())
         owner = owner->parentWidget();
-    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") + widget->objectName() + QStringLiteral("' \")" +
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") + widget->objectName() + QStringLiteral("' \"") +
         words.left(40) + u'"' + (owner ? QStringLiteral(" in ") + owner->objectName() : QString());
 }
 
@@ -113,8 +113,13 @@ inline QStringList rowActionNames(QAbstractItemView *view, int row)
     QAccessibleInterface *cell = table ? table->cellAt(row, 0) : nullptr;
     if (QAccessibleActionInterface *actions = cell ? cell->actionInterface() : nullptr)
         names = actions->actionNames();
+    // A card's buttons are painted: what it offers is its row's actions.
+    if (auto *cards = qobject_cast<PeopleRowList *>(view); cards && row < cards->rows().size())
+        for (const PeopleRow::Action &action : cards->rows().at(row).actions)
+            names << action.title;
     if (qobject_cast<ItemListView *>(view))
-        names << QStringLiteral("Mark as done") << QStringLiteral("Mark as not done");
+        names << QStringLiteral("Mark as done") << QStringLiteral("Mark as not done")
+              << QStringLiteral("Flag as urgent") << QStringLiteral("Unflag");
     return names;
 }
 
@@ -201,10 +206,10 @@ inline QString judge(const RecordedRequest &request, const Looking &looking, con
         const QString word = action == QStringLiteral("accept") ? QStringLiteral("accept")
             : action == QStringLiteral("decline")               ? QStringLiteral("decline")
             : action == QStringLiteral("completion")
-            ? (request.object().value(QStringLiteral("confirm")).toBool() ? QStringLiteral("mark it done") : QStringLiteral("not yet"))
+            ? (request.object().value(QStringLiteral("agree")).toBool() ? QStringLiteral("mark it done") : QStringLiteral("not yet"))
             : action;
         if (!offers(word))
-            return QStringLiteral("a shared task answered \")" + word + QStringLiteral("\") from a control that does not offer it" + where;
+            return QStringLiteral("a shared task answered \"") + word + QStringLiteral("\" from a control that does not offer it") + where;
     }
     return {};
 }
@@ -240,9 +245,10 @@ inline QString readerMismatch()
     const QString said = cell->text(QAccessible::Name);
     QAccessibleTableCellInterface *place = cell->tableCellInterface();
     if (said != expected || (place && place->rowIndex() != current.row()))
-        return QStringLiteral("the reader names \")" + said.left(60) + QStringLiteral("\") (row " +
-            QString::number(place ? place->rowIndex() : -1) + QStringLiteral(") where the keyboard is on \")" + expected.left(60) +
-            QStringLiteral("\") (row " + QString::number(current.row()) + QStringLiteral(") of ") + named(view);
+        return QStringLiteral("the reader names \"") + said.left(60) + QStringLiteral("\" (row ") +
+            QString::number(place ? place->rowIndex() : -1) + QStringLiteral(") where the keyboard is on \"") +
+            expected.left(60) + QStringLiteral("\" (row ") + QString::number(current.row()) + QStringLiteral(") of ") +
+            named(view);
     return {};
 }
 
