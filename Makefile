@@ -5,10 +5,12 @@
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean bench run fuzz crash-test soak
+.PHONY: test build configure deps clean bench run fuzz crash-test soak explore
 FUZZ_SECONDS ?= 600
 CRASH_TRIALS ?= 200
 SOAK_SECONDS ?= 600
+SEEDS ?= 200
+FIRST_SEED ?= 1
 
 test: build
 	ctest --preset $(PRESET)
@@ -53,6 +55,14 @@ soak: configure
 	cmake --build --preset $(PRESET) --target tst_proof_soak
 	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SOAK_SECONDS=$(SOAK_SECONDS) \
 		build/$(PRESET)/tests/proof/tst_proof_soak
+
+# The explorer's random presses through the window for SEEDS seeds from FIRST_SEED
+# (CI runs a few), each on an X server under a window manager; a failing seed
+# prints its steps and the line that replays it.
+explore: configure
+	cmake --build --preset $(PRESET) --target tst_windowexplorer
+	QTEST_FUNCTION_TIMEOUT=360000000 ORVELLA_EXPLORE_SEEDS=$(SEEDS) ORVELLA_EXPLORE_FIRST_SEED=$(FIRST_SEED) \
+		tests/app/window/explorer/run-explorer.sh build/$(PRESET)/tests/app/window/explorer/tst_windowexplorer
 
 clean:
 	rm -rf build

@@ -254,6 +254,7 @@ PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
     : KeyboardListView(parent)
     , m_model(new PeopleRowModel(this))
     , m_delegate(new PeopleRowDelegate(style, gap, this))
+    , m_style(style)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -338,7 +339,11 @@ void PeopleRowList::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (current.isValid() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         const QList<PeopleRow::Action> &actions = m_model->rows().at(current.row()).actions;
-        if (!actions.isEmpty() && !actions.first().destructive)
+        // A card's answers reach another person and leave no undo, and the
+        // keyboard moves on to the next card after each: pressed without a
+        // second thought, Space and Return answer nothing. The answers stay
+        // on the card's buttons and in its menu.
+        if (m_style != PeopleRowStyle::Card && !actions.isEmpty() && !actions.first().destructive)
             trigger(current.row(), 0);
         event->accept();
         return;

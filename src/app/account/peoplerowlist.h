@@ -143,6 +143,7 @@ private:
 
     PeopleRowModel *m_model;
     PeopleRowDelegate *m_delegate;
+    PeopleRowStyle m_style;
 };
 
 } // namespace orvella

@@ -21,6 +21,7 @@
 #include "store/store.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +108,8 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     });
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
     connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
+    m_picker->installEventFilter(this);
+    m_send->installEventFilter(this);
     showState();
     // A screen reader meets the popover as a dialog, and the keyboard lands
     // in it as it opens: on the person to send to.
@@ -148,15 +151,36 @@ void SendTaskPopover::resizeEvent(QResizeEvent *event)
 
 void SendTaskPopover::keyPressEvent(QKeyEvent *event)
 {
-    // Return that no control used for itself (from the note, the closed
-    // picker) sends, as the default button would in a dialog; click() does
-    // nothing while Send is disabled.
+    // Return reads as "done typing" in the note and as "this one" on the
+    // picker: it sends nothing, from anywhere. Send is pressed, or Space
+    // presses it while it has the keyboard.
     if (isDefaultKey(*event)) {
-        m_send->click();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool SendTaskPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_send && isDefaultKey(*key))
+        return true;
+    // Typing on the closed picker would choose a person by their first
+    // letters: a note typed there goes into the note instead, and the person
+    // changes only when the user chooses one.
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (watched == m_picker && typing && key->key() != Qt::Key_Space) {
+        m_note->setFocus(Qt::OtherFocusReason);
+        QKeyEvent typed(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        ushort(key->count()));
+        QCoreApplication::sendEvent(m_note, &typed);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SendTaskPopover::paintEvent(QPaintEvent *event)

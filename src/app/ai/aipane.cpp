@@ -5,6 +5,7 @@
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
 #include "kit/controls/divider.h"
+#include "kit/controls/escapeleaves.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/drawing/icons.h"
 #include "kit/help/briefinghelpview.h"
@@ -38,32 +39,6 @@ int tabIndex(AIPaneTab tab)
 {
     return int(tab);
 }
-
-// The briefing's help page: Escape anywhere in it leaves it, as its back row does.
-class EscapeLeaves : public QWidget
-{
-public:
-    EscapeLeaves(std::function<void()> leave, QWidget *parent)
-        : QWidget(parent)
-        , m_leave(std::move(leave))
-    {
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->matches(QKeySequence::Cancel)) {
-            event->accept();
-            // Queued: leaving deletes this page, which is still handling the key.
-            QMetaObject::invokeMethod(this, m_leave, Qt::QueuedConnection);
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_leave;
-};
 
 } // namespace
 
@@ -145,6 +120,10 @@ void AIPane::setHelping(bool helping)
     m_helping = helping;
     if (m_built && m_tab == AIPaneTab::Briefing)
         showContent();
+    // Opened by a click on a button that takes no focus, the page would
+    // leave the keyboard outside it, where Escape does not reach it.
+    if (auto *help = qobject_cast<EscapeLeaves *>(m_content.data()); help && helping)
+        QMetaObject::invokeMethod(help, &EscapeLeaves::takeKeyboard, Qt::QueuedConnection);
 }
 
 void AIPane::setInboxPane(PanelFactory factory)

@@ -18,6 +18,8 @@
 #include "platform/spawn.h"
 #include "store/store.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -232,6 +234,25 @@ void ItemDetail::connectEdits()
     connect(m_delete, &QPushButton::clicked, this, &ItemDetail::confirmDelete);
     connect(m_revert, &QPushButton::clicked, this, &ItemDetail::revert);
     connect(m_save, &QPushButton::clicked, this, &ItemDetail::save);
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->installEventFilter(this);
+}
+
+bool ItemDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    const QString shown = m_item ? m_item->id() : QString();
+    // The second click of a double-click whose first showed another item.
+    const bool second = m_lastPress.isValid() && m_lastPress.elapsed() < QApplication::doubleClickInterval();
+    if (second && !m_pressedOn.isEmpty() && m_pressedOn != shown)
+        return true;
+    if (type == QEvent::MouseButtonPress) {
+        m_pressedOn = shown;
+        m_lastPress.start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ItemDetail::setItem(const Item &item)
@@ -242,7 +263,13 @@ void ItemDetail::setItem(const Item &item)
         // A question asked about the item shown before must not act on this one.
         if (m_confirmation)
             m_confirmation->reject();
+        // An action that shows another item here ("Mark as done" with done
+        // items hidden) leaves the keyboard on a button that would now act
+        // on that item, unseen: the keyboard goes to the list's row instead.
+        const bool keyboardHere = isAncestorOf(QApplication::focusWidget());
         reset();
+        if (keyboardHere)
+            Q_EMIT focusGivenBack();
         return;
     }
     refresh();

@@ -4,6 +4,7 @@
 #include "app/editing/itemcopies.h"
 #include "model/item.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -84,6 +85,7 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildTitleBlock();
@@ -131,6 +133,11 @@ private:
     QPushButton *m_revert = nullptr;
     QPushButton *m_save = nullptr;
     QPointer<AlertDialog> m_confirmation;
+    // The item shown when a button's press began: the second click of a
+    // double-click on a button whose first click showed another item acts
+    // on nothing.
+    QString m_pressedOn;
+    QElapsedTimer m_lastPress;
 };
 
 } // namespace orvella

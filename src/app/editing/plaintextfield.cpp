@@ -52,6 +52,9 @@ void PlainTextField::setTextQuietly(const QString &text)
         return;
     const QSignalBlocker quiet(this);
     setPlainText(text);
+    // The caret waits where typing extends the text, as a line field's does:
+    // a letter typed on coming in lands after the title, not before it.
+    moveCursor(QTextCursor::End);
     fitHeight();
 }
 

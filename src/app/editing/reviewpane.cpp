@@ -1,10 +1,12 @@
 #include "app/editing/reviewpane.h"
 
 #include "kit/theme/formstyle.h"
+#include "app/editing/keptreview.h"
 #include "app/editing/reviewheader.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
+#include "kit/controls/escapeleaves.h"
 #include "kit/controls/keyboardlistview.h"
 #include "kit/controls/rowaccess.h"
 #include "kit/drawing/icons.h"
@@ -18,6 +20,7 @@
 #include "platform/spawn.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -135,8 +138,10 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(false);
-    // The keyboard strikes lines too: the list takes Tab and keeps a current line.
-    m_list->setFocusPolicy(Qt::TabFocus);
+    // The keyboard strikes lines too: the list takes Tab and keeps a current
+    // line. A click on a line takes the keyboard there, so the next Space
+    // strikes that line rather than pressing whatever had the keyboard.
+    m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->installEventFilter(this);
@@ -195,8 +200,16 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     reviewColumn->addWidget(ruleLine(review));
     reviewColumn->addLayout(footer);
 
-    // The help page: a way back, then the screen's help document.
-    auto *help = new QWidget(m_pages);
+    // The help page: a way back, then the screen's help document. Escape
+    // anywhere in it leaves it, as its way back does.
+    auto *help = new EscapeLeaves(
+        [this] {
+            if (!m_helping)
+                return;
+            setHelping(false);
+            m_header->helpButton()->setFocus(Qt::OtherFocusReason);
+        },
+        m_pages);
     auto *back = new QToolButton(help);
     back->setObjectName(u"backToUpdates"_s);
     back->setText(u"Back to your updates"_s);
@@ -236,12 +249,23 @@ ReviewPane::~ReviewPane()
     m_rows->detach();
 }
 
+void ReviewPane::keepChoicesIn(std::shared_ptr<KeptReview> kept)
+{
+    m_kept = std::move(kept);
+    if (!m_kept)
+        return;
+    m_review = m_kept->reviewOf(m_review.proposal());
+    refresh();
+}
+
 void ReviewPane::toggleStruck(const QString &id)
 {
     // Striking waits while the answer is out: what is sent was taken at the press.
     if (m_busy)
         return;
     m_review.toggleStruck(id);
+    if (m_kept)
+        m_kept->keep(m_review);
     m_strikeEase->stop();
     m_delegate->clearStrikeEase();
     if (!m_motion.reduceMotion()) {
@@ -268,6 +292,8 @@ void ReviewPane::showLine(const QModelIndex &index)
 void ReviewPane::setEdit(const QString &id, const QString &title)
 {
     m_review.setEdit(id, title);
+    if (m_kept)
+        m_kept->keep(m_review);
     refresh();
 }
 
@@ -275,6 +301,10 @@ void ReviewPane::setHelping(bool helping)
 {
     m_helping = helping;
     m_pages->setCurrentIndex(helping ? 1 : 0);
+    // Opened by a click on a button that takes no focus, the page would
+    // leave the keyboard outside it, where Escape does not reach it.
+    if (auto *help = qobject_cast<EscapeLeaves *>(m_pages->currentWidget()); help && helping)
+        help->takeKeyboard();
 }
 
 void ReviewPane::refresh()
@@ -318,6 +348,9 @@ void ReviewPane::later()
     // The host may destroy the pane from inside the callback.
     const LaterCallback callback = m_onLater;
     const std::optional<QDateTime> createdAt = m_review.proposal().createdAt;
+    // "Later" lets the choices go: the update comes back as it was sent.
+    if (m_kept)
+        m_kept->forget();
     if (callback)
         callback(createdAt);
 }
@@ -343,6 +376,7 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
     // The store clears the update before it reloads, and the host may drop
     // this pane with it: the closing is taken along so it still happens.
     const LaterCallback callback = m_onLater;
+    const std::shared_ptr<KeptReview> kept = m_kept;
     const std::optional<QDateTime> createdAt = m_review.proposal().createdAt;
     const bool resolved = co_await m_store.resolveProposal(reviewed, std::move(submission.accepted),
                                                            std::move(submission.rejected));
@@ -351,6 +385,8 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
     if (self)
         setBusy(false);
     // Nothing is left to decide once it went through, or once the update is gone.
+    if (resolved && kept)
+        kept->forget();
     if ((resolved || !store->proposal()) && callback)
         callback(createdAt);
 }
@@ -382,10 +418,16 @@ bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (!m_list->hasFocus()) {
-            // Return left over by a title field: the pane's default button, as in a dialog.
+            // Return left over by a title field reads as "done typing": it
+            // finishes the title and gives the keyboard back to its line. The
+            // whole update goes only from the primary button.
             if (returnKey && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                if (m_primary->isEnabled())
-                    apply();
+                if (QWidget *field = QApplication::focusWidget(); field && m_list->viewport()->isAncestorOf(field)) {
+                    const QPoint middle = field->mapTo(m_list->viewport(), field->rect().center());
+                    if (const QModelIndex line = m_list->indexAt(middle); line.isValid())
+                        m_list->setCurrentIndex(line);
+                }
+                m_list->setFocus(Qt::OtherFocusReason);
                 return true;
             }
             return QWidget::eventFilter(watched, event);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QListView;
@@ -22,6 +23,7 @@ class QVariantAnimation;
 namespace orvella {
 
 class AIEdgeGlow;
+class KeptReview;
 class MotionDriver;
 class ReviewHeader;
 class Store;
@@ -70,6 +72,10 @@ public:
     QPushButton *laterButton() const { return m_later; }
     AIEdgeGlow *glow() const { return m_glow; }
 
+    // Takes up the choices `kept` holds for this update and keeps every
+    // later choice there, for the next review of it after this pane goes.
+    void keepChoicesIn(std::shared_ptr<KeptReview> kept);
+
     void toggleStruck(const QString &id);
     void setEdit(const QString &id, const QString &title);
     void setHelping(bool helping);
@@ -97,6 +103,7 @@ private:
 
     Store &m_store;
     ReviewModel m_review;
+    std::shared_ptr<KeptReview> m_kept;
     LaterCallback m_onLater;
     bool m_busy = false;
     bool m_helping = false;

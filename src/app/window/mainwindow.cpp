@@ -264,6 +264,8 @@ void MainWindow::followToken()
         if (m_snapshot)
             m_reactions->readFrom(*m_snapshot);
         m_dialogs = new WindowDialogs(store, *m_state, this);
+        m_dialogs->setHeld(m_welcome->isVisible());
+        connect(m_dialogs, &WindowDialogs::closed, this, &MainWindow::followWelcome);
         spawn(this, store.refreshWelcome());
     } else {
         buildSignedOutPage();
@@ -289,11 +291,21 @@ void MainWindow::followWelcome()
     const bool wanted = m_app.store.needsWelcome().value_or(false);
     if (!wanted) {
         m_welcome->hide();
+        if (m_dialogs)
+            m_dialogs->setHeld(false);
         return;
     }
+    // One dialog at a time: the welcome waits for a question already up
+    // (a conflict to answer), and holds the others back while it shows.
+    if (m_dialogs && m_dialogs->current())
+        return;
     // A sheet needs its window on screen; showing the window brings it.
-    if (isVisible() && !m_welcome->isVisible())
+    if (isVisible() && !m_welcome->isVisible()) {
+        if (m_dialogs)
+            m_dialogs->setHeld(true);
         m_welcome->open();
+        m_welcome->activateWindow();
+    }
 }
 
 } // namespace orvella

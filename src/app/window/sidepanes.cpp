@@ -8,6 +8,7 @@
 #include "app/ai/historyview.h"
 #include "app/ai/tunepanel.h"
 #include "app/context/windowcontext.h"
+#include "app/editing/keptreview.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/window/detailcolumn.h"
@@ -19,11 +20,13 @@
 #include <QPointer>
 #include <QTimeZone>
 
+#include <memory>
+
 namespace orvella {
 
 namespace {
 
-QWidget *makeAIPane(DetailColumn &column)
+QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kept)
 {
     const WindowContext &ctx = column.context();
     MainWindowState &state = column.state();
@@ -42,10 +45,12 @@ QWidget *makeAIPane(DetailColumn &column)
     pane->setBriefedTasks(&state.briefedTasks());
     pane->setInboxPane([&ctx](QWidget *parent) { return new SharedInboxPane(ctx, parent); });
     pane->setReviewPane(
-        [&ctx](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {
-            return new ReviewPane(
+        [&ctx, kept](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {
+            auto *review = new ReviewPane(
                 ctx, proposal, [onLater = std::move(onLater)](const std::optional<QDateTime> &) { onLater(); },
                 lead, parent);
+            review->keepChoicesIn(kept);
+            return review;
         });
     pane->setCreditsPanel([&ctx](QWidget *parent) { return new CreditsPanel(ctx, parent); });
     pane->setTunePanel([&ctx](QWidget *parent) { return new TunePanel(ctx, parent); });
@@ -92,7 +97,11 @@ void installSidePanes(DetailColumn &column)
     column.setPaneFactory(PaneScreen::Connections, [](DetailColumn &host) {
         return new ConnectionsWindow(host.context(), host.context().router.connectionsAnchor());
     });
-    column.setPaneFactory(PaneScreen::AI, makeAIPane);
+    // The pane goes while another covers it; what the user decided in its
+    // review stays for the window's life, until the update changes.
+    column.setPaneFactory(PaneScreen::AI, [kept = std::make_shared<KeptReview>()](DetailColumn &host) {
+        return makeAIPane(host, kept);
+    });
 }
 
 } // namespace orvella

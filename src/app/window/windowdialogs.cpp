@@ -61,8 +61,19 @@ bool WindowDialogs::isDue(Kind kind) const
     return false;
 }
 
+void WindowDialogs::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (!held)
+        update();
+}
+
 void WindowDialogs::update()
 {
+    if (!m_current && m_held)
+        return;
     if (m_current) {
         if (isDue(m_currentKind)) {
             refreshTexts();
@@ -130,6 +141,7 @@ void WindowDialogs::open(Kind kind)
     refreshTexts();
     connect(dialog, &QDialog::finished, this, [this, kind] { finished(kind); });
     dialog->open();
+    dialog->activateWindow();
 }
 
 void WindowDialogs::refreshTexts()
@@ -174,6 +186,7 @@ void WindowDialogs::finished(Kind kind)
         m_state.setLimitReason(std::nullopt);
     // The next dialog opens once this one has gone.
     QTimer::singleShot(0, this, &WindowDialogs::update);
+    Q_EMIT closed();
 }
 
 } // namespace orvella

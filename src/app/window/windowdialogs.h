@@ -32,6 +32,14 @@ public:
     AlertDialog *current() const { return m_current; }
     std::optional<Kind> currentKind() const;
 
+    // While another question of the window is up (the welcome), none of
+    // these opens: one dialog at a time, the one on screen with the keyboard.
+    void setHeld(bool held);
+
+Q_SIGNALS:
+    // The dialog on screen went; another question may come up.
+    void closed();
+
 private:
     bool isDue(Kind kind) const;
     void update();
@@ -45,6 +53,7 @@ private:
     QWidget *m_window;
     QPointer<AlertDialog> m_current;
     Kind m_currentKind = Kind::Conflict;
+    bool m_held = false;
 };
 
 } // namespace orvella

@@ -17,6 +17,7 @@
 #include "x11testmain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -186,6 +187,45 @@ private Q_SLOTS:
                  qPrintable(windowProperty(id, u"_NET_WM_WINDOW_TYPE"_s)));
         QVERIFY2(windowProperty(id, u"WM_TRANSIENT_FOR"_s).contains(u"window id"_s),
                  qPrintable(windowProperty(id, u"WM_TRANSIENT_FOR"_s)));
+    }
+
+    // At start a conflict to answer and the welcome both wait: they come one
+    // at a time, and the one on screen has the keyboard, so Tab and Return
+    // work in it without the user first finding it with the mouse.
+    void oneQuestionAtATimeWithTheKeyboard()
+    {
+        fixture.service->account().onboarded = false;
+        Store &store = fixture.signedInStore();
+        // An edit made offline while the service's copy moved on.
+        StoreTestAccess::setOffline(store, true);
+        finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+        fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+        fixture.service->list().bump();
+        fixture.clock.advance(60);
+        finish(store.sync());
+        QVERIFY(store.pendingConflict());
+        MainWindow &window = showMainWindow(fixture, snapshot, built);
+        QTRY_VERIFY(store.needsWelcome().has_value());
+        const auto shown = [&] {
+            QList<QWidget *> up;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top != built && top->isVisible() && qobject_cast<QDialog *>(top))
+                    up << top;
+            return up;
+        };
+        AlertDialog *conflict = nullptr;
+        QTRY_VERIFY((conflict = window.dialogs()->current()) && conflict->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), conflict);
+        QCOMPARE(shown(), QList<QWidget *> {conflict});
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(conflict->isAncestorOf(QApplication::focusWidget()));
+        StoreTestAccess::setOffline(store, false);
+        conflict->findChild<QPushButton *>(u"keepMine"_s)->click();
+        QTRY_VERIFY(window.welcomeSheet()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), window.welcomeSheet());
+        QCOMPARE(shown(), QList<QWidget *> {window.welcomeSheet()});
+        QVERIFY(requestsSettled(fixture));
     }
 };
 

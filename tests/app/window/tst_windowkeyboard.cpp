@@ -702,13 +702,17 @@ private Q_SLOTS:
         QVERIFY(!struck(2));
         QVERIFY(!anyResolution());
 
-        // Return in a proposed title answers the update, with the line struck above.
+        // Return in a proposed title finishes it and gives the keyboard back
+        // to its line; the update stays unanswered until its button.
         QWidget *title = lines->indexWidget(lines->model()->index(0, 0));
         QVERIFY(title);
         title->setFocus(Qt::TabFocusReason);
         QTest::keyClick(title, Qt::Key_Return);
-        QTRY_VERIFY(anyResolution());
-        QTRY_VERIFY(!fixture.store->proposal());
+        QTRY_COMPARE(QApplication::focusWidget(), lines);
+        QCOMPARE(lines->currentIndex().row(), 0);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(!anyResolution());
+        QVERIFY(fixture.store->proposal());
     }
 
     // Tab through a proposed title is no edit; Accept answers the update and
@@ -1861,8 +1865,9 @@ private Q_SLOTS:
         QCOMPARE(store.needsWelcome(), std::optional(false));
     }
 
-    // "Send to…" from the keyboard: every stop both ways, Return from the
-    // closed picker sends as from the note, Escape closes without sending.
+    // "Send to…" from the keyboard: every stop both ways, Escape closes
+    // without sending, Return on the closed picker sends nothing and Space
+    // on Send sends.
     void theSendPopoverByKeyboard()
     {
         fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
@@ -1902,6 +1907,10 @@ private Q_SLOTS:
         tabInto(picker);
         QTRY_COMPARE(QApplication::focusWidget(), picker);
         QTest::keyClick(picker, Qt::Key_Enter, Qt::KeypadModifier);
+        auto *send = popover->findChild<QPushButton *>(u"send"_s);
+        tabInto(send);
+        QTRY_COMPARE(QApplication::focusWidget(), send);
+        QTest::keyClick(send, Qt::Key_Space);
         QTRY_COMPARE(fixture.service->people().sent.size(), 1);
     }
 

@@ -205,6 +205,11 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const ListRow *row = current.isValid() ? &m_model->row(current.row()) : nullptr;
+        // A key held down since before the list had the keyboard (on the
+        // editor's "Mark as done", whose row then left) acts on no row here.
+        const bool rowKey = isDefaultKey(*key) || key->key() == Qt::Key_Delete;
+        if (rowKey && key->isAutoRepeat())
+            return true;
         if (row && row->item && isDefaultKey(*key)) {
             Q_EMIT editRequested();
             return true;

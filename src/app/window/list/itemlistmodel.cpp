@@ -179,6 +179,7 @@ void ItemListModel::reorder(QList<ListRow> rows, const RowPositions &positions, 
         changed[std::size_t(i)] =
             !m_rows.at(i).hasKeyOf(rows.at(i)) || !sameRow(m_rows.at(i), rows.at(i), items);
     takeChangedRows(std::move(rows), changed);
+    Q_EMIT rowsReordered();
 }
 
 void ItemListModel::takeChangedRows(QList<ListRow> rows, const std::vector<bool> &changed)

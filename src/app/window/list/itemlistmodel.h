@@ -40,6 +40,13 @@ public:
 
     void setRows(QList<ListRow> rows, Items items = Items::MayHaveChanged);
 
+Q_SIGNALS:
+    // Rows kept their heights but changed places, told to the view as
+    // changed data only (a tick moving a row among the done ones), so the
+    // view lays nothing out again. A screen reader's cells, which hold their
+    // row numbers, must hear of the move.
+    void rowsReordered();
+
 private:
     // Every row shown goes and every row given comes: one of the two is empty.
     void replaceAll(QList<ListRow> rows);

@@ -29,6 +29,31 @@ ItemListView::ItemListView(QWidget *parent)
     m_empty->hide();
 }
 
+void ItemListView::setModel(QAbstractItemModel *model)
+{
+    if (auto *before = qobject_cast<ItemListModel *>(this->model()))
+        disconnect(before, &ItemListModel::rowsReordered, this, nullptr);
+    KeyboardListView::setModel(model);
+    if (auto *rows = qobject_cast<ItemListModel *>(model))
+        connect(rows, &ItemListModel::rowsReordered, this, &ItemListView::tellReaderOfMoves);
+}
+
+void ItemListView::tellReaderOfMoves()
+{
+    if (!QAccessible::isActive())
+        return;
+    // The reader's cells are made afresh, each on the row it names now; the
+    // row under the keyboard, which may have moved, is said again.
+    QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&reset);
+    const QModelIndex current = currentIndex();
+    if (hasFocus() && current.isValid()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 void ItemListView::setEmptyShown(bool shown)
 {
     m_empty->setVisible(shown);

@@ -26,6 +26,8 @@ public:
     // top is again where it was; when it went, the scroll position stays.
     void keepingTopRow(const std::function<void()> &change);
 
+    void setModel(QAbstractItemModel *model) override;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -35,6 +37,7 @@ protected:
 
 private:
     void placeEmptyState();
+    void tellReaderOfMoves();
 
     EmptyStateView *m_empty;
 };

@@ -127,13 +127,6 @@ private Q_SLOTS:
                                                  {u"id"_s, u"sh-1"_s},
                                                  {u"agree"_s, false}}
                                  << QString() << QString();
-        QTest::newRow("Accept with Space") << 0 << 0
-                                           << QJsonObject {{u"action"_s, u"accept"_s}, {u"id"_s, u"sh-2"_s}}
-                                           << u"Book the room"_s << u"space"_s;
-        QTest::newRow("Mark it done with Return")
-            << 2 << 0
-            << QJsonObject {{u"action"_s, u"completion"_s}, {u"id"_s, u"sh-1"_s}, {u"agree"_s, true}}
-            << u"Send the invoice"_s << u"return"_s;
         QTest::newRow("Not yet from the Menu key's menu")
             << 2 << 1
             << QJsonObject {{u"action"_s, u"completion"_s}, {u"id"_s, u"sh-1"_s}, {u"agree"_s, false}}
@@ -310,11 +303,6 @@ private:
         QVERIFY(focused != unfocused);
         cards->setFocus(Qt::TabFocusReason);
 
-        if (how == u"space" || how == u"return") {
-            QCOMPARE(button, 0);
-            QTest::keyClick(cards, how == u"space" ? Qt::Key_Space : Qt::Key_Return);
-            return;
-        }
         if (how == u"menu") {
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), cards->mapToGlobal(QPoint()));
             QCoreApplication::sendEvent(cards->viewport(), &event);

@@ -1,0 +1,667 @@
+// The explorer: random sequences of presses through the window the program
+// builds, against the stand-in, on an X server under a window manager and
+// with a screen reader's bridge up. A seed chooses each step: a click on a
+// control, a row, a card or a line (now and then a double-click), a key
+// (Tab, Shift+Tab, Return, Space, Escape, Delete, arrows, Page keys, the
+// Menu key, Ctrl+N, letters), a pane opened or closed, or a reply that
+// arrives meanwhile (a new update, a briefing, a task sent by someone, a
+// change made on another device). After every step:
+// - each request the service received names what the user was looking at
+//   when the press began (the row with the keyboard, the item in the
+//   editor, the row, card or line pressed), and asks what the control
+//   pressed or holding the keyboard offers;
+// - text typed into the editor, the new-task form, a review's title or the
+//   Send to popover's note is still there unless the user let it go
+//   (Revert, Cancel, Escape, "Later", or the popover closed);
+// - the screen reader's cell for the row with the keyboard names that row.
+//
+// ORVELLA_EXPLORE_SEEDS seeds (5) run from ORVELLA_EXPLORE_FIRST_SEED (6),
+// ORVELLA_EXPLORE_STEPS steps (300) each; ORVELLA_EXPLORE_SEED=<n> replays one
+// seed, printing its steps as it goes. A failing seed prints its steps and
+// the line that replays it; ORVELLA_EXPLORE_KEEP_GOING=1 runs the others
+// too and lists every failing seed.
+
+#include "explorerwatch.h"
+#include "app/account/sharedinboxpane.h"
+#include "app/ai/aipanetab.h"
+#include "app/context/panerouter.h"
+#include "app/window/detailcolumn.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mainwindowstate.h"
+#include "mainwindowtesting.h"
+#include "shownmainwindow.h"
+#include "x11testmain.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <memory>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int setting(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
+QJsonObject newItem(const QString &title)
+{
+    return {{u"title"_s, title},         {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+            {u"priority"_s, u"medium"_s}, {u"links"_s, QJsonArray {}}};
+}
+
+// Text typed into a field that keeps it, and where to find it again.
+struct Typed
+{
+    enum class Kind { Editor, Draft, Review, Note };
+    Kind kind;
+    QString text;
+    QPointer<QWidget> field;
+    QString subject; // the item in the editor; the update reviewed
+    QString line; // the review's line
+};
+
+} // namespace
+
+class TestWindowExplorer : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+    QRandomGenerator random;
+    QStringList steps;
+    QList<Typed> typed;
+    QSet<QString> deleted;
+    // A menu, question or popover a step opened, with what the user looked at then.
+    QList<QPair<QPointer<QWidget>, Looking>> asked;
+    int proposals = 0;
+
+    template<typename T>
+    T *pick(const QList<T *> &from)
+    {
+        return from.isEmpty() ? nullptr : from.at(qsizetype(random.bounded(quint32(from.size()))));
+    }
+
+    // Where a click or key can land now: a popup that is up, else a modal
+    // question, else the main window.
+    QWidget *reachableWindow() const
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup;
+        if (QWidget *modal = QApplication::activeModalWidget())
+            return modal;
+        return built;
+    }
+
+    template<typename W>
+    QList<W *> reachable() const
+    {
+        QList<W *> found;
+        QWidget *window = reachableWindow();
+        if (!window)
+            return found;
+        for (W *widget : window->findChildren<W *>())
+            if (widget->isVisible() && widget->isEnabled() && !widget->visibleRegion().isEmpty())
+                found << widget;
+        return found;
+    }
+
+    void settle()
+    {
+        // Each answer may start the next request (a keyring read, then the
+        // call): quiet means no reply outstanding over a few turns of the loop.
+        int quiet = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (quiet < 4 && waited.elapsed() < 20000) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const bool busy = !fixture.session->findChildren<QNetworkReply *>().isEmpty();
+            quiet = busy ? 0 : quiet + 1;
+        }
+    }
+
+    Looking lookingNow()
+    {
+        Looking now;
+        if (auto *column = built->findChild<ItemListColumn *>()) {
+            QAbstractItemView *list = column->listView();
+            if (std::optional<QString> id = itemAtRow(list, list->currentIndex().row()))
+                now.items << *id;
+        }
+        for (ItemDetail *editor : built->findChildren<ItemDetail *>())
+            if (editor->isVisible() && editor->item())
+                now.items << editor->item()->id();
+        for (ReviewPane *review : built->findChildren<ReviewPane *>())
+            if (review->isVisible())
+                now.reviews << review->proposal().createdAtRaw.value_or(QString());
+        for (PeopleRowList *cards : built->findChildren<PeopleRowList *>())
+            if (cards->isVisible() && cards->hasFocus() && cards->currentIndex().isValid())
+                now.cards << cards->rows().at(cards->currentIndex().row()).id;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *popover = qobject_cast<SendTaskPopover *>(top); popover && popover->isVisible())
+                if (auto *picker = popover->findChild<QComboBox *>(u"picker"_s))
+                    now.people << picker->currentData().toString();
+        asked.removeIf([](const auto &entry) { return !entry.first || !entry.first->isVisible(); });
+        for (const auto &entry : std::as_const(asked))
+            now.add(entry.second);
+        return now;
+    }
+
+    // A click on a control of the window (or of what is up over it).
+    void clickControl(Looking &looking, Offer &offer)
+    {
+        static const QRegularExpression leaves(u"sign out|delete account|disconnect|revoke|quit|settings"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+        QList<QAbstractButton *> buttons = reachable<QAbstractButton>();
+        buttons.removeIf([](QAbstractButton *button) {
+            return leaves.match(button->text()).hasMatch() || leaves.match(button->toolTip()).hasMatch();
+        });
+        QAbstractButton *button = pick(buttons);
+        if (!button)
+            return;
+        const bool twice = random.bounded(8) == 0;
+        steps << (twice ? u"double-click "_s : u"click "_s) + named(button);
+        offer = offerOf(button, true);
+        if (twice)
+            QTest::mouseDClick(button, Qt::LeftButton, {}, button->rect().center());
+        else
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        (void)looking;
+    }
+
+    // A click on a row, card or line of a painted list.
+    void clickRow(Looking &looking, Offer &offer)
+    {
+        QList<QAbstractItemView *> views = reachable<QAbstractItemView>();
+        views.removeIf([](QAbstractItemView *view) { return view->model() == nullptr || view->model()->rowCount() == 0; });
+        QAbstractItemView *view = pick(views);
+        if (!view)
+            return;
+        QWidget *port = view->viewport();
+        const QRect shown = port->visibleRegion().boundingRect();
+        if (shown.width() < 2 || shown.height() < 2)
+            return;
+        const QPoint at(shown.left() + int(random.bounded(shown.width())),
+                        shown.top() + int(random.bounded(shown.height())));
+        const QModelIndex index = view->indexAt(at);
+        if (std::optional<QString> id = itemAtRow(view, index.row()))
+            looking.items << *id;
+        if (auto *cards = qobject_cast<PeopleRowList *>(view); cards && index.isValid())
+            looking.cards << cards->rows().at(index.row()).id;
+        offer = offerOf(view, true, index.row());
+        const int how = int(random.bounded(10));
+        steps << (how == 0 ? u"double-click"_s : how == 1 ? u"right-click"_s : u"click"_s) + u" row "_s +
+                QString::number(index.row()) + u" at "_s + QString::number(at.x()) + u","_s +
+                QString::number(at.y()) + u" of "_s + named(view);
+        if (how == 0)
+            QTest::mouseDClick(port, Qt::LeftButton, {}, at);
+        else if (how == 1) {
+            QTest::mousePress(port, Qt::RightButton, {}, at);
+            QTest::mouseRelease(port, Qt::RightButton, {}, at);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+            QApplication::sendEvent(port, &menu);
+        } else
+            QTest::mouseClick(port, Qt::LeftButton, {}, at);
+    }
+
+    QWidget *keyTarget() const
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup;
+        return QApplication::focusWidget();
+    }
+
+    void pressKey(Offer &offer)
+    {
+        struct Key
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char16_t *name;
+        };
+        static const Key keys[] = {
+            {Qt::Key_Tab, Qt::NoModifier, u"Tab"},          {Qt::Key_Backtab, Qt::ShiftModifier, u"Shift+Tab"},
+            {Qt::Key_Return, Qt::NoModifier, u"Return"},    {Qt::Key_Space, Qt::NoModifier, u"Space"},
+            {Qt::Key_Escape, Qt::NoModifier, u"Escape"},    {Qt::Key_Delete, Qt::NoModifier, u"Delete"},
+            {Qt::Key_Up, Qt::NoModifier, u"Up"},            {Qt::Key_Down, Qt::NoModifier, u"Down"},
+            {Qt::Key_Left, Qt::NoModifier, u"Left"},        {Qt::Key_Right, Qt::NoModifier, u"Right"},
+            {Qt::Key_PageUp, Qt::NoModifier, u"Page Up"},   {Qt::Key_PageDown, Qt::NoModifier, u"Page Down"},
+            {Qt::Key_Menu, Qt::NoModifier, u"Menu"},        {Qt::Key_N, Qt::ControlModifier, u"Ctrl+N"},
+            {Qt::Key_Tab, Qt::NoModifier, u"Tab"},          {Qt::Key_Return, Qt::NoModifier, u"Return"},
+            {Qt::Key_Space, Qt::NoModifier, u"Space"},      {Qt::Key_Down, Qt::NoModifier, u"Down"},
+        };
+        const Key &chosen = keys[random.bounded(quint32(std::size(keys)))];
+        QWidget *target = keyTarget();
+        steps << QString::fromUtf16(chosen.name) + u" on "_s + named(target);
+        if (!target)
+            return;
+        offer = offerOf(target, false);
+        QTest::keyClick(target, chosen.key, chosen.modifiers);
+        if (chosen.key == Qt::Key_Menu) {
+            // A real keyboard's Menu key also asks for the context menu.
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && !QApplication::activePopupWidget()) {
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), focus->mapToGlobal(QPoint()));
+                QApplication::sendEvent(focus, &menu);
+            }
+        }
+    }
+
+    void typeWords(Offer &offer)
+    {
+        static const QString words[] = {u"Can you take this?"_s, u"Robin, please"_s, u"Q"_s, u"draft two"_s,
+                                        u"x"_s};
+        const QString &text = words[random.bounded(quint32(std::size(words)))];
+        QWidget *target = keyTarget();
+        steps << u"type \""_s + text + u"\" on "_s + named(target);
+        if (!target)
+            return;
+        offer = offerOf(target, false);
+        const std::optional<Typed> kept = keeperOf(target, text);
+        QTest::keyClicks(target, text);
+        if (kept)
+            typed << *kept;
+    }
+
+    // The field `target` is when it keeps what is typed, as the checks find it again.
+    std::optional<Typed> keeperOf(QWidget *target, const QString &text) const
+    {
+        const bool field = qobject_cast<QLineEdit *>(target) || qobject_cast<QTextEdit *>(target) ||
+            qobject_cast<QPlainTextEdit *>(target);
+        if (!field)
+            return std::nullopt;
+        if (auto *editor = enclosing<ItemDetail>(target); editor && editor->item())
+            return Typed {Typed::Kind::Editor, text, target, editor->item()->id(), {}};
+        if (enclosing<DraftPane>(target))
+            return Typed {Typed::Kind::Draft, text, target, {}, {}};
+        if (enclosing<SendTaskPopover>(target))
+            return Typed {Typed::Kind::Note, text, target, {}, {}};
+        if (auto *title = qobject_cast<SuggestionTitleEdit *>(target)) {
+            auto *review = enclosing<ReviewPane>(title);
+            auto *lines = enclosing<QAbstractItemView>(title);
+            if (!review || !lines)
+                return std::nullopt;
+            const QModelIndex index = lines->indexAt(title->geometry().center());
+            const auto *rows = qobject_cast<const SuggestionRowModel *>(lines->model());
+            const SuggestionRow *row = rows ? rows->rowAt(index) : nullptr;
+            if (!row)
+                return std::nullopt;
+            return Typed {Typed::Kind::Review, text, target, review->proposal().createdAtRaw.value_or(QString()),
+                          row->id};
+        }
+        return std::nullopt;
+    }
+
+    static QString fieldText(const QWidget *field)
+    {
+        if (const auto *line = qobject_cast<const QLineEdit *>(field))
+            return line->text();
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+            return plain->toPlainText();
+        if (const auto *rich = qobject_cast<const QTextEdit *>(field))
+            return rich->toPlainText();
+        return {};
+    }
+
+    // The user lets typed text go by answering its form: a key that
+    // submits or leaves it, a button of its own screen, or the update
+    // going; what is dropped otherwise is a fault.
+    void forgetAnswered(const QString &step, const QList<RecordedRequest> &requests)
+    {
+        const bool answeringKey = step.startsWith(u"Return"_s) || step.startsWith(u"Escape"_s) ||
+            step.startsWith(u"Space"_s);
+        typed.removeIf([&](const Typed &entry) {
+            switch (entry.kind) {
+            case Typed::Kind::Note:
+                return !entry.field || !entry.field->isVisible();
+            case Typed::Kind::Draft:
+                return !entry.field || answeringKey || step.contains(u"DraftPane"_s) ||
+                    step.contains(u"Ctrl+N"_s);
+            case Typed::Kind::Editor:
+                if (!entry.field || answeringKey || step.contains(u"'revert'"_s, Qt::CaseInsensitive) ||
+                    step.contains(u"Revert"_s))
+                    return true;
+                for (const RecordedRequest &request : requests)
+                    if (request.procedure() == u"updateItem" || request.procedure() == u"softDelete" ||
+                        request.procedure() == u"setItemStatus")
+                        return true;
+                return false;
+            case Typed::Kind::Review: {
+                if (step.contains(u"Later"_s) || !fixture.store->proposal() ||
+                    fixture.store->proposal()->createdAtRaw.value_or(QString()) != entry.subject)
+                    return true;
+                for (const RecordedRequest &request : requests)
+                    if (request.procedure() == u"resolveProposal")
+                        return true;
+                return false;
+            }
+            }
+            return true;
+        });
+    }
+
+    QStringList droppedText()
+    {
+        QStringList faults;
+        for (const Typed &entry : std::as_const(typed)) {
+            switch (entry.kind) {
+            case Typed::Kind::Editor: {
+                auto *editor = enclosing<ItemDetail>(entry.field);
+                if (!editor || !editor->isVisible() || !editor->item() || editor->item()->id() != entry.subject)
+                    break;
+                if (!fieldText(entry.field).contains(entry.text))
+                    faults << u"the editor dropped \""_s + entry.text + u"\" typed into "_s + named(entry.field);
+                break;
+            }
+            case Typed::Kind::Draft:
+            case Typed::Kind::Note:
+                if (entry.field->isVisible() && !fieldText(entry.field).contains(entry.text))
+                    faults << u"\""_s + entry.text + u"\" typed into "_s + named(entry.field) + u" is gone"_s;
+                break;
+            case Typed::Kind::Review:
+                for (ReviewPane *review : built->findChildren<ReviewPane *>()) {
+                    if (!review->isVisible() || review->proposal().createdAtRaw.value_or(QString()) != entry.subject)
+                        continue;
+                    // Typed into the field shown now, or handed to the review once the field went.
+                    const std::optional<QString> kept = review->review().edit(entry.line);
+                    const bool there = (entry.field && entry.field->isVisible() &&
+                                        fieldText(entry.field).contains(entry.text)) ||
+                        (kept && kept->contains(entry.text));
+                    if (!there)
+                        faults << u"the review dropped \""_s + entry.text + u"\" typed as the title of line "_s +
+                                entry.line;
+                }
+                break;
+            }
+        }
+        return faults;
+    }
+
+    void switchPane()
+    {
+        const QList<std::optional<PaneScreen>> screens {std::nullopt, PaneScreen::AI, PaneScreen::AI,
+                                                        PaneScreen::People, PaneScreen::Rules};
+        const std::optional<PaneScreen> screen = screens.at(qsizetype(random.bounded(quint32(screens.size()))));
+        steps << u"pane "_s + (screen ? QString::number(int(*screen)) : u"closed"_s);
+        fixture.router->setScreen(screen);
+        if (screen == PaneScreen::AI && random.bounded(2) == 0) {
+            built->state().setAiTab(AIPaneTab::Updates);
+            steps.last() += u", Updates"_s;
+        }
+    }
+
+    void offerUpdate()
+    {
+        ++proposals;
+        QJsonArray deltas;
+        deltas.append(QJsonObject {{u"kind"_s, u"add"_s}, {u"item"_s, newItem(u"Draft the plan "_s + QString::number(proposals))}});
+        deltas.append(QJsonObject {{u"kind"_s, u"add"_s}, {u"item"_s, newItem(u"Reply to Dana"_s)}});
+        const QList<QJsonObject> items = fixture.service->list().items();
+        if (!items.isEmpty()) {
+            const QJsonObject target = items.at(qsizetype(random.bounded(quint32(items.size()))));
+            deltas.append(QJsonObject {{u"kind"_s, u"complete"_s}, {u"item_id"_s, target.value(u"id"_s)}});
+        }
+        fixture.service->list().setProposal(QJsonObject {
+            {u"created_at"_s, u"2026-03-14T09:%1:00Z"_s.arg(proposals % 60, 2, 10, QChar(u'0'))},
+            {u"agent"_s, u"Helper"_s},
+            {u"deltas"_s, deltas}});
+        finish(StoreTestAccess::refreshProposal(*fixture.store));
+    }
+
+    void replyMeanwhile()
+    {
+        StandInList &list = fixture.service->list();
+        switch (random.bounded(4)) {
+        case 0:
+            steps << u"reply: a new update"_s;
+            offerUpdate();
+            return;
+        case 1:
+            steps << u"reply: a task sent by Robin"_s;
+            fixture.service->people().seedIncoming(u"Robin Vale"_s, newItem(u"Look at the draft"_s), list.now());
+            return;
+        case 2: {
+            steps << u"reply: a briefing"_s;
+            const QList<QJsonObject> items = list.items();
+            const QString id = items.isEmpty() ? u"i-gone"_s : items.first().value(u"id"_s).toString();
+            fixture.service->briefings().seed(
+                QJsonObject {{u"items_sent"_s, 1},
+                             {u"body"_s, QJsonObject {{u"headline"_s, u"One thing waits."_s},
+                                                      {u"chase"_s, QJsonArray {QJsonObject {{u"item_id"_s, id},
+                                                                                            {u"why"_s, u"Waiting."_s}}}}}}},
+                list.now());
+            return;
+        }
+        default: {
+            steps << u"reply: a change made on another device"_s;
+            list.seedItem(newItem(u"Added elsewhere "_s + QString::number(random.bounded(100))));
+            list.bump();
+            finish(fixture.store->refresh());
+            return;
+        }
+        }
+    }
+
+    QString step()
+    {
+        Looking looking = lookingNow();
+        Offer offer;
+        QSet<QWidget *> before;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                before << top;
+        const qsizetype requestsBefore = fixture.service->requests().size();
+        const qsizetype stepsBefore = steps.size();
+        switch (random.bounded(20)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            clickControl(looking, offer);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            clickRow(looking, offer);
+            break;
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            pressKey(offer);
+            break;
+        case 14:
+        case 15:
+            typeWords(offer);
+            break;
+        case 16:
+            switchPane();
+            break;
+        case 17:
+            replyMeanwhile();
+            break;
+        default:
+            pressKey(offer);
+            break;
+        }
+        if (steps.size() == stepsBefore)
+            steps << u"nothing there to press"_s;
+        settle();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !before.contains(top) && top != built)
+                asked.append({top, looking});
+
+        const QList<RecordedRequest> all = fixture.service->requests();
+        const QList<RecordedRequest> made = all.mid(requestsBefore);
+        QStringList faults;
+        for (const RecordedRequest &request : made) {
+            const QString fault = judge(request, looking, offer, deleted);
+            if (!fault.isEmpty())
+                faults << fault;
+            if (request.procedure() == u"softDelete")
+                deleted << request.args().at(1).toString();
+        }
+        forgetAnswered(steps.isEmpty() ? QString() : steps.last(), made);
+        faults << droppedText();
+        if (const QString reader = readerMismatch(); !reader.isEmpty())
+            faults << reader;
+        return faults.join(u"; "_s);
+    }
+
+    // One seed's run; its first fault, or nothing.
+    QString explore(quint32 seed, int count, bool loud)
+    {
+        random.seed(seed);
+        steps.clear();
+        typed.clear();
+        deleted.clear();
+        asked.clear();
+        proposals = 0;
+        if (!fixture.prepare(false))
+            return u"the stand-in did not start"_s;
+        StandInList &list = fixture.service->list();
+        const QString now = list.now();
+        for (const char16_t *title :
+             {u"Send the quarterly numbers to Dana", u"Reply to Dana about the venue", u"Book flights",
+              u"Call Ana", u"Buy milk", u"Renew the passport", u"Water the plants", u"File the receipts"})
+            list.seedItem({{u"title"_s, QString::fromUtf16(title)}});
+        list.seedItem({{u"title"_s, u"Already done"_s}, {u"status"_s, u"done"_s}});
+        list.setHideDone(seed % 2 == 1);
+        StandInPeople &people = fixture.service->people();
+        people.seedPerson(u"Dana Ives"_s, true, now);
+        people.seedPerson(u"Robin Vale"_s, false, now);
+        people.seedIncoming(u"Sam"_s, newItem(u"Book the room"_s), now);
+        people.seedReturned(u"Ada"_s, u"Call Ana"_s, list.items().at(3).value(u"id"_s).toString(), now);
+        fixture.signedInStore();
+        offerUpdate();
+        fixture.service->clearRequests();
+        showMainWindow(fixture, snapshot, built, MainWindow::defaultSize);
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
+            return u"the main window did not become active"_s;
+        settle();
+
+        QString fault;
+        for (int i = 0; i < count && fault.isEmpty(); ++i) {
+            fault = step();
+            if (loud)
+                qInfo("%d: %s", i + 1, qPrintable(steps.last()));
+        }
+        if (!fault.isEmpty()) {
+            qInfo("seed %u failed after %lld steps: %s", seed, qlonglong(steps.size()), qPrintable(fault));
+            if (!loud)
+                for (qsizetype i = 0; i < steps.size(); ++i)
+                    qInfo("  %lld: %s", qlonglong(i + 1), qPrintable(steps.at(i)));
+            qInfo("replay: ORVELLA_EXPLORE_SEED=%u ORVELLA_EXPLORE_STEPS=%d", seed, count);
+        }
+        end();
+        return fault;
+    }
+
+    void end()
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != built && top->isVisible())
+                top->close();
+        settle();
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                                  "no accessibility bus: run through run-explorer.sh", 10000);
+        // Kept here, not sent on over the bus: the checks ask Qt's accessible
+        // objects themselves, which follow the events as a reader would.
+        QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+    }
+
+    void pressesActOnlyOnWhatTheUserSees()
+    {
+        const int count = setting("ORVELLA_EXPLORE_STEPS", 300);
+        const int one = setting("ORVELLA_EXPLORE_SEED", 0);
+        // By default the seeds that found a press on another task, a review's
+        // typed titles dropped under another pane, a card answered by Space
+        // and a reader naming another row, before those were mended.
+        const int first = one > 0 ? one : setting("ORVELLA_EXPLORE_FIRST_SEED", 6);
+        const int seeds = one > 0 ? 1 : setting("ORVELLA_EXPLORE_SEEDS", 5);
+        const bool keepGoing = setting("ORVELLA_EXPLORE_KEEP_GOING", 0) > 0;
+        QStringList failed;
+        for (int seed = first; seed < first + seeds; ++seed) {
+            const QString fault = explore(quint32(seed), count, one > 0);
+            if (!fault.isEmpty()) {
+                failed << QString::number(seed) + u": "_s + fault;
+                if (!keepGoing)
+                    break;
+            }
+        }
+        qInfo("explored %d seeds from %d, %d steps each; %lld failed", seeds, first, count, qlonglong(failed.size()));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
+    }
+
+    // A tick moves a row among the done ones: every row the reader has met
+    // keeps naming the task on it, the one under the keyboard too.
+    void theReaderFollowsRowsThatMoved()
+    {
+        QVERIFY(fixture.prepare());
+        Store &store = fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built, MainWindow::defaultSize);
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QAbstractItemView *view = built->findChild<ItemListColumn *>()->listView();
+        store.setSelection(itemNamed(store, u"Book flights"_s)->id());
+        view->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(view->hasFocus() && view->currentIndex().isValid());
+        const auto mismatches = [view] {
+            QStringList wrong;
+            QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0);
+                QString expected = index.data(Qt::AccessibleTextRole).toString();
+                if (expected.isEmpty())
+                    expected = index.data().toString();
+                QAccessibleInterface *cell = table->cellAt(row, 0);
+                if (!cell || cell->text(QAccessible::Name) != expected)
+                    wrong << QString::number(row) + u": "_s + (cell ? cell->text(QAccessible::Name) : u"none"_s);
+            }
+            return wrong;
+        };
+        // The reader meets every row.
+        QCOMPARE(mismatches(), QStringList());
+        finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+        QCOMPARE(mismatches(), QStringList());
+        QCOMPARE(readerMismatch(), QString());
+        QVERIFY(requestsSettled(fixture));
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+};
+
+ORVELLA_X11_TEST_MAIN(TestWindowExplorer)
+#include "tst_windowexplorer.moc"
