@@ -56,7 +56,7 @@ private Q_SLOTS:
         QTest::qWait(1600); // past the first offer's window, inside the second's
         QVERIFY(center.offer().has_value());
         QCOMPARE(center.deleted()->id, u"b"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!center.offer().has_value(), 30000);
+        QTRY_VERIFY(!center.offer().has_value());
         QCOMPARE(changes.count(), 3);
     }
 
