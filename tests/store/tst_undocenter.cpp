@@ -62,13 +62,14 @@ private Q_SLOTS:
 
     void sameOfferAgainIsSilentButRestarts()
     {
-        UndoCenter center(1000ms);
+        // The same margins as above: past the first window, 1.4 s inside the second.
+        UndoCenter center(3000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"Same"_s);
-        QTest::qWait(500);
+        QTest::qWait(1400);
         center.show(u"a"_s, u"Same"_s);
         QCOMPARE(changes.count(), 1);
-        QTest::qWait(750);
+        QTest::qWait(1600);
         QVERIFY(center.offer().has_value());
     }
 
