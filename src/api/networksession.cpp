@@ -1,6 +1,10 @@
 #include "api/networksession.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 
 namespace orvella {
 
@@ -22,6 +26,20 @@ QNetworkAccessManager *NetworkSession::get()
         m_session = std::exchange(m_make, {})();
     }
     return m_session.data();
+}
+
+void endRequestsInFlight(QNetworkAccessManager &session)
+{
+    // An aborted reply's coroutine may delete other replies as it ends.
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply *reply : session.findChildren<QNetworkReply *>())
+        replies.append(reply);
+    for (const QPointer<QNetworkReply> &reply : std::as_const(replies)) {
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace orvella

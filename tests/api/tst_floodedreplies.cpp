@@ -188,7 +188,7 @@ private Q_SLOTS:
         if (!resetPeak())
             QSKIP("this kernel does not let a process reset its peak memory figure");
 
-        const auto finished = finish(call(client, session), 120s);
+        const auto finished = finish(call(client, session));
         const qint64 peak = statusFigure("VmHWM");
 
         const auto error = finished.error<TransportError>();
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(error->description(), u"The service's reply was too large."_s);
         // More than the limit went out before the cut: the reply did flood.
         QVERIFY2(server.sent() > limit, qPrintable(QString::number(server.sent())));
-        QVERIFY(QTest::qWaitFor([&] { return server.finished(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return server.finished(); }, patienceMs));
 
         // AddressSanitizer keeps freed blocks in quarantine (up to 256 MiB)
         // and adds its own shadow of every block, so a sanitized build holds

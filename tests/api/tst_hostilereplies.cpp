@@ -44,8 +44,9 @@ class TestHostileReplies : public QObject
 
     ApiFixture m_fixture;
 
-    // Long enough that a request left to the idle timer would fail the test.
-    static constexpr auto idle = 20s;
+    // Longer than the test's patience: no request here ends by its idle
+    // timer, and one left to it fails the test.
+    static constexpr std::chrono::milliseconds idle = 2 * patience;
 
     QCoro::Task<HttpResponse> sendDirect(QString path, qint64 limit)
     {
@@ -99,19 +100,18 @@ private Q_SLOTS:
         QFETCH(Call, call);
         QFETCH(Ending, ending);
 
-        // The idle timer never runs out on a trickle (a byte every 50 ms, and
-        // seconds of idle allowed even to a busy machine): only the deadline
-        // ends it. A long reply may take its time: only its length ends it.
+        // Neither the idle timer nor, for a long reply, the deadline runs out
+        // within the test's patience: a trickle ends by its deadline alone, a
+        // long reply by its length alone, however busy the machine.
         const bool trickle = ending == Ending::TimedOut;
-        const std::chrono::milliseconds deadline = trickle ? 1500ms : 60s;
+        const std::chrono::milliseconds deadline = trickle ? 1500ms : idle;
         APIClient client(m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(),
-                         5s, deadline);
+                         idle, deadline);
         m_fixture.service->script(method, path, StandInScript::streamed(stream));
 
         QElapsedTimer clock;
         clock.start();
-        // Well inside the 60-s deadline: what ends a long reply is its length.
-        const auto finished = finish(call(client), 50s);
+        const auto finished = finish(call(client));
         const qint64 elapsed = clock.elapsed();
 
         const auto error = finished.error<TransportError>();
@@ -122,15 +122,15 @@ private Q_SLOTS:
             QCOMPARE(error->description(), u"The service's reply was too large."_s);
         else
             QCOMPARE(error->description(), u"The request to the service timed out."_s);
-        // A trickle left to run would last for hours: its 1.5-s deadline ended
-        // it. A reply cut for its length says so above; one read on to the
-        // 60-s deadline would have ended as a time-out instead.
+        // A trickle left to run would last for hours: it ended, so its 1.5-s
+        // deadline ended it, and not before. A reply cut for its length says
+        // so above; one read on would never have ended.
         if (ending == Ending::TimedOut)
-            QVERIFY2(elapsed >= deadline.count() - 100 && elapsed < 20000, qPrintable(QString::number(elapsed)));
+            QVERIFY2(elapsed >= deadline.count() - 100, qPrintable(QString::number(elapsed)));
 
         // The client hung up: the service's stream stopped, well short of
         // anything a client reading on would have taken.
-        QVERIFY(QTest::qWaitFor([&] { return m_fixture.service->runningStreams() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_fixture.service->runningStreams() == 0; }, patienceMs));
         const qint64 limit = method == u"POST"_s ? APIClient::loadReplyLimit : defaultReplyLimit;
         QVERIFY2(m_fixture.service->streamedBytes() < limit + (qint64(16) << 20),
                  qPrintable(QString::number(m_fixture.service->streamedBytes())));
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QFETCH(bool, arrives);
         m_fixture.service->script(u"GET"_s, u"api/store/version"_s, StandInScript::streamed(stream));
 
-        const auto finished = finish(sendDirect(u"api/store/version"_s, 1000), 30s);
+        const auto finished = finish(sendDirect(u"api/store/version"_s, 1000));
         if (arrives) {
             QVERIFY(finished.succeeded());
             QCOMPARE(finished.value->status, 200);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const QByteArray envelope =
             paddedTo(StandInReply::envelope(m_fixture.service->list().document(), 42).body, size);
         m_fixture.service->scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(200, envelope)));
-        const auto loaded = finish(m_fixture.client->loadForSync(), 30s);
+        const auto loaded = finish(m_fixture.client->loadForSync());
         QVERIFY(loaded.succeeded());
         QCOMPARE(loaded.value->version, 42);
         QCOMPARE(loaded.value->document.items.size(), 1);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         const QByteArray version = paddedTo(R"({"version":42})", size);
         m_fixture.service->script(u"GET"_s, u"api/store/version"_s,
                                   StandInScript::respond(StandInReply::text(200, version)));
-        const auto refused = finish(m_fixture.client->version(), 30s);
+        const auto refused = finish(m_fixture.client->version());
         const auto error = refused.error<TransportError>();
         QVERIFY(error);
         QVERIFY(error->isTooLarge());
@@ -196,7 +196,7 @@ private Q_SLOTS:
         m_fixture.service->script(
             u"GET"_s, u"api/store/version"_s,
             StandInScript::respond(StandInReply::text(500, QByteArray(defaultReplyLimit + 1, 'e'))));
-        const auto finished = finish(m_fixture.client->version(), 30s);
+        const auto finished = finish(m_fixture.client->version());
         const auto error = finished.error<TransportError>();
         QVERIFY(error);
         QVERIFY(error->isTooLarge());

@@ -388,8 +388,8 @@ private Q_SLOTS:
         QVERIFY(error);
         QVERIFY(error->isOurTimeout());
         QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
-        // Ended by its own 200-ms time-out: the stand-in would hold it for ever.
-        QVERIFY2(clock.elapsed() >= 150 && clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        // Ended (the stand-in would hold it for ever) by its own 200-ms time-out.
+        QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
     }
 
     void slowReplyWithinTheTimeOutArrives()

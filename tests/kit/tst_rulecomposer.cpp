@@ -523,7 +523,7 @@ private Q_SLOTS:
         m_fixture.service->setDown(serviceDown);
         fillAndCreate(composer, u" PTO "_s, u"Away"_s);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!composer.isBusy(), 10000);
+        QTRY_VERIFY(!composer.isBusy());
         QVERIFY(store.lastError().has_value());
         if (QTest::currentDataTag() == QByteArray("reply that does not decode"))
             QVERIFY2(store.lastError()->startsWith(text), qPrintable(*store.lastError()));

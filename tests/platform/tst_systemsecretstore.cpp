@@ -33,7 +33,7 @@ bool keyringIsRunning()
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    return QTest::qWaitFor([&] { return bus.interface()->isServiceRegistered(secrets).value(); }, 5000);
+    return QTest::qWaitFor([&] { return bus.interface()->isServiceRegistered(secrets).value(); }, patienceMs);
 }
 
 // Counts the keyring's items that carry both texts among their attributes,

@@ -118,7 +118,7 @@ private Q_SLOTS:
                         return output.startsWith("try ") || output.contains("\ntry ") ||
                             driver->state() != QProcess::Running;
                     },
-                    30000));
+                    patienceMs));
             }
             // Waiting runs the event loop, so the stand-in keeps answering.
             QTest::qWait(int(200 + random.bounded(1300)));
@@ -155,7 +155,7 @@ private Q_SLOTS:
                 fewestQueued = *queued;
                 sinceShrunk.restart();
             }
-            QVERIFY2(sinceShrunk.elapsed() < 60000, "the settling run's queue stopped shrinking");
+            QVERIFY2(sinceShrunk.elapsed() < patienceMs, "the settling run's queue stopped shrinking");
         }
         const double settlingSeconds = double(settlingClock.elapsed()) / 1000.0;
         QCOMPARE(settling->exitStatus(), QProcess::NormalExit);

@@ -78,6 +78,8 @@ class TestProofSoak : public QObject
     std::unique_ptr<ListSnapshot> m_snapshot;
     QPointer<QWidget> m_window;
     QRandomGenerator m_random;
+    // What the soak makes at the least, whatever the machine's speed.
+    static constexpr int actionsPerSoakSecond = 5;
     int m_actions = 0;
     int m_reopened = 0;
 
@@ -253,9 +255,12 @@ private Q_SLOTS:
         faults.start();
 
         openWindow();
+        // The soak lasts its time and makes its number of actions, whichever
+        // takes longer: a busy machine makes fewer actions a second, not fewer.
+        const int actions = seconds * actionsPerSoakSecond;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < qint64(seconds) * 1000) {
+        while (clock.elapsed() < qint64(seconds) * 1000 || m_actions < actions) {
             oneAction();
             QTest::qWait(int(5 + m_random.bounded(40)));
         }
@@ -264,23 +269,22 @@ private Q_SLOTS:
         popups.stop();
         if (m_window)
             m_window->close();
-        QTest::qWait(50);
+        QVERIFY(requestsSettled(m_fixture));
         // With the service healthy the queue drains and the copies agree.
         for (int round = 0; round < 10 && (store.queuedEdits() > 0 || store.pendingConflict()); ++round) {
             if (store.pendingConflict())
-                finish(store.resolveConflictKeepingMine(), std::chrono::seconds(30));
+                finish(store.resolveConflictKeepingMine());
             else
-                finish(store.sync(), std::chrono::seconds(30));
+                finish(store.sync());
         }
-        finish(store.refresh(), std::chrono::seconds(30));
-        // A watch still between its checks ends at its next one, its last
-        // read bounded by the client's time-out.
-        store.stopWatchingForBriefing();
-        QTest::qWait(2000);
+        finish(store.refresh());
+        // A briefing watch the driver started runs out its checks and ends
+        // (one it replaced ended at its next check, which came sooner).
+        QTRY_VERIFY(!store.briefingRunning());
+        QVERIFY(requestsSettled(m_fixture));
         qInfo("soak_actions: %d", m_actions);
         qInfo("soak_windows_opened: %d", m_reopened);
         qInfo("soak_service_requests: %lld", qlonglong(m_fixture.service->requests().size()));
-        QVERIFY(m_actions > seconds * 10);
         QCOMPARE(store.queuedEdits(), 0);
         QCOMPARE(store.pendingConflict(), std::nullopt);
         QVERIFY(m_fixture.disk().load().has_value());

@@ -109,14 +109,11 @@ private Q_SLOTS:
     }
 
     // An answer is taken when it comes, not when the budget ends: the budget
-    // here is far longer than any machine takes to answer.
+    // here is longer than the test waits for anything.
     void answerWithinBudget()
     {
         FakeRequest request {100ms};
-        QElapsedTimer clock;
-        clock.start();
-        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 60s, request.call()), 90s);
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 2 * patience, request.call()));
         QCOMPARE(result.value, std::optional(std::optional(draftNamed(u"Drafted"_s))));
         QCOMPARE(request.received, u"buy milk"_s);
         QVERIFY(!request.cancelled);
@@ -131,7 +128,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("answerAfter");
         QTest::addColumn<int>("budget");
         QTest::addColumn<QString>("title");
-        QTest::newRow("in time") << 0 << 30000 << u"Call Ana"_s;
+        QTest::newRow("in time") << 0 << 2 * patienceMs << u"Call Ana"_s;
         QTest::newRow("late") << 800 << 150 << u"Call Ana\nurgent: the flights"_s;
     }
 
@@ -162,12 +159,13 @@ private Q_SLOTS:
 
     void lateAnswerGivesTheWords()
     {
-        FakeRequest request {300s};
+        // An answer that would come long after the test stopped waiting.
+        FakeRequest request {2 * patience};
         QElapsedTimer clock;
         clock.start();
-        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 300ms, request.call()), 60s);
+        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 300ms, request.call()));
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 290 && elapsed < 20000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 290, qPrintable(QString::number(elapsed)));
         QCOMPARE(result.value, std::optional<std::optional<SmartDraft>>(std::in_place));
         QVERIFY(request.cancelled);
         QVERIFY(request.ended);
@@ -185,10 +183,8 @@ private Q_SLOTS:
     {
         QFETCH(FakeRequest::Answer, answer);
         FakeRequest request {100ms, answer};
-        QElapsedTimer clock;
-        clock.start();
-        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 60s, request.call()), 90s);
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        // Ended at all, it ended with the answer and not with the budget.
+        const auto result = finish(SpokenAdd::enrich(u"buy milk"_s, false, 2 * patience, request.call()));
         QCOMPARE(result.value, std::optional<std::optional<SmartDraft>>(std::in_place));
         QVERIFY(!request.cancelled);
     }

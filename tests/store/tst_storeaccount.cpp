@@ -425,7 +425,7 @@ private Q_SLOTS:
         m_fixture.timings.briefingCheck = 5ms;
         Store &store = m_fixture.makeStore(goodToken);
         store.watchForBriefing(std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!store.briefingRunning(), 5000);
+        QTRY_VERIFY(!store.briefingRunning());
         QCOMPARE(requestsTo(u"api/ai/briefing"_s), 24);
         QVERIFY(!store.briefingJustLanded());
     }

@@ -185,7 +185,7 @@ class TestStoreKeepsChoices : public QObject
         default:
             QFAIL("not a scenario of two edits");
         }
-        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(firstCall); }));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(firstCall); }, patienceMs));
         const Item changed = adding ? *shownItemTitled(store, u"Water plants"_s) : *shownItem(store, u"i-1"_s);
         std::unique_ptr<Finished<bool>> second;
         switch (scenario) {
@@ -214,7 +214,7 @@ class TestStoreKeepsChoices : public QObject
             QVERIFY(!shownItem(store, u"i-1"_s)->isDone() && !shownItem(store, u"i-1"_s)->flagged);
         const OfflineSnapshot atTheKill = *m_fixture.disk().load();
         // The stalled request is dropped when its time is up; the kill came before.
-        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done; }, patienceMs));
 
         Store &again = killAndRestart(atTheKill);
         finish(again.sync());
@@ -247,7 +247,8 @@ class TestStoreKeepsChoices : public QObject
             store = &restart();
             service().scriptProcedure(u"setItemStatus"_s, StandInScript::delayBy(400ms).once());
             running = start(store->sync());
-            QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"setItemStatus"_s); }));
+            QVERIFY(
+                QTest::qWaitFor([&] { return calls(service()).contains(u"setItemStatus"_s); }, patienceMs));
         } else {
             StoreTestAccess::setOffline(first, false);
             service().scriptProcedure(u"setItemStatus"_s, reply(503, "busy"));
@@ -261,7 +262,7 @@ class TestStoreKeepsChoices : public QObject
         finish(store->undoDelete(u"i-3"_s));
         QVERIFY(shownItem(*store, u"i-3"_s));
         if (running)
-            QVERIFY(QTest::qWaitFor([&] { return running->done; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return running->done; }, patienceMs));
         // The head goes through at last.
         service().clearScripts();
         finish(store->sync());
@@ -321,11 +322,11 @@ class TestStoreKeepsChoices : public QObject
                 co_await s.setFlagged(i, true);
                 co_return true;
             }(store, *shownItem(store, u"i-1"_s)));
-            QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"updateItem"_s); }));
+            QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"updateItem"_s); }, patienceMs));
             goOffline(store);
             QVERIFY(finish(rename(store, *shownItem(store, u"i-2"_s), u"Call Ana tomorrow"_s)).value.value());
             const OfflineSnapshot atTheKill = *m_fixture.disk().load();
-            QVERIFY(QTest::qWaitFor([&] { return flagging->done; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return flagging->done; }, patienceMs));
             syncing = &killAndRestart(atTheKill);
         }
         finish(syncing->sync());
@@ -345,11 +346,11 @@ class TestStoreKeepsChoices : public QObject
         service().scriptProcedure(u"addItem"_s, StandInScript::stall().once());
         auto adding = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                       LocalID::make()));
-        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }, patienceMs));
         finish(store.toggle(*shownItem(store, u"i-2"_s)));
         QVERIFY(calls(service()).contains(u"load"_s));
         QVERIFY(shownItemTitled(store, u"Water plants"_s));
-        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, patienceMs));
         QVERIFY(adding->value.value());
         QVERIFY(shownItemTitled(store, u"Water plants"_s));
         QCOMPARE(store.queuedEdits(), 1);
@@ -368,9 +369,9 @@ class TestStoreKeepsChoices : public QObject
         service().scriptProcedure(u"addItem"_s, StandInScript::slowlyServed(1500ms).once());
         auto adding = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                       LocalID::make()));
-        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }, patienceMs));
         const OfflineSnapshot atTheKill = *m_fixture.disk().load();
-        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return adding->done; }, patienceMs));
         QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
 
         Store &again = killAndRestart(atTheKill, 2s, 0s);

@@ -370,16 +370,16 @@ private Q_SLOTS:
 
         Finished<void> syncing;
         detail::collect(store.sync(), &syncing);
-        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"load"_s); }));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"load"_s); }, patienceMs));
         Finished<bool> adding;
         detail::collect(
             store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()),
             &adding);
-        QVERIFY(QTest::qWaitFor([&] { return syncing.done; }));
+        QVERIFY(QTest::qWaitFor([&] { return syncing.done; }, patienceMs));
         QCOMPARE(adding.done, editAnsweredFirst);
         // What a kill at this moment would leave on disk.
         const OfflineSnapshot killedHere = *m_fixture.disk().load();
-        QVERIFY(QTest::qWaitFor([&] { return adding.done; }));
+        QVERIFY(QTest::qWaitFor([&] { return adding.done; }, patienceMs));
         QVERIFY(adding.value.value_or(false));
         const auto added = shownItemTitled(store, u"Water plants"_s);
         QVERIFY(added && !LocalID::isLocal(added->id()));
@@ -485,12 +485,12 @@ private Q_SLOTS:
         detail::collect(store.add(u"Call the plumber"_s, {}, {}, Section::Action, {}, Priority::High, {},
                                   LocalID::make()),
                         added.get());
-        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }));
+        QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }, patienceMs));
         QVERIFY(shownItemTitled(store, u"Call the plumber"_s));
         QCOMPARE(itemsTitled(service(), u"Call the plumber"_s), madeThere ? 1 : 0);
         // What a kill at this moment leaves on disk.
         const OfflineSnapshot atTheKill = *m_fixture.disk().load();
-        QVERIFY(QTest::qWaitFor([&] { return added->done; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return added->done; }, patienceMs));
         m_fixture.store.reset();
         m_fixture.disk().save(atTheKill);
 

@@ -636,7 +636,7 @@ private Q_SLOTS:
         StoreTestAccess::announce(store, u"Back online"_s);
         QTest::qWait(1600); // past the first text's time, inside the second's
         QCOMPARE(store.flash(), std::optional(u"Back online"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(store.flash(), std::nullopt, 30000);
+        QTRY_COMPARE(store.flash(), std::nullopt);
         QCOMPARE(changes.count(), 3);
 
         // The text already shown: its time starts again, silently.

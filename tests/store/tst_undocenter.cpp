@@ -56,19 +56,20 @@ private Q_SLOTS:
         QTest::qWait(1600); // past the first offer's window, inside the second's
         QVERIFY(center.offer().has_value());
         QCOMPARE(center.deleted()->id, u"b"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!center.offer().has_value(), 30000);
+        QTRY_VERIFY(!center.offer().has_value());
         QCOMPARE(changes.count(), 3);
     }
 
     void sameOfferAgainIsSilentButRestarts()
     {
-        UndoCenter center(1000ms);
+        // The same margins as above: past the first window, 1.4 s inside the second.
+        UndoCenter center(3000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"Same"_s);
-        QTest::qWait(500);
+        QTest::qWait(1400);
         center.show(u"a"_s, u"Same"_s);
         QCOMPARE(changes.count(), 1);
-        QTest::qWait(750);
+        QTest::qWait(1600);
         QVERIFY(center.offer().has_value());
     }
 

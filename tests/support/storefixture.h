@@ -4,6 +4,7 @@
 // its own and a clock that stands still, made afresh for each test function.
 
 #include "api/keychain.h"
+#include "api/networksession.h"
 #include "fakesecretstore.h"
 #include "manualclock.h"
 #include "standinservice.h"
@@ -103,9 +104,13 @@ struct StoreFixture
         return *store;
     }
 
+    // The store goes first, then whatever it left talking to the stand-in is
+    // ended as the program ends it at quit, so no coroutine outlives the test.
     void stop()
     {
         store.reset();
+        if (session)
+            endRequestsInFlight(*session);
         session.reset();
         service.reset();
         folder.reset();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "patience.h"
+
 #include <QCoroTask>
 #include <QTest>
 
-#include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -60,15 +62,15 @@ QCoro::Task<> collect(QCoro::Task<T> task, Finished<T> *finished)
 } // namespace detail
 
 // Runs the event loop until the task ends (tests only: product code never
-// waits like this). A task still running after `limit` leaves `done` false.
+// waits like this), for as long as the suite's patience allows.
 template<typename T>
-Finished<T> finish(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
+Finished<T> finish(QCoro::Task<T> task)
 {
     auto finished = std::make_unique<Finished<T>>();
     detail::collect(std::move(task), finished.get());
     // The running task points at `finished`: it must not be left behind.
-    if (!QTest::qWaitFor([&] { return finished->done; }, int(limit.count())))
-        qFatal("a task did not finish within its limit");
+    if (!finished->done && !QTest::qWaitFor([&] { return finished->done; }, patienceMs))
+        qFatal("a task did not finish within the suite's patience");
     return std::move(*finished);
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
@@ -73,6 +74,12 @@ int runOrvella(QApplication &app, LaunchRequest request)
         // A redirect never carries the token to another origin.
         network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
         return network.get();
+    });
+    // At quit, once the program's objects below are gone and before the
+    // manager is: requests still under way end, and their coroutines with them.
+    const auto endRequests = qScopeGuard([&network] {
+        if (network)
+            endRequestsInFlight(*network);
     });
     SystemSecretStore systemSecrets;
     SecretStore &secrets = request.secretsOverride ? *request.secretsOverride : systemSecrets;

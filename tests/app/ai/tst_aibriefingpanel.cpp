@@ -42,8 +42,8 @@ private Q_SLOTS:
     {
         panel.reset();
         // Reports still on their way finish before the service and the session go.
-        QTest::qWait(lingering);
-        lingering = 250;
+        if (!requestsSettled(fixture))
+            qWarning("a request to the stand-in was still out when the test ended");
         fixture.stopWindow();
     }
 
@@ -377,7 +377,6 @@ private Q_SLOTS:
             (QStringList {u"OTHER OBSERVATIONS"_s, u"Three of your open tasks wait on Greer."_s, u"Got it"_s,
                           u"A fortnight of work has no dates on it."_s, u"Stop telling me"_s}));
         QVERIFY(sectionTexts(panel->page(), u"records:chase"_s).contains(u"Ignored \u00B7 still open"_s));
-        lingering = 600;
     }
 
     void theNewcomerHintGoesForGood()
@@ -544,7 +543,6 @@ private:
     WindowFixture fixture;
     BriefingSeeds seeds;
     std::unique_ptr<BriefingPanel> panel;
-    int lingering = 250;
 };
 
 ORVELLA_TEST_MAIN(TestBriefingPanel)

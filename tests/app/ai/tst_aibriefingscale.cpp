@@ -73,7 +73,8 @@ private Q_SLOTS:
     void cleanup()
     {
         panel.reset();
-        QTest::qWait(250);
+        if (!requestsSettled(fixture))
+            qWarning("a request to the stand-in was still out when the test ended");
         fixture.stopWindow();
     }
 
@@ -88,7 +89,7 @@ private Q_SLOTS:
         panel->resize(420, 600);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoading(), 60000);
+        QTRY_VERIFY(!panel->isLoading());
         QVERIFY(!panel->grab().isNull());
         const qint64 shown = timer.elapsed();
         const qint64 grown = residentKiB() - before;
@@ -129,7 +130,7 @@ private Q_SLOTS:
         panel->resize(420, 600);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoading(), 60000);
+        QTRY_VERIFY(!panel->isLoading());
         BriefingCardList *list = cardsOf(panel->page(), u"observations"_s);
         QVERIFY(list);
         const BriefingCardDelegate *delegate = list->cardDelegate();
@@ -168,7 +169,7 @@ private Q_SLOTS:
         panel->resize(420, 600);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoading(), 60000);
+        QTRY_VERIFY(!panel->isLoading());
         BriefingCardList *list = cardsOf(panel->page(), u"observations"_s);
         QVERIFY(list);
         const int last = observationCount - 1;

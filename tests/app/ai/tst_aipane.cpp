@@ -65,8 +65,8 @@ private Q_SLOTS:
     void cleanup()
     {
         pane.reset();
-        QTest::qWait(lingering);
-        lingering = 250;
+        if (!requestsSettled(fixture))
+            qWarning("a request to the stand-in was still out when the test ended");
         fixture.stopWindow();
     }
 
@@ -215,7 +215,8 @@ private Q_SLOTS:
             pane->resize(440, 1180);
             pane->show();
             if (!QTest::qWaitFor(
-                    [this] { return pane->briefingPanel() && !pane->briefingPanel()->isLoading(); }))
+                    [this] { return pane->briefingPanel() && !pane->briefingPanel()->isLoading(); },
+                    patienceMs))
                 return {};
             arrange();
             QTest::qWait(20);
@@ -369,7 +370,6 @@ private:
     int peopleShown = 0;
     int reviewsBuilt = 0;
     int creditsBuilt = 0;
-    int lingering = 250;
 };
 
 ORVELLA_TEST_MAIN(TestAIPane)

@@ -4,6 +4,7 @@
 // store that has taken the service's list, and a way to keep its pictures.
 
 #include "app/window/mainwindow.h"
+#include "patience.h"
 #include "taskrunner.h"
 #include "windowfixture.h"
 
@@ -70,7 +71,7 @@ struct MainWindowFixture : WindowFixture
         if (!QTest::qWaitForWindowExposed(window))
             qFatal("the main window did not show");
         if (awaitWelcome && store->hasToken() &&
-            !QTest::qWaitFor([this] { return store->needsWelcome().has_value(); }, 5000))
+            !QTest::qWaitFor([this] { return store->needsWelcome().has_value(); }, patienceMs))
             qFatal("the welcome check did not end");
         return *window;
     }

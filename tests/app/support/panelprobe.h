@@ -2,9 +2,10 @@
 
 // Looking into the AI pane's pages the way a user reads them.
 
+#include "app/ai/briefingcarddelegate.h"
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
-#include "app/ai/briefingcarddelegate.h"
+#include "patience.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -77,7 +78,7 @@ inline bool clickCard(const QWidget *page, const QString &section, const QString
 {
     BriefingCardList *list = cardsOf(page, section);
     const int row = list ? list->cards()->rowOf(target) : -1;
-    if (row < 0 || !QTest::qWaitFor([list] { return list->isVisible(); }))
+    if (row < 0 || !QTest::qWaitFor([list] { return list->isVisible(); }, patienceMs))
         return false;
     const QRect area = list->hitRect(row, CardHit {action, taskId});
     if (area.isEmpty())

@@ -6,7 +6,14 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/overlayholder.h"
+#include "app/window/splitview.h"
+#include "patience.h"
 
+#include <QAbstractAnimation>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSize>
 #include <QTest>
@@ -28,6 +35,40 @@ MainWindow &showMainWindow(Fixture &fixture, std::unique_ptr<ListSnapshot> &snap
     if (!QTest::qWaitForWindowExposed(built))
         qFatal("the main window did not show");
     return *built;
+}
+
+// What a user sees once nothing moves any more: every request answered (and
+// none sent on the loop's next turn), no pane or overlay easing, and the
+// layouts and repaints those asked for done.
+template<typename Fixture>
+bool windowSettled(const Fixture &fixture, const QWidget &window)
+{
+    const auto still = [&] {
+        if (!fixture.session->template findChildren<QNetworkReply *>().isEmpty())
+            return false;
+        for (const SplitView *split : window.findChildren<SplitView *>()) {
+            if (split->isMoving())
+                return false;
+        }
+        for (const OverlayHolder *holder : window.findChildren<OverlayHolder *>()) {
+            if (holder->isMoving())
+                return false;
+        }
+        for (const QAbstractAnimation *animation : window.findChildren<QAbstractAnimation *>()) {
+            if (animation->state() == QAbstractAnimation::Running)
+                return false;
+        }
+        return true;
+    };
+    return QTest::qWaitFor(
+        [&] {
+            if (!still())
+                return false;
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return still();
+        },
+        patienceMs);
 }
 
 } // namespace orvella::testsupport

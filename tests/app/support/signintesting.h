@@ -3,6 +3,7 @@
 // What the sign-in tests share: a signed-out window fixture, and the
 // browser's part of a web sign-in played against the stand-in.
 
+#include "patience.h"
 #include "schemeshots.h"
 #include "taskrunner.h"
 #include "windowfixture.h"
@@ -45,7 +46,7 @@ inline QUrl browse(WindowFixture &fixture, const QUrl &page)
 // Where the browser was last sent, once it has been sent anywhere.
 inline QUrl lastLaunched(WindowFixture &fixture)
 {
-    if (!QTest::qWaitFor([&] { return !fixture.links.launched.isEmpty(); }))
+    if (!QTest::qWaitFor([&] { return !fixture.links.launched.isEmpty(); }, patienceMs))
         return {};
     return fixture.links.launched.last();
 }
@@ -54,10 +55,10 @@ inline QUrl lastLaunched(WindowFixture &fixture)
 // test waits for that, so nothing is still in flight when it tears down.
 inline bool settleSignIn(WindowFixture &fixture)
 {
-    if (!QTest::qWaitFor([&] { return !fixture.service->requestsTo(QStringLiteral("api/usage")).isEmpty(); }))
+    if (!QTest::qWaitFor([&] { return !fixture.service->requestsTo(QStringLiteral("api/usage")).isEmpty(); },
+                         patienceMs))
         return false;
-    QTest::qWait(150);
-    return true;
+    return requestsSettled(fixture);
 }
 
 // Renders `widget` in both schemes to signin-<name>-light.png and -dark.png.

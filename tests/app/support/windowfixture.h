@@ -14,10 +14,13 @@
 #include "fakeappearance.h"
 #include "fakeloginitem.h"
 #include "kit/theme/motiondriver.h"
+#include "patience.h"
 #include "recordinglinkopener.h"
 #include "store/undocenter.h"
 #include "storefixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTest>
@@ -81,12 +84,23 @@ struct WindowFixture : StoreFixture
     }
 };
 
-// Every request under way has had its answer and its reply is gone: only
-// then may the session go, or the coroutines awaiting them would be left
-// suspended for ever.
+// Every request under way has had its answer and its reply is gone, and
+// none follows on the loop's next turn (an answer often sends the next
+// request: an edit's confirming load, a sign-in's figures).
 inline bool requestsSettled(const WindowFixture &fixture)
 {
-    return QTest::qWaitFor([&] { return fixture.session->findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+    const auto noneOut = [&] {
+        return fixture.session->findChildren<QNetworkReply *>().isEmpty();
+    };
+    return QTest::qWaitFor(
+        [&] {
+            if (!noneOut())
+                return false;
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return noneOut();
+        },
+        patienceMs);
 }
 
 } // namespace orvella::testsupport

@@ -85,13 +85,15 @@ class TestDialogFrame : public QObject
         MainWindow &window = showMainWindow(fixture, snapshot, built);
         switch (shown) {
         case Shown::Welcome:
-            if (!QTest::qWaitFor([&] { return window.welcomeSheet() && window.welcomeSheet()->isVisible(); }, 5000))
+            if (!QTest::qWaitFor([&] { return window.welcomeSheet() && window.welcomeSheet()->isVisible(); },
+                                 patienceMs))
                 return nullptr;
             return window.welcomeSheet();
         case Shown::DeleteConfirmation: {
             auto *column = window.findChild<DetailColumn *>();
             fixture.store->setSelection(itemNamed(*fixture.store, u"Buy milk"_s)->id());
-            if (!QTest::qWaitFor([&] { return column->itemDetail() && column->itemDetail()->isVisible(); }, 3000))
+            if (!QTest::qWaitFor([&] { return column->itemDetail() && column->itemDetail()->isVisible(); },
+                                 patienceMs))
                 return nullptr;
             ItemDetail *editor = column->itemDetail();
             auto *remove = editor->findChild<QPushButton *>(u"delete"_s);
@@ -99,8 +101,9 @@ class TestDialogFrame : public QObject
                 return nullptr;
             editor->findChild<QScrollArea *>(u"detailScroller"_s)->ensureWidgetVisible(remove);
             remove->click();
-            if (!QTest::qWaitFor([&] { return editor->deleteConfirmation() && editor->deleteConfirmation()->isVisible(); },
-                                 3000))
+            if (!QTest::qWaitFor(
+                    [&] { return editor->deleteConfirmation() && editor->deleteConfirmation()->isVisible(); },
+                    patienceMs))
                 return nullptr;
             return editor->deleteConfirmation();
         }
@@ -119,7 +122,7 @@ class TestDialogFrame : public QObject
                         dialog = window.dialogs()->current();
                         return dialog && dialog->isVisible() && dialog->objectName() == u"conflictDialog";
                     },
-                    3000))
+                    patienceMs))
                 return nullptr;
             return dialog;
         }
@@ -176,7 +179,7 @@ private Q_SLOTS:
         // may be closed and moved, not resized or maximised. (Openbox keeps
         // minimising for every dialog, whatever the dialog asks.)
         QStringList actions;
-        QTRY_VERIFY_WITH_TIMEOUT((actions = allowedActions(id)).contains(u"_NET_WM_ACTION_CLOSE"_s), 5000);
+        QTRY_VERIFY((actions = allowedActions(id)).contains(u"_NET_WM_ACTION_CLOSE"_s));
         QVERIFY2(actions.contains(u"_NET_WM_ACTION_MOVE"_s), qPrintable(actions.join(u' ')));
         for (const QString &refused : {u"_NET_WM_ACTION_RESIZE"_s, u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s,
                                        u"_NET_WM_ACTION_MAXIMIZE_VERT"_s})

@@ -181,7 +181,8 @@ class TestSmartAddClipboard : public QObject
         owner.start(u"xclip"_s,
                     {u"-selection"_s, selection, u"-quiet"_s, u"-t"_s, target, copied.fileName()});
         const QByteArray name = selection.toUpper().toLatin1();
-        return owner.waitForStarted() && QTest::qWaitFor([&name] { return selectionOwned(name); }, 60000);
+        return owner.waitForStarted() &&
+            QTest::qWaitFor([&name] { return selectionOwned(name); }, patienceMs);
     }
 
     // The field of the built window, empty, with the keyboard in it.
@@ -200,7 +201,7 @@ class TestSmartAddClipboard : public QObject
         }
         fixture.store->setSelection(fixture.store->document().items.first().id());
         auto *column = built->findChild<DetailColumn *>();
-        if (!column || !QTest::qWaitFor([column] { return column->itemDetail() != nullptr; }))
+        if (!column || !QTest::qWaitFor([column] { return column->itemDetail() != nullptr; }, patienceMs))
             return {};
         auto *note = column->itemDetail()->findChild<PlainTextField *>(u"note"_s);
         if (!note)
@@ -231,7 +232,7 @@ class TestSmartAddClipboard : public QObject
                 }
                 return shown != nullptr;
             },
-            30000);
+            patienceMs);
         return opened ? shown : nullptr;
     }
 
@@ -242,7 +243,8 @@ class TestSmartAddClipboard : public QObject
             return false;
         copied.close();
         owner.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-quiet"_s, copied.fileName()});
-        return owner.waitForStarted() && QTest::qWaitFor([] { return selectionOwned("CLIPBOARD"); }, 60000);
+        return owner.waitForStarted() &&
+            QTest::qWaitFor([] { return selectionOwned("CLIPBOARD"); }, patienceMs);
     }
 
     bool buildWindow()
@@ -309,7 +311,7 @@ private Q_SLOTS:
         built->toolbar()->smartAddButton()->click();
         QVERIFY(built->state().smartBusy());
         QVERIFY(!built->toolbar()->smartAddButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!built->state().smartBusy(), 30000);
+        QTRY_VERIFY(!built->state().smartBusy());
 
         const auto sent = fixture.service->requestsTo(u"api/ai/smart-insert"_s);
         QCOMPARE(sent.size(), 1);
@@ -386,7 +388,7 @@ private Q_SLOTS:
             break;
         }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!target.text().isEmpty(), 30000);
+        QTRY_VERIFY(!target.text().isEmpty());
         // The read was waited for with the loop turning, not inside one event.
         if (turns)
             QVERIFY(turns->count() > 0);
@@ -505,7 +507,7 @@ private Q_SLOTS:
             QTest::mouseClick(target.mouseTarget, Qt::MiddleButton, {}, target.mouseTarget->rect().center());
         }
         const QString pasted = u"Todo: "_s + QString::fromLatin1(sentence);
-        QTRY_COMPARE_WITH_TIMEOUT(target.text(), pasted, 30000);
+        QTRY_COMPARE(target.text(), pasted);
         QTest::keyClicks(target.widget, u"now"_s);
         QCOMPARE(target.text(), pasted + u"now"_s);
 

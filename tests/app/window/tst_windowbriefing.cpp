@@ -97,7 +97,9 @@ class TestWindowBriefing : public QObject
         built->state().setAiTab(AIPaneTab::Briefing);
         fixture.router->setScreen(PaneScreen::AI);
         auto *pane = built->findChild<AIPane *>();
-        if (!pane || !QTest::qWaitFor([pane] { return pane->briefingPanel() && !pane->briefingPanel()->isLoading(); }))
+        if (!pane ||
+            !QTest::qWaitFor([pane] { return pane->briefingPanel() && !pane->briefingPanel()->isLoading(); },
+                             patienceMs))
             qFatal("the briefing panel did not read");
         return *pane->briefingPanel();
     }

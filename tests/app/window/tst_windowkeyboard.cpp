@@ -227,11 +227,13 @@ class TestWindowKeyboard : public QObject
     {
         auto *column = built->findChild<ItemListColumn *>();
         QPushButton *confirm = nullptr;
-        if (!QTest::qWaitFor([&] {
-                QWidget *question = column->deleteConfirmation();
-                confirm = question ? question->findChild<QPushButton *>(u"confirmDelete"_s) : nullptr;
-                return confirm && confirm->isVisible();
-            }))
+        if (!QTest::qWaitFor(
+                [&] {
+                    QWidget *question = column->deleteConfirmation();
+                    confirm = question ? question->findChild<QPushButton *>(u"confirmDelete"_s) : nullptr;
+                    return confirm && confirm->isVisible();
+                },
+                patienceMs))
             return false;
         confirm->click();
         return true;
@@ -525,7 +527,7 @@ class TestWindowKeyboard : public QObject
                 if (key == Qt::Key_Space && takesText(stop))
                     continue;
                 tabInto(stop);
-                if (!QTest::qWaitFor([stop] { return QApplication::focusWidget() == stop; }, 1000)) {
+                if (!QTest::qWaitFor([stop] { return QApplication::focusWidget() == stop; }, patienceMs)) {
                     faults << u"Tab cannot reach "_s + where;
                     continue;
                 }
@@ -1226,7 +1228,8 @@ private Q_SLOTS:
         const auto openForm = [&]() -> DraftPane * {
             if (!column().draftPane())
                 built->toolbar()->newTask();
-            if (!QTest::qWaitFor([&] { return column().draftPane() && column().draftPane()->isVisible(); }))
+            if (!QTest::qWaitFor([&] { return column().draftPane() && column().draftPane()->isVisible(); },
+                                 patienceMs))
                 return nullptr;
             return column().draftPane();
         };
@@ -1312,10 +1315,12 @@ private Q_SLOTS:
             tabInto(remove);
             QTest::keyClick(remove, Qt::Key_Space);
             AlertDialog *dialog = nullptr;
-            const bool shown = QTest::qWaitFor([&] {
-                dialog = column().itemDetail()->findChild<AlertDialog *>();
-                return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
-            });
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    dialog = column().itemDetail()->findChild<AlertDialog *>();
+                    return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
+                },
+                patienceMs);
             return shown ? dialog : nullptr;
         };
         const std::pair<Qt::Key, Qt::KeyboardModifiers> defaults[] = {{Qt::Key_Return, Qt::NoModifier},
@@ -1605,14 +1610,16 @@ private Q_SLOTS:
             if (!QTest::qWaitForWindowActive(built))
                 return nullptr;
             tabInto(rows);
-            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }, 2000))
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }, patienceMs))
                 return nullptr;
             QTest::keyClick(rows, Qt::Key_Delete);
             AlertDialog *dialog = nullptr;
-            (void)QTest::qWaitFor([&] {
-                dialog = built->findChild<AlertDialog *>();
-                return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
-            });
+            (void)QTest::qWaitFor(
+                [&] {
+                    dialog = built->findChild<AlertDialog *>();
+                    return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog;
+                },
+                patienceMs);
             return dialog;
         };
         // Kept by Return as it opens, then by Escape: nothing deleted, the keyboard on the list.
@@ -1883,13 +1890,15 @@ private Q_SLOTS:
             tabInto(sendTo);
             QTest::keyClick(sendTo, Qt::Key_Space);
             SendTaskPopover *popover = nullptr;
-            const bool ready = QTest::qWaitFor([&] {
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
-                        popover = shown;
-                return popover && popover->isLoaded() &&
-                    popover->findChild<QPushButton *>(u"send"_s)->isEnabled();
-            });
+            const bool ready = QTest::qWaitFor(
+                [&] {
+                    for (QWidget *top : QApplication::topLevelWidgets())
+                        if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                            popover = shown;
+                    return popover && popover->isLoaded() &&
+                        popover->findChild<QPushButton *>(u"send"_s)->isEnabled();
+                },
+                patienceMs);
             return ready ? popover : nullptr;
         };
         QPointer<SendTaskPopover> popover = open();
@@ -2024,10 +2033,11 @@ private Q_SLOTS:
             // Afresh each time: nothing typed by the last key stays.
             if (fixture.router->screen() == std::optional(pane)) {
                 fixture.router->setScreen(std::nullopt);
-                (void)QTest::qWaitFor([&] { return !column().pane(); }, 2000);
+                (void)QTest::qWaitFor([&] { return !column().pane(); }, patienceMs);
             }
             mainScreen(pane);
-            (void)QTest::qWaitFor([&] { return column().pane() && column().pane()->isVisible(); }, 2000);
+            (void)QTest::qWaitFor([&] { return column().pane() && column().pane()->isVisible(); },
+                                  patienceMs);
             QTest::qWait(50);
             return column().pane();
         };
@@ -2045,7 +2055,7 @@ private Q_SLOTS:
                     fixture.service->account().onboarded = false;
                     finish(store.refreshWelcome());
                 }
-                if (!QTest::qWaitFor([&] { return sheet->isVisible(); }, 2000))
+                if (!QTest::qWaitFor([&] { return sheet->isVisible(); }, patienceMs))
                     return nullptr;
                 return sheet;
             });
@@ -2063,11 +2073,18 @@ private Q_SLOTS:
                 QPushButton *sendTo = nullptr;
                 for (const Item &item : store.document().items) {
                     store.setSelection(item.id());
-                    if (QTest::qWaitFor([&] {
-                            ItemDetail *detail = column().itemDetail();
-                            sendTo = detail ? detail->findChild<QPushButton *>(u"sendTo"_s) : nullptr;
-                            return sendTo && sendTo->isVisible() && sendTo->isEnabled();
-                        }, 500))
+                    // The editor shows the item first; its button then says whether it may be sent.
+                    if (!QTest::qWaitFor(
+                            [&] {
+                                ItemDetail *detail = column().itemDetail();
+                                return detail && detail->isVisible() && detail->item() &&
+                                    detail->item()->id() == item.id();
+                            },
+                            patienceMs))
+                        return nullptr;
+                    QCoreApplication::processEvents();
+                    sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+                    if (sendTo && sendTo->isVisible() && sendTo->isEnabled())
                         break;
                     sendTo = nullptr;
                 }
@@ -2075,12 +2092,15 @@ private Q_SLOTS:
                     return nullptr;
                 sendTo->click();
                 SendTaskPopover *popover = nullptr;
-                (void)QTest::qWaitFor([&] {
-                    for (QWidget *top : QApplication::topLevelWidgets())
-                        if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
-                            popover = shown;
-                    return popover && popover->isLoaded();
-                }, 2000);
+                (void)QTest::qWaitFor(
+                    [&] {
+                        for (QWidget *top : QApplication::topLevelWidgets())
+                            if (auto *shown = qobject_cast<SendTaskPopover *>(top);
+                                shown && shown->isVisible())
+                                popover = shown;
+                        return popover && popover->isLoaded();
+                    },
+                    patienceMs);
                 return popover;
             });
             return;
@@ -2101,10 +2121,12 @@ private Q_SLOTS:
                 fixture.clock.advance(60);
                 finish(store.sync());
                 AlertDialog *dialog = nullptr;
-                (void)QTest::qWaitFor([&] {
-                    dialog = built->dialogs()->current();
-                    return dialog && dialog->isVisible() && dialog->objectName() == u"conflictDialog";
-                }, 2000);
+                (void)QTest::qWaitFor(
+                    [&] {
+                        dialog = built->dialogs()->current();
+                        return dialog && dialog->isVisible() && dialog->objectName() == u"conflictDialog";
+                    },
+                    patienceMs);
                 return dialog;
             };
             // Only "Keep the online version" throws the offline edit away.
@@ -2139,7 +2161,8 @@ private Q_SLOTS:
                     built->deleteWithUndo(*gone);
                 }
                 QAbstractButton *undo = built->overlays()->toast()->undoButton();
-                if (!QTest::qWaitFor([&] { return undo->isVisible() && column().itemDetail(); }, 2000) ||
+                if (!QTest::qWaitFor([&] { return undo->isVisible() && column().itemDetail(); },
+                                     patienceMs) ||
                     !requestsSettled(fixture))
                     return nullptr;
                 return built->overlays()->toast();
@@ -2148,15 +2171,16 @@ private Q_SLOTS:
             if (screen.endsWith(u"leaving"))
                 sweepScreen(screen, offered, [this] {
                     built->undo().clear();
-                    (void)QTest::qWaitFor([this] { return !built->overlays()->toast()->undoButton()->isVisible(); },
-                                    2000);
+                    (void)QTest::qWaitFor(
+                        [this] { return !built->overlays()->toast()->undoButton()->isVisible(); },
+                        patienceMs);
                 });
             else
                 sweepScreen(screen, offered);
         } else if (screen == u"the editor") {
             sweepScreen(screen, [&]() -> QWidget * {
                 mainScreen(std::nullopt);
-                (void)QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, 2000);
+                (void)QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, patienceMs);
                 return column().itemDetail();
             });
         } else if (screen == u"the new-task form") {
@@ -2165,7 +2189,8 @@ private Q_SLOTS:
                     mainScreen(std::nullopt);
                     built->toolbar()->newTask();
                 }
-                (void)QTest::qWaitFor([&] { return column().draftPane() && column().draftPane()->isVisible(); }, 2000);
+                (void)QTest::qWaitFor(
+                    [&] { return column().draftPane() && column().draftPane()->isVisible(); }, patienceMs);
                 return column().draftPane();
             });
         } else if (screen == u"rules" || screen == u"people" || screen == u"connections") {
@@ -2182,11 +2207,12 @@ private Q_SLOTS:
                 if (!connections)
                     return nullptr;
                 QLineEdit *name = connections->mintRow()->nameField();
-                (void)QTest::qWaitFor([&] { return name->isVisible() && name->isEnabled(); }, 2000);
+                (void)QTest::qWaitFor([&] { return name->isVisible() && name->isEnabled(); }, patienceMs);
                 tabInto(name);
                 QTest::keyClicks(name, u"Helper"_s);
                 QTest::keyClick(name, Qt::Key_Return);
-                (void)QTest::qWaitFor([&] { return (sheet = shownChild<MintedSheet>(connections)) != nullptr; }, 2000);
+                (void)QTest::qWaitFor(
+                    [&] { return (sheet = shownChild<MintedSheet>(connections)) != nullptr; }, patienceMs);
                 return sheet;
             });
         } else if (screen.startsWith(u"AI ")) {
@@ -2201,7 +2227,8 @@ private Q_SLOTS:
                 QWidget *pane = paneShown(PaneScreen::AI);
                 // The briefing's cards come once the briefing has loaded.
                 if (tab == AIPaneTab::Briefing)
-                    (void)QTest::qWaitFor([&] { return built->findChild<BriefingCardList *>() != nullptr; }, 2000);
+                    (void)QTest::qWaitFor([&] { return built->findChild<BriefingCardList *>() != nullptr; },
+                                          patienceMs);
                 return pane;
             });
         } else {
@@ -2218,10 +2245,12 @@ private Q_SLOTS:
                         return nullptr;
                     settings->showTab(SettingsWindow::AI);
                     auto *zone = settings->findChild<QPushButton *>(u"timeZone"_s);
-                    if (!zone || !QTest::qWaitFor([&] { return zone->isVisible() && zone->isEnabled(); }, 2000))
+                    if (!zone ||
+                        !QTest::qWaitFor([&] { return zone->isVisible() && zone->isEnabled(); }, patienceMs))
                         return nullptr;
                     zone->click();
-                    (void)QTest::qWaitFor([&] { return (sheet = shownChild<TimeZoneSheet>(settings)) != nullptr; }, 2000);
+                    (void)QTest::qWaitFor(
+                        [&] { return (sheet = shownChild<TimeZoneSheet>(settings)) != nullptr; }, patienceMs);
                     return sheet;
                 });
             } else {
@@ -2347,10 +2376,12 @@ private Q_SLOTS:
                 tabInto(zone);
                 QTest::keyClick(zone, Qt::Key_Space);
                 TimeZoneSheet *sheet = nullptr;
-                const bool shown = QTest::qWaitFor([&] {
-                    sheet = settings->findChild<TimeZoneSheet *>();
-                    return sheet && sheet->isVisible() && QApplication::activeWindow() == sheet;
-                });
+                const bool shown = QTest::qWaitFor(
+                    [&] {
+                        sheet = settings->findChild<TimeZoneSheet *>();
+                        return sheet && sheet->isVisible() && QApplication::activeWindow() == sheet;
+                    },
+                    patienceMs);
                 return shown ? sheet : nullptr;
             };
             QPointer<TimeZoneSheet> sheet = open();

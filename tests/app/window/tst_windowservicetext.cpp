@@ -136,7 +136,7 @@ private Q_SLOTS:
         page->googleButton()->click();
         QTRY_VERIFY(!fixture.links.launched.isEmpty());
         QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
-        QTRY_VERIFY_WITH_TIMEOUT(page->failure().has_value(), 20000);
+        QTRY_VERIFY(page->failure().has_value());
         // Laid out and drawn as the user would see it.
         QVERIFY(!built->grab().isNull());
         QCoreApplication::processEvents();
@@ -421,7 +421,7 @@ private Q_SLOTS:
         auto *pane = built->findChild<AIPane *>();
         QVERIFY(pane);
         pane->setTab(AIPaneTab::Briefing);
-        QTRY_VERIFY_WITH_TIMEOUT(pane->briefingPanel() && !pane->briefingPanel()->isLoading(), 30000);
+        QTRY_VERIFY(pane->briefingPanel() && !pane->briefingPanel()->isLoading());
         const QImage picture = built->grab().toImage();
         const qint64 opened = timer.elapsed();
         QVERIFY(!picture.isNull());

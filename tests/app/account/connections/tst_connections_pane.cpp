@@ -76,7 +76,8 @@ private Q_SLOTS:
     {
         pane.reset();
         // Let what is still under way for the closed pane end before the session goes.
-        QTest::qWait(50);
+        if (!requestsSettled(fixture))
+            qWarning("a request to the stand-in was still out when the test ended");
         fixture.stopWindow();
     }
 
@@ -107,7 +108,7 @@ private Q_SLOTS:
             reply.insert(u"caps"_s, QJsonObject {{u"device"_s, 2}, {u"mcp"_s, 1}});
         fixture.service->script(u"GET"_s, u"api/tokens"_s, StandInScript::respond(StandInReply::json(reply)));
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
 
         QCOMPARE(pane->connectionsTitle(), connections);
         QCOMPARE(pane->devicesTitle(), devices);
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(!pane->mintRow()->isFull());
         QVERIFY(pane->showsNoDevicesLine());
 
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         QCOMPARE(pane->connectionsTitle(), u"AI connections — 3 of 2"_s);
         QVERIFY(pane->mintRow()->isFull());
         QCOMPARE(pane->mintRow()->noticeText(),
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         const QString phone = issueDevice(u"Phone"_s);
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         QCOMPARE(pane->devices().size(), 2);
         QVERIFY(!pane->showsLoadFailure());
 
@@ -166,7 +167,7 @@ private Q_SLOTS:
                                 StandInScript::respond(StandInReply::text(status, "no")).once());
         QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
         confirm(pane->devices().last());
-        QVERIFY(loads.wait(5000));
+        QVERIFY(loads.wait(patienceMs));
         QVERIFY(pane->loadFailed());
         QVERIFY(pane->showsLoadFailure());
         QCOMPARE(pane->devices().size(), 2);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1);
         QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
         finish(fixture.store->disconnectAccount());
-        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 5000);
+        QTRY_COMPARE(loads.size(), 2);
         // The later load (without a token) failed; the earlier answer came after it and was not taken.
         QVERIFY(pane->loadFailed());
         QVERIFY(pane->tokens().isEmpty());
@@ -207,10 +208,10 @@ private Q_SLOTS:
         const TokenInfo phone {phoneHash, u"Phone"_s, QString(), std::nullopt, false, u"device"_s};
         QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
         confirm(phone);
-        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 5000);
+        QTRY_COMPARE(loads.size(), 1);
         QCOMPARE(pane->devices().size(), 1);
         // The first answer comes last and is not taken.
-        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 5000);
+        QTRY_COMPARE(loads.size(), 2);
         QCOMPARE(pane->devices().size(), 1);
         QVERIFY(!pane->loadFailed());
     }
@@ -218,7 +219,7 @@ private Q_SLOTS:
     void creatingAConnectionShowsItsSecretOnce()
     {
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         fixture.service->clearRequests();
         MintRow *row = pane->mintRow();
         QVERIFY(!row->generateButton()->isEnabled());
@@ -230,7 +231,7 @@ private Q_SLOTS:
 
         QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
         row->generateButton()->click();
-        QVERIFY(loads.wait(5000));
+        QVERIFY(loads.wait(patienceMs));
 
         const QList<RecordedRequest> posts = postsToTokens();
         QCOMPARE(posts.size(), 1);
@@ -265,7 +266,7 @@ private Q_SLOTS:
     void twoQuickPressesCreateOneConnection()
     {
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         fixture.service->script(u"POST"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
         MintRow *row = pane->mintRow();
         row->nameField()->setText(u"Agent"_s);
@@ -276,7 +277,7 @@ private Q_SLOTS:
         row->generateButton()->click();
         QTest::keyClick(row->nameField(), Qt::Key_Return);
         pane->mint();
-        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.wait(patienceMs));
         QTest::qWait(100);
         QCOMPARE(postsToTokens().size(), 1);
         QCOMPARE(ended.size(), 1);
@@ -286,13 +287,13 @@ private Q_SLOTS:
     void creatingWithoutATokenSendsNothing()
     {
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         finish(fixture.keychain->deleteToken());
         fixture.service->clearRequests();
         pane->mintRow()->nameField()->setText(u"Agent"_s);
         QSignalSpy ended(pane.get(), &ConnectionsWindow::mintEnded);
         pane->mintRow()->generateButton()->click();
-        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.wait(patienceMs));
         QCOMPARE(pane->mintFailed(), u"Couldn't create the connection — No access token yet."_s);
         QCOMPARE(pane->mintRow()->nameField()->text(), u"Agent"_s);
         QVERIFY(fixture.service->requests().isEmpty());
@@ -303,7 +304,7 @@ private Q_SLOTS:
     {
         const QString phone = issueDevice(u"Phone"_s);
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         QCOMPARE(pane->devices().size(), 2);
         fixture.service->clearRequests();
 
@@ -314,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(box->message(), u"That device asks for a sign-in next time it opens."_s);
         QCOMPARE(dialogButton(*box, QDialogButtonBox::DestructiveRole)->text(), u"Sign out"_s);
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
-        QVERIFY(loads.wait(5000));
+        QVERIFY(loads.wait(patienceMs));
 
         const QList<RecordedRequest> sent = fixture.service->requestsTo(u"api/tokens"_s);
         QCOMPARE(sent.size(), 2);
@@ -358,7 +359,7 @@ private Q_SLOTS:
         make();
         pane->resize(640, 600);
         pane->show();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         const TokenInfo token = own ? pane->devices().first() : pane->tokens().first();
         AlertDialog *box = openDialog(token);
         QVERIFY(box);
@@ -391,7 +392,7 @@ private Q_SLOTS:
     void cancellingRevokesNothing()
     {
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         fixture.service->clearRequests();
         AlertDialog *box = openDialog(pane->devices().first());
         const QPointer<AlertDialog> watched(box);
@@ -404,7 +405,7 @@ private Q_SLOTS:
     void revokingThisComputerSignsOutWithoutALoad()
     {
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         const TokenInfo own = pane->devices().first();
         QVERIFY(own.current);
         fixture.service->clearRequests();
@@ -413,7 +414,7 @@ private Q_SLOTS:
         QCOMPARE(box->title(), u"Sign this computer out? The app will return to the sign-in screen."_s);
         QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
-        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.wait(patienceMs));
         QTest::qWait(100);
 
         QVERIFY(!fixture.store->hasToken());
@@ -430,7 +431,7 @@ private Q_SLOTS:
                                   {PendingOp {PendingOp::SetDone {u"i-0"_s, true}},
                                    PendingOp {PendingOp::SetDone {u"i-1"_s, true}}});
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         AlertDialog *box = openDialog(pane->devices().first());
         QCOMPARE(
             box->message(),
@@ -451,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(store.queuedEdits(), qint64(1));
         fixture.service->setDown(false);
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         AlertDialog *box = openDialog(pane->devices().first());
         QVERIFY(box);
         const QString warning = u"That device asks for a sign-in next time it opens."_s;
@@ -523,7 +524,7 @@ private Q_SLOTS:
     {
         fixture.service->tokens().issue(u"mcp"_s, std::nullopt, u"2026-02-01T00:00:00Z"_s);
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         QCOMPARE(pane->tokens().size(), 1);
         fixture.service->script(u"DELETE"_s, u"api/tokens"_s,
                                 StandInScript::respond(StandInReply::text(500, "boom")).once());
@@ -534,7 +535,7 @@ private Q_SLOTS:
         QCOMPARE(box->message(), u"Whatever used this connection stops working immediately."_s);
         QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
-        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.wait(patienceMs));
         QTest::qWait(100);
         QCOMPARE(pane->revokeFailed(),
                  u"Couldn't revoke “that connection” — it is still active. Server error 500: boom"_s);
@@ -545,7 +546,7 @@ private Q_SLOTS:
         const QString phone = issueDevice(u"Phone"_s);
         QSignalSpy loads(pane.get(), &ConnectionsWindow::reloadEnded);
         confirm(pane->tokens().first());
-        QVERIFY(loads.wait(5000));
+        QVERIFY(loads.wait(patienceMs));
         QCOMPARE(pane->revokeFailed(), std::nullopt);
         QVERIFY(pane->tokens().isEmpty());
         Q_UNUSED(phone);
@@ -555,7 +556,7 @@ private Q_SLOTS:
     {
         // The revocation of this computer's token still signs it out once the pane is gone.
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         fixture.service->script(u"DELETE"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
         fixture.service->script(u"POST"_s, u"api/tokens"_s, StandInScript::delayBy(300ms));
         pane->mintRow()->nameField()->setText(u"Agent"_s);
@@ -564,7 +565,7 @@ private Q_SLOTS:
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QTRY_COMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 3);
         pane.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.store->hasToken(), 5000);
+        QTRY_VERIFY(!fixture.store->hasToken());
         QCOMPARE(finish(fixture.keychain->readToken()).value->has_value(), false);
         QTest::qWait(400);
     }
@@ -572,7 +573,7 @@ private Q_SLOTS:
     void webLinksOpenTheServicePages()
     {
         make();
-        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(5000));
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         const QList<QAbstractButton *> links = pane->findChildren<QAbstractButton *>();
         const auto linkTitled = [&](const QString &text) -> QAbstractButton * {
             for (QAbstractButton *button : links)

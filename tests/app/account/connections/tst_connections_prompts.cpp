@@ -67,7 +67,7 @@ private Q_SLOTS:
         panel->nextButton()->click();
         QCOMPARE(panel->counterText(), u"1 of 4"_s);
         QCOMPARE(panel->promptBox()->toPlainText(), APIClient::bundledSamplePrompts().first().text);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
+        QTRY_VERIFY(!loaded->isEmpty());
     }
 
     void theServiceListTakesOverAndKeepsThePlace()
@@ -77,7 +77,7 @@ private Q_SLOTS:
         panel->cycle(+1);
         panel->cycle(+1);
         QCOMPARE(panel->index(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
+        QTRY_VERIFY(!loaded->isEmpty());
         QCOMPARE(panel->prompts().size(), 2);
         QCOMPARE(panel->counterText(), u"2 of 2"_s);
         QCOMPARE(panel->titleText(), u"Inbox to list"_s);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         fixture.service->script(u"GET"_s, u"api/prompts"_s,
                                 StandInScript::respond(StandInReply::text(status, body)));
         make();
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
+        QTRY_VERIFY(!loaded->isEmpty());
         QCOMPARE(panel->prompts(), APIClient::bundledSamplePrompts());
         QCOMPARE(panel->counterText(), u"1 of 4"_s);
     }
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(panel->prompt().id, u"conversational"_s);
         QVERIFY(panel->isCopied());
         QCOMPARE(panel->copyButton()->text(), u"Copied"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isCopied(), 2000);
+        QTRY_VERIFY(!panel->isCopied());
         QCOMPARE(panel->copyButton()->text(), u"Copy this prompt"_s);
 
         // A step ends the confirmation at once.
@@ -158,7 +158,7 @@ private Q_SLOTS:
         fixture.service->script(u"GET"_s, u"api/prompts"_s,
                                 StandInScript::respond(StandInReply::text(404, "")));
         make();
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded->isEmpty(), 5000);
+        QTRY_VERIFY(!loaded->isEmpty());
         for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
             panel->setPalette(qtPalette(scheme));
             panel->setAutoFillBackground(true);

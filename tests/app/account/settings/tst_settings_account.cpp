@@ -194,7 +194,7 @@ private Q_SLOTS:
         fixture.service->clearRequests();
         QSignalSpy disconnected(tab.get(), &AccountSettingsTab::disconnected);
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
-        QVERIFY(disconnected.wait(5000));
+        QVERIFY(disconnected.wait(patienceMs));
         QVERIFY(!tokenStored());
         QVERIFY(!store.hasToken());
         QVERIFY(!QFile::exists(snapshot));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.service->requestsTo(u"api/usage"_s).size(), 1);
         tab.reset();
         // The store's refresh still ends, and takes its answer.
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.store->usage().has_value(), 5000);
+        QTRY_VERIFY(fixture.store->usage().has_value());
     }
 };
 

@@ -77,7 +77,7 @@ class TestSettingsAi : public QObject
     {
         QSignalSpy ended(tab.get(), &AiSettingsTab::loadEnded);
         tab->show();
-        return ended.wait(5000);
+        return ended.wait(patienceMs);
     }
 
     // The user's choice in the hour picker: none for "No daily schedule".
@@ -91,7 +91,7 @@ class TestSettingsAi : public QObject
     {
         if (!saver->isSaving())
             return true;
-        return QSignalSpy(saver.get(), &AiSettingsSaver::idle).wait(5000);
+        return QSignalSpy(saver.get(), &AiSettingsSaver::idle).wait(patienceMs);
     }
 
     qint64 serviceHour() const
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(!tab->hourPicker()->isEnabled());
         QVERIFY(!tab->zoneButton()->isEnabled());
         QVERIFY(!tab->briefingToggle()->isEnabled());
-        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.wait(patienceMs));
 
         QVERIFY(tab->isLoaded());
         QVERIFY(tab->hourPicker()->isEnabled());

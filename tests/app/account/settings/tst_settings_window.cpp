@@ -335,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QSignalSpy loaded(window->ai(), &AiSettingsTab::loadEnded);
         window->showTab(SettingsWindow::AI);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(patienceMs));
         QTest::qWait(30);
         QVERIFY(window->grab().save(testsupport::renderPath(u"settings-ai-failed.png"_s)));
         window->showTab(SettingsWindow::Account);

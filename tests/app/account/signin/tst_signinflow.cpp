@@ -534,7 +534,7 @@ private:
 
     QUrl launched()
     {
-        if (!QTest::qWaitFor([this] { return !fixture.links.launched.isEmpty(); }))
+        if (!QTest::qWaitFor([this] { return !fixture.links.launched.isEmpty(); }, patienceMs))
             return {};
         return fixture.links.launched.last();
     }

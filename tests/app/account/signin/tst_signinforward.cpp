@@ -35,7 +35,7 @@ int launchProgram(const QStringList &arguments, QByteArray *output)
     program.setProcessChannelMode(QProcess::MergedChannels);
     QSignalSpy finished(&program, &QProcess::finished);
     program.start(QStringLiteral(ORVELLA_PROGRAM), arguments);
-    if (!program.waitForStarted(5000) || !finished.wait(15000)) {
+    if (!program.waitForStarted(5000) || !finished.wait(patienceMs)) {
         program.kill();
         program.waitForFinished();
         return -1;

@@ -326,7 +326,8 @@ private Q_SLOTS:
         makePanel();
         QTRY_COMPARE(fixture.service->requestsTo(u"api/ai/credits"_s).size(), 1);
         panel.reset();
-        QTest::qWait(400);
+        // The read ends after the view that asked for it is gone.
+        QVERIFY(requestsSettled(fixture));
     }
 
 private:

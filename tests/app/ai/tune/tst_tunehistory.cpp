@@ -328,7 +328,8 @@ private Q_SLOTS:
         view->openHistory();
         QTRY_COMPARE(fixture.service->requestsTo(u"api/ai/briefing"_s).size(), 1);
         view.reset();
-        QTest::qWait(400);
+        // The read ends after the view that asked for it is gone.
+        QVERIFY(requestsSettled(fixture));
     }
 
 private:

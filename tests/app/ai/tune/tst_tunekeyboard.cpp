@@ -56,9 +56,10 @@ class TestTuneKeyboard : public QObject
         fixture.router->setScreen(PaneScreen::AI);
         built->state().setAiTab(AIPaneTab::Tune);
         TunePanel *tune = nullptr;
-        if (!QTest::qWaitFor([&] { return (tune = built->findChild<TunePanel *>()) && tune->isVisible(); }))
+        if (!QTest::qWaitFor([&] { return (tune = built->findChild<TunePanel *>()) && tune->isVisible(); },
+                             patienceMs))
             qFatal("the Tune tab did not show");
-        if (!QTest::qWaitFor([&] { return tune->handled().handled().has_value(); }))
+        if (!QTest::qWaitFor([&] { return tune->handled().handled().has_value(); }, patienceMs))
             qFatal("the handled findings did not load");
         built->activateWindow();
         if (!QTest::qWaitForWindowActive(built))

@@ -400,9 +400,8 @@ private Q_SLOTS:
         removeTerm(u"Anna"_s);
         QTRY_COMPARE(setFocusCalls().size(), 1);
         panel.reset();
-        QTest::qWait(400);
-        // The store's change ran to its end.
-        QVERIFY(fixture.store->document().focus.isEmpty());
+        // The store's change runs to its end.
+        QTRY_VERIFY(fixture.store->document().focus.isEmpty());
     }
 
 private:

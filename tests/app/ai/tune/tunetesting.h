@@ -46,10 +46,8 @@ struct ScreenUnderTest
         screen.reset();
         // Every reply is released once its read has ended, so none left
         // under the session means no read still waits on the service.
-        QNetworkAccessManager &session = *fixture.session;
-        if (!QTest::qWaitFor([&session] { return session.findChildren<QNetworkReply *>().isEmpty(); }, 10000))
+        if (!requestsSettled(fixture))
             qWarning("a read to the stand-in was still out when the test ended");
-        QTest::qWait(100);
         fixture.stopWindow();
     }
 

@@ -4,6 +4,7 @@
 // colour scheme, and reading the calls that reached the stand-in.
 
 #include "kit/theme/theme.h"
+#include "patience.h"
 #include "renders.h"
 #include "standinservice.h"
 
@@ -53,15 +54,18 @@ inline qint64 meanLightness(const QImage &image)
 }
 
 // Lets the store's work that is still out end before the test tears the
-// store down: nothing loading, and no new request for a while.
+// store down: nothing loading, and no new request on the loop's next turn.
 inline void settle(const StandInService &service, const std::function<bool()> &busy)
 {
-    for (int round = 0; round < 50; ++round) {
-        const qsizetype seen = service.requests().size();
-        QTest::qWait(150);
-        if (service.requests().size() == seen && !busy())
-            return;
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+            if (busy())
+                return false;
+            const qsizetype seen = service.requests().size();
+            QCoreApplication::processEvents();
+            return !busy() && service.requests().size() == seen;
+        },
+        patienceMs);
 }
 
 // The store-endpoint calls that reached the service, by name.

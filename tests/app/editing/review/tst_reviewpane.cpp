@@ -452,7 +452,7 @@ private Q_SLOTS:
         QTRY_VERIFY(procedures(service()).contains(u"resolveProposal"_s));
         m_pane.reset();
         // The store's answer runs to its end, and the update it settled is put away.
-        QTRY_VERIFY_WITH_TIMEOUT(!store.proposal(), 5000);
+        QTRY_VERIFY(!store.proposal());
         QTRY_COMPARE(m_later.size(), 1);
         QCOMPARE(m_later.first(), std::optional(QDateTime::fromString(stamp, Qt::ISODate)));
     }

@@ -131,7 +131,7 @@ private Q_SLOTS:
             QFile started(marker);
             return started.open(QIODevice::ReadOnly) ? QString::fromUtf8(started.readAll()) : QString();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(startedAs(), program, 10000);
+        QTRY_COMPARE(startedAs(), program);
     }
 
     void entryIsAWholeDesktopEntry()

@@ -45,7 +45,7 @@ class TestSpineInstance : public QObject
         QElapsedTimer clock;
         clock.start();
         program.start(QStringLiteral(ORVELLA_PROGRAM), arguments);
-        if (!program.waitForStarted(60000) || !finished.wait(60000)) {
+        if (!program.waitForStarted(60000) || !finished.wait(orvella::testsupport::patienceMs)) {
             program.kill();
             program.waitForFinished();
             return {};
@@ -112,8 +112,7 @@ private Q_SLOTS:
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(QStringLiteral(ORVELLA_PROGRAM), {});
         QVERIFY(first.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDBusConnection::sessionBus().interface()->isServiceRegistered(applicationId()), 15000);
+        QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(applicationId()));
 
         const Launch second = launchProgram({u"orvella://auth?code=x"_s});
         QCOMPARE(second.exitCode, 0);

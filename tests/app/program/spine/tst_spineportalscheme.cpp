@@ -3,9 +3,9 @@
 // message bus: "Match system" follows the portal's live changes, and every
 // window, the settings window too, takes the scheme the user chose.
 
+#include "api/networksession.h"
 #include "app/account/settingswindow.h"
 #include "app/context/preferences.h"
-#include "api/networksession.h"
 #include "app/program/orvellaapp.h"
 #include "fakeconnectivitymonitor.h"
 #include "faketrayhost.h"
@@ -22,8 +22,10 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -138,8 +140,10 @@ class TestSpinePortalScheme : public QObject
     // said before that is heard by nobody, as on a real desktop.
     bool followsTo(uint scheme, const QWidget &widget, ColorScheme expected)
     {
-        for (int round = 0; round < 100; ++round) {
+        const QDeadlineTimer patient(patience);
+        while (!patient.hasExpired()) {
             portalSays(scheme);
+            // Said again every tenth of a second until it is heard.
             if (QTest::qWaitFor([&] { return colorScheme(widget) == expected; }, 100))
                 return true;
         }
@@ -165,7 +169,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QTest::qWait(200);
+        if (!requestsSettled(fixture))
+            qWarning("a request to the stand-in was still out when the test ended");
         app.reset();
         desktop.reset();
         fixture.stopWindow();

@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != u"xcb"_s || qEnvironmentVariableIsEmpty("ORVELLA_WINDOW_MANAGER"))
             QSKIP("needs an X server and a window manager of the test's own");
-        QTRY_VERIFY_WITH_TIMEOUT(rootProperty(u"_NET_SUPPORTING_WM_CHECK"_s).contains(u"window id"_s), 10000);
+        QTRY_VERIFY(rootProperty(u"_NET_SUPPORTING_WM_CHECK"_s).contains(u"window id"_s));
         fixture.settings->setValue(u"showInDock"_s, true);
         // No welcome sheet over the list.
         fixture.service->account().onboarded = true;
@@ -324,11 +324,10 @@ private Q_SLOTS:
         QVERIFY(published);
         QTRY_VERIFY(app->trayInUse());
         QStringList items;
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     inPanel([&] { items = panel->items; });
-                                     return !items.isEmpty();
-                                 })(),
-                                 10000);
+        QTRY_VERIFY(([&] {
+            inPanel([&] { items = panel->items; });
+            return !items.isEmpty();
+        })());
         QVERIFY2(items.constFirst().startsWith(u"org.kde.StatusNotifierItem-"_s) ||
                      items.constFirst().startsWith(u':'),
                  qPrintable(items.join(u", "_s)));

@@ -157,12 +157,8 @@ class TestTrayPanel : public QObject
     // Lets edits still talking to the stand-in end before the store goes.
     void drain()
     {
-        for (int round = 0; round < 20; ++round) {
-            const qsizetype seen = fixture.service->requests().size();
-            QTest::qWait(150);
-            if (fixture.service->requests().size() == seen && !fixture.store->isLoading())
-                return;
-        }
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY(!fixture.store->isLoading());
     }
 
     QPoint checkCentre(int row) const

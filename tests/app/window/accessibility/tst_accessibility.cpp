@@ -189,7 +189,7 @@ class TestAccessibility : public QObject
     const QAction *openMenuByKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         tabInto(widget);
-        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; })) {
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, patienceMs)) {
             QTest::qFail("the widget did not take the keyboard", __FILE__, __LINE__);
             return nullptr;
         }
@@ -197,7 +197,8 @@ class TestAccessibility : public QObject
         QTest::keyClick(widget, key, modifiers);
         QMenu *menu = nullptr;
         const bool opened = QTest::qWaitFor(
-            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; });
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
+            patienceMs);
         if (!opened || menu->actions().isEmpty()) {
             QTest::qFail("no menu opened", __FILE__, __LINE__);
             return nullptr;
@@ -209,7 +210,8 @@ class TestAccessibility : public QObject
         const bool current = menu->activeAction() == first;
         const QStringList stray = heard.strayFocus();
         QTest::keyClick(menu, Qt::Key_Escape);
-        const bool closed = QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+        const bool closed =
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, patienceMs);
         if (!current || !toldEntry || !stray.isEmpty() || !closed) {
             QTest::qFail(qPrintable(u"the menu's first entry is not current and told:\n"_s + heard.told()), __FILE__,
                          __LINE__);
@@ -233,7 +235,8 @@ private Q_SLOTS:
             QApplication::setStyle(new ControlEdgeStyle);
         // Qt tells assistive technology nothing until its bridge to the
         // accessibility bus is up (run-on-accessibility-bus.sh).
-        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus: run through run-on-accessibility-bus.sh", 10000);
+        QTRY_VERIFY2(QAccessible::isActive(),
+                     "no accessibility bus: run through run-on-accessibility-bus.sh");
     }
     void init() { QVERIFY(fixture.prepare()); }
     void cleanup()

@@ -55,12 +55,8 @@ struct ListFixture : WindowFixture
     {
         if (!service)
             return;
-        for (int round = 0; round < 20; ++round) {
-            const qsizetype seen = service->requests().size();
-            QTest::qWait(250);
-            if (service->requests().size() == seen)
-                return;
-        }
+        if (!requestsSettled(*this))
+            qWarning("a request to the stand-in was still out when the test ended");
     }
 
     void close()

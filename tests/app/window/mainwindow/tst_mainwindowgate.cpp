@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(store.needsWelcome(), std::optional(false));
         QTRY_COMPARE(requestsTo(*fixture.service, u"POST"_s, onboarded), 1);
         QVERIFY(!fixture.service->account().onboarded);
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.service->account().onboarded, 5000);
+        QTRY_VERIFY(fixture.service->account().onboarded);
         QVERIFY(!sheet->isVisible());
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QTRY_COMPARE(requestsTo(*fixture.service, u"GET"_s, onboarded), 1);
         window.close();
         QTRY_VERIFY(!fixture.window);
-        QTRY_COMPARE_WITH_TIMEOUT(store.needsWelcome(), std::optional(true), 5000);
+        QTRY_COMPARE(store.needsWelcome(), std::optional(true));
     }
 };
 

@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(window.undo().offer(), std::nullopt);
         QTRY_COMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
         QVERIFY(!itemNamed(store, u"Call Ana"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, u"Call Ana"_s), 5000);
+        QTRY_VERIFY(itemNamed(store, u"Call Ana"_s));
         QVERIFY(!toastWanted());
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(!itemNamed(store, u"Call Ana"_s));
 
         StoreTestAccess::setOffline(store, false);
-        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, u"Call Ana"_s), 5000);
+        QTRY_VERIFY(itemNamed(store, u"Call Ana"_s));
         QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
         QCOMPARE(store.flash(), std::nullopt);
         // Once is enough: going offline and back sends nothing more.
@@ -235,7 +235,7 @@ private Q_SLOTS:
         const QString longId = std::get<UndoCenter::Deleted>(*window.undo().offer()).id;
         pressUndo();
         QTRY_COMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(store, longTitle), 5000);
+        QTRY_VERIFY(itemNamed(store, longTitle));
         QVERIFY(!itemNamed(store, u"Call Ana"_s));
         QCOMPARE(fixture.service->requestsTo(u"api/store"_s).constLast().procedure(), u"load"_s);
         QVERIFY(store.item(longId));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QTRY_COMPARE(procedureCalls(*fixture.service, u"softDelete"_s), 1);
         window.close();
         QTRY_VERIFY(!fixture.window);
-        QTRY_COMPARE_WITH_TIMEOUT(procedureCalls(*fixture.service, u"load"_s), 1, 5000);
+        QTRY_COMPARE(procedureCalls(*fixture.service, u"load"_s), 1);
         QTest::qWait(50);
         QVERIFY(!itemNamed(store, u"Call Ana"_s));
         QVERIFY(fixture.service->list().item(u"i-2"_s)->value(u"deleted_at"_s).isString());

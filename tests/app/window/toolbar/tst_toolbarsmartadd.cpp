@@ -228,7 +228,7 @@ private Q_SLOTS:
         const QString copied = u"Renew passport before March. "_s.repeated(300000); // 8.7 M characters
         QGuiApplication::clipboard()->setText(copied);
         window.toolbar()->smartAddButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.state().smartBusy(), 60000);
+        QTRY_VERIFY(!window.state().smartBusy());
         const auto sent = fixture.service->requestsTo(u"api/ai/smart-insert"_s);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(*sent.first().text(u"text"_s), copied.first(SmartInsert::maxInputChars).trimmed());
