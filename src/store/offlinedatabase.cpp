@@ -379,6 +379,9 @@ OfflineSnapshot OfflineDatabase::salvage(const QString &path)
     try {
         SqliteConnection connection(path, SqliteConnection::busyTimeoutMilliseconds,
                                     SqliteConnection::Access::ReadOnly);
+        // A file cut short is otherwise refused whole, before any page of it
+        // is read; nothing is written through this connection.
+        connection.execute("PRAGMA writable_schema = ON");
         salvageRows(connection, "SELECT position, edit FROM queue ORDER BY position",
                     [&kept](const SqliteStatement &row) { kept.queue.append(pendingOpFromBytes(row.bytes(1))); });
         QList<PendingOp> applied;

@@ -24,29 +24,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString offlineTitle = u"Water the plants"_s;
+const QString addedOffline = u"Water the plants"_s;
+// Enough for the list's copy to fill pages well past the tables' own.
+constexpr int seeded = 400;
 
-int itemsTitled(const StandInService &service, const QString &title)
+int copiesTitled(StandInService &service, const QString &title)
 {
     const QList<QJsonObject> &items = service.list().items();
     return int(std::count_if(items.cbegin(), items.cend(),
                              [&](const QJsonObject &item) { return item.value(u"title"_s) == title; }));
 }
 
-QByteArray bytesOf(const QString &path)
+QByteArray storedBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void runSql(const QString &path, const char *sql)
+void runOnFile(const QString &path, const char *sql)
 {
     SqliteConnection connection(path);
     connection.execute(sql);
 }
 
 // A log another program's database left beside its file, uncopied.
-QByteArray foreignLog()
+QByteArray logOfAnotherDatabase()
 {
     QTemporaryDir elsewhere;
     const QString path = elsewhere.filePath(u"notes.db"_s);
@@ -58,7 +60,7 @@ QByteArray foreignLog()
                  nullptr, nullptr, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
-    return bytesOf(path + u"-wal"_s);
+    return storedBytes(path + u"-wal"_s);
 }
 
 } // namespace
@@ -80,11 +82,13 @@ class TestStoreDamagedFile : public QObject
         finish(store.refresh());
         QVERIFY(store.lastSyncedAt());
         service().setDown(true);
-        QVERIFY(finish(store.add(offlineTitle, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()))
+        QVERIFY(finish(store.add(addedOffline, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()))
                     .value.value_or(false));
         QCOMPARE(store.queuedEdits(), 1);
         m_fixture.store.reset();
         QVERIFY(!QFile::exists(path() + u"-wal"_s));
+        // The next start comes after the add's request could still be served.
+        m_fixture.clock.advance(std::chrono::duration_cast<std::chrono::seconds>(HttpTransport::defaultDeadline).count() + 1);
         service().setDown(false);
         service().clearRequests();
     }
@@ -92,7 +96,7 @@ class TestStoreDamagedFile : public QObject
     void damage(const QString &how)
     {
         if (how == u"baseline") {
-            runSql(path(), "UPDATE baseline SET wire = x'7b22'");
+            runOnFile(path(), "UPDATE baseline SET wire = x'7b22'");
         } else if (how == u"truncated") {
             // The tables' first pages stay; the list's copy, on the pages
             // after them, is cut off.
@@ -110,11 +114,11 @@ class TestStoreDamagedFile : public QObject
             QVERIFY(file.seek(4096));
             QCOMPARE(file.write(noise), noise.size());
         } else if (how == u"missing table") {
-            runSql(path(), "DROP TABLE inflight");
+            runOnFile(path(), "DROP TABLE inflight");
         } else if (how == u"foreign log") {
             QFile log(path() + u"-wal"_s);
             QVERIFY(log.open(QIODevice::WriteOnly));
-            const QByteArray theirs = foreignLog();
+            const QByteArray theirs = logOfAnotherDatabase();
             QVERIFY(!theirs.isEmpty());
             log.write(theirs);
         }
@@ -125,7 +129,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_fixture.start());
         // A copy of some size, so the file holds pages beyond its tables'.
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < seeded; ++i)
             service().list().seedItem({{u"title"_s, u"Task %1 with a title of some length to fill pages"_s.arg(i)}});
     }
     void cleanup() { m_fixture.stop(); }
@@ -147,11 +151,11 @@ private Q_SLOTS:
         QFETCH(QString, aside);
         leaveOneQueuedAdd();
         damage(how);
-        const QByteArray damaged = bytesOf(path() + (how == u"foreign log" ? u"-wal"_s : QString()));
+        const QByteArray damaged = storedBytes(path() + (how == u"foreign log" ? u"-wal"_s : QString()));
 
         Store &store = m_fixture.makeStore();
         QCOMPARE(store.queuedEdits(), 1);
-        QVERIFY(shownItemTitled(store, offlineTitle));
+        QVERIFY(shownItemTitled(store, addedOffline));
         const QString told = how == u"foreign log"
             ? OfflineNotice::foreignLogMoved(path() + aside)
             : OfflineNotice::damagedFileMoved(1, path() + aside);
@@ -161,21 +165,20 @@ private Q_SLOTS:
         // A start online: the add goes out once, the list comes afresh, and
         // what the user was told stays until they close it.
         finish(store.sync());
-        finish(store.refresh(false));
         QCOMPARE(store.queuedEdits(), 0);
-        QCOMPARE(itemsTitled(service(), offlineTitle), 1);
+        QCOMPARE(copiesTitled(service(), addedOffline), 1);
         QCOMPARE(calls(service()).count(u"addItem"_s), 1);
-        QCOMPARE(store.document().items.size(), 61);
+        QCOMPARE(store.document().items.size(), seeded + 1);
         QCOMPARE(store.lastError(), std::optional(told));
-        QCOMPARE(bytesOf(path() + aside), damaged);
+        QCOMPARE(storedBytes(path() + aside), damaged);
 
         // The new file reads whole at the next start, and says nothing.
         m_fixture.store.reset();
         Store &again = m_fixture.makeStore();
         QCOMPARE(again.lastError(), std::nullopt);
         QCOMPARE(again.queuedEdits(), 0);
-        QCOMPARE(again.document().items.size(), 61);
-        QCOMPARE(bytesOf(path() + aside), damaged);
+        QCOMPARE(again.document().items.size(), seeded + 1);
+        QCOMPARE(storedBytes(path() + aside), damaged);
     }
 
     // A second damage finds the first copy in its place: it stays, and the
@@ -184,22 +187,22 @@ private Q_SLOTS:
     {
         leaveOneQueuedAdd();
         damage(u"baseline"_s);
-        const QByteArray first = bytesOf(path());
+        const QByteArray first = storedBytes(path());
         m_fixture.makeStore();
         QCOMPARE(m_fixture.store->queuedEdits(), 1);
         m_fixture.store.reset();
 
         damage(u"baseline"_s);
-        const QByteArray second = bytesOf(path());
+        const QByteArray second = storedBytes(path());
         QVERIFY(second != first);
         Store &store = m_fixture.makeStore();
         QCOMPARE(store.queuedEdits(), 1);
         QCOMPARE(store.lastError(), std::optional(OfflineNotice::damagedFileMoved(1, path() + u".unreadable.2"_s)));
-        QCOMPARE(bytesOf(path() + u".unreadable"_s), first);
-        QCOMPARE(bytesOf(path() + u".unreadable.2"_s), second);
+        QCOMPARE(storedBytes(path() + u".unreadable"_s), first);
+        QCOMPARE(storedBytes(path() + u".unreadable.2"_s), second);
 
         finish(store.sync());
-        QCOMPARE(itemsTitled(service(), offlineTitle), 1);
+        QCOMPARE(copiesTitled(service(), addedOffline), 1);
         // Signing out takes every copy of the account's list with it.
         m_fixture.disk().clear();
         const QStringList left = QDir(m_fixture.folder->path()).entryList(QDir::Files | QDir::System);
