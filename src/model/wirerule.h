@@ -69,7 +69,7 @@ struct WireRuleOrigin
     static constexpr auto fields = std::tuple {
         field("from", &WireRuleOrigin::from),
         field("rejection_ids", &WireRuleOrigin::rejection_ids),
-        field<CountNumber>("count", &WireRuleOrigin::count),
+        field("count", &WireRuleOrigin::count),
     };
 };
 
@@ -103,7 +103,7 @@ struct WireRule
         field("created_at", &WireRule::created_at),
         field("updated_at", &WireRule::updated_at),
         field("last_applied_at", &WireRule::last_applied_at),
-        field<CountNumber>("apply_count", &WireRule::apply_count),
+        field("apply_count", &WireRule::apply_count),
     };
 };
 
