@@ -27,10 +27,10 @@ struct Usage
 
     static constexpr std::string_view wireName = "Usage";
     static constexpr auto fields = std::tuple {
-        field("open_tasks", &Usage::openTasks),
-        field("task_cap", &Usage::taskCap),
-        field("mcp_used_today", &Usage::mcpUsedToday),
-        field("mcp_cap", &Usage::mcpCap),
+        field<CountNumber>("open_tasks", &Usage::openTasks),
+        field<CountNumber>("task_cap", &Usage::taskCap),
+        field<CountNumber>("mcp_used_today", &Usage::mcpUsedToday),
+        field<CountNumber>("mcp_cap", &Usage::mcpCap),
         field<NameText>("email", &Usage::email),
         field<NameText>("name", &Usage::name),
     };

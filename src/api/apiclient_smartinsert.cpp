@@ -60,7 +60,7 @@ struct SmartInsertReply
     static constexpr auto fields = std::tuple {
         field("ok", &SmartInsertReply::ok),       field<SentenceText>("reason", &SmartInsertReply::reason),
         field("draft", &SmartInsertReply::draft), field("truncated", &SmartInsertReply::truncated),
-        field("used", &SmartInsertReply::used),   field("cap", &SmartInsertReply::cap),
+        field<CountNumber>("used", &SmartInsertReply::used),   field<CountNumber>("cap", &SmartInsertReply::cap),
     };
 };
 

@@ -47,8 +47,8 @@ struct TokenCaps
 
     static constexpr std::string_view wireName = "TokenCaps";
     static constexpr auto fields = std::tuple {
-        field("device", &TokenCaps::device),
-        field("mcp", &TokenCaps::mcp),
+        field<CountNumber>("device", &TokenCaps::device),
+        field<CountNumber>("mcp", &TokenCaps::mcp),
     };
 };
 
@@ -61,7 +61,7 @@ struct TokenList
     static constexpr std::string_view wireName = "TokenList";
     static constexpr auto fields = std::tuple {
         field("tokens", &TokenList::tokens),
-        field("max", &TokenList::max),
+        field<CountNumber>("max", &TokenList::max),
         field("caps", &TokenList::caps),
     };
 };

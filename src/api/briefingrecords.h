@@ -95,7 +95,7 @@ struct Briefing
         field("id", &Briefing::id),
         field<BriefingTimestamp>("created_at", &Briefing::createdAt),
         field("local_day", &Briefing::localDay),
-        field("items_sent", &Briefing::itemsSent),
+        field<CountNumber>("items_sent", &Briefing::itemsSent),
         field("body", &Briefing::body),
     };
 };

@@ -28,10 +28,10 @@ struct Credits
 
     static constexpr std::string_view wireName = "Credits";
     static constexpr auto fields = std::tuple {
-        field("included", &Credits::included),
+        field<CountNumber>("included", &Credits::included),
         field<BriefingTimestamp>("includedExpiresAt", &Credits::includedExpiresAt),
-        field("extra", &Credits::extra),
-        field("creditsPerMonth", &Credits::creditsPerMonth),
+        field<CountNumber>("extra", &Credits::extra),
+        field<CountNumber>("creditsPerMonth", &Credits::creditsPerMonth),
     };
 };
 
@@ -56,10 +56,10 @@ struct CreditLot
     static constexpr auto fields = std::tuple {
         field("id", &CreditLot::id),
         field("kind", &CreditLot::kind),
-        field("amount", &CreditLot::amount),
-        field("used", &CreditLot::used),
-        field("remaining", &CreditLot::remaining),
-        field("lost", &CreditLot::lost),
+        field<CountNumber>("amount", &CreditLot::amount),
+        field<CountNumber>("used", &CreditLot::used),
+        field<CountNumber>("remaining", &CreditLot::remaining),
+        field<CountNumber>("lost", &CreditLot::lost),
         field("period", &CreditLot::period),
         field("status", &CreditLot::status),
         field<BriefingTimestamp>("expires_at", &CreditLot::expiresAt),

@@ -78,7 +78,7 @@ struct PeopleSnapshot
     static constexpr auto fields = std::tuple {
         field("profile", &PeopleSnapshot::profile),  field("people", &PeopleSnapshot::people),
         field("invites", &PeopleSnapshot::invites),  field("origin", &PeopleSnapshot::origin),
-        field("ttl_days", &PeopleSnapshot::ttlDays),
+        field<CountNumber>("ttl_days", &PeopleSnapshot::ttlDays),
     };
 };
 

@@ -339,6 +339,34 @@ void JsonReader::scanUtf8()
     m_cursor += length;
 }
 
+JsonReader::RawString JsonReader::RawString::startOf(qsizetype most) const
+{
+    if (bytes.size() <= most)
+        return *this;
+    // The bytes were checked as they were scanned: each escape and each
+    // character is whole, so stepping over them needs no more checks.
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *p = begin;
+    const auto *end = begin + most;
+    while (p < end) {
+        qsizetype step = 1;
+        if (*p == '\\')
+            step = p[1] == 'u' ? 6 : 2;
+        else if (*p >= 0xF0)
+            step = 4;
+        else if (*p >= 0xE0)
+            step = 3;
+        else if (*p >= 0xC0)
+            step = 2;
+        if (p + step > end)
+            break;
+        p += step;
+    }
+    RawString start = *this;
+    start.bytes = bytes.first(p - begin);
+    return start;
+}
+
 QString JsonReader::text(const RawString &raw, LeadingMark mark)
 {
     const bool opensWithMark = !raw.ascii && raw.bytes.startsWith("\xef\xbb\xbf");

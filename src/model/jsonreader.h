@@ -50,6 +50,9 @@ public:
 
         // True when the string's text is exactly `text` (plain ASCII).
         bool equals(QByteArrayView text) const;
+        // The string's start within its first `most` bytes, never ending
+        // inside an escape or a character.
+        RawString startOf(qsizetype most) const;
     };
 
     // A number as Qt's parser keeps it: a 64-bit integer when it is one

@@ -79,7 +79,28 @@ QString oneLine(const QString &text)
             line.append(QChar(c));
         }
     }
-    return line;
+    return line.trimmed();
+}
+
+QString severalLines(const QString &text)
+{
+    QString lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' || c == u'\u0085') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            lines.append(u'\n');
+        } else if (becomesSpace(c)) {
+            lines.append(u' ');
+        } else if (QChar::category(c) == QChar::Other_Control || isDirectionControl(c)) {
+            continue;
+        } else {
+            lines.append(QChar(c));
+        }
+    }
+    return lines;
 }
 
 QString shownLine(const QString &text, qsizetype limit)

@@ -14,6 +14,10 @@ namespace orvella::ServiceText {
 inline constexpr qsizetype nameLimit = 200; // people, tokens, devices
 inline constexpr qsizetype sentenceLimit = 1000; // refusals, reasons, share notes
 inline constexpr qsizetype paragraphLimit = 2000; // briefing texts
+// Any text field of any record: far beyond what anyone types into one (the
+// service takes 200 characters for a title), yet a record of megabytes is
+// never kept, laid out or saved.
+inline constexpr qsizetype fieldLimit = 64 * 1024;
 // In bytes: the part of an error reply's body worth showing.
 inline constexpr qsizetype errorBodyBytes = 2048;
 
@@ -29,8 +33,14 @@ QString errorBody(const QByteArray &body);
 // The text for a one-line place: each line break (CR LF counting as one) and
 // tab becomes a space; other control characters and the characters that
 // embed, override, isolate or mark a direction go, so a name cannot turn the
-// rest of a title around or spill onto a second line.
+// rest of a title around or spill onto a second line. Spaces that open or
+// end it go too: a row is never drawn indented.
 QString oneLine(const QString &text);
+
+// The same for a place that wraps, such as a note: line breaks stay (a CR LF
+// or a lone CR becomes one line feed), tabs become spaces, and the other
+// control and direction characters go.
+QString severalLines(const QString &text);
 
 // In characters: what a one-line place is given of a text the service keeps
 // at any length. A few times what the user may type into any field, so

@@ -161,4 +161,26 @@ qint64 WireCodec<qint64>::read(JsonReader &in)
     return number.integer;
 }
 
+namespace {
+
+qint64 checkedCount(qint64 value)
+{
+    if (value < 0 || value > CountNumber::largest)
+        throw DecodingError(DecodingError::Kind::DataCorrupted,
+                            u"%1 is not a count"_s.arg(value));
+    return value;
+}
+
+} // namespace
+
+qint64 CountNumber::decode(const QJsonValue &json)
+{
+    return checkedCount(WireCodec<qint64>::decode(json));
+}
+
+qint64 CountNumber::read(JsonReader &in)
+{
+    return checkedCount(WireCodec<qint64>::read(in));
+}
+
 } // namespace orvella

@@ -22,6 +22,7 @@
 #include "model/decodingerror.h"
 #include "model/jsonreader.h"
 #include "model/jsonwriter.h"
+#include "model/servicetext.h"
 #include "model/valuehash.h"
 #include "model/wireenum.h"
 #include "model/wirefield.h"
@@ -90,6 +91,8 @@ void writeValue(JsonWriter &out, const T &value)
 
 } // namespace wirejson
 
+// Every text is cut to ServiceText::fieldLimit characters as it is read; of a
+// longer one, only the start is ever turned into text.
 template<>
 struct WireCodec<QString>
 {
@@ -97,13 +100,16 @@ struct WireCodec<QString>
     {
         if (!json.isString())
             wirejson::throwTypeMismatch("a string", json);
-        return json.toString();
+        return ServiceText::capped(json.toString(), ServiceText::fieldLimit);
     }
     static QString read(JsonReader &in)
     {
         if (in.peek() != JsonReader::Kind::String)
             wirejson::refuseValue(in, "a string");
-        return in.readString();
+        // An escape takes at most six bytes for each code unit it stands for.
+        constexpr qsizetype enoughBytes = 6 * (ServiceText::fieldLimit + 16);
+        const JsonReader::RawString raw = in.readRawString().startOf(enoughBytes);
+        return ServiceText::capped(JsonReader::text(raw, in.leadingMark()), ServiceText::fieldLimit);
     }
     static QJsonValue encode(const QString &value) { return value; }
     static void write(JsonWriter &out, const QString &value) { out.string(value); }
@@ -133,6 +139,18 @@ struct WireCodec<bool>
 template<>
 struct WireCodec<qint64>
 {
+    static qint64 decode(const QJsonValue &json);
+    static qint64 read(JsonReader &in);
+    static QJsonValue encode(qint64 value) { return value; }
+    static void write(JsonWriter &out, qint64 value) { out.integer(value); }
+};
+
+// A count or an amount: never below zero, nor beyond the largest integer
+// the service's JSON carries exactly (2^53 - 1). Anything else is a reply
+// that does not read.
+struct CountNumber
+{
+    static constexpr qint64 largest = (qint64(1) << 53) - 1;
     static qint64 decode(const QJsonValue &json);
     static qint64 read(JsonReader &in);
     static QJsonValue encode(qint64 value) { return value; }

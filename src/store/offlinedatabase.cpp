@@ -3,6 +3,7 @@
 #include "model/decodingerror.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ CREATE TABLE strikes (edit BLOB PRIMARY KEY NOT NULL, count INTEGER NOT NULL) WI
 CREATE TABLE inflight (edit BLOB PRIMARY KEY NOT NULL, sent_at INTEGER NOT NULL) WITHOUT ROWID;
 PRAGMA user_version = 1;
 )";
+
+const char *const tableNames[] = {"state", "baseline", "queue", "applied", "strikes", "inflight"};
 
 
 QDateTime instant(qint64 milliseconds)
@@ -214,6 +217,9 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 OfflineDatabase::OfflineDatabase(const QString &path, int busyMilliseconds)
     : m_connection(openedPath(path), busyMilliseconds)
 {
+    // Until the file is known to be ours, closing must not copy a log into
+    // it: a log of another database would overwrite the list's pages.
+    m_connection.setCheckpointOnClose(false);
     // Read before anything is changed: a file this program cannot read is
     // kept as it is.
     SqliteStatement version = m_connection.prepare("PRAGMA user_version");
@@ -229,7 +235,18 @@ OfflineDatabase::OfflineDatabase(const QString &path, int busyMilliseconds)
         tables.step();
         if (count != 0)
             throw SqliteError(SQLITE_FORMAT, u"a database of another program"_s);
+    } else {
+        // A table gone leaves the rest readable but every write failing.
+        QSet<QByteArray> present;
+        SqliteStatement tables = m_connection.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (tables.step())
+            present.insert(tables.bytes(0));
+        for (const char *name : tableNames) {
+            if (!present.contains(QByteArray(name)))
+                throw SqliteError(SQLITE_CORRUPT, u"the table %1 is missing"_s.arg(QLatin1StringView(name)));
+        }
     }
+    m_connection.setCheckpointOnClose(true);
     m_connection.execute("PRAGMA journal_mode = WAL");
     // Every commit reaches the disk before save() returns, as the edit's
     // request goes out only after it.
@@ -271,8 +288,18 @@ std::optional<OfflineSnapshot> OfflineDatabase::load()
     m_dataVersion = dataVersion();
 
     SqliteStatement baseline = m_connection.prepare("SELECT typeof(wire) FROM baseline WHERE id = 1");
-    if (!baseline.step())
+    if (!baseline.step()) {
+        // Every save writes the baseline with the rest: edits without it
+        // are what is left of a damaged file.
+        SqliteStatement rest = m_connection.prepare(
+            "SELECT EXISTS (SELECT 1 FROM state) OR EXISTS (SELECT 1 FROM queue) OR EXISTS (SELECT 1 FROM inflight)");
+        rest.step();
+        const bool orphaned = rest.integer(0) != 0;
+        rest.step();
+        if (orphaned)
+            refuseStoredCopy(u"the list's copy is missing"_s);
         return std::nullopt;
+    }
     const QByteArray type = baseline.bytes(0);
     baseline.step();
     if (type != "blob" && type != "text")
@@ -321,6 +348,91 @@ std::optional<OfflineSnapshot> OfflineDatabase::load()
     m_written->wireDocument = QByteArray();
     m_loadedBaseline = snapshot.wireDocument;
     return snapshot;
+}
+
+namespace {
+
+// Runs `take` on each row of `sql` that reads, up to the first the file
+// fails to give.
+template<typename Take>
+void salvageRows(SqliteConnection &connection, const char *sql, Take take)
+{
+    try {
+        SqliteStatement select = connection.prepare(sql);
+        while (select.step()) {
+            try {
+                take(select);
+            } catch (const std::exception &) {
+                // A row that does not read is left; the next may.
+            }
+        }
+    } catch (const std::exception &) {
+        // The table is gone, or its pages stop reading here.
+    }
+}
+
+} // namespace
+
+OfflineSnapshot OfflineDatabase::salvage(const QString &path)
+{
+    OfflineSnapshot kept;
+    try {
+        SqliteConnection connection(path, SqliteConnection::busyTimeoutMilliseconds,
+                                    SqliteConnection::Access::ReadOnly);
+        // A file cut short is otherwise refused whole, before any page of it
+        // is read; nothing is written through this connection.
+        connection.execute("PRAGMA writable_schema = ON");
+        salvageRows(connection, "SELECT position, edit FROM queue ORDER BY position",
+                    [&kept](const SqliteStatement &row) { kept.queue.append(pendingOpFromBytes(row.bytes(1))); });
+        QList<PendingOp> applied;
+        salvageRows(connection, "SELECT position, edit FROM applied ORDER BY position",
+                    [&applied](const SqliteStatement &row) { applied.append(pendingOpFromBytes(row.bytes(1))); });
+        if (!applied.isEmpty())
+            kept.applied = std::move(applied);
+        QHash<PendingOp, qint64> strikes;
+        salvageRows(connection, "SELECT edit, count FROM strikes", [&strikes](const SqliteStatement &row) {
+            strikes.insert(pendingOpFromBytes(row.bytes(0)), row.integer(1));
+        });
+        if (!strikes.isEmpty())
+            kept.strikes = std::move(strikes);
+        QHash<PendingOp, QDateTime> inFlight;
+        salvageRows(connection, "SELECT edit, sent_at FROM inflight", [&inFlight](const SqliteStatement &row) {
+            inFlight.insert(pendingOpFromBytes(row.bytes(0)), instant(row.integer(1)));
+        });
+        if (!inFlight.isEmpty())
+            kept.inFlight = std::move(inFlight);
+    } catch (const std::exception &) {
+        // Not a database at all: nothing of it reads.
+    }
+    return kept;
+}
+
+bool OfflineDatabase::isOursWithoutItsLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The file's header and the head of its first page, which lists the tables.
+    const QByteArray head = file.read(108);
+    if (head.isEmpty())
+        return true;
+    if (head.size() < 108 || !head.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return false;
+    const auto number = [&head](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | uchar(head.at(at + i));
+        return value;
+    };
+    const quint32 format = number(60, 4);
+    if (format == formatVersion)
+        return true;
+    // A file made and switched to its log, its tables still in the log:
+    // one page, of a table with no rows.
+    constexpr char tableLeaf = 0x0D;
+    return format == 0 && number(28, 4) <= 1 && head.at(100) == tableLeaf && number(103, 2) == 0;
 }
 
 void OfflineDatabase::save(const OfflineSnapshot &snapshot, bool baselineGiven)

@@ -19,8 +19,9 @@ class OfflineDatabase
 {
 public:
     // Opens the file, creating it (readable by this user only) when missing.
-    // Throws SqliteError when the file is not a database of this program.
-    // A file another program holds is waited for as long as `busyMilliseconds`.
+    // Throws SqliteError when the file is not a database of this program, or
+    // lacks one of its tables. A file another program holds is waited for as
+    // long as `busyMilliseconds`.
     explicit OfflineDatabase(const QString &path,
                              int busyMilliseconds = SqliteConnection::busyTimeoutMilliseconds);
     void setBusyTimeout(int milliseconds) { m_connection.setBusyTimeout(milliseconds); }
@@ -33,6 +34,15 @@ public:
     // `baselineGiven`, the snapshot's baseline is the one the file holds
     // (its bytes are not passed): it must be there.
     void save(const OfflineSnapshot &snapshot, bool baselineGiven = true);
+
+    // Whatever can still be read of a file that does not read whole: the
+    // queue, the marks, the strikes and the applied edits, each table and row
+    // as far as it reads; never the baseline. Changes nothing in the file.
+    static OfflineSnapshot salvage(const QString &path);
+    // The file at `path`, read without the log beside it, is empty or a
+    // database of this program: a log that makes it read as anything else
+    // belongs to another database.
+    static bool isOursWithoutItsLog(const QString &path);
 
 private:
     void createSchema();

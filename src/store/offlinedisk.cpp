@@ -4,6 +4,8 @@
 #include "store/sqlitedb.h"
 #include "store/storelog.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,11 +68,42 @@ void moveEntry(const QString &from, const QString &to)
     ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
 }
 
+bool entryExists(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// The first name beside `path` that holds nothing, not even a log of its own:
+// a copy set aside before keeps its place.
+QString freeAsideName(const QString &path)
+{
+    for (int number = 1;; ++number) {
+        const QString name = path + asideSuffix + (number == 1 ? QString() : u'.' + QString::number(number));
+        const bool taken = entryExists(name) || std::any_of(companions.cbegin(), companions.cend(),
+                                                            [&name](const QString &suffix) {
+                                                                return entryExists(name + suffix);
+                                                            });
+        if (!taken)
+            return name;
+    }
+}
+
 void removeWithCompanions(const QString &path)
 {
     QFile::remove(path);
     for (const QString &suffix : companions)
         QFile::remove(path + suffix);
+}
+
+// Every copy set aside beside `path`, whatever its number, with its log.
+void removeSetAside(const QString &path)
+{
+    const QFileInfo target(path);
+    QDir folder = target.absoluteDir();
+    for (const QString &name : folder.entryList({target.fileName() + asideSuffix + u'*'},
+                                                QDir::Files | QDir::System | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
 }
 
 } // namespace
@@ -158,14 +191,16 @@ OfflineDisk::Read OfflineDisk::read(Patience patience) const
         m_state->lastRead = Source::Database;
         return Read {std::nullopt, true, false, true};
     }
-    if (QFileInfo::exists(m_filePath)) {
+    std::optional<QString> foreignLogAside;
+    while (QFileInfo::exists(m_filePath)) {
         try {
             if (OfflineDatabase *db = database(patience)) {
                 if (std::optional<OfflineSnapshot> snapshot = db->load()) {
                     m_state->lastRead = Source::Database;
-                    return Read {std::move(snapshot), false};
+                    return Read {std::move(snapshot), false, false, false, std::nullopt, foreignLogAside};
                 }
             }
+            break;
         } catch (const SqliteError &error) {
             qCWarning(lcStore).noquote() << "opening the offline copy failed:" << loggedReason(error);
             close();
@@ -175,15 +210,24 @@ OfflineDisk::Read OfflineDisk::read(Patience patience) const
                 m_state->heldBack = true;
                 return Read {std::nullopt, false, true};
             }
-            m_state->lastRead = Source::Database;
-            return Read {std::nullopt, true};
+            if (!foreignLogAside && (error.code() & 0xff) == SQLITE_FORMAT && QFileInfo::exists(m_filePath + u"-wal"_s) &&
+                OfflineDatabase::isOursWithoutItsLog(m_filePath)) {
+                // The file alone is the list: the log is another database's.
+                const QString log = m_filePath + u"-wal"_s;
+                foreignLogAside = freeAsideName(log);
+                moveEntry(log, *foreignLogAside);
+                QFile::remove(m_filePath + u"-shm"_s);
+                continue;
+            }
+            return damagedRead(foreignLogAside);
         } catch (const std::exception &error) {
             qCWarning(lcStore).noquote() << "reading the offline copy failed:" << loggedReason(error);
             close();
-            m_state->lastRead = Source::Database;
-            return Read {std::nullopt, true};
+            return damagedRead(foreignLogAside);
         }
     }
+    if (foreignLogAside)
+        return Read {std::nullopt, false, false, false, std::nullopt, foreignLogAside};
     // A database with nothing committed yet: a conversion a kill cut short
     // leaves the older file whole.
     QFile older(m_olderFilePath);
@@ -204,14 +248,24 @@ OfflineDisk::Read OfflineDisk::read(Patience patience) const
     }
 }
 
+OfflineDisk::Read OfflineDisk::damagedRead(const std::optional<QString> &foreignLogAside) const
+{
+    m_state->lastRead = Source::Database;
+    Read read {std::nullopt, true};
+    read.salvaged = OfflineDatabase::salvage(m_filePath);
+    read.foreignLogAside = foreignLogAside;
+    return read;
+}
+
 void OfflineDisk::clear() const
 {
     close();
     m_state->heldBack = false;
     removeWithCompanions(m_filePath);
-    removeWithCompanions(m_filePath + asideSuffix);
+    removeSetAside(m_filePath);
+    removeSetAside(m_filePath + u"-wal"_s);
     QFile::remove(m_olderFilePath);
-    QFile::remove(m_olderFilePath + asideSuffix);
+    removeSetAside(m_olderFilePath);
     removeStaleTemporaries();
 }
 
@@ -228,21 +282,19 @@ void OfflineDisk::removeStaleTemporaries() const
     }
 }
 
-void OfflineDisk::setAside() const
+std::optional<QString> OfflineDisk::setAside() const
 {
     switch (m_state->lastRead) {
     case Source::None:
-        return;
+        return std::nullopt;
     case Source::Older: {
-        const QString aside = m_olderFilePath + asideSuffix;
-        QFile::remove(aside);
+        const QString aside = freeAsideName(m_olderFilePath);
         moveEntry(m_olderFilePath, aside);
-        return;
+        return aside;
     }
     case Source::Database: {
         close();
-        const QString aside = m_filePath + asideSuffix;
-        removeWithCompanions(aside);
+        const QString aside = freeAsideName(m_filePath);
         // The log holds committed changes: it goes with the file, under the
         // name SQLite looks for beside the new one.
         moveEntry(m_filePath, aside);
@@ -253,9 +305,10 @@ void OfflineDisk::setAside() const
             if (isOtherThanAFile(m_filePath + suffix))
                 QFile::remove(m_filePath + suffix);
         }
-        return;
+        return aside;
     }
     }
+    return std::nullopt;
 }
 
 } // namespace orvella

@@ -50,6 +50,12 @@ public:
         // The file, or one SQLite keeps beside it, is a link (or anything
         // but a plain file): it was not followed, and reads as unreadable.
         bool linked = false;
+        // What could still be read of an unreadable database: its queue,
+        // marks, strikes and applied edits, without a baseline.
+        std::optional<OfflineSnapshot> salvaged {};
+        // Where a log beside the database went that belonged to another
+        // database (SQLite would have read it as the list's latest pages).
+        std::optional<QString> foreignLogAside {};
     };
     // How long a read waits for a file another program holds: at start, the
     // last run may still be finishing its last write; during the run the
@@ -62,9 +68,10 @@ public:
     // with it, copies set aside included.
     void clear() const;
     // Moves what the last read could not use out of the way, beside it with
-    // the suffix ".unreadable" (replacing an older one), so that the next
-    // write does not destroy the edits it may hold.
-    void setAside() const;
+    // the suffix ".unreadable" (".unreadable.2" and on when one is there
+    // already: none is ever replaced), so that the next write does not
+    // destroy the edits it may hold. Where it went; nothing when nothing moved.
+    std::optional<QString> setAside() const;
     // Deletes the temporary files of older versions' writes a crash cut
     // short. Only one program writes the folder, so at start none of them is
     // still being written.
@@ -73,6 +80,7 @@ public:
 private:
     struct State;
     OfflineDatabase *database(Patience patience) const;
+    Read damagedRead(const std::optional<QString> &foreignLogAside) const;
     void close() const;
 
     QString m_folder;

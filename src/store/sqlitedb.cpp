@@ -135,14 +135,14 @@ QByteArray SqliteStatement::bytes(int column) const
     return QByteArray(static_cast<const char *>(data), size);
 }
 
-SqliteConnection::SqliteConnection(const QString &path, int busyMilliseconds)
+SqliteConnection::SqliteConnection(const QString &path, int busyMilliseconds, Access access)
 {
     // Never through a link: it would take the file, its log and its index
     // wherever the link points.
+    const int mode =
+        access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                         SQLITE_OPEN_NOFOLLOW,
-                                     nullptr);
+                                     mode | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         const SqliteError error(code, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
         sqlite3_close(m_db);
@@ -158,6 +158,11 @@ SqliteConnection::SqliteConnection(const QString &path, int busyMilliseconds)
 void SqliteConnection::setBusyTimeout(int milliseconds)
 {
     sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+void SqliteConnection::setCheckpointOnClose(bool checkpoint)
+{
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
 }
 
 SqliteConnection::~SqliteConnection()

@@ -61,14 +61,21 @@ class SqliteConnection
 public:
     static constexpr int busyTimeoutMilliseconds = 2000;
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens, or creates, the database at `path`; a file another connection
-    // holds is waited for as long as `busyMilliseconds`.
-    explicit SqliteConnection(const QString &path, int busyMilliseconds = busyTimeoutMilliseconds);
+    // holds is waited for as long as `busyMilliseconds`. Read only, the file
+    // must be there, and nothing of it is ever written.
+    explicit SqliteConnection(const QString &path, int busyMilliseconds = busyTimeoutMilliseconds,
+                              Access access = Access::ReadWrite);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     void setBusyTimeout(int milliseconds);
+    // Whether closing the last connection copies the log's pages into the
+    // file (SQLite's default), or leaves both as they are.
+    void setCheckpointOnClose(bool checkpoint);
     void execute(const char *sql);
     SqliteStatement prepare(const char *sql) { return SqliteStatement(m_db, sql); }
     // The bytes of one blob or text value, read straight into the result:

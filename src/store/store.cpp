@@ -3,6 +3,7 @@
 #include "api/keychain.h"
 #include "model/wirecompat.h"
 #include "store/failure.h"
+#include "store/offlinenotice.h"
 
 #include <QPointer>
 
@@ -85,15 +86,17 @@ void Store::restoreSnapshot()
         noteDiskWrite(false);
         return;
     }
+    if (found.foreignLogAside)
+        tellAboutFiles(OfflineNotice::foreignLogMoved(*found.foreignLogAside));
     if (!found.snapshot && !found.unreadable)
         return;
+    if (found.snapshot && !found.salvaged)
+        found.salvaged = *found.snapshot;
     const std::optional<UsableSnapshot> read = usableSnapshot(std::move(found.snapshot));
     if (!read) {
-        // The store starts empty, but edits kept under another format or
-        // before some damage are not destroyed by its first write.
-        m_disk.setAside();
-        if (found.linked)
-            setLastError(storeWasALink, ErrorOrigin::ThisComputer);
+        // Written to the new file at once: the old one is no longer read.
+        if (setAsideUnreadable(found))
+            persist();
         return;
     }
     const OfflineSnapshot &snapshot = read->snapshot;
@@ -114,6 +117,43 @@ void Store::restoreSnapshot()
     m_sync.restore(snapshot);
     if (auto rebuilt = rebuiltFromBaseline())
         m_document = std::move(*rebuilt);
+}
+
+bool Store::setAsideUnreadable(const OfflineDisk::Read &found)
+{
+    // The store starts without the file, but edits kept under another format
+    // or before some damage are not destroyed by its first write.
+    const std::optional<QString> aside = m_disk.setAside();
+    if (found.linked) {
+        tellAboutFiles(storeWasALink);
+        return false;
+    }
+    // The baseline is only the service's copy, loaded again; the queue and
+    // its marks exist nowhere else. They are taken as edits made before any
+    // copy came.
+    qsizetype kept = 0;
+    bool took = false;
+    if (found.salvaged) {
+        OfflineSnapshot salvaged = *found.salvaged;
+        salvaged.wireDocument.clear();
+        salvaged.syncedVersion = noCopyYet;
+        salvaged.appliedVersion.reset();
+        salvaged.applied.reset();
+        kept = salvaged.queue.size();
+        if (!salvaged.queue.isEmpty() || salvaged.inFlight) {
+            takeUnreachedSnapshot(salvaged, WireBaseline {});
+            took = true;
+        }
+    }
+    if (aside)
+        tellAboutFiles(OfflineNotice::damagedFileMoved(kept, *aside));
+    return took;
+}
+
+void Store::tellAboutFiles(const QString &notice)
+{
+    m_fileNotice = notice;
+    setLastError(notice, ErrorOrigin::ThisComputer);
 }
 
 std::optional<Document> Store::rebuiltFromBaseline() const
@@ -169,7 +209,7 @@ void Store::adopt(const APIClient::LoadResult &result)
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     assign(m_lastRefresh, m_clock.now(), &Store::lastRefreshChanged);
     // A load that worked says nothing about the disk.
-    if (m_lastError != diskFailureText())
+    if (m_lastError != diskFailureText() && m_lastError != m_fileNotice)
         assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     assign(m_isOffline, false, &Store::isOfflineChanged);
     persist();
@@ -221,10 +261,14 @@ bool Store::reachDisk()
     if (found.unreached)
         return false;
     m_diskUnreached = false;
-    if (found.unreadable)
-        m_disk.setAside();
+    if (found.foreignLogAside)
+        tellAboutFiles(OfflineNotice::foreignLogMoved(*found.foreignLogAside));
+    if (found.snapshot && !found.salvaged)
+        found.salvaged = *found.snapshot;
     if (std::optional<UsableSnapshot> read = usableSnapshot(std::move(found.snapshot)))
         takeUnreachedSnapshot(read->snapshot, read->baseline);
+    else if (found.unreadable || found.salvaged)
+        setAsideUnreadable(found);
     // Whatever the file held is in memory now, and this save writes it
     // with everything kept meanwhile.
     return true;

@@ -341,6 +341,11 @@ private:
     // holds is taken once it is reached. False while it is still out of reach.
     bool reachDisk();
     void takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBaseline &baseline);
+    // A file that did not read whole goes aside; what could be read of it is
+    // kept, and the user is told what and where. True when something was kept
+    // that is not saved yet.
+    bool setAsideUnreadable(const OfflineDisk::Read &found);
+    void tellAboutFiles(const QString &notice);
     // A save that failed is said in the error line, once, and taken back
     // when a save works again; every change is kept in memory meanwhile.
     void noteDiskWrite(bool saved);
@@ -510,6 +515,9 @@ private:
     std::optional<QByteArray> m_unsavedWire;
     // Edits made before any copy are on disk: once none is left, the file is emptied.
     bool m_keptWithoutCopy = false;
+    // What the user was told about the files of the list at start: it stays
+    // in the error line until they close it, whatever loads meanwhile.
+    std::optional<QString> m_fileNotice;
     // The last save failed: changes live in memory only until one works.
     bool m_diskFailing = false;
     // The file could not be reached at start: nothing of it is taken yet.

@@ -112,31 +112,47 @@ private Q_SLOTS:
     }
 
     // Any 64-bit figure may arrive; their total holds at the end of the range.
-    void totalNeverWraps_data()
+    // A count of credits is never below zero nor beyond what the service's
+    // JSON carries exactly: anything else is a reply that does not read, and
+    // the total of two that read never wraps.
+    void countsOutOfRangeAreRefused_data()
     {
         QTest::addColumn<qint64>("included");
         QTest::addColumn<qint64>("extra");
         QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("outcome");
 
+        constexpr qint64 largest = (qint64(1) << 53) - 1;
         constexpr qint64 most = std::numeric_limits<qint64>::max();
         constexpr qint64 least = std::numeric_limits<qint64>::min();
-        QTest::newRow("plain") << qint64(3) << qint64(10) << qint64(13);
-        QTest::newRow("most plus one") << most << qint64(1) << most;
-        QTest::newRow("most plus most") << most << most << most;
-        QTest::newRow("least minus one") << least << qint64(-1) << least;
-        QTest::newRow("most plus least") << most << least << qint64(-1);
+        const QString prefix = u"decoding: CreditsSnapshot.credits."_s;
+        QTest::newRow("plain") << qint64(3) << qint64(10) << qint64(13) << u"ok"_s;
+        QTest::newRow("largest plus largest") << largest << largest << 2 * largest << u"ok"_s;
+        QTest::newRow("one past the largest") << largest + 1 << qint64(1) << qint64(0)
+                                              << prefix + u"included: 9007199254740992 is not a count"_s;
+        QTest::newRow("most") << most << qint64(1) << qint64(0)
+                              << prefix + u"included: 9223372036854775807 is not a count"_s;
+        QTest::newRow("below zero") << qint64(3) << qint64(-1) << qint64(0)
+                                    << prefix + u"extra: -1 is not a count"_s;
+        QTest::newRow("least") << qint64(3) << least << qint64(0)
+                               << prefix + u"extra: -9223372036854775808 is not a count"_s;
     }
 
-    void totalNeverWraps()
+    void countsOutOfRangeAreRefused()
     {
         QFETCH(qint64, included);
         QFETCH(qint64, extra);
         QFETCH(qint64, total);
+        QFETCH(QString, outcome);
 
         const QByteArray balance = R"({"included":)" + QByteArray::number(included) + R"(,"extra":)" +
             QByteArray::number(extra) + R"(,"creditsPerMonth":50})";
-        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/credits"_s, 200, snapshot(balance),
-                                     u"ok"_s, [](APIClient &c) { return c.credits(std::nullopt); });
+        const auto answered = answer(m_fixture, u"GET"_s, u"api/ai/credits"_s, 200, snapshot(balance), outcome,
+                                     [](APIClient &c) { return c.credits(std::nullopt); });
+        if (outcome != u"ok"_s) {
+            QVERIFY(!answered);
+            return;
+        }
         QVERIFY(answered);
         QCOMPARE(answered->credits.included, included);
         QCOMPARE(answered->credits.total(), total);

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void unreadableSnapshotsAreKeptAside_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("kept"); // queued edits that still read
         const auto snapshot = [this](const QByteArray &baseline) {
             return withBaseline(baseline, {setDone(u"i-0"_s), setDone(u"i-1"_s)}).encode();
         };
@@ -216,13 +217,13 @@ private Q_SLOTS:
             file.insert(key, value);
             return QJsonDocument(file).toJson(QJsonDocument::Compact);
         };
-        QTest::newRow("baseline not an object") << snapshot("[1,2,3]");
-        QTest::newRow("baseline not JSON") << snapshot("garbage");
-        QTest::newRow("file not JSON") << QByteArray("{\"wireDocument\":");
-        QTest::newRow("file of another shape") << QByteArray("{\"version\":3}");
+        QTest::newRow("baseline not an object") << snapshot("[1,2,3]") << 2;
+        QTest::newRow("baseline not JSON") << snapshot("garbage") << 2;
+        QTest::newRow("file not JSON") << QByteArray("{\"wireDocument\":") << 0;
+        QTest::newRow("file of another shape") << QByteArray("{\"version\":3}") << 0;
         QTest::newRow("strikes of odd length") << changed(
             u"strikes"_s,
-            QJsonArray {encodePendingOp(setDone(u"i-0"_s)), 2, encodePendingOp(setDone(u"i-1"_s))});
+            QJsonArray {encodePendingOp(setDone(u"i-0"_s)), 2, encodePendingOp(setDone(u"i-1"_s))}) << 0;
         QTest::newRow("queued edit with an unknown priority")
             << changed(u"queue"_s,
                        QJsonArray {encodePendingOp(setDone(u"i-0"_s)),
@@ -230,21 +231,24 @@ private Q_SLOTS:
                                                  QJsonObject {{u"id"_s, u"i-1"_s},
                                                               {u"title"_s, u"Call Ana"_s},
                                                               {u"priority"_s, u"urgent"_s},
-                                                              {u"links"_s, QJsonArray {}}}}}});
+                                                              {u"links"_s, QJsonArray {}}}}}})
+            << 0;
     }
 
     void unreadableSnapshotsAreKeptAside()
     {
         QFETCH(QByteArray, file);
+        QFETCH(int, kept);
         writeFile(file);
-        // One kept from an earlier start gives way to the newer one.
+        // One kept from an earlier start stays; the newer one goes beside it.
         QFile older(asidePath());
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("older");
         older.close();
 
+        // The queue is kept whenever it reads, without the list's old copy.
         Store &store = m_fixture.makeStore();
-        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.queuedEdits(), kept);
         QCOMPARE(store.document(), Document {});
         QCOMPARE(store.lastSyncedAt(), std::nullopt);
 
@@ -252,9 +256,8 @@ private Q_SLOTS:
         finish(store.refresh());
         QVERIFY(store.lastSyncedAt());
         QVERIFY(m_fixture.disk().load());
-        QFile kept(asidePath());
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), file);
+        QCOMPARE(fileBytes(asidePath()), QByteArray("older"));
+        QCOMPARE(fileBytes(asidePath() + u".2"_s), file);
         QVERIFY(!QFile::exists(m_fixture.disk().olderFilePath()));
         QVERIFY(QFile::exists(m_fixture.disk().filePath()));
     }
@@ -264,17 +267,19 @@ private Q_SLOTS:
     void damagedDatabasesAreKeptAside_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("not a database") << u"text"_s;
-        QTest::newRow("database of a later format") << u"format"_s;
-        QTest::newRow("database of another program") << u"foreign"_s;
-        QTest::newRow("queued edit that does not read") << u"edit"_s;
-        QTest::newRow("baseline that does not read") << u"baseline"_s;
-        QTest::newRow("version missing") << u"version"_s;
+        QTest::addColumn<int>("kept"); // queued edits that still read
+        QTest::newRow("not a database") << u"text"_s << 0;
+        QTest::newRow("database of a later format") << u"format"_s << 0;
+        QTest::newRow("database of another program") << u"foreign"_s << 0;
+        QTest::newRow("queued edit that does not read") << u"edit"_s << 1;
+        QTest::newRow("baseline that does not read") << u"baseline"_s << 2;
+        QTest::newRow("version missing") << u"version"_s << 2;
     }
 
     void damagedDatabasesAreKeptAside()
     {
         QFETCH(QString, damage);
+        QFETCH(int, kept);
         const QString path = m_fixture.disk().filePath();
         const auto withSql = [&](const char *sql) {
             SqliteConnection connection(path);
@@ -301,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path + u"-wal"_s));
 
         Store &store = m_fixture.makeStore();
-        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(store.queuedEdits(), kept);
         QCOMPARE(store.document(), Document {});
         finish(store.refresh());
         QVERIFY(store.lastSyncedAt());
@@ -309,10 +314,11 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
         // Later writes go to the new database only.
         goOffline(store);
+        const qint64 waiting = store.queuedEdits();
         finish(store.toggle(store.document().items.constFirst()));
         QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
         m_fixture.store.reset();
-        QCOMPARE(m_fixture.makeStore().queuedEdits(), 1);
+        QCOMPARE(m_fixture.makeStore().queuedEdits(), waiting + 1);
         QCOMPARE(fileBytes(path + u".unreadable"_s), damaged);
     }
 
