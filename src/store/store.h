@@ -118,7 +118,6 @@ public:
     void setPriorityFilter(std::optional<Priority> priority);
     void setFlaggedFilter(bool flagged);
     void setLimitMessage(std::optional<QString> message);
-    // The rule composer reports its own failures here.
     void setLastError(std::optional<QString> error, ErrorOrigin origin = ErrorOrigin::Service);
 
     bool hideDone() const { return m_document.settings.hideDone; }
@@ -157,7 +156,7 @@ public:
     // The first item with this id; nothing for no id.
     std::optional<Item> item(const std::optional<QString> &id) const;
 
-    // The client every list request goes through; the rule composer uses it too.
+    // The client every list request goes through.
     APIClient &client() { return *m_client; }
 
     // Rules added from outside the edit pipeline

@@ -161,9 +161,13 @@ QCoro::Task<> Store::setRulePaused(Rule rule, bool paused)
 QCoro::Task<bool> Store::createRule(RuleAction action, RuleField field, RuleOp op, QString value,
                                     std::optional<Section> target, QString reason)
 {
-    if (!co_await tokenReady())
-        co_return false;
+    // Taken before the keyring has answered: a sign-out meanwhile ends the
+    // rule with the account it was written for.
     const Session session(this);
+    // Without a token the client refuses the call, and the failure says so.
+    co_await tokenReady();
+    if (!session.current())
+        co_return false;
     std::optional<Failure> failure;
     try {
         const WireRule created =

@@ -79,6 +79,7 @@ struct StandInScript
         Stall, // accept the request and never answer
         CutShort, // announce the whole reply, send half of its body, close
         Stream, // answer `reply`'s status with the body `stream` describes
+        Hold, // accept the request; answer it when the test releases it
     };
 
     Action action = Action::Respond;
@@ -97,6 +98,12 @@ struct StandInScript
     static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
     static StandInScript drop() { return {Action::Drop, {}, {}, -1}; }
     static StandInScript stall() { return {Action::Stall, {}, {}, -1}; }
+    // Kept until StandInService::releaseHeld(), then answered with `reply`,
+    // or as the service would at that moment.
+    static StandInScript held(std::optional<StandInReply> reply = std::nullopt)
+    {
+        return {Action::Hold, std::move(reply), {}, -1};
+    }
     // An answer read at once and slow on its way back, overtaken by later ones.
     static StandInScript answeredThenHeld(std::chrono::milliseconds delay)
     {

@@ -228,6 +228,12 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
         // A responder that goes away without writing leaves the connection
         // open and the client waiting.
         return;
+    case StandInScript::Action::Hold: {
+        const QPointer<QTcpSocket> socket = responder.socket();
+        m_held.push_back({std::make_shared<QHttpServerResponder>(std::move(responder)), socket, recorded,
+                          script->reply});
+        return;
+    }
     case StandInScript::Action::Respond:
         if (script->delay.count() > 0 && script->answerOnArrival)
             respondLater(script->delay, recorded, script->reply ? *script->reply : answer(recorded),
@@ -291,6 +297,15 @@ void StandInService::startStream(const StandInStream &stream, const StandInReply
         } while (stream.interval.count() == 0 && socket->bytesToWrite() < (qint64(1) << 20));
     });
     pacer->start(stream.interval);
+}
+
+void StandInService::releaseHeld()
+{
+    const std::vector<Held> held = std::exchange(m_held, {});
+    for (const Held &one : held) {
+        if (one.socket && one.socket->state() == QAbstractSocket::ConnectedState && !m_down)
+            writeReply(*one.responder, one.reply ? *one.reply : answer(one.request));
+    }
 }
 
 void StandInService::respondLater(std::chrono::milliseconds delay, const RecordedRequest &request,

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QHttpServer>
 #include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <functional>
@@ -89,6 +91,11 @@ public:
     qint64 streamedBytes() const { return m_streamedBytes; }
     int runningStreams() const { return m_runningStreams; }
 
+    // Answers the requests a held script kept, in the order they came;
+    // one whose client has hung up meanwhile gets nothing.
+    void releaseHeld();
+    qsizetype heldRequests() const { return qsizetype(m_held.size()); }
+
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -125,6 +132,14 @@ private:
     QHash<QString, StandInScript> m_procedureScripts;
     QList<RecordedRequest> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_waiting;
+    struct Held
+    {
+        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket;
+        RecordedRequest request;
+        std::optional<StandInReply> reply;
+    };
+    std::vector<Held> m_held;
     qint64 m_streamedBytes = 0;
     int m_runningStreams = 0;
 };

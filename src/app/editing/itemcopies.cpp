@@ -67,6 +67,28 @@ QString ItemCopies::wholeSource() const
     return standsFor(source, keptSource);
 }
 
+ItemCopies ItemCopies::following(const ItemCopies &before, const ItemCopies &latest) const
+{
+    ItemCopies next = *this;
+    // A text field and the whole text behind its start go together.
+    const auto followText = [&](QString ItemCopies::*shown, std::optional<Kept> ItemCopies::*kept) {
+        if (sameText(this->*shown, before.*shown)) {
+            next.*shown = latest.*shown;
+            next.*kept = latest.*kept;
+        }
+    };
+    followText(&ItemCopies::title, &ItemCopies::keptTitle);
+    followText(&ItemCopies::note, &ItemCopies::keptNote);
+    followText(&ItemCopies::source, &ItemCopies::keptSource);
+    if (due == before.due)
+        next.due = latest.due;
+    if (priority == before.priority)
+        next.priority = latest.priority;
+    if (links == before.links)
+        next.links = latest.links;
+    return next;
+}
+
 bool ItemCopies::differsFrom(const Item &item) const
 {
     return !sameText(wholeTitle(), item.title) || !sameText(wholeNote(), item.note.value_or(QString())) ||

@@ -80,6 +80,12 @@ struct ItemCopies
     QString wholeNote() const;
     QString wholeSource() const;
 
+    // The copies once the item has changed under the editor from `before` to
+    // `latest` (each as `of` gives it), as when another device edits it: a
+    // field the user has left as `before` gave it takes the latest value,
+    // a field the user edited keeps the user's text.
+    ItemCopies following(const ItemCopies &before, const ItemCopies &latest) const;
+
     // True when any copy differs from the item as given.
     bool differsFrom(const Item &item) const;
 

@@ -257,9 +257,8 @@ bool ItemDetail::eventFilter(QObject *watched, QEvent *event)
 
 void ItemDetail::setItem(const Item &item)
 {
-    const bool another = !m_item || m_item->id() != item.id();
-    m_item = item;
-    if (another) {
+    if (!m_item || m_item->id() != item.id()) {
+        m_item = item;
         // A question asked about the item shown before must not act on this one.
         if (m_confirmation)
             m_confirmation->reject();
@@ -271,6 +270,15 @@ void ItemDetail::setItem(const Item &item)
         if (keyboardHere)
             Q_EMIT focusGivenBack();
         return;
+    }
+    // A newer copy of the same item: what the user has not touched follows
+    // it, so that Save does not put back values changed elsewhere meanwhile.
+    const ItemCopies before = ItemCopies::of(*m_item, m_limits);
+    m_item = item;
+    const ItemCopies followed = m_copies.following(before, ItemCopies::of(item, m_limits));
+    if (followed != m_copies) {
+        m_copies = followed;
+        showCopies();
     }
     refresh();
 }

@@ -36,8 +36,9 @@ struct WindowContext;
 //
 // The host keeps one editor and hands it the store's current copy of the
 // selected item after every change of the store. The copies are taken afresh
-// only when the item's id changes; otherwise they stay as the user left them
-// and are compared with the new copy, which may show or hide the Save bar.
+// when the item's id changes. A new copy of the same item moves each field
+// the user has not touched to its value and leaves each field the user edited
+// as the user left it; the copies compared with it may show or hide the Save bar.
 class ItemDetail : public QWidget
 {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "app/editing/ruletexts.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
-#include "kit/rules/rulecomposer.h"
+#include "app/editing/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/palettecolour.h"

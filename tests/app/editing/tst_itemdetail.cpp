@@ -412,6 +412,31 @@ private Q_SLOTS:
         QVERIFY(editor.isDirty());
     }
 
+    // A title kept longer than the field, renamed elsewhere while the user
+    // edits another field: the field shows the new title's start, and Save
+    // sends the new title whole.
+    void aLongTitleChangedElsewhereIsSentWhole()
+    {
+        ItemDetail &editor = open(u"long"_s);
+        QTest::mouseClick(child<QWidget>("setDue"), Qt::LeftButton);
+        const QString renamed = repeated(u"r"_s, 260);
+        fixture.service->list().findItem(u"long"_s)->insert(u"title"_s, renamed);
+        fixture.service->list().bump();
+        finish(fixture.store->refresh());
+        QCOMPARE(title()->text(), repeated(u"r"_s, 200));
+        QVERIFY(editor.isDirty());
+
+        expectReload();
+        editor.save();
+        waitForReload();
+        const QList<RecordedRequest> calls = callsOf(*fixture.service, u"updateItem"_s);
+        QCOMPARE(calls.size(), 1);
+        const QJsonObject fields = calls.first().args().at(1).toObject();
+        QCOMPARE(fields.value(u"title"_s).toString(), renamed);
+        QCOMPARE(fields.value(u"due"_s).toString(), u"2026-03-14"_s);
+        QCOMPARE(fields.value(u"source"_s).toString(), repeated(u"w"_s, 230));
+    }
+
     void linksRowsAndTheAddRow()
     {
         ItemDetail &editor = open(u"rich"_s);
@@ -584,14 +609,17 @@ private Q_SLOTS:
         finish(fixture.store->refresh());
         QCOMPARE(editor.item()->title, u"Call Bo (moved)"_s);
 
+        // The fields the user typed in keep the text and the cursor; the
+        // priority, left alone, takes the new value.
         QCOMPARE(title()->text(), u"Call Bo about the venue and"_s);
         QCOMPARE(title()->textCursor().position(), 4);
         QCOMPARE(child<QLineEdit>("who")->text(), u"Bo B"_s);
         QCOMPARE(child<QLineEdit>("who")->cursorPosition(), 1);
-        QCOMPARE(child<SegmentedControl>("priority")->currentIndex(), 2);
+        QCOMPARE(child<SegmentedControl>("priority")->currentIndex(), 0);
+        QCOMPARE(editor.copies().priority, Priority::Low);
         QVERIFY(editor.isDirty());
 
-        // Revert takes the new values; Save would have written the copies over them.
+        // Revert takes the new values.
         editor.revert();
         QCOMPARE(title()->text(), u"Call Bo (moved)"_s);
         QCOMPARE(child<SegmentedControl>("priority")->currentIndex(), 0);

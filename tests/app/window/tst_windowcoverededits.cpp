@@ -1,6 +1,8 @@
 // A half-typed edit of the selected item outlives whatever covers the
 // editor for a while: the new-task form, each side pane, an agent's update
 // that opens the AI pane by itself. Only choosing another item drops it.
+// It also outlives another device's change of the item, which the fields the
+// user left alone take up before Save.
 
 #include "toolbartesting.h"
 #include "app/ai/aipane.h"
@@ -14,6 +16,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -25,6 +29,48 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum class Covering { Form, Rules, Connections, AI, People, ArrivingUpdate };
+
+// The editor's fields, each as the service names it.
+enum class Field { Title, Who, Due, Priority, Note, Links };
+
+QString serviceKey(Field field)
+{
+    switch (field) {
+    case Field::Title:
+        return u"title"_s;
+    case Field::Who:
+        return u"source"_s;
+    case Field::Due:
+        return u"due"_s;
+    case Field::Priority:
+        return u"priority"_s;
+    case Field::Note:
+        return u"note"_s;
+    case Field::Links:
+        return u"links"_s;
+    }
+    return {};
+}
+
+// What another device writes into a field of "Buy milk".
+QJsonValue changedElsewhere(Field field)
+{
+    switch (field) {
+    case Field::Title:
+        return u"Buy oat milk"_s;
+    case Field::Who:
+        return u"Sam"_s;
+    case Field::Due:
+        return u"2031-05-20"_s;
+    case Field::Priority:
+        return u"low"_s;
+    case Field::Note:
+        return u"From the phone"_s;
+    case Field::Links:
+        return QJsonArray {QJsonObject {{u"label"_s, u"Recipe"_s}, {u"url"_s, u"https://recipes.example/milk"_s}}};
+    }
+    return {};
+}
 
 // What the user typed, as the editor's fields show it.
 struct Typed
@@ -70,9 +116,36 @@ char *describe(const Typed &typed)
                                .join(u" | "_s));
 }
 
+// A field as the editor shows it, written as the service holds it.
+QJsonValue shownValue(const Typed &typed, Field field)
+{
+    switch (field) {
+    case Field::Title:
+        return typed.title;
+    case Field::Who:
+        return typed.who;
+    case Field::Due:
+        return typed.dated ? QJsonValue(typed.due.toString(Qt::ISODate)) : QJsonValue();
+    case Field::Priority:
+        return QStringList {u"low"_s, u"medium"_s, u"high"_s}.value(typed.priority);
+    case Field::Note:
+        return typed.note;
+    case Field::Links: {
+        QJsonArray links;
+        for (const QString &link : typed.links) {
+            const qsizetype space = link.lastIndexOf(u' ');
+            links.append(QJsonObject {{u"label"_s, link.first(space)}, {u"url"_s, link.mid(space + 1)}});
+        }
+        return links;
+    }
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Covering)
+Q_DECLARE_METATYPE(Field)
 
 namespace QTest {
 template <>
@@ -121,6 +194,51 @@ class TestWindowCoveredEdits : public QObject
         // A second link begun and left half-way.
         QTest::keyClicks(editor.findChild<QLineEdit *>(u"linkLabel"_s), u"rec"_s);
         QTest::keyClicks(editor.findChild<QLineEdit *>(u"linkAddress"_s), u"https://rec"_s);
+    }
+
+    // Edits one field of the editor as a user does; what the service then
+    // holds in that field once it is saved.
+    QJsonValue typeInto(ItemDetail &editor, Field field)
+    {
+        switch (field) {
+        case Field::Title: {
+            auto *title = editor.findChild<PlainTextField *>(u"title"_s);
+            title->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(title, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(title, u" today"_s);
+            return u"Buy milk today"_s;
+        }
+        case Field::Who:
+            QTest::keyClicks(editor.findChild<QLineEdit *>(u"who"_s), u"Ana at the shop"_s);
+            return u"Ana at the shop"_s;
+        case Field::Due:
+            QTest::mouseClick(editor.findChild<QWidget *>(u"setDue"_s), Qt::LeftButton);
+            return fixture.clock.now().toLocalTime().date().toString(Qt::ISODate);
+        case Field::Priority: {
+            auto *priority = editor.findChild<SegmentedControl *>(u"priority"_s);
+            QTest::mouseClick(priority, Qt::LeftButton, {},
+                              QPoint(priority->width() * 5 / 6, priority->height() / 2));
+            return u"high"_s;
+        }
+        case Field::Note: {
+            auto *note = editor.findChild<PlainTextField *>(u"note"_s);
+            note->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(note, u"Oat, not cow"_s);
+            return u"Oat, not cow"_s;
+        }
+        case Field::Links:
+            QTest::keyClicks(editor.findChild<QLineEdit *>(u"linkLabel"_s), u"shop"_s);
+            QTest::keyClicks(editor.findChild<QLineEdit *>(u"linkAddress"_s), u"https://shop.example/list"_s);
+            QTest::mouseClick(editor.findChild<QWidget *>(u"addLink"_s), Qt::LeftButton);
+            return QJsonArray {
+                QJsonObject {{u"label"_s, u"shop"_s}, {u"url"_s, u"https://shop.example/list"_s}}};
+        }
+        return {};
+    }
+
+    QJsonValue onTheService(const QString &id, Field field) const
+    {
+        return fixture.service->list().item(id).value_or(QJsonObject()).value(serviceKey(field));
     }
 
     void cover(Covering covering)
@@ -208,6 +326,59 @@ private Q_SLOTS:
         // And reaches the service, where the next start finds it.
         QTRY_COMPARE(fixture.service->list().item(milk.id()).value_or(QJsonObject()).value(u"title"_s).toString(),
                      u"Buy milk today"_s);
+    }
+
+    void aChangeElsewhereIsKeptWhereTheUserDidNotEdit_data()
+    {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<bool>("edited");
+        const std::pair<Field, const char *> fields[] = {
+            {Field::Title, "title"}, {Field::Who, "who"},     {Field::Due, "due day"},
+            {Field::Priority, "priority"}, {Field::Note, "note"}, {Field::Links, "links"},
+        };
+        for (const auto &[field, name] : fields) {
+            QTest::addRow("%s left alone", name) << field << false;
+            QTest::addRow("%s edited", name) << field << true;
+        }
+    }
+
+    // The user edits the item while another device changes one of its
+    // fields; a refresh brings that change in, then the user saves. A field
+    // the user left alone keeps the other device's value, on the screen and
+    // on the service; a field the user edited keeps the user's.
+    void aChangeElsewhereIsKeptWhereTheUserDidNotEdit()
+    {
+        QFETCH(Field, field);
+        QFETCH(bool, edited);
+        Store &store = fixture.signedInStore();
+        buildActive();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(id);
+        QTRY_VERIFY(column().itemDetail());
+        ItemDetail &editor = *column().itemDetail();
+
+        // Something else is always edited, so that Save has a reason to run.
+        const Field other = field == Field::Note ? Field::Title : Field::Note;
+        const QJsonValue otherTyped = typeInto(editor, other);
+        const QJsonValue typed = edited ? typeInto(editor, field) : QJsonValue();
+
+        QJsonObject *stored = fixture.service->list().findItem(id);
+        QVERIFY(stored);
+        stored->insert(serviceKey(field), changedElsewhere(field));
+        fixture.service->list().bump();
+        finish(store.refresh());
+        QTRY_VERIFY(column().itemDetail());
+        QCOMPARE(column().itemDetail(), &editor);
+        const Typed before = shown(editor);
+        QVERIFY(before.saveOffered);
+
+        QTest::mouseClick(editor.findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_COMPARE(onTheService(id, other), otherTyped);
+        const QJsonValue expected = edited ? typed : changedElsewhere(field);
+        QCOMPARE(onTheService(id, field), expected);
+        // The editor showed it so before Save.
+        QCOMPARE(shownValue(before, field), expected);
+        QTRY_VERIFY(!editor.isDirty());
     }
 
     // Another item chosen while the editor is covered is the one it shows

@@ -41,7 +41,7 @@
 #include "kit/help/welcomeview.h"
 #include "kit/pickers/duedaterow.h"
 #include "kit/pickers/timezonepickerview.h"
-#include "kit/rules/rulecomposer.h"
+#include "app/editing/rulecomposer.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/formstyle.h"
 #include "kit/theme/palette.h"

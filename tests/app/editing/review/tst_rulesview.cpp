@@ -5,7 +5,7 @@
 #include "app/editing/rulelistmodel.h"
 #include "app/editing/rulesview.h"
 #include "app/editing/ruletexts.h"
-#include "kit/rules/rulecomposer.h"
+#include "app/editing/rulecomposer.h"
 #include "reviewtesting.h"
 #include "taskrunner.h"
 #include "testenvironment.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers the kit's widget tests share.
+// Small helpers the widget tests of the kit and its forms share: pictures
+// at two scales, and the contrast of the outlines of framed controls.
 
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"

@@ -1,4 +1,3 @@
-// kit/rules: the hand-written rule form, the one kit view that saves through the store.
 #pragma once
 
 #include "model/wireenums.h"
@@ -22,10 +21,10 @@ class Store;
 // The small form with which the user writes a standing rule by hand: one
 // action, one condition (field, operator, value) and a reason.
 //
-// It creates the rule on the service through the store's own client and shows
-// the result in the store's document at once. Nothing is queued: creating a
-// rule needs the service. A failure is shown under the fields and as the
-// store's error text.
+// It creates the rule through the store, which waits for the keyring's token,
+// shows the new rule at once and drops an answer that comes for an account
+// signed out meanwhile. Nothing is queued: creating a rule needs the service.
+// A failure is shown under the fields and as the store's error text.
 class RuleComposer : public QWidget
 {
     Q_OBJECT

@@ -1,18 +1,14 @@
-#include "kit/rules/rulecomposer.h"
+#include "app/editing/rulecomposer.h"
 
 #include "kit/controls/comboaccess.h"
-#include "api/apierror.h"
-#include "api/errortext.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/drawing/drawing.h"
 #include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
-#include "model/rule.h"
 #include "model/whitespace.h"
 #include "platform/spawn.h"
-#include "store/failure.h"
 #include "store/store.h"
 
 #include <QAbstractButton>
@@ -67,7 +63,7 @@ constexpr Option<RuleOp> opOptions[] = {
     {RuleOp::NotEquals, u"is not"},
 };
 
-constexpr qreal bodySize = 13;
+constexpr qreal whenTextSize = 13;
 constexpr qreal errorSize = 12;
 
 // A picker whose title is its accessible name only.
@@ -164,13 +160,6 @@ private:
     Style m_style;
 };
 
-// What the store shows for a failed create: the service's own message for a
-// refusal with a status, the usual error text for anything else.
-QString failureText(const std::exception &error)
-{
-    return Failure::of(error).serviceMessage();
-}
-
 } // namespace
 
 RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::function<void()> onCancel,
@@ -191,7 +180,7 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
     , m_cancel(new FormButton(u"Cancel"_s, FormButton::Style::Plain, this))
 {
     m_when->setTextFormat(Qt::PlainText);
-    m_when->setFont(systemFont(bodySize));
+    m_when->setFont(systemFont(whenTextSize));
     m_errorLine->setObjectName(u"error"_s);
     m_errorLine->setFont(systemFont(errorSize));
     m_errorLine->hide();
@@ -312,42 +301,19 @@ QCoro::Task<> RuleComposer::createRule()
     const QPointer<Store> store(&m_store);
     setBusy(true);
     const RuleAction chosenAction = action();
-    const RuleField chosenField = field();
-    const RuleOp chosenOp = op();
-    const QString value = Whitespace::trimmedHorizontally(m_value->text());
-    const QString reason = Whitespace::trimmedHorizontally(m_reason->text());
     // A target picked and then hidden by another action is not sent.
     const std::optional<Section> chosenTarget =
         chosenAction == RuleAction::Recategorize ? std::optional(target()) : std::nullopt;
-
-    std::optional<Rule> created;
-    std::optional<QString> failure;
-    try {
-        const WireRule wire = co_await m_store.client().createRule(chosenAction, chosenField, chosenOp, value,
-                                                                   chosenTarget, reason);
-        created = Rule::fromWire(wire);
-    } catch (const std::exception &error) {
-        failure = failureText(error);
-    }
-
-    if (!store) {
-        if (self)
-            setBusy(false);
+    const bool created = co_await m_store.createRule(chosenAction, field(), op(),
+                                                     Whitespace::trimmedHorizontally(m_value->text()),
+                                                     chosenTarget, Whitespace::trimmedHorizontally(m_reason->text()));
+    if (!self || !store)
         co_return;
-    }
-    // Whether or not the composer is still open, the store shows the new rule
-    // or the failure.
     if (created) {
-        store->appendRule(std::move(*created));
-        if (!self)
-            co_return;
         const auto callback = m_onCreated;
         if (callback)
             callback();
     } else {
-        store->setLastError(std::move(failure));
-        if (!self)
-            co_return;
         showError(store->lastError());
     }
     if (self)

@@ -1,7 +1,7 @@
 // The rule composer against the stand-in service over real HTTP, driven
 // through its own child widgets as the user drives it.
 
-#include "kit/rules/rulecomposer.h"
+#include "app/editing/rulecomposer.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
@@ -544,6 +544,61 @@ private Q_SLOTS:
         QCOMPARE(picker(composer, u"Move to"_s)->currentText(), u"Action items"_s);
         QVERIFY(button(composer, u"Create rule"_s)->isEnabled());
         QVERIFY(button(composer, u"Cancel"_s)->isEnabled());
+    }
+
+    // Pressed while the keyring is still being read at start: the rule
+    // waits for the token and is made under it.
+    void waitsForTheKeyringsToken()
+    {
+        Store &store = m_fixture.makeStore(std::nullopt);
+        store.awaitToken();
+        RuleComposer &composer = makeComposer(store);
+        fillAndCreate(composer);
+        QVERIFY(composer.isBusy());
+        store.receiveToken(m_fixture.service->token());
+        QTRY_COMPARE(m_created, 1);
+        QCOMPARE(addRuleCalls().size(), 1);
+        QCOMPARE(store.rules().size(), 1);
+        QCOMPARE(store.lastError(), std::nullopt);
+        QVERIFY(!composer.error());
+    }
+
+    void anAnswerAfterSigningOutIsDropped_data()
+    {
+        QTest::addColumn<std::optional<StandInReply>>("answer");
+        QTest::newRow("created") << std::optional<StandInReply>();
+        QTest::newRow("refused")
+            << std::optional(StandInReply::text(400, refusal({{u"message"_s, u"Too vague"_s}})));
+    }
+
+    // The user signs out while the rule is out and signs in to another
+    // account before the service answers: the answer belongs to the account
+    // signed out, and shows in the next one neither as a rule nor as an
+    // error; nothing of it goes out under the next account's token.
+    void anAnswerAfterSigningOutIsDropped()
+    {
+        QFETCH(std::optional<StandInReply>, answer);
+        Store &store = m_fixture.makeStore();
+        loadTwoRules(store);
+        m_fixture.service->scriptProcedure(u"addRule"_s, StandInScript::held(answer).once());
+        RuleComposer &composer = makeComposer(store);
+        fillAndCreate(composer);
+        QTRY_COMPARE(m_fixture.service->heldRequests(), 1);
+
+        finish(store.disconnectAccount());
+        const QString next =
+            m_fixture.service->tokens().issue(u"device"_s, u"Laptop"_s, m_fixture.service->list().now());
+        QVERIFY(*finish(store.connectWithToken(next)).value);
+        QCOMPARE(store.rules().size(), 2);
+        m_fixture.service->releaseHeld();
+        QTRY_VERIFY(!composer.isBusy());
+
+        QCOMPARE(store.rules().size(), 2);
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(m_created, 0);
+        const QList<RecordedRequest> calls = addRuleCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().bearer(), m_fixture.service->token());
     }
 
     void withoutATokenNothingIsSent()
