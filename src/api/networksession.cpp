@@ -38,8 +38,11 @@ void endRequestsInFlight(QNetworkAccessManager &session)
         if (reply && reply->isRunning())
             reply->abort();
     }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Waiters of the work that ended are woken through the application
+    // object; nothing else queued is delivered here, since what it was for
+    // may be half gone.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(application, QEvent::MetaCall);
 }
 
 } // namespace orvella

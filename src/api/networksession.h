@@ -37,9 +37,9 @@ private:
 // Ends every request of `session` still under way, for when the program lets
 // the session go: deleting a reply never tells the coroutine awaiting it, which
 // would stay suspended for ever. Aborted, each resumes with a cancel and ends,
-// and what its end left queued (wake-ups of waiters, deferred deletes) runs
-// here too. Call it once the objects those coroutines served are gone, so that
-// none of them starts anything new.
+// and the waiters its end woke through the application object run here too.
+// Call it once the objects those coroutines served are gone, so that none of
+// them starts anything new.
 void endRequestsInFlight(QNetworkAccessManager &session);
 
 } // namespace orvella
