@@ -79,6 +79,7 @@ struct StandInScript
         Stall, // accept the request and never answer
         CutShort, // announce the whole reply, send half of its body, close
         Stream, // answer `reply`'s status with the body `stream` describes
+        Hold, // keep the request until the test lets it go (StandInService::release)
     };
 
     Action action = Action::Respond;
@@ -97,6 +98,7 @@ struct StandInScript
     static StandInScript delayBy(std::chrono::milliseconds delay) { return {Action::Respond, {}, delay, -1}; }
     static StandInScript drop() { return {Action::Drop, {}, {}, -1}; }
     static StandInScript stall() { return {Action::Stall, {}, {}, -1}; }
+    static StandInScript hold() { return {Action::Hold, {}, {}, -1}; }
     // An answer read at once and slow on its way back, overtaken by later ones.
     static StandInScript answeredThenHeld(std::chrono::milliseconds delay)
     {

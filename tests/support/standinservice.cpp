@@ -224,6 +224,11 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
         startStream(script->stream.value_or(StandInStream {}), script->reply.value_or(StandInReply {}),
                     std::move(responder));
         return;
+    case StandInScript::Action::Hold: {
+        const QPointer<QTcpSocket> socket = responder.socket();
+        m_held.append({std::make_shared<QHttpServerResponder>(std::move(responder)), socket, recorded});
+        return;
+    }
     case StandInScript::Action::Stall:
         // A responder that goes away without writing leaves the connection
         // open and the client waiting.
@@ -237,6 +242,49 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
                          script->servedAfterHangUp);
         else
             writeReply(responder, script->reply ? *script->reply : answer(recorded));
+        return;
+    }
+}
+
+QList<RecordedRequest> StandInService::heldRequests() const
+{
+    QList<RecordedRequest> held;
+    for (const Held &entry : m_held)
+        held.append(entry.request);
+    return held;
+}
+
+void StandInService::release(qsizetype index, Release how)
+{
+    const Held held = m_held.takeAt(index);
+    const bool connected = held.socket && held.socket->state() == QAbstractSocket::ConnectedState && !m_down;
+    switch (how) {
+    case Release::Serve: {
+        const StandInReply reply = answer(held.request);
+        if (connected)
+            writeReply(*held.responder, reply);
+        else if (held.socket)
+            held.socket->abort();
+        return;
+    }
+    case Release::Refuse:
+        if (connected)
+            writeReply(*held.responder, StandInReply::error(400, u"refused"_s));
+        else if (held.socket)
+            held.socket->abort();
+        return;
+    case Release::Fail:
+        if (connected)
+            writeReply(*held.responder, StandInReply::text(503, "busy"));
+        else if (held.socket)
+            held.socket->abort();
+        return;
+    case Release::DropServed:
+        answer(held.request);
+        [[fallthrough]];
+    case Release::DropUnserved:
+        if (held.socket)
+            held.socket->abort();
         return;
     }
 }

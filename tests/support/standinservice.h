@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QHttpServer>
 #include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <functional>
@@ -89,6 +91,18 @@ public:
     qint64 streamedBytes() const { return m_streamedBytes; }
     int runningStreams() const { return m_runningStreams; }
 
+    // Requests a Hold script keeps, oldest first, and what becomes of one
+    // when the test lets it go.
+    enum class Release {
+        Serve, // carried out and answered (carried out even when the client has gone)
+        Refuse, // answered 400, nothing done
+        Fail, // answered 503, nothing done
+        DropUnserved, // the connection closed, nothing done
+        DropServed, // carried out, then the connection closed before the answer
+    };
+    QList<RecordedRequest> heldRequests() const;
+    void release(qsizetype index, Release how);
+
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -125,6 +139,13 @@ private:
     QHash<QString, StandInScript> m_procedureScripts;
     QList<RecordedRequest> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_waiting;
+    struct Held
+    {
+        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket;
+        RecordedRequest request;
+    };
+    QList<Held> m_held;
     qint64 m_streamedBytes = 0;
     int m_runningStreams = 0;
 };
