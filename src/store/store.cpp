@@ -2,6 +2,7 @@
 
 #include "api/keychain.h"
 #include "model/wirecompat.h"
+#include "platform/spawn.h"
 #include "store/failure.h"
 #include "store/offlinenotice.h"
 
@@ -58,6 +59,7 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
     // for a newer announcement keeps the older one from clearing the newer text.
     connect(&m_flashTimer, &QTimer::timeout, this,
             [this] { assign(m_flash, std::nullopt, &Store::flashChanged); });
+    connect(&m_sync, &SyncEngine::lastRunServed, this, [this] { spawn(this, sync()); });
     restoreSnapshot();
 }
 
@@ -174,7 +176,12 @@ void Store::showUnanswered(Document &document) const
     // An edit on its way, or waiting behind another of its item, stays shown
     // until its own reload: one the copy already holds changes nothing when
     // applied again. An add is shown unless the copy holds the item it made.
-    QSet<QString> claimed;
+    // Items this device's own adds made are no other add's: claimed first.
+    QSet<QString> claimed = m_sync.madeHere();
+    for (const PendingOp &op : m_sync.appliedEdits()) {
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+            claimed.insert(added->localID);
+    }
     for (const PendingOp &op : m_sync.sending()) {
         if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
             const auto mark = m_sync.inFlight().constFind(op);

@@ -246,6 +246,10 @@ public:
                              QList<ItemLink> links);
     // A deleted item can be brought back only while the service is reachable.
     bool canUndoDelete() const { return !m_isOffline; }
+    // Takes a delete of the item that is queued and was never sent out of the
+    // queue, and shows the item again, offline too: it needs no service.
+    // False when there is none.
+    bool withdrawQueuedDelete(const QString &id);
     // A one-line text in `flash` that clears itself.
     void announce(const QString &text) override;
 
@@ -421,9 +425,6 @@ private:
     // Loads the service's whole list and takes it, unless the account has
     // signed out meanwhile or the copy is overtaken; throws what the load threw.
     QCoro::Task<> reload();
-    // Takes a delete of the item that is queued and was never sent out of the
-    // queue, and shows the item again; false when there is none.
-    bool withdrawQueuedDelete(const QString &id);
     QCoro::Task<> keepMine();
     // Discards the edits the conflict was raised over; later ones still go.
     QCoro::Task<> keepOnline(QList<PendingOp> discarded);

@@ -92,6 +92,12 @@ QCoro::Task<bool> Store::perform(PendingOp op)
 
 bool Store::queueInstead(const PendingOp &op)
 {
+    // An earlier edit of the item is still on its way or waiting its turn:
+    // this one takes its place behind it, and goes to the queue, if it must,
+    // only once the earlier ones have gone there or been answered. Queued at
+    // once, it would go ahead of them, and the older edit would land last.
+    if (m_sync.editLine().holds(op.itemId()))
+        return false;
     // Until the keyring answers, an edit is kept like one made offline; the
     // launch's sync sends it once the token is in.
     if (m_isOffline || m_awaitingToken) {
@@ -217,7 +223,10 @@ QCoro::Task<bool> Store::confirmSent(PendingOp op, QString serverID, std::option
     }
     if (!session.current())
         co_return true;
-    // The version and the edit it left are kept for the next start.
+    // The version and the edit it left are kept for the next start. The
+    // list is shown again from them: an add's item may have been hidden,
+    // taken for the item another add of the same title made.
+    showRebuilt();
     persist();
     if (failure->unreachable)
         setOffline(true);

@@ -54,12 +54,12 @@ QCoro::Task<> Store::setHideDone(bool hideDone)
 
 QCoro::Task<> Store::undoDelete(QString id)
 {
+    // A delete that never left the queue is simply taken back, offline too.
+    if (withdrawQueuedDelete(id))
+        co_return;
     if (!co_await tokenReady())
         co_return;
     if (m_isOffline)
-        co_return;
-    // A delete that never left the queue is simply taken back.
-    if (withdrawQueuedDelete(id))
         co_return;
     const QPointer self(this);
     const Session session(this);

@@ -32,6 +32,11 @@ QCoro::Task<> Store::runSync()
         // An edit that may have reached the service moved its version: what
         // it did is found first, so the user's own edit raises no conflict.
         if (m_sync.hasMarksToSettle()) {
+            // Edits a killed run left may still be served: this sync ends
+            // here, and the one that follows the wait settles them. Meanwhile
+            // new edits queue behind them, and the rest of the start goes on.
+            if (m_sync.lastRunStillServed())
+                co_return;
             co_await m_sync.settleInFlightEdits(stillWanted());
             if (!session.current())
                 co_return;
@@ -56,6 +61,12 @@ QCoro::Task<> Store::runSync()
             setOffline(false);
             markConfirmedNow();
             co_await refreshProposal();
+        } else if (sameVersion && m_pendingConflict && m_sync.conflictAnswers() == answers) {
+            // The queued edits wait for the user's answer: a copy taken since
+            // the conflict was raised (the reload after another item's edit)
+            // holds the change made elsewhere, and replaying onto it would
+            // overwrite that change while the user has not chosen.
+            setOffline(false);
         } else if (sameVersion) {
             // The version an own edit's answer reported may hold a change
             // made elsewhere as well: the copy shows whether it does.

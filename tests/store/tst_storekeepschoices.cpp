@@ -375,7 +375,9 @@ class TestStoreKeepsChoices : public QObject
         QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
 
         Store &again = killAndRestart(atTheKill, 2s, 0s);
+        // The start's sync leaves the add to the sync that follows the wait.
         finish(again.sync());
+        QVERIFY(QTest::qWaitFor([&] { return again.queuedEdits() == 0; }));
         // Whatever was still on its way has landed by now.
         const bool madeTwice = QTest::qWaitFor([&] { return liveItemsTitled(service(), u"Water plants"_s) > 1; }, 2000);
         QVERIFY(!madeTwice);

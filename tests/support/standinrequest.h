@@ -104,6 +104,7 @@ struct StandInScript
     {
         return {Action::Hold, std::move(reply), {}, -1};
     }
+    static StandInScript hold() { return held(); }
     // An answer read at once and slow on its way back, overtaken by later ones.
     static StandInScript answeredThenHeld(std::chrono::milliseconds delay)
     {

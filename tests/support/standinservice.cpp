@@ -230,8 +230,8 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
         return;
     case StandInScript::Action::Hold: {
         const QPointer<QTcpSocket> socket = responder.socket();
-        m_held.push_back({std::make_shared<QHttpServerResponder>(std::move(responder)), socket, recorded,
-                          script->reply});
+        m_held.append({std::make_shared<QHttpServerResponder>(std::move(responder)), socket, recorded,
+                       script->reply});
         return;
     }
     case StandInScript::Action::Respond:
@@ -243,6 +243,49 @@ void StandInService::dispatch(const QHttpServerRequest &request, QHttpServerResp
                          script->servedAfterHangUp);
         else
             writeReply(responder, script->reply ? *script->reply : answer(recorded));
+        return;
+    }
+}
+
+QList<RecordedRequest> StandInService::heldRequests() const
+{
+    QList<RecordedRequest> held;
+    for (const Held &entry : m_held)
+        held.append(entry.request);
+    return held;
+}
+
+void StandInService::release(qsizetype index, Release how)
+{
+    const Held held = m_held.takeAt(index);
+    const bool connected = held.socket && held.socket->state() == QAbstractSocket::ConnectedState && !m_down;
+    switch (how) {
+    case Release::Serve: {
+        const StandInReply reply = held.reply ? *held.reply : answer(held.request);
+        if (connected)
+            writeReply(*held.responder, reply);
+        else if (held.socket)
+            held.socket->abort();
+        return;
+    }
+    case Release::Refuse:
+        if (connected)
+            writeReply(*held.responder, StandInReply::error(400, u"refused"_s));
+        else if (held.socket)
+            held.socket->abort();
+        return;
+    case Release::Fail:
+        if (connected)
+            writeReply(*held.responder, StandInReply::text(503, "busy"));
+        else if (held.socket)
+            held.socket->abort();
+        return;
+    case Release::DropServed:
+        answer(held.request);
+        [[fallthrough]];
+    case Release::DropUnserved:
+        if (held.socket)
+            held.socket->abort();
         return;
     }
 }
@@ -301,7 +344,7 @@ void StandInService::startStream(const StandInStream &stream, const StandInReply
 
 void StandInService::releaseHeld()
 {
-    const std::vector<Held> held = std::exchange(m_held, {});
+    const QList<Held> held = std::exchange(m_held, {});
     for (const Held &one : held) {
         if (one.socket && one.socket->state() == QAbstractSocket::ConnectedState && !m_down)
             writeReply(*one.responder, one.reply ? *one.reply : answer(one.request));

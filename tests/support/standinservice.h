@@ -94,7 +94,17 @@ public:
     // Answers the requests a held script kept, in the order they came;
     // one whose client has hung up meanwhile gets nothing.
     void releaseHeld();
-    qsizetype heldRequests() const { return qsizetype(m_held.size()); }
+    // Requests a Hold script keeps, oldest first, and what becomes of one
+    // when the test lets it go.
+    enum class Release {
+        Serve, // carried out and answered (carried out even when the client has gone)
+        Refuse, // answered 400, nothing done
+        Fail, // answered 503, nothing done
+        DropUnserved, // the connection closed, nothing done
+        DropServed, // carried out, then the connection closed before the answer
+    };
+    QList<RecordedRequest> heldRequests() const;
+    void release(qsizetype index, Release how);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
@@ -139,7 +149,7 @@ private:
         RecordedRequest request;
         std::optional<StandInReply> reply;
     };
-    std::vector<Held> m_held;
+    QList<Held> m_held;
     qint64 m_streamedBytes = 0;
     int m_runningStreams = 0;
 };

@@ -45,6 +45,8 @@ public:
         return store.m_sync.m_setAsideNotice;
     }
     static const QList<PendingOp> &queue(const Store &store) { return store.m_sync.queue(); }
+    static const SyncEngine &sync(const Store &store) { return store.m_sync; }
+    static bool syncRunning(Store &store) { return store.m_sync.runner().isRunning(); }
     static qint64 syncedVersion(const Store &store) { return store.m_sync.syncedVersion(); }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
     static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }

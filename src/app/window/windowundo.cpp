@@ -44,9 +44,13 @@ void WindowUndo::undoPressed()
     if (const auto *deleted = std::get_if<UndoCenter::Deleted>(&*offer)) {
         const QString id = deleted->id;
         m_undo.clear();
-        // Offline the service cannot bring it back yet. The press is kept
-        // rather than dropped: the item returns once the store is online.
+        // Offline the service cannot bring it back yet. A delete still in
+        // the queue is taken back at once, and the saved queue says so;
+        // otherwise the press is kept rather than dropped: the item returns
+        // once the store is online.
         if (!m_store.canUndoDelete()) {
+            if (m_store.withdrawQueuedDelete(id))
+                return;
             if (!m_restoreWhenOnline.contains(id))
                 m_restoreWhenOnline.append(id);
             return;

@@ -1,6 +1,6 @@
 #include "store/sync/editline.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace orvella {
@@ -8,6 +8,11 @@ namespace orvella {
 EditLine::EditLine(QObject *parent)
     : QObject(parent)
 {
+}
+
+EditLine::~EditLine()
+{
+    wakeWaiters();
 }
 
 EditLine::Ticket EditLine::join(const QString &itemId)
@@ -23,7 +28,7 @@ QCoro::Task<bool> EditLine::waitTurn(Ticket ticket)
     while (!isTurn(ticket)) {
         if (itemOf(ticket).isEmpty())
             co_return false;
-        co_await qCoro(this, &EditLine::moved);
+        co_await Move {this};
         if (!self)
             co_return false;
     }
@@ -57,6 +62,7 @@ void EditLine::leave(Ticket ticket)
     line.removeOne(ticket);
     if (line.isEmpty())
         m_lines.remove(item);
+    wakeWaiters();
     Q_EMIT moved();
 }
 
@@ -78,7 +84,20 @@ void EditLine::clear()
     if (m_lines.isEmpty())
         return;
     m_lines.clear();
+    wakeWaiters();
     Q_EMIT moved();
+}
+
+void EditLine::wakeWaiters()
+{
+    // Not through a queued signal: a waiter resumed by the first of two
+    // moves in one turn would be gone when the second reached it. Each is
+    // resumed once, and a waiter of a line destroyed meanwhile still wakes, and ends.
+    QObject *context = QCoreApplication::instance();
+    for (const std::coroutine_handle<> waiter : std::exchange(m_waiters, {})) {
+        if (context)
+            QMetaObject::invokeMethod(context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace orvella

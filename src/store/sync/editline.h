@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <coroutine>
+#include <vector>
+
 namespace orvella {
 
 // The edits of one item go to the service one at a time, in the order they
@@ -19,6 +22,8 @@ public:
     using Ticket = quint64;
 
     explicit EditLine(QObject *parent = nullptr);
+    // Waiters resume, and find their tickets gone.
+    ~EditLine() override;
 
     // A place behind every edit of the item that joined before.
     Ticket join(const QString &itemId);
@@ -27,6 +32,8 @@ public:
     QCoro::Task<bool> waitTurn(Ticket ticket);
     // Nothing of its item is ahead of the ticket.
     bool isTurn(Ticket ticket) const;
+    // Some edit of the item is on its way or waits its turn.
+    bool holds(const QString &itemId) const { return m_lines.contains(itemId); }
     // The id the ticket's item has now; empty for a dropped ticket.
     QString itemOf(Ticket ticket) const;
     // The edit has its answer, or has gone to the queue: the next may go.
@@ -42,7 +49,19 @@ Q_SIGNALS:
     void moved();
 
 private:
+    // Suspends a waiter until the line next moves.
+    struct Move
+    {
+        EditLine *line;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { line->m_waiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+    // Resumes every waiter once, each from the event loop.
+    void wakeWaiters();
+
     QHash<QString, QList<Ticket>> m_lines;
+    std::vector<std::coroutine_handle<>> m_waiters;
     Ticket m_next = 0;
 };
 

@@ -7,7 +7,6 @@
 #include "model/wirecompat.h"
 #include "store/sync/syncengine.h"
 
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -124,27 +123,29 @@ std::optional<QString> SyncEngine::itemMadeBy(const PendingOp::Add &add, const Q
     return found->id();
 }
 
-QCoro::Task<> SyncEngine::waitForEditsStillServed()
+bool SyncEngine::lastRunStillServed()
 {
     // A request is given up after the time-out; one a killed run left
     // unanswered may be served until then. An add looked for too early
     // would be made twice; another edit would be sent again and then
     // overtaken by its own older request.
+    if (m_lastRunWait.isActive())
+        return true;
     const std::optional<QDateTime> latest = std::exchange(m_lastRunsLatestSend, std::nullopt);
     if (!latest)
-        co_return;
+        return false;
     const std::chrono::milliseconds timeout = m_client.requestTimeout();
     const qint64 left = std::min<qint64>(m_clock.now().msecsTo(*latest) + timeout.count(), timeout.count());
-    if (left > 0)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(left));
+    if (left <= 0)
+        return false;
+    m_lastRunWait.start(std::chrono::milliseconds(left));
+    return true;
 }
 
 QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
 {
-    // A load taken at once could miss what a killed run left with a slow service.
-    co_await waitForEditsStillServed();
-    if (!wanted())
-        co_return;
+    // A load taken now could miss what a killed run left with a slow
+    // service: the callers ask lastRunStillServed() first.
     const LoadedCopy copy = co_await loadCopy();
     if (!wanted())
         co_return;

@@ -83,7 +83,11 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
         m_headStuck = false;
         if (m_inFlight.contains(op)) {
             // Sent before without an answer: it is sent again only when the
-            // service turns out not to have applied it.
+            // service turns out not to have applied it. While the last run's
+            // requests may still be served, the replay waits for the sync
+            // that follows that wait.
+            if (lastRunStillServed())
+                co_return;
             co_await settleInFlightEdits(wanted);
             if (!wanted())
                 co_return;

@@ -15,6 +15,9 @@ SyncEngine::SyncEngine(SyncHost &host, APIClient &client, const Clock &clock, QO
     , m_client(client)
     , m_clock(clock)
 {
+    m_lastRunWait.setSingleShot(true);
+    m_lastRunWait.setTimerType(Qt::PreciseTimer);
+    connect(&m_lastRunWait, &QTimer::timeout, this, &SyncEngine::lastRunServed);
 }
 
 void SyncEngine::setQueue(QList<PendingOp> queue)
@@ -146,10 +149,22 @@ void SyncEngine::noteAppliedVersion(const std::optional<qint64> &version)
     }
 }
 
+void SyncEngine::endSending(const PendingOp &op)
+{
+    m_sending.removeOne(op);
+    const bool addsOut = std::any_of(m_sending.cbegin(), m_sending.cend(), [](const PendingOp &sending) {
+        return std::holds_alternative<PendingOp::Add>(sending.value);
+    });
+    if (!addsOut)
+        m_madeHere.clear();
+}
+
 void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
 {
-    if (auto *added = std::get_if<PendingOp::Add>(&op.value))
+    if (auto *added = std::get_if<PendingOp::Add>(&op.value)) {
         added->localID = serverID;
+        m_madeHere.insert(serverID);
+    }
     m_appliedEdits.append(std::move(op));
 }
 
@@ -241,6 +256,15 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         m_syncedVersion = snapshot.syncedVersion;
         m_appliedVersion = snapshot.appliedVersion;
         m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
+    } else if (!snapshot.queue.isEmpty() && snapshot.syncedVersion >= 0 &&
+               snapshot.syncedVersion != m_syncedVersion) {
+        // Those edits were made on the copy that file held, not on the one
+        // this run loaded since: what changed elsewhere in between is not in
+        // them. The version they were made against is kept, so the next sync
+        // finds the service's copy moved and asks the user, rather than
+        // replaying them over that change.
+        m_syncedVersion = std::min(m_syncedVersion, snapshot.syncedVersion);
+        m_appliedVersion.reset();
     }
     return queue;
 }
@@ -281,9 +305,12 @@ void SyncEngine::forget()
     m_inFlight.clear();
     m_sending.clear();
     m_waiting.clear();
+    m_madeHere.clear();
     m_conflictEdits.clear();
     m_headStuck = false;
     m_lastRunsLatestSend.reset();
+    // The wait was for the account signed out: nothing follows it.
+    m_lastRunWait.stop();
     m_editLine.clear();
     m_appliedVersion.reset();
     m_appliedEdits.clear();

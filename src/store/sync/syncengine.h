@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -96,7 +97,10 @@ public:
     // Edits sent on their own, beside the queue
     const QList<PendingOp> &sending() const { return m_sending; }
     void beginSending(const PendingOp &op) { m_sending.append(op); }
-    void endSending(const PendingOp &op) { m_sending.removeOne(op); }
+    void endSending(const PendingOp &op);
+    // Items this device's adds made while other adds were still out: none
+    // of those is the item another add made.
+    const QSet<QString> &madeHere() const { return m_madeHere; }
     // An edit that waits behind an earlier one of its item, saved as not sent.
     void keepWaiting(const PendingOp &op);
     void stopWaiting(const PendingOp &op) { m_waiting.removeOne(op); }
@@ -189,11 +193,15 @@ public:
     void save(OfflineSnapshot &snapshot);
     // Nothing is owed to the service: no queue, marks or waiting edits.
     bool owesNothing() const { return m_queue.isEmpty() && m_inFlight.isEmpty() && m_waiting.isEmpty(); }
-    // Returns once the edits the last run left unanswered have had the
-    // time-out to be served; at once after the first time.
-    QCoro::Task<> waitForEditsStillServed();
+    // Whether edits the last run left unanswered may still be served: the
+    // first ask starts the wait for the time-out they may take, and
+    // lastRunServed() says when it is over. Nothing is settled meanwhile.
+    bool lastRunStillServed();
     // Forgets everything of the account signed out.
     void forget();
+
+Q_SIGNALS:
+    void lastRunServed();
 
 private:
     friend class StoreTestAccess;
@@ -228,6 +236,7 @@ private:
     // sent yet, so on disk they are queued edits, which a restart sends after
     // the one ahead, never takes for applied.
     QList<PendingOp> m_waiting;
+    QSet<QString> m_madeHere;
     qint64 m_syncedVersion = 0;
     // Moves on with every version the service reports; the last one reported.
     quint64 m_versionReports = 0;
@@ -243,6 +252,7 @@ private:
     bool m_headStuck = false;
     SingleFlight m_runner;
     EditLine m_editLine;
+    QTimer m_lastRunWait;
 };
 
 } // namespace orvella

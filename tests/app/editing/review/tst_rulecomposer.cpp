@@ -583,7 +583,7 @@ private Q_SLOTS:
         m_fixture.service->scriptProcedure(u"addRule"_s, StandInScript::held(answer).once());
         RuleComposer &composer = makeComposer(store);
         fillAndCreate(composer);
-        QTRY_COMPARE(m_fixture.service->heldRequests(), 1);
+        QTRY_COMPARE(m_fixture.service->heldRequests().size(), 1);
 
         finish(store.disconnectAccount());
         const QString next =

@@ -1,0 +1,236 @@
+// The user's last choice stands in every order the service may take the
+// edits in: an older edit never lands after a newer one of its item, a
+// pending conflict waits for the user's answer, two adds of one title both
+// show, a start never waits on the last run's requests, and an Undo of a
+// queued delete holds offline and across a kill.
+
+#include "synctesting.h"
+#include "testenvironment.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename T>
+std::unique_ptr<Finished<T>> begin(QCoro::Task<T> task)
+{
+    auto finished = std::make_unique<Finished<T>>();
+    detail::collect(std::move(task), finished.get());
+    return finished;
+}
+
+enum class Edit { Rename, Flag };
+enum class Answer { KeepOnline, KeepMine };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Answer)
+
+class TestStoreLastChoice : public QObject
+{
+    Q_OBJECT
+
+    StoreFixture m_fixture;
+
+    StandInService &service() { return *m_fixture.service; }
+
+    static QCoro::Task<> edit(Store &store, Edit kind, int step)
+    {
+        const Item item = *shownItem(store, u"i-1"_s);
+        if (kind == Edit::Flag) {
+            co_await store.setFlagged(item, step % 2 == 0);
+            co_return;
+        }
+        const QString title = u"Title %1"_s.arg(step);
+        co_await store.update(item, title, item.note, item.source, item.due, item.priority, item.links);
+    }
+
+    // What the service holds of i-1 for the edit kind.
+    QString onService(Edit kind)
+    {
+        const QJsonObject item = *service().list().item(u"i-1"_s);
+        return kind == Edit::Flag ? (item.value(u"flagged"_s).toBool() ? u"flagged"_s : u"unflagged"_s)
+                                  : item.value(u"title"_s).toString();
+    }
+    QString shown(Store &store, Edit kind)
+    {
+        const Item item = *shownItem(store, u"i-1"_s);
+        return kind == Edit::Flag ? (item.flagged ? u"flagged"_s : u"unflagged"_s) : item.title;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_fixture.start());
+        seedThreeItems(service().list());
+    }
+    void cleanup() { m_fixture.stop(); }
+
+    // A first edit is out, a second waits behind it, a third is made
+    // offline; the first loses its connection. The third is what stands.
+    void theNewestEditOfAnItemLandsLast_data()
+    {
+        QTest::addColumn<Edit>("kind");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("rename, rename, rename offline") << Edit::Rename << false;
+        QTest::newRow("flag, unflag, flag offline") << Edit::Flag << false;
+        QTest::newRow("rename three times, killed before the replay") << Edit::Rename << true;
+    }
+    void theNewestEditOfAnItemLandsLast()
+    {
+        QFETCH(Edit, kind);
+        QFETCH(bool, killed);
+        Store *store = &syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        auto first = begin(edit(*store, kind, 0));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto second = begin(edit(*store, kind, 1));
+        goOffline(*store);
+        auto third = begin(edit(*store, kind, 2));
+        const QString last = shown(*store, kind);
+        service().release(0, StandInService::Release::DropUnserved);
+        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done && third->done; }));
+        QCOMPARE(shown(*store, kind), last);
+        if (killed) {
+            m_fixture.store.reset();
+            m_fixture.clock.advance(600);
+            store = &m_fixture.makeStore();
+            QCOMPARE(shown(*store, kind), last);
+        }
+        StoreTestAccess::setOffline(*store, false);
+        finish(store->sync());
+        QCOMPARE(store->queuedEdits(), 0);
+        QCOMPARE(onService(kind), last);
+        QCOMPARE(shown(*store, kind), last);
+    }
+
+    // With the conflict up, an edit of another item goes out and its reload
+    // takes the service's copy; a sync after that leaves the queued edit
+    // alone until the user answers.
+    void aPendingConflictWaitsForTheAnswer_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("then the online copy kept") << Answer::KeepOnline;
+        QTest::newRow("then mine kept") << Answer::KeepMine;
+    }
+    void aPendingConflictWaitsForTheAnswer()
+    {
+        QFETCH(Answer, answer);
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        finish(edit(store, Edit::Rename, 1));
+        service().list().findItem(u"i-1"_s)->insert(u"title"_s, u"Theirs"_s);
+        service().list().bump();
+        StoreTestAccess::setOffline(store, false);
+        finish(store.sync());
+        QVERIFY(store.pendingConflict());
+        finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        QVERIFY(service().list().item(u"i-2"_s)->value(u"status"_s) == u"done"_s);
+        service().clearRequests();
+        finish(store.sync());
+        finish(store.refresh(true));
+        QVERIFY(store.pendingConflict());
+        QCOMPARE(onService(Edit::Rename), u"Theirs"_s);
+        QVERIFY(!calls(service()).contains(u"updateItem"_s));
+        if (answer == Answer::KeepOnline)
+            finish(store.resolveConflictKeepingOnline());
+        else
+            finish(store.resolveConflictKeepingMine());
+        const QString chosen = answer == Answer::KeepOnline ? u"Theirs"_s : u"Title 1"_s;
+        QCOMPARE(onService(Edit::Rename), chosen);
+        QCOMPARE(shown(store, Edit::Rename), chosen);
+        QVERIFY(!store.pendingConflict());
+    }
+
+    // Two adds of one title are out together; the first is answered and
+    // reloaded, the second is answered and its reload fails. Both show.
+    void twoAddsOfOneTitleBothShow()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold());
+        const auto add = [&] {
+            return begin(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                   LocalID::make()));
+        };
+        auto first = add();
+        auto second = add();
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 2; }));
+        const auto showing = [&] {
+            const ItemList &items = store.document().items;
+            return std::count_if(items.cbegin(), items.cend(),
+                                 [](const Item &item) { return item.title == u"Water plants"; });
+        };
+        QCOMPARE(showing(), 2);
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return first->done; }));
+        QCOMPARE(showing(), 2);
+        service().scriptProcedure(u"load"_s, StandInScript::drop().once());
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return second->done; }));
+        QVERIFY(store.isOffline());
+        QCOMPARE(showing(), 2);
+        const ItemList &items = store.document().items;
+        QVERIFY(std::none_of(items.cbegin(), items.cend(), [](const Item &item) {
+            return item.title == u"Water plants" && LocalID::isLocal(item.id());
+        }));
+    }
+
+    // A start after a kill that left an edit unanswered: the sync it begins
+    // with ends at once, the store takes a sign-in meanwhile, and the edit
+    // is settled once its wait is over.
+    void theStartDoesNotWaitForTheLastRunsRequests()
+    {
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold().once());
+        auto ticking = begin(store.toggle(*shownItem(store, u"i-1"_s)));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        const OfflineSnapshot atTheKill = *m_fixture.disk().load();
+        service().release(0, StandInService::Release::DropUnserved);
+        QVERIFY(QTest::qWaitFor([&] { return ticking->done; }));
+        m_fixture.store.reset();
+        m_fixture.disk().save(atTheKill);
+        // A long time-out, and a restart at once: the kill's request may be served for a minute.
+        Store &again = m_fixture.makeStore(QString(), 60s);
+        auto launching = begin(again.sync());
+        QVERIFY(QTest::qWaitFor([&] { return launching->done; }));
+        QCOMPARE(again.queuedEdits(), 1);
+        // A sign-out ends the wait; a sign-in right after is served at once.
+        finish(again.disconnectAccount());
+        const QString token = service().tokens().issue(u"device"_s, std::nullopt, service().list().now());
+        QVERIFY(finish(again.connectWithToken(token)).value.value_or(false));
+        finish(again.refresh());
+        QVERIFY(again.lastSyncedAt());
+        QCOMPARE(again.queuedEdits(), 0);
+    }
+
+    // Undo of a delete still in the queue, pressed offline: the item is back
+    // at once, the saved queue no longer holds the delete, and a kill keeps it.
+    void anUndoOfAQueuedDeleteHoldsOffline()
+    {
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        QVERIFY(finish(store.deleteItem(*shownItem(store, u"i-2"_s))).value.value_or(false));
+        QVERIFY(!shownItem(store, u"i-2"_s));
+        finish(store.undoDelete(u"i-2"_s));
+        QVERIFY(shownItem(store, u"i-2"_s));
+        QCOMPARE(savedQueue(m_fixture), QList<PendingOp> {});
+        m_fixture.store.reset();
+        Store &again = m_fixture.makeStore();
+        QVERIFY(shownItem(again, u"i-2"_s));
+        finish(again.sync());
+        QVERIFY(service().list().item(u"i-2"_s));
+        QVERIFY(!service().list().item(u"i-2"_s)->contains(u"deleted_at"_s));
+        QVERIFY(shownItem(again, u"i-2"_s));
+    }
+};
+
+ORVELLA_TEST_MAIN(TestStoreLastChoice)
+#include "tst_storelastchoice.moc"
