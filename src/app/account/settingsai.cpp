@@ -138,6 +138,8 @@ void AiSettingsTab::showState()
         m_briefing->setChecked(m_on);
     }
     m_zoneButton->setText(zoneTitle(m_timezone));
+    // Read with its row's label: the zone alone does not say what it is.
+    m_zoneButton->setAccessibleName(u"Time zone, "_s + zoneTitle(m_timezone));
     m_briefingCaption->setText(briefingCaption(m_hour));
     m_hourPicker->setEnabled(m_loaded);
     m_zoneButton->setEnabled(m_loaded);

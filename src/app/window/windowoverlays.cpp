@@ -74,9 +74,12 @@ void WindowOverlays::followOffline()
     place();
     const bool offline = m_store.isOffline();
     m_offlineHolder->setWanted(offline);
-    if (offline && !m_offlineSaid)
+    // Said as it comes and as its words change ("1 edit saved locally"),
+    // not again for a new time of the last sync, which it does not read.
+    const std::optional<QString> words = offline ? std::optional(m_offline->accessibleName()) : std::nullopt;
+    if (words && m_offlineSaid != words)
         announce(m_offline);
-    m_offlineSaid = offline;
+    m_offlineSaid = words;
 }
 
 void WindowOverlays::followFlash()

@@ -83,7 +83,7 @@ private:
     OverlayHolder *m_flashHolder;
     OverlayHolder *m_toastHolder;
     // What screen readers were last told, so each notice is spoken once as it comes.
-    bool m_offlineSaid = false;
+    std::optional<QString> m_offlineSaid;
     std::optional<QString> m_flashSaid;
     std::optional<QString> m_offerSaid;
 };
