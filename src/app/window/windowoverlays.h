@@ -67,6 +67,8 @@ protected:
 
 private:
     void placeBadges();
+    // Whether wanting the notice or not just brought it into sight.
+    bool showHolder(OverlayHolder *holder, bool wanted);
     void followOffline();
     void followFlash();
     void followOffer();

@@ -1035,6 +1035,7 @@ private Q_SLOTS:
         } else if (change == u"offline edit"_s) {
             StoreTestAccess::setOffline(store, true);
             QTRY_VERIFY(bus.announced(u"Offline"_s));
+            bus.clear();
             finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
             QTRY_COMPARE(store.queuedEdits(), 1);
         } else if (change == u"pane"_s) {
