@@ -61,11 +61,17 @@ void UndoCenter::clear()
     setOffer(std::nullopt);
 }
 
+void UndoCenter::hold()
+{
+    m_expiry.stop();
+}
+
 void UndoCenter::stand(Offer offer, Revert revert)
 {
-    setOffer(std::move(offer));
     m_revert = std::move(revert);
+    // Started before the offer is told, so one told may hold it.
     m_expiry.start();
+    setOffer(std::move(offer));
 }
 
 void UndoCenter::setOffer(std::optional<Offer> offer)

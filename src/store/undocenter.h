@@ -55,6 +55,9 @@ public:
     // Withdraws the offer first, so the bar closes at once and a second take finds nothing.
     QCoro::Task<> take();
     void clear();
+    // The offer standing now stays until it is taken, replaced or cleared,
+    // whatever time passes.
+    void hold();
 
 Q_SIGNALS:
     void offerChanged();

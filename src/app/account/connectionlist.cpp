@@ -2,6 +2,7 @@
 
 #include "app/account/connectionlistmodel.h"
 #include "app/account/connectionrow.h"
+#include "kit/controls/keyboardmenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -83,7 +84,7 @@ void ConnectionList::contextMenuEvent(QContextMenuEvent *event)
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard
         ? viewport()->mapToGlobal(visualRect(index).center())
         : event->globalPos();
-    contextMenuFor(index.row())->popup(at);
+    popUpMenu(contextMenuFor(index.row()), at, event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void ConnectionList::keyPressEvent(QKeyEvent *event)
@@ -97,7 +98,7 @@ void ConnectionList::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (current.isValid() && event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        contextMenuFor(current.row())->popup(viewport()->mapToGlobal(visualRect(current).center()));
+        popUpMenu(contextMenuFor(current.row()), viewport()->mapToGlobal(visualRect(current).center()), true);
         return;
     }
     const int key = event->key();

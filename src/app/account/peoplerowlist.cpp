@@ -1,5 +1,6 @@
 #include "app/account/peoplerowlist.h"
 
+#include "kit/controls/keyboardmenu.h"
 #include "kit/controls/rowaccess.h"
 #include "kit/drawing/paintedrow.h"
 #include "kit/theme/helpstyle.h"
@@ -326,11 +327,11 @@ QMenu *PeopleRowList::menuFor(int row)
     return menu;
 }
 
-void PeopleRowList::popUpMenu(const QModelIndex &index, const QPoint &at)
+void PeopleRowList::popUpMenu(const QModelIndex &index, const QPoint &at, bool byKeyboard)
 {
     if (!index.isValid() || m_model->rows().at(index.row()).actions.isEmpty())
         return;
-    menuFor(index.row())->popup(at);
+    orvella::popUpMenu(menuFor(index.row()), at, byKeyboard);
 }
 
 void PeopleRowList::keyPressEvent(QKeyEvent *event)
@@ -358,7 +359,7 @@ void PeopleRowList::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        popUpMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+        popUpMenu(current, viewport()->mapToGlobal(visualRect(current).center()), true);
         event->accept();
         return;
     }
@@ -369,9 +370,9 @@ void PeopleRowList::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() == QContextMenuEvent::Keyboard) {
         const QModelIndex current = currentIndex();
-        popUpMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+        popUpMenu(current, viewport()->mapToGlobal(visualRect(current).center()), true);
     } else {
-        popUpMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
+        popUpMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos(), false);
     }
     event->accept();
 }

@@ -137,7 +137,7 @@ protected:
 
 private:
     void trigger(int row, int action);
-    void popUpMenu(const QModelIndex &index, const QPoint &at);
+    void popUpMenu(const QModelIndex &index, const QPoint &at, bool byKeyboard);
     int contentHeight(int width) const;
     void fitHeight();
 

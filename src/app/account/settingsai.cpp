@@ -148,6 +148,8 @@ void AiSettingsTab::showState()
         }
     }
     m_zoneButton->setText(m_loaded ? zoneTitle(m_timezone) : QString());
+    // Read with its row's label: the zone alone does not say what it is.
+    m_zoneButton->setAccessibleName(m_loaded ? u"Time zone, "_s + zoneTitle(m_timezone) : u"Time zone"_s);
     m_briefingCaption->setText(briefingCaption(m_hour));
     m_briefingCaption->setVisible(m_loaded);
     m_hourPicker->setEnabled(m_loaded);

@@ -1,5 +1,6 @@
 #include "app/ai/tunelistview.h"
 
+#include "kit/controls/keyboardmenu.h"
 #include "kit/controls/rowaccess.h"
 
 #include <QContextMenuEvent>
@@ -80,11 +81,11 @@ QMenu *TuneListView::rowMenu(const QModelIndex &index)
     return menu;
 }
 
-void TuneListView::popUpRowMenu(const QModelIndex &index, const QPoint &at)
+void TuneListView::popUpRowMenu(const QModelIndex &index, const QPoint &at, bool byKeyboard)
 {
     if (!m_rowAction || !index.isValid())
         return;
-    rowMenu(index)->popup(at);
+    popUpMenu(rowMenu(index), at, byKeyboard);
 }
 
 void TuneListView::setTurning(bool turning)
@@ -179,7 +180,7 @@ void TuneListView::keyPressEvent(QKeyEvent *event)
         }
         if (event->key() == Qt::Key_Menu ||
             (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-            popUpRowMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+            popUpRowMenu(current, viewport()->mapToGlobal(visualRect(current).center()), true);
             event->accept();
             return;
         }
@@ -213,9 +214,9 @@ void TuneListView::contextMenuEvent(QContextMenuEvent *event)
     }
     if (event->reason() == QContextMenuEvent::Keyboard) {
         const QModelIndex current = currentIndex();
-        popUpRowMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+        popUpRowMenu(current, viewport()->mapToGlobal(visualRect(current).center()), true);
     } else {
-        popUpRowMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
+        popUpRowMenu(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos(), false);
     }
     event->accept();
 }

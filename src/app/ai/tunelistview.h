@@ -73,7 +73,7 @@ private:
     // The keyboard always has a row to act on: the one at `row`, or the
     // last when the list has grown shorter.
     void keepCurrentRow(int row);
-    void popUpRowMenu(const QModelIndex &index, const QPoint &at);
+    void popUpRowMenu(const QModelIndex &index, const QPoint &at, bool byKeyboard);
 
     void fitToRows();
 

@@ -1,5 +1,6 @@
 #include "app/editing/reviewpane.h"
 
+#include "kit/controls/keyboardmenu.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/keptreview.h"
 #include "app/editing/reviewheader.h"
@@ -411,7 +412,7 @@ bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
         const QPoint at = menu->reason() == QContextMenuEvent::Keyboard
             ? m_list->viewport()->mapToGlobal(m_list->visualRect(index).center())
             : menu->globalPos();
-        showMenuFor(index, at);
+        showMenuFor(index, at, menu->reason() == QContextMenuEvent::Keyboard);
         return true;
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
@@ -434,7 +435,7 @@ bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
         }
         const QModelIndex current = m_list->currentIndex();
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            showMenuFor(current, m_list->viewport()->mapToGlobal(m_list->visualRect(current).center()));
+            showMenuFor(current, m_list->viewport()->mapToGlobal(m_list->visualRect(current).center()), true);
             return true;
         }
         const bool press = key->key() == Qt::Key_Space || returnKey;
@@ -475,10 +476,10 @@ QMenu *ReviewPane::menuFor(const QModelIndex &index)
     return menu;
 }
 
-void ReviewPane::showMenuFor(const QModelIndex &index, const QPoint &globalPosition)
+void ReviewPane::showMenuFor(const QModelIndex &index, const QPoint &globalPosition, bool byKeyboard)
 {
     if (QMenu *menu = menuFor(index))
-        menu->popup(globalPosition);
+        popUpMenu(menu, globalPosition, byKeyboard);
 }
 
 void ReviewPane::paintEvent(QPaintEvent *)

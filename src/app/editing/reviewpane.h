@@ -95,7 +95,7 @@ protected:
 
 private:
     void showLine(const QModelIndex &index);
-    void showMenuFor(const QModelIndex &index, const QPoint &globalPosition);
+    void showMenuFor(const QModelIndex &index, const QPoint &globalPosition, bool byKeyboard);
     void refresh();
     void setBusy(bool busy);
     void restyle();

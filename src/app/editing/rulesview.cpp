@@ -1,5 +1,6 @@
 #include "app/editing/rulesview.h"
 
+#include "kit/controls/keyboardmenu.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/ruledelegate.h"
 #include "app/editing/rulelistmodel.h"
@@ -229,7 +230,7 @@ void RulesView::confirmDelete(const Rule &rule)
 
 void RulesView::showContextMenu(const QPoint &position)
 {
-    showMenuFor(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position));
+    showMenuFor(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position), false);
 }
 
 bool RulesView::eventFilter(QObject *watched, QEvent *event)
@@ -240,13 +241,13 @@ bool RulesView::eventFilter(QObject *watched, QEvent *event)
         static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
         // Left alone the Menu key would open the menu of whichever rule lies
         // under the list's middle.
-        showMenuFor(current, atCurrent);
+        showMenuFor(current, atCurrent, true);
         return true;
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            showMenuFor(current, atCurrent);
+            showMenuFor(current, atCurrent, true);
             return true;
         }
         const bool press =
@@ -260,7 +261,7 @@ bool RulesView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RulesView::showMenuFor(const QModelIndex &index, const QPoint &globalPosition)
+void RulesView::showMenuFor(const QModelIndex &index, const QPoint &globalPosition, bool byKeyboard)
 {
     const Rule *shown = m_rules->ruleAt(index);
     if (!shown)
@@ -272,7 +273,7 @@ void RulesView::showMenuFor(const QModelIndex &index, const QPoint &globalPositi
     menu->addSeparator();
     QAction *remove = menu->addAction(u"Delete"_s, this, [this, rule] { confirmDelete(rule); });
     remove->setProperty(ControlEdgeStyle::destructiveProperty, true);
-    menu->popup(globalPosition);
+    popUpMenu(menu, globalPosition, byKeyboard);
 }
 
 void RulesView::changeEvent(QEvent *event)

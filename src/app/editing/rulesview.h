@@ -65,7 +65,7 @@ private:
     // The keyboard on the row of the rule whose id is not among `known`.
     void takeKeyboardToNewRule(const QSet<QString> &known);
     void showContextMenu(const QPoint &position);
-    void showMenuFor(const QModelIndex &index, const QPoint &globalPosition);
+    void showMenuFor(const QModelIndex &index, const QPoint &globalPosition, bool byKeyboard);
 
     Store &m_store;
     RuleListModel *m_rules;

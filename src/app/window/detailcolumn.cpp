@@ -98,6 +98,8 @@ QWidget *emptyState(const QString &symbol, const QString &title, const QString &
     return view;
 }
 
+} // namespace
+
 QString paneName(PaneScreen screen)
 {
     switch (screen) {
@@ -112,8 +114,6 @@ QString paneName(PaneScreen screen)
     }
     return {};
 }
-
-} // namespace
 
 QWidget *placeholderPane(PaneScreen screen)
 {

@@ -125,4 +125,7 @@ private:
 // What stands in a side pane until the pane itself is plugged in.
 QWidget *placeholderPane(PaneScreen screen);
 
+// A side pane's name, as its heading and the menus call it.
+QString paneName(PaneScreen screen);
+
 } // namespace orvella

@@ -11,6 +11,7 @@
 #include "app/window/splitview.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowdialogs.h"
+#include "app/window/windownotices.h"
 #include "app/window/windowoverlays.h"
 #include "app/window/windowreactions.h"
 #include "app/window/windowtexts.h"
@@ -103,6 +104,8 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     m_overlays->setBadgeLane(m_toolbar->statusLane());
     setCommands({});
     m_menus = new AppMenus(*menuBar(), app.store, app.links, app.clients.baseURL(), m_commands, this);
+
+    new WindowNotices(app.store, m_context.router, this);
 
     connect(m_overlays, &WindowOverlays::undoPressed, m_undoActions, &WindowUndo::undoPressed);
     Store &store = app.store;

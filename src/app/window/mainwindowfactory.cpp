@@ -17,6 +17,7 @@
 #include "app/window/windowoverlays.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/fieldfocusfirst.h"
+#include "kit/controls/keyboardmenu.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/boundedpaste.h"
 #include "kit/text/readertooltips.h"
@@ -43,6 +44,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     BoundedPaste::watch(QCoreApplication::instance());
     // A screen reader hears a text field named as the keyboard enters it.
     FieldFocusFirst::watch(QCoreApplication::instance());
+    // Shift+F10 opens the menu of whatever has the keyboard.
+    MenuKeys::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

@@ -68,15 +68,27 @@ bool WindowOverlays::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+bool WindowOverlays::showHolder(OverlayHolder *holder, bool wanted)
+{
+    // A notice that comes to be shown is spoken by that alone; told again
+    // it would be said twice.
+    const bool before = holder->isVisible();
+    holder->setWanted(wanted);
+    return !before && holder->isVisible();
+}
+
 void WindowOverlays::followOffline()
 {
     m_offline->setState(int(m_store.queuedEdits()), m_store.lastSyncedAt());
     place();
     const bool offline = m_store.isOffline();
-    m_offlineHolder->setWanted(offline);
-    if (offline && !m_offlineSaid)
+    const bool shownNow = showHolder(m_offlineHolder, offline);
+    // Said as it comes and as its words change ("1 edit saved locally"),
+    // not again for a new time of the last sync, which it does not read.
+    const std::optional<QString> words = offline ? std::optional(m_offline->accessibleName()) : std::nullopt;
+    if (words && m_offlineSaid != words && !shownNow)
         announce(m_offline);
-    m_offlineSaid = offline;
+    m_offlineSaid = words;
 }
 
 void WindowOverlays::followFlash()
@@ -86,8 +98,8 @@ void WindowOverlays::followFlash()
     if (flash)
         m_flash->setMessage(*flash);
     place();
-    m_flashHolder->setWanted(flash.has_value());
-    if (flash && m_flashSaid != flash)
+    const bool shownNow = showHolder(m_flashHolder, flash.has_value());
+    if (flash && m_flashSaid != flash && !shownNow)
         announce(m_flash);
     m_flashSaid = flash;
 }
@@ -98,8 +110,8 @@ void WindowOverlays::followOffer()
     if (message)
         m_toast->setMessage(*message);
     place();
-    m_toastHolder->setWanted(message.has_value());
-    if (message && m_offerSaid != message)
+    const bool shownNow = showHolder(m_toastHolder, message.has_value());
+    if (message && m_offerSaid != message && !shownNow)
         announce(m_toast);
     m_offerSaid = message;
 }

@@ -67,6 +67,8 @@ protected:
 
 private:
     void placeBadges();
+    // Whether wanting the notice or not just brought it into sight.
+    bool showHolder(OverlayHolder *holder, bool wanted);
     void followOffline();
     void followFlash();
     void followOffer();
@@ -83,7 +85,7 @@ private:
     OverlayHolder *m_flashHolder;
     OverlayHolder *m_toastHolder;
     // What screen readers were last told, so each notice is spoken once as it comes.
-    bool m_offlineSaid = false;
+    std::optional<QString> m_offlineSaid;
     std::optional<QString> m_flashSaid;
     std::optional<QString> m_offerSaid;
 };

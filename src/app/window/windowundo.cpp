@@ -5,6 +5,7 @@
 #include "store/store.h"
 #include "store/undocenter.h"
 
+#include <QAccessible>
 #include <QPointer>
 
 #include <utility>
@@ -17,6 +18,25 @@ WindowUndo::WindowUndo(Store &store, UndoCenter &undo, QObject *parent)
     , m_undo(undo)
 {
     connect(&m_store, &Store::isOfflineChanged, this, &WindowUndo::followConnection);
+    connect(&m_undo, &UndoCenter::offerChanged, this, &WindowUndo::followOffer);
+    connect(&m_store, &Store::selectionChanged, this, &WindowUndo::followSelection);
+}
+
+void WindowUndo::followOffer()
+{
+    m_heldAt.reset();
+    // Heard, the offer is still to be reached by Tab: a few seconds are not
+    // enough for that.
+    if (!m_undo.offer() || !QAccessible::isActive())
+        return;
+    m_undo.hold();
+    m_heldAt = m_store.selection();
+}
+
+void WindowUndo::followSelection()
+{
+    if (m_heldAt && m_store.selection() && m_store.selection() != *m_heldAt)
+        m_undo.clear();
 }
 
 void WindowUndo::deleteWithUndo(const Item &item)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 namespace orvella {
 
 class Store;
@@ -32,11 +34,16 @@ public:
 private:
     QCoro::Task<> deleteThenOffer(Item item, QString label);
     void followConnection();
+    void followOffer();
+    void followSelection();
     QCoro::Task<> restore(QString id);
 
     Store &m_store;
     UndoCenter &m_undo;
     QStringList m_restoreWhenOnline;
+    // While a screen reader runs an offer stays until the user moves on to
+    // another item: what was selected as it came.
+    std::optional<std::optional<QString>> m_heldAt;
 };
 
 } // namespace orvella

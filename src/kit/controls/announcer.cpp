@@ -1,7 +1,10 @@
 #include "kit/controls/announcer.h"
 
 #include <QAccessibleWidget>
+#include <QString>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -17,6 +20,22 @@ QAccessibleInterface *announcerInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// The window's voice for notices that have no widget of their own: a
+// notification that is never shown, so that only its notices are heard
+// (showing it would be one more, with its words read as they are then).
+QWidget *voiceOf(QWidget *window)
+{
+    const QString name = u"readerNotice"_s;
+    if (auto *voice = window->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+        return voice;
+    auto *voice = new QWidget(window);
+    voice->setObjectName(name);
+    voice->setFocusPolicy(Qt::NoFocus);
+    voice->hide();
+    markAsAnnouncer(voice);
+    return voice;
+}
+
 } // namespace
 
 void markAsAnnouncer(QWidget *widget)
@@ -28,11 +47,12 @@ void markAsAnnouncer(QWidget *widget)
     }();
     Q_UNUSED(installed);
     widget->setProperty(announcerProperty, true);
-    // A reading made before the mark (naming the widget makes one) is read afresh.
-    if (QAccessible::isActive())
-        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
-            made && made->role() != QAccessible::Notification)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    // A reading made before the mark (naming the widget may make one, and
+    // the bridge to the readers may come up only later) is made afresh: kept,
+    // the notice would read as a plain filler that readers do not speak.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+        made && made->role() != QAccessible::Notification)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void announce(QWidget *announcer)
@@ -45,6 +65,15 @@ void announce(QWidget *announcer)
     QAccessible::updateAccessibility(&alert);
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+}
+
+void announceText(QWidget *near, const QString &text)
+{
+    if (!near || text.isEmpty() || !QAccessible::isActive())
+        return;
+    QWidget *voice = voiceOf(near->window());
+    voice->setAccessibleName(text);
+    announce(voice);
 }
 
 } // namespace orvella

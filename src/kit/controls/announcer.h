@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace orvella {
@@ -12,5 +13,10 @@ void markAsAnnouncer(QWidget *widget);
 // appears or its words change; a notice that comes and goes by itself would
 // otherwise pass unheard.
 void announce(QWidget *announcer);
+
+// Has screen readers speak `text` once, as a notice of the window `near` is
+// in: for a change the screen shows without a notice of its own (a row
+// ticked, a pane opened, a review applied). Nothing is shown.
+void announceText(QWidget *near, const QString &text);
 
 } // namespace orvella

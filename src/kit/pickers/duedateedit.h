@@ -21,9 +21,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Alt+Down and F4 open the month grid, as they open a drop-down.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool onArrow(const QPoint &position) const;
+    QPoint arrowCentre() const;
 
     bool m_calendarBuilt = false;
 };

@@ -1,5 +1,6 @@
 #include "kit/text/boundedpaste.h"
 
+#include "kit/controls/keyboardmenu.h"
 #include "kit/text/fieldeditmenu.h"
 #include "platform/copiedtext.h"
 #include "platform/spawn.h"
@@ -102,7 +103,7 @@ QCoro::Task<> pasteStart(QPointer<QWidget> field, CopiedFrom from)
 
 // The field's edit menu, opened once the clipboard's owner has said whether
 // it holds text, which Qt's own menu finds out by reading all of it.
-QCoro::Task<> openEditMenu(QPointer<QWidget> field, QPoint at)
+QCoro::Task<> openEditMenu(QPointer<QWidget> field, QPoint at, bool byKeyboard)
 {
     const bool canPaste = co_await offersCopiedText(CopiedFrom::Clipboard);
     if (!field || !field->isVisible())
@@ -114,7 +115,7 @@ QCoro::Task<> openEditMenu(QPointer<QWidget> field, QPoint at)
     if (!menu)
         co_return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(at);
+    popUpMenu(menu, at, byKeyboard);
 }
 
 // Where the menu opens: at the pointer, or from the keyboard where Qt's own
@@ -170,9 +171,9 @@ bool BoundedPaste::eventFilter(QObject *watched, QEvent *event)
         if (QWidget *field = fieldOf(watched);
             field && field->contextMenuPolicy() == Qt::DefaultContextMenu) {
             event->accept();
-            spawn(field,
-                  openEditMenu(QPointer<QWidget>(field),
-                               menuPlace(*field, *static_cast<QContextMenuEvent *>(event))));
+            const auto *asked = static_cast<QContextMenuEvent *>(event);
+            spawn(field, openEditMenu(QPointer<QWidget>(field), menuPlace(*field, *asked),
+                                      asked->reason() == QContextMenuEvent::Keyboard));
             return true;
         }
         break;

@@ -19,17 +19,6 @@ namespace orvella::FieldEditMenu {
 
 namespace {
 
-// The entry's text as Qt's own menu shows it: translated in the context Qt
-// uses, with its shortcut after a tab unless the program asked for none.
-QString entryText(const char *context, const char *text,
-                  QKeySequence::StandardKey key = QKeySequence::UnknownKey)
-{
-    QString shown = QCoreApplication::translate(context, text);
-    const QKeySequence sequence(key);
-    if (!sequence.isEmpty() && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
-        shown += u'\t' + sequence.toString(QKeySequence::NativeText);
-    return shown;
-}
 
 struct Entry
 {
@@ -43,7 +32,14 @@ struct Entry
 
 void add(QMenu &menu, const char *context, Entry entry)
 {
-    QAction *action = menu.addAction(entryText(context, entry.text, entry.key));
+    QAction *action = menu.addAction(QCoreApplication::translate(context, entry.text));
+    // The shortcut is shown in the menu's own column, as Qt's own menu shows
+    // it after a tab, but kept out of the entry's name: a screen reader says
+    // the name and the shortcut apart. It works while the menu has the keys.
+    if (const QKeySequence sequence(entry.key); !sequence.isEmpty()) {
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     action->setEnabled(entry.enabled);
     action->setObjectName(QString::fromLatin1(entry.name));
     const QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.icon));

@@ -89,15 +89,22 @@ private:
     int m_turns = 0;
 };
 
-// A menu's entries as the user sees them: text and whether it may be chosen,
-// a rule for a separator.
+// A menu's entries as the user sees them: text, the shortcut beside it
+// (given in the text after a tab or as the entry's shortcut), and whether
+// it may be chosen; a rule for a separator.
 QStringList entriesOf(const QMenu &menu)
 {
     QStringList entries;
-    for (const QAction *action : menu.actions())
-        entries << (action->isSeparator()
-                        ? u"----"_s
-                        : action->text() + (action->isEnabled() ? u" [on]"_s : u" [off]"_s));
+    for (const QAction *action : menu.actions()) {
+        if (action->isSeparator()) {
+            entries << u"----"_s;
+            continue;
+        }
+        QString shown = action->text();
+        if (!action->shortcut().isEmpty() && !shown.contains(u'\t'))
+            shown += u'\t' + action->shortcut().toString(QKeySequence::NativeText);
+        entries << shown + (action->isEnabled() ? u" [on]"_s : u" [off]"_s);
+    }
     return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "app/window/list/filtermenu.h"
 
+#include "kit/controls/keyboardmenu.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/drawing/icons.h"
 #include "kit/pills/labels.h"
@@ -8,6 +9,7 @@
 #include "store/store.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
 #include <QStyle>
 
@@ -32,13 +34,24 @@ FilterMenu::FilterMenu(Store &store, QWidget *parent)
 {
     m_button->setToolTip(u"Filter by flag, priority or channel"_s);
     m_button->setAccessibleName(u"Filter"_s);
-    connect(m_button, &QAbstractButton::clicked, this,
-            [this] { m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height()))); });
+    m_button->installEventFilter(this);
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        popUpMenu(m_menu, m_button->mapToGlobal(QPoint(0, m_button->height())), m_pressedByKey);
+    });
     connect(m_menu, &QMenu::aboutToShow, this, &FilterMenu::rebuild);
     for (const auto signal :
          {&Store::flaggedFilterChanged, &Store::priorityFilterChanged, &Store::channelFilterChanged})
         connect(&store, signal, this, &FilterMenu::showState);
     showState();
+}
+
+bool FilterMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_button && event->type() == QEvent::KeyPress)
+        m_pressedByKey = true;
+    else if (watched == m_button && event->type() == QEvent::MouseButtonPress)
+        m_pressedByKey = false;
+    return QObject::eventFilter(watched, event);
 }
 
 bool FilterMenu::isActive() const

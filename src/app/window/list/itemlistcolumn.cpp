@@ -10,11 +10,13 @@
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/text/pasteboard.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/theme.h"
+#include "model/servicetext.h"
 #include "platform/spawn.h"
 #include "store/store.h"
 
@@ -178,10 +180,10 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *toggle = menu->addAction(item.isDone() ? u"Mark as not done"_s : u"Mark as done"_s);
-    connect(toggle, &QAction::triggered, this, [this, item] { spawn(this, m_store.toggle(item)); });
+    connect(toggle, &QAction::triggered, this, [this, item] { spawn(this, toggleAndSay(item)); });
     QAction *flag = menu->addAction(item.flagged ? u"Unflag"_s : u"Flag as urgent"_s);
     connect(flag, &QAction::triggered, this,
-            [this, item] { spawn(this, m_store.setFlagged(item, !item.flagged)); });
+            [this, item] { spawn(this, flagAndSay(item, !item.flagged)); });
     QAction *copy = menu->addAction(u"Copy title"_s);
     connect(copy, &QAction::triggered, this,
             [item] { Pasteboard::copy(QGuiApplication::clipboard(), item.title); });
@@ -214,6 +216,11 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT editRequested();
             return true;
         }
+        // Space ticks the row, as a click on its box does.
+        if (row && row->item && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            spawn(this, toggleAndSay(*row->item));
+            return true;
+        }
         if (row && row->item && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             confirmDelete(*row->item);
             return true;
@@ -235,6 +242,30 @@ void ItemListColumn::confirmDelete(const Item &item)
             Q_EMIT deleteRequested(*current);
     });
     box->open();
+}
+
+QCoro::Task<> ItemListColumn::toggleAndSay(Item item)
+{
+    const QPointer self(this);
+    const QString id = item.id();
+    Store &store = m_store;
+    co_await store.toggle(std::move(item));
+    if (!self)
+        co_return;
+    if (const std::optional<Item> now = store.item(id))
+        announceText(this, ServiceText::shownLine(now->title) + (now->isDone() ? u", done"_s : u", open"_s));
+}
+
+QCoro::Task<> ItemListColumn::flagAndSay(Item item, bool flagged)
+{
+    const QPointer self(this);
+    const QString id = item.id();
+    Store &store = m_store;
+    co_await store.setFlagged(std::move(item), flagged);
+    if (!self)
+        co_return;
+    if (const std::optional<Item> now = store.item(id))
+        announceText(this, ServiceText::shownLine(now->title) + (now->flagged ? u", flagged"_s : u", not flagged"_s));
 }
 
 void ItemListColumn::showRowMenu(const QPoint &position, bool byKeyboard)

@@ -3,6 +3,7 @@
 #include "app/window/list/quickaddrow.h"
 #include "model/item.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,6 +67,10 @@ private:
     void takeSelection();
     void showRowMenu(const QPoint &position, bool byKeyboard);
     void confirmDelete(const Item &item);
+    // Ticks or flags the item, then has a screen reader say the row's new
+    // state: the row's own change reaches a reader only while it is on it.
+    QCoro::Task<> toggleAndSay(Item item);
+    QCoro::Task<> flagAndSay(Item item, bool flagged);
 
     Store &m_store;
     ListSnapshot &m_snapshot;

@@ -1,5 +1,6 @@
 #include "app/window/list/quickaddrow.h"
 
+#include "kit/controls/announcer.h"
 #include "kit/controls/roleaccess.h"
 #include "kit/controls/comboaccess.h"
 #include "kit/controls/symbolbutton.h"
@@ -14,6 +15,7 @@
 #include "kit/theme/theme.h"
 #include "model/fieldlimits.h"
 #include "model/graphemes.h"
+#include "model/servicetext.h"
 #include "platform/spawn.h"
 #include "store/pendingop.h"
 #include "store/store.h"
@@ -221,8 +223,15 @@ QCoro::Task<> QuickAddRow::add(Values values)
     auto adding = store.add(values.title, std::nullopt, std::move(source), values.section, values.due,
                             values.priority, std::move(links), std::move(localID));
     const bool added = co_await std::move(adding);
-    if (!added && self)
+    if (!self)
+        co_return;
+    if (!added) {
         show(values);
+        co_return;
+    }
+    // The field empties as the row appears elsewhere: a reader would hear
+    // only the field's last letter go.
+    announceText(this, u"Added \u201C"_s + ServiceText::shownLine(values.title) + u"\u201D"_s);
 }
 
 void QuickAddRow::show(const Values &values)

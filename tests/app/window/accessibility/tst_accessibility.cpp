@@ -4,6 +4,7 @@
 
 #include "toolbartesting.h"
 #include "accessibilityrecorder.h"
+#include "busheard.h"
 #include "briefingseeds.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
@@ -19,14 +20,17 @@
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
+#include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
+#include "app/window/overlayholder.h"
 #include "app/window/windowoverlays.h"
 #include "kit/controls/segmentedcontrol.h"
+#include "kit/controls/symbolbutton.h"
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
 #include "shownmainwindow.h"
@@ -984,6 +988,164 @@ private Q_SLOTS:
         QTRY_COMPARE(inbox->inbox()->incoming.size(), 1);
         QTRY_COMPARE(list->childCount(), 1);
         QVERIFY(!list->child(0)->text(QAccessible::Name).contains(u"Water the plants"_s));
+    }
+
+    // Every change the user makes, or the program makes on its own, reaches
+    // a screen reader on the desktop's bus as a notice it speaks, once, in
+    // the words the screen shows.
+    void aReaderHearsEachChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("done from the row's menu") << u"menu done"_s << u"Buy milk, done"_s;
+        QTest::newRow("flag from the row's menu") << u"menu flag"_s << u"Buy milk, flagged"_s;
+        QTest::newRow("Space on a row") << u"space"_s << u"Buy milk, done"_s;
+        QTest::newRow("quick add's Return") << u"quick add"_s << u"Added \u201CWater the plants\u201D"_s;
+        QTest::newRow("an edit saved while offline") << u"offline edit"_s << u"Offline \u2014 1 edit saved locally"_s;
+        QTest::newRow("a pane opened") << u"pane"_s << u"People"_s;
+        QTest::newRow("signed out") << u"sign out"_s << u"Signed out"_s;
+    }
+    void aReaderHearsEachChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, heard);
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractItemView *rows = list();
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        if (change.startsWith(u"menu"_s)) {
+            QTest::keyClick(rows, Qt::Key_Menu);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+            for (QAction *entry : menu->actions())
+                if (entry->text().startsWith(change == u"menu done"_s ? u"Mark as done"_s : u"Flag"_s))
+                    menu->setActiveAction(entry);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else if (change == u"space"_s) {
+            QTest::keyClick(rows, Qt::Key_Space);
+        } else if (change == u"quick add"_s) {
+            QLineEdit *title = built->findChild<ItemListColumn *>()->quickAddRow()->findChild<QLineEdit *>();
+            tabInto(title);
+            QTRY_COMPARE(QApplication::focusWidget(), title);
+            QTest::keyClicks(title, u"Water the plants"_s);
+            QTest::keyClick(title, Qt::Key_Return);
+            QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
+        } else if (change == u"offline edit"_s) {
+            StoreTestAccess::setOffline(store, true);
+            QTRY_VERIFY(bus.announced(u"Offline"_s));
+            bus.clear();
+            finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+            QTRY_COMPARE(store.queuedEdits(), 1);
+        } else if (change == u"pane"_s) {
+            fixture.router->setScreen(PaneScreen::People);
+        } else {
+            finish(store.disconnectAccount());
+        }
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        // Once: nothing more comes of it.
+        QTest::qWait(200);
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        if (change == u"offline edit"_s)
+            StoreTestAccess::setOffline(store, false);
+    }
+
+    // A menu opened by any key starts on its first entry, which the reader
+    // hears; Shift+F10 opens the menu of whatever has the keyboard; an
+    // entry's name is not read with its shortcut.
+    void menusOpenedByKeyStartOnTheirFirstEntry_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("filter menu, Space") << u"filter"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("search field, Shift+F10") << u"search"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("review line, Shift+F10") << u"review"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void menusOpenedByKeyStartOnTheirFirstEntry()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        QWidget *widget = nullptr;
+        if (where == u"filter"_s) {
+            widget = built->findChild<FilterMenu *>()->button();
+        } else if (where == u"search"_s) {
+            widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
+            tabInto(widget);
+            QTest::keyClicks(widget, u"milk"_s);
+        } else {
+            fixture.offerUpdate(2, u"Helper"_s);
+            ReviewPane *review = nullptr;
+            QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+            QTRY_VERIFY(review->list()->isVisible() && review->list()->model()->rowCount() >= 2);
+            widget = review->list();
+            widget->setFocus();
+            review->list()->setCurrentIndex(review->list()->model()->index(0, 0));
+        }
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->isVisible());
+        const QAction *first = openMenuByKey(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(first);
+        QVERIFY2(!first->text().contains(u'\t'), qPrintable(first->text()));
+    }
+
+    // The due-day field opens its month grid by Alt+Down or F4, keeping the
+    // day being typed; Escape closes it with the day still there.
+    void theDueGridOpensByKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    }
+    void theDueGridOpensByKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Up);
+        const QDate typed = picker->date();
+        QCOMPARE(typed, QDate(2026, 12, 19));
+        QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), typed);
+        QCOMPARE(picker->date(), typed);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), typed);
+    }
+
+    // While a reader runs, the undo offer stays past its few seconds, until
+    // the user moves on to another item.
+    void theUndoOfferWaitsForAReader()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Call Ana"_s)->id());
+        built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
+        QTRY_VERIFY(built->overlays()->toastHolder()->isWanted());
+        QTest::qWait(int(MainWindow::undoWindow.count()) + 1000);
+        QVERIFY(built->overlays()->toastHolder()->isWanted());
+        store.setSelection(itemNamed(store, u"Book flights"_s)->id());
+        QTRY_VERIFY(!built->overlays()->toastHolder()->isWanted());
     }
 
     // The "Send to…" popover reads as a dialog, and the keyboard is in it,

@@ -1,0 +1,112 @@
+#pragma once
+
+// What a screen reader hears: the events the program sends on the desktop's
+// accessibility bus, caught on that bus by a connection of our own that asks
+// the bus's registry for them as a reader does. Each is named by what the
+// object that sent it reads as when the event comes.
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace orvella::testsupport {
+
+struct BusEvent
+{
+    QString member;   // StateChanged, PropertyChange, ...
+    QString kind;     // "showing", "checked", "accessible-name", ...
+    int detail = 0;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+};
+
+class BusHeard : public QObject
+{
+    Q_OBJECT
+
+public:
+    BusHeard()
+    {
+        const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+            QStringLiteral("GetAddress")));
+        if (!address.isValid())
+            return;
+        m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("busheard"));
+        if (!m_bus.isConnected())
+            return;
+        for (const char *member : {"StateChanged", "PropertyChange"})
+            m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                          QString::fromLatin1(member), this, SLOT(heard(QDBusMessage)));
+        // A reader asks the registry for the events it wants; the program
+        // sends only what some reader asked for.
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+        ask << QStringLiteral("object:");
+        m_listening = m_bus.call(ask).type() == QDBusMessage::ReplyMessage;
+    }
+    ~BusHeard() override { QDBusConnection::disconnectFromBus(QStringLiteral("busheard")); }
+
+    bool isListening() const { return m_listening; }
+    void clear() { m_events.clear(); }
+    const QList<BusEvent> &events() const { return m_events; }
+
+    // Whether a reader was given `text` to speak as a notice: a
+    // notification (or alert) that came to be showing while it read so.
+    bool announced(const QString &text) const { return timesAnnounced(text) > 0; }
+    int timesAnnounced(const QString &text) const
+    {
+        int times = 0;
+        for (const BusEvent &event : m_events)
+            if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage) &&
+                event.name == text)
+                ++times;
+        return times;
+    }
+
+    QString told() const
+    {
+        QStringList lines;
+        for (const BusEvent &event : m_events)
+            lines << event.member + u' ' + event.kind + u' ' + QString::number(event.detail) +
+                    QStringLiteral(" role ") + QString::number(int(event.role), 16) + QStringLiteral(" \"") +
+                    event.name + u'"';
+        return lines.join(u'\n');
+    }
+
+private Q_SLOTS:
+    void heard(const QDBusMessage &message)
+    {
+        BusEvent event;
+        event.member = message.member();
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() >= 2) {
+            event.kind = arguments.at(0).toString();
+            event.detail = arguments.at(1).toInt();
+        }
+        // The sender's path names it by Qt's id for its accessible reading.
+        const QString path = message.path();
+        bool ok = false;
+        const auto id = QAccessible::Id(path.section(u'/', -1).toUInt(&ok));
+        if (ok)
+            if (QAccessibleInterface *sender = QAccessible::accessibleInterface(id)) {
+                event.role = sender->role();
+                event.name = sender->text(QAccessible::Name);
+            }
+        m_events << event;
+    }
+
+private:
+    QDBusConnection m_bus {QString()};
+    bool m_listening = false;
+    QList<BusEvent> m_events;
+};
+
+} // namespace orvella::testsupport
