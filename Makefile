@@ -5,10 +5,12 @@
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean bench run fuzz crash-test soak
+.PHONY: test build configure deps clean bench run fuzz crash-test soak simulate
 FUZZ_SECONDS ?= 600
 CRASH_TRIALS ?= 200
 SOAK_SECONDS ?= 600
+SEEDS ?= 1000
+FIRST_SEED ?= 1
 
 test: build
 	ctest --preset $(PRESET)
@@ -53,6 +55,12 @@ soak: configure
 	cmake --build --preset $(PRESET) --target tst_proof_soak
 	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SOAK_SECONDS=$(SOAK_SECONDS) \
 		build/$(PRESET)/tests/proof/tst_proof_soak
+
+# The seeded simulation of the store for SEEDS seeds from FIRST_SEED.
+simulate: configure
+	cmake --build --preset $(PRESET) --target tst_proof_simulation
+	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SIM_SEEDS=$(SEEDS) \
+		ORVELLA_SIM_FIRST=$(FIRST_SEED) build/$(PRESET)/tests/proof/tst_proof_simulation
 
 clean:
 	rm -rf build
