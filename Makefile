@@ -5,7 +5,7 @@
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean bench run fuzz crash-test soak explore
+.PHONY: test build configure deps clean bench run fuzz crash-test soak explore simulate
 FUZZ_SECONDS ?= 600
 CRASH_TRIALS ?= 200
 SOAK_SECONDS ?= 600
@@ -63,6 +63,12 @@ explore: configure
 	cmake --build --preset $(PRESET) --target tst_windowexplorer
 	QTEST_FUNCTION_TIMEOUT=360000000 ORVELLA_EXPLORE_SEEDS=$(SEEDS) ORVELLA_EXPLORE_FIRST_SEED=$(FIRST_SEED) \
 		tests/app/window/explorer/run-explorer.sh build/$(PRESET)/tests/app/window/explorer/tst_windowexplorer
+
+# The seeded simulation of the store for SEEDS seeds from FIRST_SEED (make simulate SEEDS=1000).
+simulate: configure
+	cmake --build --preset $(PRESET) --target tst_proof_simulation
+	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SIM_SEEDS=$(SEEDS) \
+		ORVELLA_SIM_FIRST=$(FIRST_SEED) build/$(PRESET)/tests/proof/tst_proof_simulation
 
 clean:
 	rm -rf build

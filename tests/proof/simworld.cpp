@@ -1,0 +1,689 @@
+#include "simworld.h"
+
+#include "app/window/windowundo.h"
+#include "platform/spawn.h"
+#include "store/undocenter.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvella::testsupport {
+
+namespace {
+
+// The client gives a request up after this; a held one is let go well before.
+constexpr std::chrono::milliseconds requestTimeout = 2s;
+// At most this many requests held at once: the client opens a few
+// connections to one host, and a request behind them would wait unseen.
+constexpr qsizetype mostHeld = 3;
+// Steps a request stays held at most.
+constexpr qsizetype heldSteps = 4;
+// The suite's patience for anything that must come to pass.
+constexpr std::chrono::milliseconds patience = 60s;
+
+const QStringList holdable {u"addItem"_s, u"updateItem"_s, u"setItemStatus"_s, u"softDelete"_s, u"load"_s,
+                            u"restore"_s};
+const QStringList editCalls {u"addItem"_s, u"updateItem"_s, u"setItemStatus"_s, u"softDelete"_s};
+
+QString tagOfItem(const Item &item)
+{
+    return item.source.value_or(QString());
+}
+
+bool isLive(const QJsonObject &item)
+{
+    return !item.contains(u"deleted_at"_s) || item.value(u"deleted_at"_s).isNull();
+}
+
+} // namespace
+
+SimWorld::SimWorld(std::uint64_t seed)
+    : m_random(seed ^ 0x5eed)
+{
+}
+
+SimWorld::~SimWorld()
+{
+    // Whatever is still out is let go and answered before the world goes.
+    disconnect(m_fixture.service.get(), nullptr, this, nullptr);
+    m_window.reset();
+    m_undo.reset();
+    m_fixture.store.reset();
+    if (m_fixture.service) {
+        m_fixture.service->clearScripts();
+        while (!m_fixture.service->heldRequests().isEmpty())
+            let(0, StandInService::Release::DropUnserved);
+        const auto unfinished = [this] {
+            const auto replies = m_fixture.session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+            return std::count_if(replies.cbegin(), replies.cend(),
+                                 [](const QNetworkReply *reply) { return !reply->isFinished(); });
+        };
+        if (!QTest::qWaitFor([&] { return unfinished() == 0; }, int(patience.count())))
+            qWarning("requests of the simulation were still out at its end");
+    }
+    m_fixture.stop();
+}
+
+bool SimWorld::start()
+{
+    if (!m_fixture.start())
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        service().list().seedItem({{u"title"_s, u"Item %1"_s.arg(i)}, {u"source"_s, u"s%1"_s.arg(i)}});
+    m_token = service().token();
+    connect(&service(), &StandInService::requestReceived, this, &SimWorld::noteRequest);
+    m_fixture.makeStore(m_token, requestTimeout);
+    launch();
+    settle();
+    return true;
+}
+
+void SimWorld::launch()
+{
+    m_undo = std::make_unique<UndoCenter>(std::chrono::seconds(10));
+    m_window = std::make_unique<WindowUndo>(store(), *m_undo);
+    watchStore();
+    spawn(&m_tasks, store().sync());
+}
+
+void SimWorld::watchStore()
+{
+    m_conflictUp = store().pendingConflict().has_value();
+    connect(&store(), &Store::pendingConflictChanged, this, &SimWorld::noteConflictChange);
+    connect(&store(), &Store::lastErrorChanged, this, [this] {
+        // An edit set aside after its last strike: the user is told, and sees the list as it is.
+        if (store().lastError() && store().lastError()->contains(u"set aside"_s)) {
+            for (auto it = m_wishes.cbegin(); it != m_wishes.cend(); ++it)
+                m_absorbAfterStep.insert(it.key());
+        }
+    });
+}
+
+void SimWorld::run(const QList<SimStep> &schedule)
+{
+    for (m_stepIndex = 0; m_stepIndex < schedule.size(); ++m_stepIndex) {
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+            qInfo().noquote() << m_stepIndex << schedule.at(m_stepIndex).describe();
+        step(schedule.at(m_stepIndex));
+        settle();
+        // A request is let go long before the client would give it up.
+        noteHeld();
+        while (service().heldRequests().size() > mostHeld ||
+               (!m_heldAt.isEmpty() && m_heldAt.constFirst() + heldSteps < m_stepIndex)) {
+            let(0, StandInService::Release::Serve);
+            settle();
+            noteHeld();
+        }
+        for (const QString &tag : std::exchange(m_absorbAfterStep, {}))
+            absorb(tag);
+        if (!m_violations.isEmpty())
+            return;
+    }
+    bringToRest();
+    if (m_violations.isEmpty())
+        check();
+}
+
+void SimWorld::step(const SimStep &step)
+{
+    const bool tray = step.variant % 2;
+    switch (step.kind) {
+    case SimStep::Kind::Edit:
+        edit(SimStep::Edit((step.variant / 2) % 8), std::nullopt, step.pick, tray);
+        return;
+    case SimStep::Kind::EditAgain:
+        edit(SimStep::Edit((step.variant / 2) % 8), m_lastEdited, step.pick, tray);
+        return;
+    case SimStep::Kind::HoldNext:
+        service().scriptProcedure(holdable.at(step.pick % holdable.size()), StandInScript::hold().once());
+        return;
+    case SimStep::Kind::Release:
+        release(step.pick, step.variant % 5);
+        return;
+    case SimStep::Kind::NetworkLost:
+        m_networkDown = true;
+        service().setDown(true);
+        // What the connectivity monitor reports.
+        if (store().hasToken())
+            StoreTestAccess::setOffline(store(), true);
+        return;
+    case SimStep::Kind::NetworkBack:
+        if (!m_networkDown)
+            return;
+        m_networkDown = false;
+        service().setDown(false);
+        spawn(&m_tasks, store().sync());
+        return;
+    case SimStep::Kind::Kill:
+        kill(step.variant % 4 == 0);
+        return;
+    case SimStep::Kind::Elsewhere:
+        elsewhere(step.pick, step.variant % 5);
+        return;
+    case SimStep::Kind::Refresh:
+        spawn(&m_tasks, store().refresh(true));
+        return;
+    case SimStep::Kind::AnswerConflict:
+        answerConflict(step.variant % 3);
+        return;
+    case SimStep::Kind::Undo: {
+        const std::optional<UndoCenter::Offer> &offer = m_undo->offer();
+        const auto *deleted = offer ? std::get_if<UndoCenter::Deleted>(&*offer) : nullptr;
+        if (!deleted)
+            return;
+        const QString id = deleted->id;
+        const QString tag = tagOfId(id);
+        const SyncEngine &engine = StoreTestAccess::sync(store());
+        const bool queuedUnsent = std::any_of(engine.queue().cbegin(), engine.queue().cend(), [&](const PendingOp &op) {
+            const auto *del = std::get_if<PendingOp::Delete>(&op.value);
+            return del && del->id == id && !engine.isInFlight(op) && !engine.sending().contains(op);
+        });
+        m_window->undoPressed();
+        if (tag.isEmpty())
+            return;
+        // A delete that never left the queue needs no service to be taken back.
+        if (queuedUnsent) {
+            m_wishes[tag].exists = true;
+            m_lenient.remove(tag);
+        } else {
+            m_lenient.insert(tag);
+        }
+        // Edits it was about are taken back with it: the conflict may close.
+        if (m_conflictTags.contains(tag))
+            m_conflictTags.remove(tag);
+        return;
+    }
+    case SimStep::Kind::SignOutAndIn:
+        signOutAndIn();
+        return;
+    }
+}
+
+void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int pick, bool fromTray)
+{
+    if (!store().hasToken())
+        return;
+    if (kind == SimStep::Edit::Add || kind == SimStep::Edit::AddSameTitle) {
+        const QString tag = u"a%1"_s.arg(++m_made);
+        QString title = u"Task %1"_s.arg(m_made);
+        const QStringList tags = shownTags();
+        if (kind == SimStep::Edit::AddSameTitle && !tags.isEmpty())
+            title = shownTagged(tags.at(pick % tags.size()))->title;
+        spawn(&m_tasks, store().add(title, {}, tag, Section::Action, {}, Priority::Medium, {}, LocalID::make()));
+        m_wishes[tag] = Wish {title, std::nullopt, std::nullopt, std::nullopt, true};
+        m_lastEdited = tag;
+        return;
+    }
+    QString tag;
+    if (again) {
+        tag = *again;
+    } else {
+        const QStringList tags = shownTags();
+        if (tags.isEmpty())
+            return;
+        tag = tags.at(pick % tags.size());
+    }
+    const std::optional<Item> item = shownTagged(tag);
+    if (!item)
+        return;
+    m_lastEdited = tag;
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  on" << tag << item->id() << item->title << "done" << item->isDone() << "flagged"
+                          << item->flagged;
+    // The user edits what the screen shows: a change made elsewhere that it
+    // shows already was seen, and the user's edit comes after it.
+    if (m_contested.contains(tag)) {
+        const std::optional<QJsonObject> onService = serviceTagged(tag, true);
+        const bool queued = std::any_of(StoreTestAccess::queue(store()).cbegin(), StoreTestAccess::queue(store()).cend(),
+                                        [&](const PendingOp &op) { return op.itemId() == item->id(); });
+        if (onService && !queued && onService->value(u"title"_s).toString() == item->title &&
+            (onService->value(u"status"_s).toString() == u"done") == item->isDone() &&
+            onService->value(u"flagged"_s).toBool() == item->flagged)
+            m_contested.remove(tag);
+    }
+    Wish &wish = m_wishes[tag];
+    switch (kind) {
+    case SimStep::Edit::Rename:
+    case SimStep::Edit::Note: {
+        const QString text = u"%1 %2"_s.arg(kind == SimStep::Edit::Rename ? u"Title"_s : u"Note"_s).arg(++m_made);
+        const QString title = kind == SimStep::Edit::Rename ? text : item->title;
+        const std::optional<QString> note = kind == SimStep::Edit::Note ? std::optional(text) : item->note;
+        spawn(&m_tasks, store().update(*item, title, note, item->source, item->due, item->priority, item->links));
+        wish.title = title;
+        wish.note = note.value_or(QString());
+        break;
+    }
+    case SimStep::Edit::Toggle:
+        spawn(&m_tasks, store().toggle(*item));
+        wish.done = !item->isDone();
+        break;
+    case SimStep::Edit::Flag:
+    case SimStep::Edit::Unflag:
+        spawn(&m_tasks, store().setFlagged(*item, kind == SimStep::Edit::Flag));
+        wish.flagged = kind == SimStep::Edit::Flag;
+        break;
+    case SimStep::Edit::Delete:
+        if (fromTray)
+            spawn(&m_tasks, store().deleteItem(*item));
+        else
+            m_window->deleteWithUndo(*item);
+        wish.exists = false;
+        m_lenient.remove(tag);
+        break;
+    case SimStep::Edit::Add:
+    case SimStep::Edit::AddSameTitle:
+        break;
+    }
+}
+
+void SimWorld::elsewhere(int pick, int variant)
+{
+    StandInList &list = service().list();
+    if (variant == 4) {
+        const QString tag = u"o%1"_s.arg(++m_made);
+        list.seedItem({{u"title"_s, u"Elsewhere %1"_s.arg(m_made)}, {u"source"_s, tag}});
+        list.bump();
+        return;
+    }
+    QList<QJsonObject *> live;
+    for (QJsonObject &item : list.items()) {
+        if (isLive(item))
+            live.append(&item);
+    }
+    if (live.isEmpty())
+        return;
+    QJsonObject &item = *live.at(pick % live.size());
+    switch (variant) {
+    case 0:
+        item.insert(u"title"_s, u"Renamed elsewhere %1"_s.arg(++m_made));
+        break;
+    case 1: {
+        const bool done = item.value(u"status"_s).toString() == u"done";
+        item.insert(u"status"_s, done ? u"open"_s : u"done"_s);
+        if (done)
+            item.remove(u"completed_at"_s);
+        else
+            item.insert(u"completed_at"_s, list.now());
+        break;
+    }
+    case 2:
+        item.insert(u"flagged"_s, !item.value(u"flagged"_s).toBool());
+        break;
+    default:
+        item.insert(u"deleted_at"_s, list.now());
+        break;
+    }
+    list.bump();
+    const QString tag = item.value(u"source"_s).toString();
+    if (m_wishes.contains(tag))
+        m_contested.insert(tag);
+}
+
+void SimWorld::release(int pick, int outcome)
+{
+    const QList<RecordedRequest> held = service().heldRequests();
+    if (held.isEmpty())
+        return;
+    const qsizetype index = pick % held.size();
+    const RecordedRequest &request = held.at(index);
+    const QString tag = tagOf(request);
+    const auto how = StandInService::Release(outcome);
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  releasing" << request.procedure() << tag << request.body;
+    // What a signed-out account left behind lands like a change made elsewhere.
+    if (m_signedOut.contains(request.bearer()) && m_wishes.contains(tag))
+        m_contested.insert(tag);
+    // A refused edit is rolled back before the user's eyes.
+    if (how == StandInService::Release::Refuse && !tag.isEmpty())
+        m_absorbAfterStep.insert(tag);
+    let(index, how);
+}
+
+void SimWorld::noteHeld()
+{
+    while (m_heldAt.size() < service().heldRequests().size())
+        m_heldAt.append(m_stepIndex);
+}
+
+void SimWorld::let(qsizetype index, StandInService::Release how)
+{
+    noteHeld();
+    m_heldAt.removeAt(index);
+    m_fixture.service->release(index, how);
+}
+
+void SimWorld::kill(bool atOnce)
+{
+    // The process goes without a word: nothing it held in memory is written.
+    disconnect(&store(), nullptr, this, nullptr);
+    m_window.reset();
+    m_undo.reset();
+    m_fixture.store.reset();
+    m_conflictTags.clear();
+    m_conflictUp = false;
+    if (!atOnce) {
+        // Its requests were given up long ago: each was served or not by then.
+        const QList<RecordedRequest> held = service().heldRequests();
+        for (qsizetype i = held.size(); i-- > 0;)
+            let(i, m_random.below(2) ? StandInService::Release::DropServed
+                                                   : StandInService::Release::DropUnserved);
+        m_fixture.clock.advance(600);
+    }
+    m_fixture.makeStore(m_token, requestTimeout);
+    // The network is as it was; the monitor reports it at once.
+    if (m_networkDown)
+        StoreTestAccess::setOffline(store(), true);
+    launch();
+}
+
+void SimWorld::signOutAndIn()
+{
+    if (!store().hasToken())
+        return;
+    const QString before = m_token;
+    await(store().disconnectAccount(), u"signing out"_s);
+    m_signedOut.append(before);
+    m_requestsSeen = service().requests().size();
+    m_conflictTags.clear();
+    m_conflictUp = store().pendingConflict().has_value();
+    if (m_networkDown) {
+        m_networkDown = false;
+        service().setDown(false);
+    }
+    m_token = service().tokens().issue(u"device"_s, std::nullopt, service().list().now());
+    bool signedIn = false;
+    spawn(&m_tasks, store().connectWithToken(m_token), [&signedIn](bool) { signedIn = true; });
+    if (!QTest::qWaitFor([&] { return signedIn || !service().heldRequests().isEmpty(); }, int(patience.count())))
+        violation(u"signing in never ended"_s);
+    while (!signedIn && !service().heldRequests().isEmpty()) {
+        let(0, StandInService::Release::Serve);
+        if (!QTest::qWaitFor([&] { return signedIn; }, 200))
+            continue;
+    }
+    if (!QTest::qWaitFor([&] { return signedIn; }, int(patience.count())))
+        violation(u"signing in never ended"_s);
+    // The user starts again from the list as it is now.
+    m_wishes.clear();
+    m_contested.clear();
+    m_lenient.clear();
+    m_undo->clear();
+}
+
+void SimWorld::answerConflict(int choice)
+{
+    if (!store().pendingConflict() || choice == 2)
+        return;
+    ++m_answering;
+    const QPointer self(this);
+    // The answer is about the changes made elsewhere that the user could know of now.
+    const QSet<QString> answered = m_contested;
+    const auto done = [self, choice, answered] {
+        if (!self)
+            return;
+        --self->m_answering;
+        // Either way, what the screen shows of them once the answer has run is
+        // what the user chose: their queued edits over the other device's
+        // change, or the other device's change alone.
+        for (const QString &tag : answered)
+            self->absorb(tag);
+        if (choice == 1) {
+            for (auto it = self->m_wishes.cbegin(); it != self->m_wishes.cend(); ++it)
+                self->m_absorbAfterStep.insert(it.key());
+        }
+    };
+    if (choice == 0)
+        spawn(&m_tasks, store().resolveConflictKeepingMine(), done);
+    else
+        spawn(&m_tasks, store().resolveConflictKeepingOnline(), done);
+}
+
+void SimWorld::bringToRest()
+{
+    service().clearScripts();
+    if (m_networkDown) {
+        m_networkDown = false;
+        service().setDown(false);
+    }
+    for (int round = 0; round < 12; ++round) {
+        while (!service().heldRequests().isEmpty()) {
+            let(0, StandInService::Release::Serve);
+            settle();
+        }
+        // Past any wait for what a killed run left on its way.
+        m_fixture.clock.advance(600);
+        if (store().pendingConflict()) {
+            answerConflict(m_random.below(2));
+            settle();
+            continue;
+        }
+        await(store().sync(), u"a sync"_s);
+        settle();
+        if (!service().heldRequests().isEmpty() || StoreTestAccess::syncRunning(store()))
+            continue;
+        if (store().pendingConflict() || !StoreTestAccess::queue(store()).isEmpty() || m_answering > 0)
+            continue;
+        await(store().refresh(false), u"a refresh"_s);
+        settle();
+        for (const QString &tag : std::exchange(m_absorbAfterStep, {}))
+            absorb(tag);
+        if (StoreTestAccess::queue(store()).isEmpty() && !store().pendingConflict() && !store().isOffline())
+            return;
+    }
+    violation(u"the store never came to rest: %1 edits queued, conflict %2, offline %3"_s.arg(
+        QString::number(StoreTestAccess::queue(store()).size()),
+        store().pendingConflict() ? u"pending"_s : u"none"_s, store().isOffline() ? u"yes"_s : u"no"_s));
+}
+
+void SimWorld::check()
+{
+    // Nothing made twice; nothing the service has is missing from the list.
+    QHash<QString, int> live;
+    QSet<QString> liveIds;
+    for (const QJsonObject &item : service().list().items()) {
+        if (!isLive(item))
+            continue;
+        ++live[item.value(u"source"_s).toString()];
+        liveIds.insert(item.value(u"id"_s).toString());
+        const std::optional<Item> shown = shownTagged(item.value(u"source"_s).toString());
+        if (!shown || shown->title != item.value(u"title"_s).toString())
+            violation(u"the list does not show “%1” as the service has it"_s.arg(item.value(u"title"_s).toString()));
+    }
+    for (auto it = live.cbegin(); it != live.cend(); ++it) {
+        if (it.value() > 1)
+            violation(u"item %1 made %2 times"_s.arg(it.key(), QString::number(it.value())));
+    }
+    QSet<QString> shownIds;
+    for (const Item &item : store().document().items)
+        shownIds.insert(item.id());
+    if (shownIds != liveIds)
+        violation(u"the list shows %1 items, the service has %2"_s.arg(QString::number(shownIds.size()),
+                                                                        QString::number(liveIds.size())));
+    // Each item is what the user last saw, unless another device changed it since.
+    for (auto it = m_wishes.cbegin(); it != m_wishes.cend(); ++it) {
+        const QString &tag = it.key();
+        if (m_contested.contains(tag))
+            continue;
+        const Wish &wish = it.value();
+        const std::optional<QJsonObject> onService = serviceTagged(tag, false);
+        const bool exists = onService && isLive(*onService);
+        if (wish.exists && *wish.exists != exists && !m_lenient.contains(tag)) {
+            violation(u"item %1 %2 on the service, the user last saw it %3"_s.arg(
+                tag, exists ? u"exists"_s : u"is gone"_s, *wish.exists ? u"there"_s : u"deleted"_s));
+            continue;
+        }
+        if (!exists)
+            continue;
+        const QJsonObject &item = *onService;
+        if (wish.title && item.value(u"title"_s).toString() != *wish.title)
+            violation(u"item %1 is titled “%2” on the service, the user last saw “%3”"_s.arg(
+                tag, item.value(u"title"_s).toString(), *wish.title));
+        if (wish.note && item.value(u"note"_s).toString() != *wish.note)
+            violation(u"item %1 has another note on the service than the user last saw"_s.arg(tag));
+        if (wish.done && (item.value(u"status"_s).toString() == u"done") != *wish.done)
+            violation(u"item %1 is %2 on the service, the user last saw it %3"_s.arg(
+                tag, *wish.done ? u"open"_s : u"done"_s, *wish.done ? u"done"_s : u"open"_s));
+        if (wish.flagged && item.value(u"flagged"_s).toBool() != *wish.flagged)
+            violation(u"item %1 is %2 on the service, the user last saw it %3"_s.arg(
+                tag, *wish.flagged ? u"unflagged"_s : u"flagged"_s, *wish.flagged ? u"flagged"_s : u"unflagged"_s));
+    }
+}
+
+void SimWorld::settle()
+{
+    const auto inTransit = [this] {
+        const auto replies = m_fixture.session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+        const auto unfinished = std::count_if(replies.cbegin(), replies.cend(),
+                                              [](const QNetworkReply *reply) { return !reply->isFinished(); });
+        return unfinished > service().heldRequests().size();
+    };
+    const QDeadlineTimer deadline(patience);
+    int quietTurns = 0;
+    while (quietTurns < 4) {
+        if (deadline.hasExpired()) {
+            violation(u"requests never came to rest"_s);
+            return;
+        }
+        bool turned = false;
+        QTimer::singleShot(0, this, [&turned] { turned = true; });
+        while (!turned)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        quietTurns = inTransit() ? 0 : quietTurns + 1;
+    }
+}
+
+void SimWorld::await(QCoro::Task<> task, const QString &what)
+{
+    bool done = false;
+    spawn(&m_tasks, std::move(task), [&done] { done = true; });
+    if (!QTest::qWaitFor([&] { return done; }, int(patience.count()))) {
+        violation(what + u" never ended"_s);
+        // The task points at `done`: it is left to run out before anything else.
+        if (!QTest::qWaitFor([&] { return done; }, int(patience.count()) * 10))
+            qFatal("a task of the simulation never ended");
+    }
+}
+
+void SimWorld::noteConflictChange()
+{
+    const bool up = store().pendingConflict().has_value();
+    if (up && !m_conflictUp) {
+        m_conflictTags.clear();
+        for (const PendingOp &op : StoreTestAccess::queue(store())) {
+            if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+                m_conflictTags.insert(added->source.value_or(QString()));
+            else
+                m_conflictTags.insert(tagOfId(op.itemId()));
+        }
+        m_conflictTags.remove(QString());
+    } else if (!up) {
+        m_conflictTags.clear();
+    }
+    m_conflictUp = up;
+}
+
+void SimWorld::noteRequest()
+{
+    const QList<RecordedRequest> &requests = service().requests();
+    const RecordedRequest &request = requests.constLast();
+    if (m_signedOut.contains(request.bearer()))
+        violation(u"a request of an account after its sign-out: %1"_s.arg(request.path));
+    if (m_conflictTags.isEmpty() || m_answering > 0 || request.path != u"api/store" ||
+        !editCalls.contains(request.procedure()))
+        return;
+    const QString tag = tagOf(request);
+    if (m_conflictTags.contains(tag))
+        violation(u"an edit of %1 went to the service while the conflict about it waited for the user"_s.arg(tag));
+}
+
+QString SimWorld::tagOf(const RecordedRequest &request) const
+{
+    if (request.path != u"api/store")
+        return {};
+    const QJsonArray args = request.args();
+    if (request.procedure() == u"addItem")
+        return args.at(0).toObject().value(u"source"_s).toString();
+    if (request.procedure() == u"softDelete" || request.procedure() == u"restore")
+        return tagOfId(args.at(1).toString());
+    return tagOfId(args.at(0).toString());
+}
+
+QString SimWorld::tagOfId(const QString &id) const
+{
+    for (const QJsonObject &item : m_fixture.service->list().items()) {
+        if (item.value(u"id"_s).toString() == id)
+            return item.value(u"source"_s).toString();
+    }
+    if (m_fixture.store) {
+        for (const Item &item : m_fixture.store->document().items) {
+            if (item.id() == id)
+                return tagOfItem(item);
+        }
+    }
+    return {};
+}
+
+std::optional<Item> SimWorld::shownTagged(const QString &tag) const
+{
+    for (const Item &item : m_fixture.store->document().items) {
+        if (tagOfItem(item) == tag)
+            return item;
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> SimWorld::serviceTagged(const QString &tag, bool liveOnly) const
+{
+    std::optional<QJsonObject> found;
+    for (const QJsonObject &item : m_fixture.service->list().items()) {
+        if (item.value(u"source"_s).toString() != tag || (liveOnly && !isLive(item)))
+            continue;
+        // A live one stands for the tag before any deleted one.
+        if (!found || isLive(item))
+            found = item;
+    }
+    return found;
+}
+
+QStringList SimWorld::shownTags() const
+{
+    QStringList tags;
+    for (const Item &item : m_fixture.store->document().items)
+        tags.append(tagOfItem(item));
+    tags.sort();
+    tags.removeDuplicates();
+    tags.removeAll(QString());
+    return tags;
+}
+
+void SimWorld::absorb(const QString &tag)
+{
+    if (!m_fixture.store || !m_wishes.contains(tag))
+        return;
+    Wish &wish = m_wishes[tag];
+    const std::optional<Item> shown = shownTagged(tag);
+    wish.exists = shown.has_value();
+    if (shown) {
+        wish.title = shown->title;
+        wish.note = shown->note.value_or(QString());
+        wish.done = shown->isDone();
+        wish.flagged = shown->flagged;
+    }
+    m_contested.remove(tag);
+}
+
+void SimWorld::violation(const QString &text)
+{
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "violation:" << text;
+    m_violations.append(u"step %1: %2"_s.arg(QString::number(m_stepIndex), text));
+}
+
+} // namespace orvella::testsupport

@@ -1,0 +1,110 @@
+#pragma once
+
+// The store as the user meets it, driven by a schedule, beside a model of
+// what the user last saw: one process, the real store over the stand-in on
+// loopback, requests held and let go as the schedule says, the fixture's clock.
+
+#include "simschedule.h"
+#include "storefixture.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace orvella {
+class UndoCenter;
+class WindowUndo;
+} // namespace orvella
+
+namespace orvella::testsupport {
+
+class SimWorld : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SimWorld(std::uint64_t seed);
+    ~SimWorld() override;
+
+    bool start();
+    // Runs the steps, brings everything to rest, and checks the model.
+    void run(const QList<SimStep> &schedule);
+    const QStringList &violations() const { return m_violations; }
+
+private:
+    // The fields the user last saw set by their own hand; nothing for one never set.
+    struct Wish
+    {
+        std::optional<QString> title;
+        std::optional<QString> note;
+        std::optional<bool> done;
+        std::optional<bool> flagged;
+        std::optional<bool> exists;
+    };
+
+    Store &store() { return *m_fixture.store; }
+    StandInService &service() { return *m_fixture.service; }
+    void step(const SimStep &step);
+    void edit(SimStep::Edit kind, const std::optional<QString> &tag, int pick, bool fromTray);
+    void elsewhere(int pick, int variant);
+    void release(int pick, int outcome);
+    // Lets a held request go; `m_heldAt` follows.
+    void let(qsizetype index, StandInService::Release how);
+    void noteHeld();
+    void kill(bool atOnce);
+    void launch();
+    void signOutAndIn();
+    void answerConflict(int choice);
+    void bringToRest();
+    void check();
+
+    // Runs the event loop until every request is answered or held.
+    void settle();
+    // Waits for a task of the store, with the suite's patience.
+    void await(QCoro::Task<> task, const QString &what);
+    void watchStore();
+    void noteConflictChange();
+    void noteRequest();
+    // The item a request is about, by its tag; empty when it names none.
+    QString tagOf(const RecordedRequest &request) const;
+    QString tagOfId(const QString &id) const;
+    std::optional<Item> shownTagged(const QString &tag) const;
+    std::optional<QJsonObject> serviceTagged(const QString &tag, bool live) const;
+    QStringList shownTags() const;
+    // What the screen shows of an item becomes what the user last saw of it.
+    void absorb(const QString &tag);
+    void violation(const QString &text);
+
+    SimRandom m_random;
+    StoreFixture m_fixture;
+    std::unique_ptr<UndoCenter> m_undo;
+    std::unique_ptr<WindowUndo> m_window;
+    QObject m_tasks;
+    QHash<QString, Wish> m_wishes;
+    // Items another device changed since the user last saw them.
+    QSet<QString> m_contested;
+    // Items whose existence is not held to the model: an Undo whose fate the user sees.
+    QSet<QString> m_lenient;
+    QSet<QString> m_absorbAfterStep;
+    QString m_lastEdited;
+    int m_made = 0;
+    bool m_networkDown = false;
+    QString m_token;
+    QStringList m_signedOut;
+    qsizetype m_requestsSeen = 0;
+    // The items of the edits the pending conflict is about.
+    QSet<QString> m_conflictTags;
+    bool m_conflictUp = false;
+    int m_answering = 0;
+    qsizetype m_stepIndex = 0;
+    // The step at which each held request was taken, oldest first.
+    QList<qsizetype> m_heldAt;
+    QStringList m_violations;
+};
+
+} // namespace orvella::testsupport

@@ -1,0 +1,79 @@
+// The store under a seeded schedule of edits, faults, kills and answers, held
+// to a model of what the user last saw. A failing seed prints its steps;
+// ORVELLA_SIM_SEED=<seed> runs that one alone, ORVELLA_SIM_SEEDS=<n> and
+// ORVELLA_SIM_FIRST=<seed> run more (`make simulate SEEDS=n`).
+
+#include "simschedule.h"
+#include "simworld.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace orvella;
+using namespace orvella::testsupport;
+
+namespace {
+
+// Steps per seed.
+constexpr int stepsPerSeed = 200;
+// Seeds a run takes when none are asked for: CI's share.
+constexpr qint64 defaultSeeds = 200;
+
+qint64 fromEnvironment(const char *name, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+// Seeds that found an order that lost the user's choice: kept as rows of their own.
+const QList<std::pair<std::uint64_t, const char *>> foundBefore {
+    {8, "seed 8: a sync replayed the edits a pending conflict was about"},
+};
+
+} // namespace
+
+class TestProofSimulation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void seeds_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_SEED")) {
+            const auto seed = quint64(fromEnvironment("ORVELLA_SIM_SEED", 0));
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed;
+            return;
+        }
+        for (const auto &[seed, found] : foundBefore)
+            QTest::newRow(found) << quint64(seed);
+        const qint64 first = fromEnvironment("ORVELLA_SIM_FIRST", 1);
+        const qint64 count = fromEnvironment("ORVELLA_SIM_SEEDS", defaultSeeds);
+        for (qint64 seed = first; seed < first + count; ++seed)
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << quint64(seed);
+    }
+
+    void seeds()
+    {
+        QFETCH(quint64, seed);
+        const QList<SimStep> schedule = scheduleFor(seed, int(fromEnvironment("ORVELLA_SIM_STEPS", stepsPerSeed)));
+        QStringList violations;
+        {
+            SimWorld world(seed);
+            QVERIFY(world.start());
+            world.run(schedule);
+            violations = world.violations();
+        }
+        if (violations.isEmpty())
+            return;
+        QStringList told {u"seed %1 broke the model; ORVELLA_SIM_SEED=%1 replays it:"_s.arg(seed)};
+        for (qsizetype i = 0; i < schedule.size(); ++i)
+            told << u"  %1. %2"_s.arg(QString::number(i), schedule.at(i).describe());
+        told << violations;
+        QFAIL(qPrintable(told.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProofSimulation)
+#include "tst_proof_simulation.moc"
