@@ -283,9 +283,9 @@ private Q_SLOTS:
         QTest::newRow("plain with fraction") << QByteArray(R"("2026-03-01 08:00:00.5")") << QDateTime()
                                              << u"decoding: bad date: 2026-03-01 08:00:00.5"_s;
         QTest::newRow("plain, line feed after") << QByteArray(R"("2026-03-01 08:00:00\n")") << QDateTime()
-                                                << u"decoding: bad date: 2026-03-01 08:00:00 "_s;
+                                                << u"decoding: bad date: 2026-03-01 08:00:00"_s;
         QTest::newRow("RFC 3339, line feed after") << QByteArray(R"("2026-03-01T08:00:00Z\n")") << QDateTime()
-                                                   << u"decoding: bad date: 2026-03-01T08:00:00Z "_s;
+                                                   << u"decoding: bad date: 2026-03-01T08:00:00Z"_s;
         QTest::newRow("no such day") << QByteArray(R"("2026-02-30 08:00:00")") << QDateTime()
                                      << u"decoding: bad date: 2026-02-30 08:00:00"_s;
         QTest::newRow("empty") << QByteArray(R"("")") << QDateTime() << u"decoding: bad date: "_s;

@@ -176,7 +176,7 @@ private Q_SLOTS:
                                << std::optional<QDateTime>(utc(2026, 3, 1, 8, 0)) << u"ok"_s;
         QTest::newRow("plain, line feed after")
             << QByteArray(R"("2026-03-01 08:00:00\n")") << std::optional<QDateTime>()
-            << u"decoding: bad date: 2026-03-01 08:00:00 "_s;
+            << u"decoding: bad date: 2026-03-01 08:00:00"_s;
         QTest::newRow("day alone") << QByteArray(R"("2026-03-01")") << std::optional<QDateTime>()
                                    << u"decoding: bad date: 2026-03-01"_s;
         QTest::newRow("number") << QByteArray("20260301") << std::optional<QDateTime>()

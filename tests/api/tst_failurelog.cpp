@@ -102,15 +102,22 @@ private Q_SLOTS:
         QCOMPARE(loggedReason(std::exception_ptr()), u"no exception"_s);
     }
 
-    void theCategoriesAreQuietUntilTurnedOn()
+    // A failure on a user's machine reaches the log without anyone having
+    // asked for it; the chatter below warnings waits until turned on.
+    void warningsShowUntilTurnedOff()
     {
-        QVERIFY(!lcApi().isWarningEnabled());
+        QVERIFY(lcApi().isWarningEnabled());
         QVERIFY(!lcApi().isInfoEnabled());
+        QVERIFY(!lcApi().isDebugEnabled());
         QLoggingCategory::setFilterRules(u"orvella.*=true"_s);
-        const bool turnedOn = lcApi().isWarningEnabled() && lcApi().isDebugEnabled();
+        const bool turnedOn = lcApi().isInfoEnabled() && lcApi().isDebugEnabled();
+        QLoggingCategory::setFilterRules(u"orvella.*=false"_s);
+        const bool turnedOff = !lcApi().isWarningEnabled();
         QLoggingCategory::setFilterRules(QString());
         QVERIFY(turnedOn);
-        QVERIFY(!lcApi().isWarningEnabled());
+        QVERIFY(turnedOff);
+        QVERIFY(lcApi().isWarningEnabled());
+        QVERIFY(!lcApi().isInfoEnabled());
     }
 };
 

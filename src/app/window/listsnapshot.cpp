@@ -11,6 +11,7 @@ namespace orvella {
 ListSnapshot::ListSnapshot(Store &store, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_storeAlive(&store)
     , m_clock(clock)
 {
     connect(&store, &Store::documentChanged, this, [this] {
@@ -73,6 +74,8 @@ void ListSnapshot::invalidate()
 void ListSnapshot::announce()
 {
     m_announcing = false;
+    if (!m_storeAlive)
+        return;
     figures();
     if (m_revision == m_announced)
         return;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -77,6 +78,9 @@ private:
     void announce();
 
     Store &m_store;
+    // The store may go first at the end of a run, with an announcement
+    // still queued; it then has nothing left to announce.
+    QPointer<Store> m_storeAlive;
     const Clock &m_clock;
     mutable ListFigures m_figures;
     mutable bool m_stale = true;

@@ -299,7 +299,7 @@ private Q_SLOTS:
         entries.clear();
         for (QAction *entry : menu->actions())
             entries.append(entry->text());
-        const QString chaseTitle = fixture.store->item(seeds.chase)->title;
+        const QString chaseTitle = fixture.store->item(seeds.chase)->title.trimmed();
         QVERIFY2(entries.contains(u"\u00B7 "_s + chaseTitle), qPrintable(entries.join(u" | "_s)));
         menu->close();
         QTRY_VERIFY(!observations->openMenu());

@@ -899,7 +899,11 @@ private Q_SLOTS:
         auto *note = popover->findChild<QLineEdit *>(u"note"_s);
         note->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(note, u"Thanks"_s);
-        QTest::keyClick(note, Qt::Key_Return);
+        // Return in the note sends nothing; the Send button does.
+        auto *send = popover->findChild<QPushButton *>(u"send"_s);
+        QVERIFY(send);
+        send->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(send, Qt::Key_Space);
         QTRY_COMPARE(fixture.service->people().sent.size(), 1);
         QTRY_VERIFY(store.item(milk.id()) && store.item(milk.id())->shared.has_value());
         QTRY_COMPARE(QApplication::focusWidget(), list());

@@ -494,8 +494,9 @@ private Q_SLOTS:
             QTRY_VERIFY(!pressed->isVisible());
             QVERIFY2(built->focusWidget() == list, button);
         }
-        // Saved once; the second edit was reverted.
-        QTRY_COMPARE(store.item(store.selection())->title, u"!Buy milk"_s);
+        // Saved once; the second edit was reverted. The caret waits at the
+        // title's end, where typing extends it.
+        QTRY_COMPARE(store.item(store.selection())->title, u"Buy milk!"_s);
 
         // The form: Cancel returns to the list, Add to the quick-add title.
         for (const char *button : {"cancel", "add"}) {

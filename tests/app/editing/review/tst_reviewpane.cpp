@@ -194,9 +194,10 @@ private Q_SLOTS:
         QCOMPARE(m_later.size(), 1);
     }
 
-    // An add line whose title the agent sent at a million characters: the
-    // field is given its start only, and left alone (or typed back as it
-    // was) it edits nothing: the title goes back whole.
+    // An add line whose title the agent sent at fifty thousand characters
+    // (under the cut every text takes as it is read): the field is given its
+    // start only, and left alone (or typed back as it was) it edits nothing:
+    // the title goes back whole.
     void aHugeTitleIsEditedFromItsStartAndKeptWholeWhenLeftAlone_data()
     {
         QTest::addColumn<bool>("typedBack");
@@ -207,7 +208,7 @@ private Q_SLOTS:
     void aHugeTitleIsEditedFromItsStartAndKeptWholeWhenLeftAlone()
     {
         QFETCH(bool, typedBack);
-        const QString huge = u"Reply to Sam about "_s + u"the long thread. "_s.repeated(60000);
+        const QString huge = u"Reply to Sam about "_s + u"the long thread. "_s.repeated(3000);
         Store &store = storeWith({addLine(huge), itemLine(u"complete"_s, m_bank)});
         ReviewPane &pane = open(store);
         pane.show();

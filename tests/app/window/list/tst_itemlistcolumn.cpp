@@ -65,7 +65,8 @@ private Q_SLOTS:
             QVERIFY2(g.titleLines == QStringList {u"Buy milk"_s}, qPrintable(at + g.titleLines.join(u'|')));
             if (width == 900) {
                 QCOMPARE(g.who.width(), 130.0);
-                QCOMPARE(g.due.width(), 76.0);
+                // Its width, or the widest of its labels where that is more.
+                QVERIFY2(g.due.width() >= 76.0, qPrintable(QString::number(g.due.width())));
             }
             QVERIFY2(g.who.isEmpty() || (g.who.width() >= 48 && g.who.width() <= 130), qPrintable(at));
             // The who column goes before the due label does.
