@@ -91,13 +91,6 @@ ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString 
             badge);
     geometry.subtitle = QRect(inner.left(), inner.top() + lineHeight + rowLineGap,
                               std::max(0, textRight - inner.left()), QFontMetrics(subtitleFont()).height());
-    // The bin sits between the lines; where its symbol stays clear of the
-    // subtitle's line, the subtitle may run on under its column rather than
-    // cut a date that has room.
-    QRect symbol(0, 0, trashSymbolSide(), trashSymbolSide());
-    symbol.moveCenter(geometry.trash.center());
-    if (symbol.bottom() < geometry.subtitle.top() || symbol.top() > geometry.subtitle.bottom())
-        geometry.subtitle.setRight(inner.right());
     return geometry;
 }
 

@@ -536,8 +536,11 @@ inline void collectCutWithRoom(QWidget &widget, const QWidget &window, QStringLi
             const qreal needed = metrics.horizontalAdvance(line);
             // Kept at its start, or, for a text that ends where its column
             // does, at its end.
-            const bool fitsOnward = drawn.rect.left() + needed <= limit;
-            const bool fitsBack = drawn.rect.right() - needed >= start;
+            // Rows keep a gap before the next thing on their line; a text
+            // that would fit only by closing that gap is not cut with room.
+            constexpr qreal keptGap = 12;
+            const bool fitsOnward = drawn.rect.left() + needed + keptGap <= limit;
+            const bool fitsBack = drawn.rect.right() - needed - keptGap >= start;
             if (fitsOnward || fitsBack) {
                 faults << QStringLiteral("%1 shows \"%2\" in %3 px where \"%4\" needs %5 (at %6,%7 of %8)")
                               .arg(describe(&widget), shown)
