@@ -1047,8 +1047,9 @@ private Q_SLOTS:
             finish(store.disconnectAccount());
         }
         QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
-        // Once: nothing more comes of it.
-        QTest::qWait(200);
+        // Once: nothing more comes of it once its requests have been answered.
+        QVERIFY(requestsSettled(fixture));
+        QCoreApplication::processEvents();
         QCOMPARE(bus.timesAnnounced(heard), 1);
         if (change == u"offline edit"_s)
             StoreTestAccess::setOffline(store, false);

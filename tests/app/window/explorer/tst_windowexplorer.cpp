@@ -128,7 +128,7 @@ class TestWindowExplorer : public QObject
         int quiet = 0;
         QElapsedTimer waited;
         waited.start();
-        while (quiet < 4 && waited.elapsed() < 20000) {
+        while (quiet < 4 && waited.elapsed() < patienceMs) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const bool busy = !fixture.session->findChildren<QNetworkReply *>().isEmpty();
