@@ -111,7 +111,7 @@ QList<BriefingCard> findingCards(Kind kind, const QList<BriefingFinding> &findin
         if (!item)
             continue;
         BriefingCard made = makeCard(BriefingCard::Form::Finding, kind, finding.itemId,
-                                 shownText(item->title, TextPlace::Lines), shownText(finding.why, TextPlace::Lines));
+                                 shownText(item->title, TextPlace::OneLine), shownText(finding.why, TextPlace::Lines));
         made.source = shownText(item->source.value_or(QString()), TextPlace::OneLine);
         made.due = item->dueLabel(inputs.today);
         made.overdue = item->isOverdue(inputs.today);

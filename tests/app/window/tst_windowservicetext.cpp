@@ -169,6 +169,7 @@ private Q_SLOTS:
         QTest::newRow("direction marks") << u"\u200FCall\u200E Ana\u061C"_s << u"Call Ana"_s;
         QTest::newRow("line breaks") << u"Call\nAna\r\nnow"_s << u"Call Ana now"_s;
         QTest::newRow("markup") << u"<b>Bold</b> & <i>move</i>"_s << u"<b>Bold</b> & <i>move</i>"_s;
+        QTest::newRow("leading spaces") << u"   \tIndented title"_s << u"Indented title"_s;
         QTest::newRow("a million characters") << million << u"Long title kept whole"_s;
     }
 
@@ -188,8 +189,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(built));
         const std::optional<Item> item = fixture.store->item(id);
         QVERIFY(item);
-        // The wire value is kept whole.
-        QCOMPARE(item->title, text);
+        // The wire value is kept up to the limit of any field.
+        QCOMPARE(item->title, ServiceText::capped(text, ServiceText::fieldLimit));
         QVERIFY(!built->grab().isNull());
 
         auto *view = built->findChild<ItemListView *>();
@@ -284,13 +285,15 @@ private Q_SLOTS:
         QVERIFY(menuText(item.title).size() <= ServiceText::lineLimit + 1);
     }
 
-    // A title, note and source of a million characters clicked in the list:
+    // A title, note and source of tens of thousands of characters (within
+    // what any field keeps) clicked in the list:
     // the editor's fields are given only their starts, and an edit of the
     // note alone saves the title and the source whole, as the service keeps
     // them. The list's own text of the row is its start too.
     void aHugeItemIsEditedFromItsStartAndSavedWhole()
     {
-        const QString huge = u"Long title kept whole. "_s.repeated(43500);
+        const QString huge = u"Long title kept whole. "_s.repeated(2800);
+        QVERIFY(huge.size() < ServiceText::fieldLimit);
         const QString id = fixture.service->list()
                                .seedItem({{u"title"_s, huge}, {u"note"_s, huge}, {u"source"_s, huge}})
                                .value(u"id"_s)
