@@ -36,8 +36,9 @@ public:
     Role claim();
 
     // From a later launch: asks the running process to come forward, or to
-    // open `urls`. True once it has answered.
-    bool forward(const QList<QUrl> &urls, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // open `urls`. True once it has answered. A process too busy to answer
+    // in time still finds the request waiting on the bus at its next turn.
+    bool forward(const QList<QUrl> &urls, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     // The object path the Desktop Entry rules derive from an application id.
     static QString objectPath(const QString &appId);

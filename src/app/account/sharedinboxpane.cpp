@@ -195,14 +195,15 @@ void SharedInboxPane::showState()
         for (const IncomingShare &entry : std::as_const(m_inbox->incoming)) {
             rows << PeopleRow {
                 entry.id,
-                {{entry.item.title, title, &Palette::text},
-                 {PeopleTexts::incomingLine(entry.from, entry.message), detail, &Palette::muted}},
+                {{shownText(entry.item.title, TextPlace::OneLine), title, &Palette::text},
+                 {shownText(PeopleTexts::incomingLine(entry.from, entry.message), TextPlace::Lines), detail,
+                  &Palette::muted}},
                 {{u"Accept"_s, true}, {u"Decline"_s, false}},
                 !m_answering.contains(entry.id)};
         }
         for (const ReturnedShare &entry : std::as_const(m_inbox->returned)) {
             rows << PeopleRow {entry.id,
-                               {{entry.title, title, &Palette::text},
+                               {{shownText(entry.title, TextPlace::OneLine), title, &Palette::text},
                                 {PeopleTexts::returnedLine(entry.from), detail, &Palette::muted}},
                                {{u"Mark it done"_s, true}, {u"Not yet"_s, false}},
                                !m_answering.contains(entry.id)};

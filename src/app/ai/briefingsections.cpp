@@ -112,7 +112,7 @@ QList<BriefingCard> findingCards(Kind kind, const QList<BriefingFinding> &findin
         if (!item)
             continue;
         BriefingCard made = makeCard(BriefingCard::Form::Finding, kind, finding.itemId,
-                                 shownText(item->title, TextPlace::Lines), shownText(finding.why, TextPlace::Lines));
+                                 shownText(item->title, TextPlace::OneLine), shownText(finding.why, TextPlace::Lines));
         // The reason read the task as it was then; changed since, it is
         // told as such, not as if it still held.
         if (inputs.briefed && inputs.briefed->changedSince(inputs.briefingId, *item) && !made.detail.isEmpty())

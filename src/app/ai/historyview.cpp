@@ -245,7 +245,7 @@ QWidget *BriefingHistoryView::findingSection(const QString &title, BriefingActio
         const std::optional<Item> item = m_context.store.item(finding.itemId);
         // Only the answer the service kept counts here, not one given since.
         BriefingCard made = record(kind, finding.itemId,
-                                   item ? shownText(item->title, TextPlace::Lines) : u"(this task is gone)"_s,
+                                   item ? shownText(item->title, TextPlace::OneLine) : u"(this task is gone)"_s,
                                    BriefingAction::recordLine(finding.disposition, item));
         made.strongTitle = true;
         made.mutedTitle = !item;

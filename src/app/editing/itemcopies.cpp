@@ -2,6 +2,7 @@
 
 #include "model/graphemes.h"
 #include "model/optionaltext.h"
+#include "model/servicetext.h"
 #include "model/weburl.h"
 #include "model/whitespace.h"
 
@@ -16,11 +17,13 @@ bool sameText(const QString &a, const QString &b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
-// What a field is given of `text`, and the whole text when that is only its start.
-QString shownStart(const QString &text, qsizetype limit, std::optional<ItemCopies::Kept> &kept)
+// What a field is given of `text`, made fit to show, and the whole text when
+// that is not all of it.
+QString shownStart(const QString &text, qsizetype limit, QString (*clean)(const QString &),
+                   std::optional<ItemCopies::Kept> &kept)
 {
-    QString start = Graphemes::leading(text, limit);
-    if (start.size() < text.size())
+    QString start = clean(Graphemes::leading(text, limit));
+    if (!sameText(start, text))
         kept = ItemCopies::Kept {start, text};
     return start;
 }
@@ -43,12 +46,13 @@ ItemCopies ItemCopies::of(const Item &item, const ItemEditLimits &limits)
     copies.due = item.due;
     copies.priority = item.priority;
     copies.links = item.links;
-    copies.title = shownStart(item.title, limits.titleMax, copies.keptTitle);
+    // The title and the source are one line; the note keeps its lines.
+    copies.title = shownStart(item.title, limits.titleMax, &ServiceText::oneLine, copies.keptTitle);
     copies.note = shownStart(item.note.value_or(QString()), qsizetype(ItemEditLimits::note) * limits.shownMultiple,
-                             copies.keptNote);
+                             &ServiceText::severalLines, copies.keptNote);
     copies.source =
         shownStart(item.source.value_or(QString()), qsizetype(limits.sourceMax) * limits.shownMultiple,
-                   copies.keptSource);
+                   &ServiceText::oneLine, copies.keptSource);
     return copies;
 }
 

@@ -45,7 +45,8 @@ struct ItemChanges
 
 struct ItemCopies
 {
-    // The item's whole text behind a field that was given only its start.
+    // The item's whole text behind a field that was given only its start, or
+    // its text made fit to show (one line, without control characters).
     // While the field still holds that start the user has not touched it,
     // and it stands for the whole text: nothing the user left alone is cut.
     struct Kept

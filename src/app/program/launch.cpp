@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QSettings>
@@ -33,6 +34,23 @@ namespace {
 
 // The path the autostart entry starts: an AppImage runs from its image,
 // not from the folder it unpacks to.
+// A later launch the running program did not answer in time: its request
+// waits on the bus, and the user, who sees no terminal, is told on screen.
+void tellNotAnswered(bool withLinks)
+{
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        FreedesktopNotifier::service, FreedesktopNotifier::path, FreedesktopNotifier::service, u"Notify"_s);
+    const QString body = withLinks
+        ? u"Orvella did not answer in time. It will open the link as soon as it responds again."_s
+        : u"Orvella did not answer in time. Try again in a moment."_s;
+    notify << u"Orvella"_s << 0u << applicationId() << u"Orvella is busy"_s << body << QStringList()
+           << QVariantMap() << -1;
+    constexpr int notifyMilliseconds = 5000;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(notify, QDBus::Block, notifyMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        QTextStream(stderr) << "Orvella is already running but did not answer.\n";
+}
+
 QString executablePath()
 {
     return XdgAutostart::executableFor(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),
@@ -51,10 +69,9 @@ int runOrvella(QApplication &app, LaunchRequest request)
     SingleInstance instance(QDBusConnection::sessionBus(), request.busName);
     switch (instance.claim()) {
     case SingleInstance::Role::Secondary:
-        if (instance.forward(request.urls))
-            return 0;
-        QTextStream(stderr) << "Orvella is already running but did not answer.\n";
-        return 1;
+        if (!instance.forward(request.urls))
+            tellNotAnswered(!request.urls.isEmpty());
+        return 0;
     case SingleInstance::Role::Alone:
         QTextStream(stderr) << "No session bus: a second Orvella cannot be told apart from this one.\n";
         break;

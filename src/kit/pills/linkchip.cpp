@@ -1,6 +1,7 @@
 #include "kit/pills/linkchip.h"
 
 #include "kit/drawing/drawing.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "platform/linkopener.h"
@@ -41,7 +42,7 @@ void LinkChip::setLink(const ItemLink &link)
 
 void LinkChip::describe()
 {
-    setAccessibleName(m_link.label);
+    setAccessibleName(shownText(m_link.label, TextPlace::OneLine));
     setAccessibleDescription(m_link.address);
     setToolTip(plainToolTip(m_link.address));
 }
@@ -51,7 +52,7 @@ PillRow LinkChip::row() const
     const QColor accent = paletteOf(*this).accent;
     PillRow row(3);
     row.addSymbol(u"link"_s, 9, accent);
-    row.addText(m_link.label, systemFont(11, QFont::Medium), accent, true);
+    row.addText(shownText(m_link.label, TextPlace::OneLine), systemFont(11, QFont::Medium), accent, true);
     return row;
 }
 

@@ -10,7 +10,7 @@ namespace orvella {
 QString shownText(const QString &text, TextPlace place)
 {
     const QString kept = ServiceText::capped(text, shownTextLimit);
-    return place == TextPlace::OneLine ? ServiceText::oneLine(kept) : kept;
+    return place == TextPlace::OneLine ? ServiceText::oneLine(kept) : ServiceText::severalLines(kept).trimmed();
 }
 
 void showOutsideText(QLabel &label, const QString &text, TextPlace place)

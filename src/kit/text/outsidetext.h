@@ -2,8 +2,9 @@
 
 // The one way a screen shows text that came from outside the program (the
 // service, the agent, other people): plain text, never markup, cut to a
-// length a label lays out at once, and for one-line places (titles, rows)
-// without line breaks, control characters or direction overrides.
+// length a label lays out at once, without control characters, direction
+// overrides or the spaces that would indent it, and for one-line places
+// (titles, rows) without line breaks.
 
 #include <QString>
 

@@ -138,7 +138,7 @@ SymbolText channelLabelOf(const RowMetrics &m, Channel channel)
 
 SymbolText linkLabelOf(const RowMetrics &m, const ItemLink &link)
 {
-    return {u"link"_s, m.pillSymbolSide, link.label, m.chip};
+    return {u"link"_s, m.pillSymbolSide, oneLine(link.label), m.chip};
 }
 
 QPixmap markPixmap(const QWidget &view, MotionDriver &motion, const QColor &colour, qreal dpr)

@@ -11,7 +11,10 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QThread>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -21,6 +24,34 @@ namespace {
 // A second launch under the sanitizers on two busy cores ends in about two
 // seconds; one that waited on the bus's own 25-s time-out would not pass.
 constexpr qint64 secondLaunchBound = 20000;
+
+// The desktop's notification service, answering from a thread of its own
+// while the test's own thread stands for a running program too busy to answer.
+class NotificationRecorder : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList shown() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_shown;
+    }
+
+public Q_SLOTS:
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &, int)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_shown.append(summary + u": "_s + body);
+        return uint(m_shown.size());
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_shown;
+};
 
 } // namespace
 
@@ -78,6 +109,49 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().value<QList<QUrl>>(), QList<QUrl> {QUrl(callback)});
         QCOMPARE(activated.size(), 0);
+    }
+
+    // The running program does not answer while the later launch waits: the
+    // launch tells the user on screen and leaves without a failure, and the
+    // link reaches the running program at its next turn.
+    void aLinkWaitsForABusyProgram()
+    {
+        SingleInstance running(QDBusConnection::sessionBus(), applicationId());
+        QCOMPARE(running.claim(), SingleInstance::Role::Primary);
+        QSignalSpy opened(&running, &SingleInstance::openRequested);
+
+        QThread desktop;
+        NotificationRecorder recorder;
+        recorder.moveToThread(&desktop);
+        desktop.start();
+        QDBusConnection notifications = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"desktop"_s);
+        QVERIFY(notifications.registerObject(u"/org/freedesktop/Notifications"_s, &recorder,
+                                             QDBusConnection::ExportAllSlots));
+        QVERIFY(notifications.registerService(u"org.freedesktop.Notifications"_s));
+        const auto stop = qScopeGuard([&] {
+            notifications.unregisterService(u"org.freedesktop.Notifications"_s);
+            notifications.unregisterObject(u"/org/freedesktop/Notifications"_s);
+            QDBusConnection::disconnectFromBus(u"desktop"_s);
+            desktop.quit();
+            desktop.wait();
+        });
+
+        const QString callback = u"orvella://auth?code=one-time-busy"_s;
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ORVELLA_PROGRAM), {callback});
+        // Busy: this thread runs no events until the launch has ended.
+        QVERIFY(program.waitForFinished(120000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!program.readAll().contains("one-time-busy"));
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(recorder.shown(),
+                 QStringList {u"Orvella is busy: Orvella did not answer in time. It will open the link as soon as "
+                              u"it responds again."_s});
+
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().value<QList<QUrl>>(), QList<QUrl> {QUrl(callback)});
     }
 
     void secondLaunchWithoutALinkBringsTheProgramForward()
