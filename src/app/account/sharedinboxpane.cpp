@@ -193,10 +193,14 @@ void SharedInboxPane::showState()
         const QFont title = systemFont(13, QFont::Medium);
         const QFont detail = systemFont(11);
         for (const IncomingShare &entry : std::as_const(m_inbox->incoming)) {
+            // The name and the note are cleaned apart, so a note's leading
+            // spaces are not kept after the name.
+            const std::optional<QString> message =
+                entry.message ? std::optional(shownText(*entry.message, TextPlace::Lines)) : std::nullopt;
             rows << PeopleRow {
                 entry.id,
                 {{shownText(entry.item.title, TextPlace::OneLine), title, &Palette::text},
-                 {shownText(PeopleTexts::incomingLine(entry.from, entry.message), TextPlace::Lines), detail,
+                 {PeopleTexts::incomingLine(shownText(entry.from, TextPlace::OneLine), message), detail,
                   &Palette::muted}},
                 {{u"Accept"_s, true}, {u"Decline"_s, false}},
                 !m_answering.contains(entry.id)};
@@ -204,7 +208,8 @@ void SharedInboxPane::showState()
         for (const ReturnedShare &entry : std::as_const(m_inbox->returned)) {
             rows << PeopleRow {entry.id,
                                {{shownText(entry.title, TextPlace::OneLine), title, &Palette::text},
-                                {PeopleTexts::returnedLine(entry.from), detail, &Palette::muted}},
+                                {PeopleTexts::returnedLine(shownText(entry.from, TextPlace::OneLine)), detail,
+                                 &Palette::muted}},
                                {{u"Mark it done"_s, true}, {u"Not yet"_s, false}},
                                !m_answering.contains(entry.id)};
         }

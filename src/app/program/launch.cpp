@@ -6,6 +6,7 @@
 #include "app/program/appidentity.h"
 #include "app/program/firstpaintreport.h"
 #include "app/program/orvellaapp.h"
+#include "app/program/unansweredlaunch.h"
 #include "platform/clock.h"
 #include "platform/freedesktopnotifier.h"
 #include "platform/linkopener.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QSettings>
@@ -34,23 +34,6 @@ namespace {
 
 // The path the autostart entry starts: an AppImage runs from its image,
 // not from the folder it unpacks to.
-// A later launch the running program did not answer in time: its request
-// waits on the bus, and the user, who sees no terminal, is told on screen.
-void tellNotAnswered(bool withLinks)
-{
-    QDBusMessage notify = QDBusMessage::createMethodCall(
-        FreedesktopNotifier::service, FreedesktopNotifier::path, FreedesktopNotifier::service, u"Notify"_s);
-    const QString body = withLinks
-        ? u"Orvella did not answer in time. It will open the link as soon as it responds again."_s
-        : u"Orvella did not answer in time. Try again in a moment."_s;
-    notify << u"Orvella"_s << 0u << applicationId() << u"Orvella is busy"_s << body << QStringList()
-           << QVariantMap() << -1;
-    constexpr int notifyMilliseconds = 5000;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(notify, QDBus::Block, notifyMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QTextStream(stderr) << "Orvella is already running but did not answer.\n";
-}
-
 QString executablePath()
 {
     return XdgAutostart::executableFor(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"),
@@ -70,7 +53,7 @@ int runOrvella(QApplication &app, LaunchRequest request)
     switch (instance.claim()) {
     case SingleInstance::Role::Secondary:
         if (!instance.forward(request.urls))
-            tellNotAnswered(!request.urls.isEmpty());
+            tellLaunchNotAnswered(!request.urls.isEmpty());
         return 0;
     case SingleInstance::Role::Alone:
         QTextStream(stderr) << "No session bus: a second Orvella cannot be told apart from this one.\n";

@@ -47,9 +47,13 @@ inline int wrappedHeight(const QFontMetrics &metrics, const QString &text, int w
 }
 
 // Breaks `layout` into lines `width` wide (at least 1), at word boundaries or
-// anywhere in a word too long for one, stacked from the top.
+// anywhere in a word too long for one, stacked from the top. A line feed
+// starts a new line, as it does where QPainter draws the text: a text layout
+// on its own would draw it as a character.
 inline void layOutWrapped(QTextLayout &layout, int width)
 {
+    if (layout.text().contains(u'\n'))
+        layout.setText(QString(layout.text()).replace(u'\n', QChar::LineSeparator));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

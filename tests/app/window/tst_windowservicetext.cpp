@@ -13,6 +13,11 @@
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
+#include "app/account/peoplerowlist.h"
+#include "app/account/sharedinboxpane.h"
+#include "app/editing/linkseditor.h"
+#include "app/editing/reviewheader.h"
+#include "app/editing/reviewpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
 #include "app/window/detailcolumn.h"
@@ -21,12 +26,17 @@
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemrowpainter.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/mainwindowstate.h"
 #include "app/program/tray/compactrowdelegate.h"
 #include "app/program/tray/traystate.h"
 #include "guardedtext.h"
+#include "kit/pills/linkchip.h"
 #include "kit/theme/palette.h"
 #include "model/servicetext.h"
+#include "paintedtext.h"
+#include "panelprobe.h"
 #include "renders.h"
+#include "shownmainwindow.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -69,6 +79,41 @@ void seedObservations(StandInService &service, int count)
                                                         {u"drop"_s, QJsonArray {}},
                                                         {u"observations"_s, observations}}}},
                              list.now());
+}
+
+// The first of `texts` holding a character no screen may show of someone
+// else's words: a control character or one that turns a direction around;
+// empty when there is none. A text a label holds may break its lines.
+enum class LineFeeds { Refused, Allowed };
+QString withHostileCharacter(const QStringList &texts, LineFeeds lineFeeds = LineFeeds::Refused)
+{
+    for (const QString &text : texts) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'\n' && lineFeeds == LineFeeds::Allowed)
+                continue;
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+                (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C)
+                return text + u" (U+%1)"_s.arg(int(u), 4, 16, QChar(u'0'));
+        }
+    }
+    return QString();
+}
+
+// Every run of text `root` and its shown children paint, as the painter was
+// asked to paint it.
+QStringList paintedTexts(QWidget &root)
+{
+    QStringList texts;
+    QList<QWidget *> widgets = root.findChildren<QWidget *>();
+    widgets.prepend(&root);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (!widget->isVisibleTo(&root) && widget != &root)
+            continue;
+        for (const PaintedText &run : recordPainting(*widget).texts)
+            texts.append(run.text);
+    }
+    return texts;
 }
 
 QCoro::Task<QString> fixedName()
@@ -247,6 +292,158 @@ private Q_SLOTS:
         QCOMPARE(fitsOneLine(trayRow.sourceText, "a tray row's source"), QString());
         // A menu shows "&&" as one ampersand.
         QCOMPARE(fitsOneLine(menuText(item->title).replace(u"&&"_s, u"&"_s), "a tray menu's entry"), QString());
+    }
+
+    // Words a service or another person wrote, hostile in what they hold,
+    // in every place that shows them: a task's link, its title in the
+    // editor, a finding about it in the briefing, an update's summary and a
+    // task someone sent with a note. One-line places show them on one line;
+    // the others keep their line breaks; none shows a control character or
+    // a direction override, and none is indented. Left alone in the editor,
+    // the words go back to the service as they came.
+    void hostileWordsAreShownCleanInEveryPlace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("oneLine");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("right-to-left override")
+            << u"Pay \u202Eevil\u202C now"_s << u"Pay evil now"_s << u"Pay evil now"_s;
+        QTest::newRow("isolates and marks")
+            << u"\u2067Pay\u2069 \u200FAna\u200E \u061Ctoday"_s << u"Pay Ana today"_s << u"Pay Ana today"_s;
+        QTest::newRow("bell, escape, null and delete")
+            << u"Ring\u0007 the\u001B bell\u0000\u007F"_s << u"Ring the bell"_s << u"Ring the bell"_s;
+        QTest::newRow("line breaks") << u"Call\r\nAna\rnow"_s << u"Call Ana now"_s << u"Call\nAna\nnow"_s;
+        QTest::newRow("leading spaces") << u"  \t Indented words"_s << u"Indented words"_s << u"Indented words"_s;
+    }
+
+    void hostileWordsAreShownCleanInEveryPlace()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, oneLine);
+        QFETCH(QString, lines);
+        StandInList &list = fixture.service->list();
+        const QString id = list.seedItem({{u"title"_s, text},
+                                          {u"section"_s, u"action"_s},
+                                          {u"priority"_s, u"high"_s},
+                                          {u"links"_s, QJsonArray {QJsonObject {{u"label"_s, text},
+                                                                                {u"url"_s, u"https://example.com/a"_s}}}}})
+                                   .value(u"id"_s)
+                                   .toString();
+        fixture.service->briefings().seed(
+            QJsonObject {{u"items_sent"_s, 1},
+                         {u"body"_s,
+                          QJsonObject {{u"headline"_s, u"A day"_s},
+                                       {u"critical"_s, QJsonArray {QJsonObject {{u"item_id"_s, id}, {u"why"_s, text}}}},
+                                       {u"chase"_s, QJsonArray {}},
+                                       {u"drop"_s, QJsonArray {}},
+                                       {u"observations"_s, QJsonArray {}}}}},
+            list.now());
+        StandInPeople &people = fixture.service->people();
+        QJsonObject sent = people.seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, text}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            list.now());
+        sent.insert(u"message"_s, text);
+        people.incoming.last() = sent;
+        people.seedReturned(text, text, id, list.now());
+        Store &store = fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built);
+        QVERIFY(!built->grab().isNull());
+
+        // The link in the task's row.
+        auto *view = built->findChild<ItemListView *>();
+        QVERIFY(view);
+        QStringList painted = paintedTexts(*view);
+        QCOMPARE(withHostileCharacter(painted), QString());
+        QVERIFY2(painted.contains(oneLine), qPrintable(painted.join(u" | "_s)));
+
+        // The editor: the title's field and the link's row.
+        store.setSelection(id);
+        auto *column = built->findChild<DetailColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->itemDetail() && column->itemDetail()->item() &&
+                    column->itemDetail()->item()->id() == id);
+        ItemDetail *detail = column->itemDetail();
+        auto *title = detail->findChild<PlainTextField *>(u"title"_s);
+        QVERIFY(title);
+        QCOMPARE(title->text(), oneLine);
+        auto *links = detail->findChild<LinksEditor *>();
+        QVERIFY(links);
+        const QList<LinkChip *> chips = links->findChildren<LinkChip *>();
+        QCOMPARE(chips.size(), 1);
+        QCOMPARE(chips.first()->accessibleName(), oneLine);
+        painted = paintedTexts(*detail);
+        QCOMPARE(withHostileCharacter(painted), QString());
+        QVERIFY2(painted.contains(oneLine), qPrintable(painted.join(u" | "_s)));
+        // Shown cleaned is not an edit; an edit of the note alone sends the
+        // title and the link as the service has them.
+        QVERIFY(!detail->isDirty());
+        auto *note = detail->findChild<PlainTextField *>(u"note"_s);
+        QVERIFY(note);
+        note->setFocus();
+        QTest::keyClicks(note, u"Asked twice."_s);
+        QVERIFY(detail->isDirty());
+        detail->save();
+        const auto savedItem = [this, &id]() -> std::optional<QJsonObject> {
+            for (const QJsonObject &item : fixture.service->list().items()) {
+                if (item.value(u"id"_s).toString() == id && item.value(u"note"_s) == u"Asked twice."_s)
+                    return item;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY(savedItem());
+        QCOMPARE(savedItem()->value(u"title"_s).toString(), text);
+        QCOMPARE(savedItem()->value(u"links"_s).toArray().first().toObject().value(u"label"_s).toString(), text);
+        QTRY_VERIFY(!detail->isDirty());
+
+        // The finding about the task: its title on one line, its reason
+        // with its lines.
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = built->findChild<AIPane *>();
+        QVERIFY(pane);
+        QTRY_VERIFY(pane->briefingPanel() && !pane->briefingPanel()->isLoading());
+        QTRY_VERIFY(cardAbout(pane->briefingPanel()->page(), u"findings:critical"_s, id));
+        const BriefingCard *card = cardAbout(pane->briefingPanel()->page(), u"findings:critical"_s, id);
+        QCOMPARE(card->title, oneLine);
+        QCOMPARE(card->detail, lines);
+        QCOMPARE(withHostileCharacter(paintedTexts(*pane->briefingPanel())), QString());
+
+        // An update with the agent's own summary, and the tasks people sent.
+        list.setProposal(QJsonObject {
+            {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+            {u"summary"_s, text},
+            {u"deltas"_s,
+             QJsonArray {QJsonObject {{u"kind"_s, u"add"_s},
+                                      {u"item"_s, QJsonObject {{u"title"_s, u"Line 0"_s},
+                                                               {u"section"_s, u"action"_s},
+                                                               {u"channel"_s, u"email"_s},
+                                                               {u"priority"_s, u"medium"_s},
+                                                               {u"links"_s, QJsonArray {}}}}}}}});
+        finish(StoreTestAccess::refreshProposal(store));
+        built->state().setAiTab(AIPaneTab::Updates);
+        QTRY_VERIFY(pane->findChild<ReviewPane *>());
+        ReviewHeader *header = pane->findChild<ReviewPane *>()->header();
+        QStringList labels;
+        for (const QLabel *label : header->findChildren<QLabel *>())
+            labels.append(label->text());
+        QVERIFY2(labels.contains(lines), qPrintable(labels.join(u" | "_s)));
+        QCOMPARE(withHostileCharacter(labels, LineFeeds::Allowed), QString());
+        const QString tip = QTextDocumentFragment::fromHtml(header->toolTip()).toPlainText();
+        QVERIFY2(tip.contains(lines), qPrintable(tip));
+        QCOMPARE(withHostileCharacter(tip.split(u'\n')), QString());
+
+        auto *inbox = pane->findChild<SharedInboxPane *>();
+        QVERIFY(inbox);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1 && inbox->cards()->rows().size() == 2);
+        const QList<PeopleRow> &rows = inbox->cards()->rows();
+        QCOMPARE(rows.at(0).lines.at(0).text, oneLine);
+        QCOMPARE(rows.at(0).lines.at(1).text, u"Sam \u2014 "_s + lines);
+        QCOMPARE(rows.at(1).lines.at(0).text, oneLine);
+        QCOMPARE(rows.at(1).lines.at(1).text, oneLine + u" says this is done"_s);
+        QCOMPARE(withHostileCharacter(paintedTexts(*inbox)), QString());
+        QVERIFY(windowSettled(fixture, *built));
     }
 
     // A title, note and source of a million characters of which only the

@@ -11,8 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -112,13 +112,29 @@ private Q_SLOTS:
     }
 
     // The running program does not answer while the later launch waits: the
-    // launch tells the user on screen and leaves without a failure, and the
-    // link reaches the running program at its next turn.
-    void aLinkWaitsForABusyProgram()
+    // launch tells the user on screen and leaves without a failure, and its
+    // request (a sign-in's callback, or a plain "come forward") reaches the
+    // running program at its next turn.
+    void aLaunchWaitsForABusyProgram_data()
     {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("a sign-in's callback")
+            << u"orvella://auth?code=one-time-busy"_s
+            << u"Orvella is busy: Orvella did not answer in time. It will open the link as soon as it responds "
+               u"again."_s;
+        QTest::newRow("no link") << QString()
+                                 << u"Orvella is busy: Orvella did not answer in time. Try again in a moment."_s;
+    }
+
+    void aLaunchWaitsForABusyProgram()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, notice);
         SingleInstance running(QDBusConnection::sessionBus(), applicationId());
         QCOMPARE(running.claim(), SingleInstance::Role::Primary);
         QSignalSpy opened(&running, &SingleInstance::openRequested);
+        QSignalSpy activated(&running, &SingleInstance::activateRequested);
 
         QThread desktop;
         NotificationRecorder recorder;
@@ -136,22 +152,25 @@ private Q_SLOTS:
             desktop.wait();
         });
 
-        const QString callback = u"orvella://auth?code=one-time-busy"_s;
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(ORVELLA_PROGRAM), {callback});
+        program.start(QStringLiteral(ORVELLA_PROGRAM), link.isEmpty() ? QStringList() : QStringList {link});
         // Busy: this thread runs no events until the launch has ended.
-        QVERIFY(program.waitForFinished(120000));
+        QVERIFY(program.waitForFinished(orvella::testsupport::patienceMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(!program.readAll().contains("one-time-busy"));
-        QCOMPARE(opened.size(), 0);
-        QCOMPARE(recorder.shown(),
-                 QStringList {u"Orvella is busy: Orvella did not answer in time. It will open the link as soon as "
-                              u"it responds again."_s});
+        QCOMPARE(opened.size() + activated.size(), 0);
+        QCOMPARE(recorder.shown(), QStringList {notice});
 
-        QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().first().value<QList<QUrl>>(), QList<QUrl> {QUrl(callback)});
+        if (link.isEmpty()) {
+            QTRY_COMPARE(activated.size(), 1);
+            QCOMPARE(opened.size(), 0);
+        } else {
+            QTRY_COMPARE(opened.size(), 1);
+            QCOMPARE(opened.first().first().value<QList<QUrl>>(), QList<QUrl> {QUrl(link)});
+            QCOMPARE(activated.size(), 0);
+        }
     }
 
     void secondLaunchWithoutALinkBringsTheProgramForward()
