@@ -27,6 +27,7 @@
 #include "app/window/list/itemrowpainter.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/mainwindowstate.h"
+#include "app/window/maintoolbar.h"
 #include "app/program/tray/compactrowdelegate.h"
 #include "app/program/tray/traystate.h"
 #include "guardedtext.h"
@@ -34,6 +35,7 @@
 #include "kit/theme/palette.h"
 #include "model/servicetext.h"
 #include "paintedtext.h"
+#include "processmemory.h"
 #include "panelprobe.h"
 #include "renders.h"
 #include "shownmainwindow.h"
@@ -99,6 +101,23 @@ QString withHostileCharacter(const QStringList &texts, LineFeeds lineFeeds = Lin
     }
     return QString();
 }
+
+// Turns of the event loop: a timer of no interval fires once a turn.
+class LoopTurns
+{
+public:
+    LoopTurns()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_turns; });
+        m_timer.start();
+    }
+    int count() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    int m_turns = 0;
+};
 
 // Every run of text `root` and its shown children paint, as the painter was
 // asked to paint it.
@@ -444,6 +463,69 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).lines.at(1).text, oneLine + u" says this is done"_s);
         QCOMPARE(withHostileCharacter(paintedTexts(*inbox)), QString());
         QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // One text of 50 MB inside the list's reply, under the reply's own
+    // limit, reaching a window already on screen at a refresh: the loop
+    // keeps turning while the reply comes in, the window shows the start of
+    // the text, and once it is read the program holds about what it held
+    // before, not the 50 MB nor copies of them.
+    void aFieldOfFiftyMegabytesLeavesTheWindowAnsweringAndSmall()
+    {
+        constexpr qsizetype hugeSize = 50 * 1000 * 1000;
+        StandInList &list = fixture.service->list();
+        list.seedItem({{u"title"_s, u"Book flights"_s}});
+        Store &store = fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built);
+        QTRY_VERIFY(windowSettled(fixture, *built));
+        auto *view = built->findChild<ItemListView *>();
+        QVERIFY(view);
+        auto *model = qobject_cast<ItemListModel *>(view->model());
+        QVERIFY(model);
+        QString id;
+        {
+            const QString huge = u"Long "_s + QString(hugeSize, u'x');
+            id = list.seedItem({{u"title"_s, huge}, {u"note"_s, u"Both copies"_s}}).value(u"id"_s).toString();
+            list.bump();
+        }
+
+        const qint64 before = statusFigure("VmRSS");
+        QVERIFY(before > 0);
+        const bool peakKnown = resetPeak();
+        const LoopTurns turns;
+        built->toolbar()->refreshButton()->click();
+        QTRY_VERIFY(model->rowOf(id) >= 0);
+        QTRY_VERIFY(windowSettled(fixture, *built));
+        // The reply was read and the list shown with the loop turning, not
+        // inside one event.
+        QVERIFY2(turns.count() > 1, qPrintable(QString::number(turns.count())));
+        const int row = model->rowOf(id);
+        QVERIFY(row >= 0);
+        const QString shown = model->index(row).data(Qt::DisplayRole).toString();
+        QVERIFY2(shown.startsWith(u"Long xxx"_s) && shown.size() <= ServiceText::lineLimit + 1,
+                 qPrintable(QString::number(shown.size())));
+        QVERIFY(store.item(id)->title.size() <= ServiceText::fieldLimit + 1);
+        QVERIFY(!built->grab().isNull());
+
+        // The stand-in runs in this process: the peak counts its own copies
+        // of the reply (about 150 MiB) beside the program's. AddressSanitizer
+        // keeps freed blocks in quarantine (up to 256 MiB) and adds a shadow
+        // of each, so a sanitized build holds a few times what the program
+        // does; a program that kept the text, a copy of it as characters and
+        // its file's pages held over 250 MiB after the read either way.
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr qint64 heldAllowance = qint64(320) << 20;
+        constexpr qint64 peakAllowance = qint64(768) << 20;
+#else
+        constexpr qint64 heldAllowance = qint64(64) << 20;
+        constexpr qint64 peakAllowance = qint64(320) << 20;
+#endif
+        const qint64 held = statusFigure("VmRSS") - before;
+        const qint64 peak = peakKnown ? statusFigure("VmHWM") - before : 0;
+        qInfo("a 50 MB field: %lld MiB more held after, %lld MiB more at the peak, %d turns of the loop",
+              held >> 20, peak >> 20, turns.count());
+        QVERIFY2(held < heldAllowance, qPrintable(u"%1 MiB more held"_s.arg(held >> 20)));
+        QVERIFY2(peak < peakAllowance, qPrintable(u"%1 MiB more at the peak"_s.arg(peak >> 20)));
     }
 
     // A title, note and source of a million characters of which only the
