@@ -34,16 +34,18 @@ private slots:
         const qsizetype limit = shownTextLimit;
         QTest::newRow("markup is only text") << u"<b>Kim</b> <a href=\"x\">y</a>"_s << TextPlace::OneLine
                                              << u"<b>Kim</b> <a href=\"x\">y</a>"_s;
-        QTest::newRow("lines keep their breaks") << u"one\r\ntwo\nthree"_s << TextPlace::Lines
-                                                 << u"one\r\ntwo\nthree"_s;
+        QTest::newRow("lines keep their breaks, each a line feed")
+            << u"one\r\ntwo\rthree\nfour"_s << TextPlace::Lines << u"one\ntwo\nthree\nfour"_s;
         QTest::newRow("one line: CR LF, LF, tab become spaces")
             << u"one\r\ntwo\nthree\tfour"_s << TextPlace::OneLine << u"one two three four"_s;
         QTest::newRow("one line: right-to-left override goes")
             << u"Kim \u202Egnp.exe"_s << TextPlace::OneLine << u"Kim gnp.exe"_s;
         QTest::newRow("one line: isolates go") << u"\u2067Kim\u2069 and \u2066Ana"_s << TextPlace::OneLine
                                                << u"Kim and Ana"_s;
-        QTest::newRow("lines: overrides are left to the layout")
-            << u"a\u202Eb"_s << TextPlace::Lines << u"a\u202Eb"_s;
+        QTest::newRow("lines: overrides, isolates and controls go")
+            << u"a\u202Eb\u2066c\u2069\u0007d"_s << TextPlace::Lines << u"abcd"_s;
+        QTest::newRow("lines: no indent before or room after")
+            << u"  \t one\n  two \n"_s << TextPlace::Lines << u"one\n  two"_s;
         QTest::newRow("one line: a bell and an escape go") << u"a\u0007b\u001b[2Jc"_s << TextPlace::OneLine
                                                          << u"ab[2Jc"_s;
         QTest::newRow("emoji joined by ZWJ stay whole") << family + u"\nKim"_s << TextPlace::OneLine
