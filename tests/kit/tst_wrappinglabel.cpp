@@ -67,6 +67,19 @@ private slots:
         }
     }
 
+    // A text written on several lines shows them as written, each line
+    // starting a line of its own.
+    void aLineBreakStartsALine()
+    {
+        WrappingLabel label;
+        label.setText(u"Call\nAna\nnow"_s);
+        label.resize(400, label.heightForWidth(400));
+        const QStringList lines = label.lines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.first().trimmed(), u"Call"_s);
+        QVERIFY(label.heightForWidth(400) >= 3 * QFontMetrics(label.font()).height());
+    }
+
     // An alert's message is selectable so that an error can be copied: what
     // the mouse selects must show as selected.
     void aSelectionShows()

@@ -113,6 +113,11 @@ void WrappingLabel::paintEvent(QPaintEvent *)
 
 int WrappingLabel::layOut(QTextLayout &layout, int width) const
 {
+    // A line feed starts a new line, as in a QLabel; a text layout on its
+    // own would run the lines together. The text keeps its length, so
+    // positions in it still match the label's.
+    if (layout.text().contains(u'\n'))
+        layout.setText(QString(layout.text()).replace(u'\n', QChar::LineSeparator));
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -449,6 +449,7 @@ private Q_SLOTS:
             labels.append(label->text());
         QVERIFY2(labels.contains(lines), qPrintable(labels.join(u" | "_s)));
         QCOMPARE(withHostileCharacter(labels, LineFeeds::Allowed), QString());
+        QCOMPARE(withHostileCharacter(paintedTexts(*header)), QString());
         const QString tip = QTextDocumentFragment::fromHtml(header->toolTip()).toPlainText();
         QVERIFY2(tip.contains(lines), qPrintable(tip));
         QCOMPARE(withHostileCharacter(tip.split(u'\n')), QString());
