@@ -14,6 +14,7 @@
 #include "app/window/mainwindowfactory.h"
 #include "app/window/smartadd.h"
 #include "model/fieldlimits.h"
+#include "loopturns.h"
 #include "processmemory.h"
 #include "x11testmain.h"
 #include "toolbartesting.h"
@@ -71,23 +72,6 @@ QString sentenceStart(qsizetype size)
 {
     return QString::fromLatin1(sentence.repeated(size / sentence.size() + 1).first(size));
 }
-
-// Turns of the event loop: a timer of no interval fires once a turn.
-class LoopTurns
-{
-public:
-    LoopTurns()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_turns; });
-        m_timer.start();
-    }
-    int count() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    int m_turns = 0;
-};
 
 // A menu's entries as the user sees them: text, the shortcut beside it
 // (given in the text after a tab or as the entry's shortcut), and whether

@@ -35,6 +35,7 @@
 #include "kit/theme/palette.h"
 #include "model/servicetext.h"
 #include "paintedtext.h"
+#include "loopturns.h"
 #include "processmemory.h"
 #include "panelprobe.h"
 #include "renders.h"
@@ -101,23 +102,6 @@ QString withHostileCharacter(const QStringList &texts, LineFeeds lineFeeds = Lin
     }
     return QString();
 }
-
-// Turns of the event loop: a timer of no interval fires once a turn.
-class LoopTurns
-{
-public:
-    LoopTurns()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_turns; });
-        m_timer.start();
-    }
-    int count() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    int m_turns = 0;
-};
 
 // Every run of text `root` and its shown children paint, as the painter was
 // asked to paint it.
