@@ -293,6 +293,9 @@ private:
             const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
             if (damage->area.width <= 4 && damage->area.height <= 40)
                 continue;
+            const QRect area(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
+            if (std::any_of(m_ignored.cbegin(), m_ignored.cend(), [&](const QRect &part) { return part.contains(area); }))
+                continue;
             if (m_showDamage && painted)
                 std::fprintf(stderr, "  damage %dx%d+%d+%d\n", damage->area.width, damage->area.height,
                              damage->area.x, damage->area.y);
@@ -342,8 +345,14 @@ private:
         return result;
     }
 
+public:
+    // Repaints within these rectangles (a glow's breath) are not an action's.
+    void ignore(QList<QRect> parts) { m_ignored = std::move(parts); }
+
+private:
     Display *m_display;
     Window m_window;
+    QList<QRect> m_ignored;
     qint64 m_pid;
     bool m_showDamage;
     Damage m_damage = 0;
@@ -575,26 +584,35 @@ void driveList(WindowDriver &driver, Program &program, Report &report, int count
         }
     }
     // A selected row: the list has the keyboard.
-    const auto scrolled = [&](const QString &figure, const std::function<Repaint()> &send, bool down) {
-        const int before = program.probe()[u"list"_s][u"scroll"_s].toInt();
+    // A page key moves the current row a page, and scrolls only when that
+    // row would leave the screen; the wheel scrolls alone.
+    const auto scrolled = [&](const QString &figure, const std::function<Repaint()> &send, bool down,
+                              bool movesSelection) {
+        const QJsonObject was = program.probe();
+        const int before = was[u"list"_s][u"scroll"_s].toInt();
+        const QString selectedBefore = was[u"list"_s][u"selected"_s].toString();
         const Repaint repaint = send();
-        const int after = program.probe()[u"list"_s][u"scroll"_s].toInt();
-        report.add(figure, repaint, down ? after > before : after < before,
-                   u"the list stood at %1 and then at %2"_s.arg(before).arg(after));
+        const QJsonObject now = program.probe();
+        const int after = now[u"list"_s][u"scroll"_s].toInt();
+        const QString selected = now[u"list"_s][u"selected"_s].toString();
+        const bool moved = down ? after > before : after < before;
+        report.add(figure, repaint, moved || (movesSelection && !selected.isEmpty() && selected != selectedBefore),
+                   u"the list stood at %1 and then at %2, the selection %3 and then %4"_s.arg(before).arg(after).arg(
+                       selectedBefore, selected));
     };
     if (sends(u"page"_s)) {
         if (!program.probe()[u"list"_s][u"hasFocus"_s].toBool())
             report.fail(u"page|10k_"_s, u"the list does not have the keyboard"_s);
         for (int run = 0; run < count; ++run) {
-            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Down); }, true);
-            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Up); }, false);
+            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Down); }, true, true);
+            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Up); }, false, true);
         }
     }
     if (sends(u"wheel"_s)) {
         const QRect viewport = rectOf(program.probe()[u"list"_s][u"viewport"_s]);
         for (int run = 0; run < count; ++run) {
-            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), true); }, true);
-            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), false); }, false);
+            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), true); }, true, false);
+            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), false); }, false, false);
         }
     }
     // Each tick moves the row down among the done items of its group, and
@@ -661,7 +679,7 @@ void drivePanes(WindowDriver &driver, Program &program, Report &report, int coun
         openAndClosePane(
             driver, program, report, u"connections"_s,
             [&] { return driver.key(XK_C, {XK_Control_L, XK_Shift_L}); },
-            [](const QJsonObject &facts) { return isPane(facts, "orvella::ConnectionsPane"); });
+            [](const QJsonObject &facts) { return isPane(facts, "orvella::ConnectionsWindow"); });
     }
 }
 
@@ -703,6 +721,10 @@ bool driveReview(Display *display, const QString &program, const QString &standi
         ok = awaitState(
             app,
             [&](const QJsonObject &facts) {
+                if (!facts[u"welcome"_s].isNull()) {
+                    driver.click(rectOf(facts[u"welcome"_s]).center());
+                    return false;
+                }
                 if (reviewShown(facts))
                     return true;
                 if (facts[u"pane"_s].isNull() && !facts[u"aiAssistant"_s].isNull())
@@ -712,6 +734,11 @@ bool driveReview(Display *display, const QString &program, const QString &standi
             60000);
         if (!ok)
             report.fail(u"review_open|"_s, u"the update's review never showed"_s);
+        // The glow breathes on: its repaints go on through every action here.
+        QList<QRect> band;
+        for (const QJsonValue &part : app.probe()[u"glowBand"_s].toArray())
+            band.append(rectOf(part));
+        driver.ignore(band);
         for (int run = 0; ok && run < count; ++run) {
             const Repaint closed = driver.click(rectOf(app.probe()[u"back"_s]).center());
             QJsonObject now = app.probe();

@@ -8,6 +8,8 @@
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
+#include "app/window/welcomesheet.h"
+#include "kit/help/welcomeview.h"
 #include "kit/marks/aiedgeglow.h"
 
 #include <QApplication>
@@ -100,7 +102,24 @@ QJsonObject facts(QWidget &window, const QString &itemId)
         const bool reviewShown = review && review->isVisible();
         answer.insert(u"review"_s, reviewShown);
         answer.insert(u"glowBreathing"_s, reviewShown && review->glow() && review->glow()->isBreathing());
+        // What the breath repaints, so that a driver can tell its repaints from an action's.
+        QJsonArray band;
+        if (reviewShown && review->glow()) {
+            const QPoint origin = review->glow()->mapTo(&window, QPoint());
+            for (const QRect &part : review->glow()->glowRegion().translated(origin))
+                band.append(box(part));
+        }
+        answer.insert(u"glowBand"_s, band);
     }
+    // The welcome sheet is a window of its own over the main one, which takes
+    // no clicks while it is up: its button, in the main window's coordinates.
+    const auto *welcome = window.findChild<WelcomeSheet *>();
+    const auto *welcomeView = welcome && welcome->isVisible() ? welcome->findChild<WelcomeView *>() : nullptr;
+    const QAbstractButton *dismiss = welcomeView ? welcomeView->button() : nullptr;
+    answer.insert(u"welcome"_s, dismiss && dismiss->isVisible()
+                                    ? QJsonValue(box(QRect(dismiss->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()),
+                                                           dismiss->size())))
+                                    : QJsonValue::Null);
     for (const QString &name : {u"aiAssistant"_s, u"people"_s}) {
         const auto *button = window.findChild<QToolButton *>(name);
         answer.insert(name, button && button->isEnabled() ? placeOf(button) : QJsonValue::Null);
