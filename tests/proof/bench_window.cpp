@@ -291,7 +291,9 @@ private:
             if (event.type != m_damageEvent + XDamageNotify)
                 continue;
             const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
-            if (damage->area.width <= 4 && damage->area.height <= 40)
+            // A text cursor's blink, every half second: the cursor and a
+            // glyph's width either side of it.
+            if (damage->area.width <= 12 && damage->area.height <= 40)
                 continue;
             const QRect area(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
             if (std::any_of(m_ignored.cbegin(), m_ignored.cend(), [&](const QRect &part) { return part.contains(area); }))
