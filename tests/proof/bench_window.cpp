@@ -468,13 +468,8 @@ private:
 
 QProcessEnvironment programEnvironment(const QString &home)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = orvella::bench::windowedEnvironment(home);
     environment.insert(u"QT_LOGGING_RULES"_s, u"orvella.app.info=true"_s);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
-        environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
-                           home + u"/"_s + QString::fromLatin1(folder).toLower());
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     return environment;
 }
 
