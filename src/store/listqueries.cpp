@@ -288,6 +288,34 @@ std::vector<qsizetype> sortedPlaces(const ItemList &items, const ListView &view,
     return places;
 }
 
+void placeChanged(std::vector<qsizetype> &order, const ItemList &items, const std::vector<qsizetype> &changed,
+                  bool grouped, SortField field, bool ascending)
+{
+    const auto before = [&](const SortEntry &a, const SortEntry &b) {
+        if (a.done != b.done)
+            return !a.done;
+        if (grouped)
+            return sectionBefore(a, b);
+        return ascending ? fieldBefore(field, a, b) : fieldBefore(field, b, a);
+    };
+    // The stable sort leaves items that compare equal in list order.
+    const auto sortsBefore = [&](const SortEntry &a, const SortEntry &b) {
+        if (before(a, b))
+            return true;
+        if (before(b, a))
+            return false;
+        return a.place < b.place;
+    };
+    std::erase_if(order, [&](qsizetype place) { return std::binary_search(changed.begin(), changed.end(), place); });
+    for (const qsizetype place : changed) {
+        const SortEntry entry = sortEntry(items[place], place);
+        const auto at = std::partition_point(order.begin(), order.end(), [&](qsizetype other) {
+            return sortsBefore(sortEntry(items[other], other), entry);
+        });
+        order.insert(at, place);
+    }
+}
+
 QList<qsizetype> visiblePlaces(const Document &document, const ListView &view, QDate today,
                                NameSortKeys &names)
 {

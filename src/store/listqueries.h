@@ -82,6 +82,12 @@ void prefetchTexts(const Item &item);
 // as places in `items`. An order restricted to some of the items is the one
 // those items alone would be sorted in: the sort is stable.
 std::vector<qsizetype> sortedPlaces(const ItemList &items, const ListView &view, NameSortKeys &names);
+// Takes an order of every item, sorted grouped or by `field` (not by a name)
+// before the items at `changed` (ascending places) changed, to the order
+// sortedPlaces() gives for `items` now: each changed item is taken out and
+// put back where it sorts, without sorting the rest again.
+void placeChanged(std::vector<qsizetype> &order, const ItemList &items, const std::vector<qsizetype> &changed,
+                  bool grouped, SortField field, bool ascending);
 
 // The first item with this id.
 std::optional<Item> item(const ItemList &items, const std::optional<QString> &id);

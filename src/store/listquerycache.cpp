@@ -26,6 +26,33 @@ bool sortsByName(const ListView &view)
         (view.sortField == SortField::Title || view.sortField == SortField::Who);
 }
 
+bool byName(SortField field)
+{
+    return field == SortField::Title || field == SortField::Who;
+}
+
+// Beyond this many items changed from one state of the list to the next,
+// what was kept is worked out again rather than mended item by item.
+constexpr size_t maxMendedItems = 32;
+
+// The places where `now` holds another item than `before`, ascending;
+// nothing when the lists differ in length or in too many places. Comparing
+// the lists' references reads none of the items.
+std::optional<std::vector<qsizetype>> changedPlaces(const ItemList &before, const ItemList &now)
+{
+    if (before.size() != now.size())
+        return std::nullopt;
+    std::vector<qsizetype> changed;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        if (now.sharesItem(i, before, i))
+            continue;
+        if (changed.size() == maxMendedItems)
+            return std::nullopt;
+        changed.push_back(i);
+    }
+    return changed;
+}
+
 } // namespace
 
 QList<qsizetype> ListQueryCache::visiblePlaces(const Document &document, const ListView &view, QDate today)
@@ -147,6 +174,7 @@ const ListQueryCache::Answer &ListQueryCache::answer(const Document &document, c
         walk(narrowed->candidates);
     else
         walk(order(items, key));
+    m_total.examined += m_work.examined;
 
     if (key.section) {
         for (const qsizetype place : std::as_const(fresh.candidates)) {
@@ -186,6 +214,7 @@ const std::vector<qsizetype> &ListQueryCache::order(const ItemList &items, const
     fresh.locale = locale;
     fresh.places = ListQueries::sortedPlaces(items, view, m_names);
     m_work.sorted = items.size();
+    m_total.sorted += items.size();
     m_orders.push_front(std::move(fresh));
     if (m_orders.size() > keptOrders)
         m_orders.pop_back();
@@ -194,6 +223,42 @@ const std::vector<qsizetype> &ListQueryCache::order(const ItemList &items, const
 
 void ListQueryCache::forgetOtherThan(const ItemList &items)
 {
+    // What was kept belongs to one earlier state of the list, as a rule: the
+    // places that changed since are found once for it.
+    std::optional<ItemList> comparedWith;
+    std::optional<std::vector<qsizetype>> changed;
+    const auto changesSince = [&](const ItemList &before) -> const std::optional<std::vector<qsizetype>> & {
+        if (!comparedWith || !comparedWith->isSharedWith(before)) {
+            comparedWith = before;
+            changed = changedPlaces(before, items);
+        }
+        return changed;
+    };
+    for (Order &kept : m_orders) {
+        if (kept.items.isSharedWith(items) || (!kept.grouped && byName(kept.field)))
+            continue;
+        if (const auto &places = changesSince(kept.items)) {
+            ListQueries::placeChanged(kept.places, items, *places, kept.grouped, kept.field, kept.ascending);
+            kept.items = items;
+        }
+    }
+    for (Answer &kept : m_answers) {
+        if (kept.items.isSharedWith(items))
+            continue;
+        const bool grouped = ListQueries::isGrouped(kept.view);
+        const auto sorted = std::find_if(m_orders.cbegin(), m_orders.cend(), [&](const Order &order) {
+            return order.items.isSharedWith(items) && order.grouped == grouped &&
+                (grouped || (order.field == kept.view.sortField && order.ascending == kept.view.sortAscending));
+        });
+        const auto &places = changesSince(kept.items);
+        if (sorted != m_orders.cend() && places)
+            mend(kept, items, *places, sorted->places);
+    }
+    if (m_dueCounts && !m_dueCounts->items.isSharedWith(items)) {
+        if (const auto &places = changesSince(m_dueCounts->items))
+            mend(*m_dueCounts, items, *places);
+    }
+
     const auto other = [&items](const auto &kept) { return !kept.items.isSharedWith(items); };
     m_orders.erase(std::remove_if(m_orders.begin(), m_orders.end(), other), m_orders.end());
     m_answers.erase(std::remove_if(m_answers.begin(), m_answers.end(), other), m_answers.end());
@@ -205,14 +270,68 @@ void ListQueryCache::forgetOtherThan(const ItemList &items)
     // The index still holds when every item that changed kept its id in its
     // place (a tick, an edit); otherwise it is built again when next asked.
     bool holds = !m_index.isEmpty() && m_indexed.size() == items.size();
-    for (qsizetype i = 0; holds && i < items.size(); ++i)
-        holds = items.sharesItem(i, m_indexed, i) || items[i].id() == m_indexed[i].id();
+    if (holds && comparedWith && comparedWith->isSharedWith(m_indexed) && changed) {
+        for (const qsizetype place : *changed)
+            holds = holds && items[place].id() == m_indexed[place].id();
+    } else {
+        for (qsizetype i = 0; holds && i < items.size(); ++i)
+            holds = items.sharesItem(i, m_indexed, i) || items[i].id() == m_indexed[i].id();
+    }
     if (holds) {
         m_indexed = items;
     } else {
         m_index.clear();
         m_indexed = {};
     }
+}
+
+void ListQueryCache::mend(Answer &kept, const ItemList &items, const std::vector<qsizetype> &changed,
+                          const std::vector<qsizetype> &order) const
+{
+    const SearchQuery query(kept.view.search);
+    const auto shown = [&](const Item &item) {
+        return ListQueries::passesFilters(item, kept.view, kept.hideDone, kept.today, false) &&
+            (query.isEmpty() || ListQueries::matchesSearch(item, query));
+    };
+    const auto isChanged = [&](qsizetype place) { return std::binary_search(changed.begin(), changed.end(), place); };
+    kept.candidates.removeIf(isChanged);
+    kept.places.removeIf(isChanged);
+    // Each item's rank in the order: the kept places are in the order, and a
+    // changed item goes back before the first of them that ranks after it.
+    std::vector<qsizetype> rankOf(order.size());
+    for (size_t rank = 0; rank < order.size(); ++rank)
+        rankOf[size_t(order[rank])] = qsizetype(rank);
+    for (const qsizetype place : changed) {
+        const qsizetype rank = rankOf[size_t(place)];
+        const Item &was = kept.items[place];
+        if (shown(was) && !was.isDone())
+            --kept.openPerSection[sectionIndex(was.section)];
+        const Item &now = items[place];
+        if (!shown(now))
+            continue;
+        if (!now.isDone())
+            ++kept.openPerSection[sectionIndex(now.section)];
+        const auto putBack = [&](QList<qsizetype> &places) {
+            const auto at = std::partition_point(places.begin(), places.end(),
+                                                 [&](qsizetype other) { return rankOf[size_t(other)] < rank; });
+            places.insert(at, place);
+        };
+        putBack(kept.candidates);
+        if (!kept.view.section || now.section == *kept.view.section)
+            putBack(kept.places);
+    }
+    kept.items = items;
+}
+
+void ListQueryCache::mend(DueCounts &kept, const ItemList &items, const std::vector<qsizetype> &changed) const
+{
+    for (const qsizetype place : changed) {
+        const Item &was = kept.items[place];
+        const Item &now = items[place];
+        kept.due += (!now.isDone() && now.isToday(kept.today) ? 1 : 0) - (!was.isDone() && was.isToday(kept.today) ? 1 : 0);
+        kept.overdue += (now.isOverdue(kept.today) ? 1 : 0) - (was.isOverdue(kept.today) ? 1 : 0);
+    }
+    kept.items = items;
 }
 
 } // namespace orvella

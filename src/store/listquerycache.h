@@ -32,6 +32,10 @@ namespace orvella {
 //   only among the items the shorter one found.
 // - The due counts, asked again on every change of the view.
 // - An index of the items by id.
+//
+// A change of a few items (a tick, an edit) mends what was kept instead of
+// dropping it: each changed item is taken out of the kept orders and answers
+// and put back where it now belongs.
 class ListQueryCache
 {
 public:
@@ -55,6 +59,8 @@ public:
     // Kept across states of the list: a name's collation key outlives the list it was sorted in.
     NameSortKeys &names() { return m_names; }
     const Work &lastWork() const { return m_work; }
+    // The work of every call so far.
+    const Work &totalWork() const { return m_total; }
 
 private:
     static constexpr size_t sectionCount = allCases<Section>().size();
@@ -98,8 +104,13 @@ private:
     const Answer &answer(const Document &document, const ListView &view, QDate today);
     const DueCounts &dueCounts(const ItemList &items, QDate today);
     const std::vector<qsizetype> &order(const ItemList &items, const ListView &view);
-    // Drops what belongs to another state of the list than `items`.
+    // Mends what was kept for a state of the list a few items away from
+    // `items`, and drops what belongs to any other state.
     void forgetOtherThan(const ItemList &items);
+    // `kept` and the counts for `items`, whose items at the places `changed` differ from the kept ones.
+    void mend(Answer &kept, const ItemList &items, const std::vector<qsizetype> &changed,
+              const std::vector<qsizetype> &order) const;
+    void mend(DueCounts &kept, const ItemList &items, const std::vector<qsizetype> &changed) const;
 
     NameSortKeys m_names;
     // Newest first; the grouped order and the flat one a search switches to.
@@ -110,6 +121,7 @@ private:
     ItemList m_indexed;
     QHash<QString, qsizetype> m_index;
     Work m_work;
+    Work m_total;
 };
 
 } // namespace orvella

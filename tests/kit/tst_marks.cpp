@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -459,6 +460,8 @@ private slots:
 
     void glowIsRenderedOncePerSize()
     {
+        // Another test's glow of this size and colour would be kept.
+        QPixmapCache::clear();
         MotionDriver driver(m_appearance, m_clock);
         QWidget panel;
         panel.resize(200, 120);
@@ -475,6 +478,14 @@ private slots:
         glow->setColor(Qt::cyan);
         (void)panel.grab();
         QCOMPARE(glow->renderCount(), 3);
+
+        // A panel made again at a size and in a colour drawn before takes the kept glow.
+        QWidget again;
+        again.resize(260, 120);
+        auto *kept = new AIEdgeGlow(driver, Qt::magenta, 10, &again);
+        (void)again.grab();
+        QCOMPARE(kept->renderCount(), 0);
+        QCOMPARE(kept->glowRegion(), glow->glowRegion());
 
         // Strongest at the edge, fading towards the middle.
         const QImage image = paintedImage(*glow);

@@ -176,12 +176,7 @@ std::optional<double> idleCpuPercent(const QString &home, int seconds)
     }
     const QString origin = QString::fromUtf8(served.mid(at).trimmed());
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
-        environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
-                           home + u"/idle/"_s + QString::fromLatin1(folder).toLower());
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    const QProcessEnvironment environment = orvella::bench::windowedEnvironment(home + u"/idle"_s);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);

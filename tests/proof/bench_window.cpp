@@ -1,23 +1,41 @@
-// The program's real window under X at 10,000 items, driven the way a user
-// drives it: keys and clicks sent through XTest, the repaint read through X
+// The program's real window under X, driven the way a user drives it: keys,
+// clicks and the wheel sent through XTest, the repaint read through X
 // DAMAGE. For each action it takes the program's processor time (all its
 // threads, /proc/<pid>/task/*/schedstat) from the moment the event is sent to
-// the last repaint it set off, and prints the medians:
+// the last repaint it set off, and prints the medians. At 10,000 items:
 //     window_search_cpu_10k_ms: T   a letter typed into the search and erased
-//     window_tick_cpu_10k_ms: T     a row's check clicked (ticked and back)
+//     window_tick_cpu_10k_ms: T     a row's check clicked
 //     window_page_cpu_10k_ms: T     Page Down and Page Up in the list
-//     window_open_cpu_10k_ms: T     a row clicked, opening it in the editor
-// with the time to the last repaint beside each (window_*_done_10k_ms) and
-// the machine's load average before and after.
+//     window_wheel_cpu_10k_ms: T    a notch of the wheel down and up
+//     window_open_cpu_10k_ms: T     a row's title clicked, opening it in the editor
+//     window_select_cpu_10k_ms: T   a row clicked on its padding, above the title
+//     window_ai_open_cpu_ms: T      the AI pane opened from the toolbar (and _close_: closed by Back)
+//     window_people_open_cpu_ms: T  People, likewise
+//     window_connections_open_cpu_ms: T  Connections, by its shortcut
+// and against the stand-in service's demo list, which has an update pending:
+//     window_review_open_cpu_ms: T  the AI pane opened on the update's review (and _close_)
+//     idle_cpu_review_pct: P        the program left alone with the review open, as a share of a core
+//     idle_wakeups_review_per_s: W  its threads' context switches a second meanwhile
+//     idle_cpu_pane_pct, idle_wakeups_pane_per_s: the same with People open instead
+// with the time to the last repaint (window_*_done_*ms) and the number of
+// repaints (window_*_repaints_*) beside each, and the machine's load average
+// before and after.
 //
-//     bench_window [--runs N] [--program P] [--only ACTION] [--pid-file F]
+// The program answers where its controls are and what they show
+// (orvella-demo --probe): every click aims at a control where the program
+// says it is, and every action is checked to have happened (the search field
+// holds the letter, the list scrolled, the row is ticked, the editor shows
+// the item, the pane is open or closed). An action that did not happen is an
+// error: its figure is not printed and the run fails.
+//
+//     bench_window [--runs N] [--program P] [--only ACTION] [--pid-file F] [--show-damage] [--idle-seconds S]
 //     (needs DISPLAY, as under xvfb-run)
 //
 // --program runs another build of orvella-demo, to set two side by side.
-// --only search|tick|page|open sends that action alone, and --pid-file
-// writes the program's process id once its window is up, so that a
-// profiler can be attached to one kind of action. --show-damage prints
-// every rectangle each action repainted.
+// --only search|tick|page|wheel|open|select|panes|review sends those actions
+// alone, and --pid-file writes the program's process id once its window is
+// up, so that a profiler can be attached to one kind of action.
+// --show-damage prints every rectangle each action repainted.
 //
 // The program starts offline from a 10,000-item snapshot, in the grouped
 // "All" view at its default size (940 × 600), with no window manager.
@@ -29,8 +47,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -42,21 +64,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 #include <poll.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Places in the window at its default size (940 × 600), the menu bar shown
-// and the offline state in the toolbar: the search field, the titles of the
-// first two rows under the "Due Now" header and the check of the first of
-// them.
-constexpr QPoint searchField {150, 115};
-constexpr QPoint firstRow {120, 249};
-constexpr QPoint secondRow {120, 295};
-constexpr QPoint firstRowCheck {30, 258};
 
 double processorMs(qint64 pid)
 {
@@ -66,6 +81,23 @@ double processorMs(qint64 pid)
         QFile stat(tasks.filePath(task + u"/schedstat"_s));
         if (stat.open(QIODevice::ReadOnly))
             total += stat.readAll().split(' ').first().toDouble() / 1e6;
+    }
+    return total;
+}
+
+// Context switches of all the process's threads so far: each wake-up is one at least.
+qint64 contextSwitches(qint64 pid)
+{
+    qint64 total = 0;
+    const QDir tasks(u"/proc/%1/task"_s.arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + u"/status"_s));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
     }
     return total;
 }
@@ -86,10 +118,82 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
+QRect rectOf(const QJsonValue &value)
+{
+    const QJsonArray box = value.toArray();
+    if (box.size() != 4)
+        return {};
+    return {box.at(0).toInt(), box.at(1).toInt(), box.at(2).toInt(), box.at(3).toInt()};
+}
+
 struct Repaint
 {
     double doneMs = -1; // from the event sent to the last repaint
     double cpuMs = 0;
+    // Bursts of damage, each a repaint of the window.
+    int repaints = 0;
+};
+
+// The program under test, started with --probe: it answers where its
+// controls are and what they show.
+class Program
+{
+public:
+    bool start(const QString &path, const QStringList &arguments, const QProcessEnvironment &environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        // The first paint is logged, and logs go to the error stream.
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(path, arguments + QStringList {u"--probe"_s});
+        return m_process.waitForStarted(10000);
+    }
+
+    // Waits for a line that starts with `start` (or holds it, with `anywhere`).
+    bool awaitLine(const QByteArray &start, int limitMs, QByteArray *line = nullptr, bool anywhere = false)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (true) {
+            qsizetype end = 0;
+            while ((end = m_output.indexOf('\n')) >= 0) {
+                const QByteArray next = m_output.left(end);
+                m_output.remove(0, end + 1);
+                if (anywhere ? next.contains(start) : next.startsWith(start)) {
+                    if (line)
+                        *line = next;
+                    return true;
+                }
+            }
+            if (clock.elapsed() > limitMs || m_process.state() != QProcess::Running)
+                return false;
+            m_process.waitForReadyRead(50);
+            m_output += m_process.readAll();
+        }
+    }
+
+    // What the window shows now; `itemId` adds that item's row.
+    QJsonObject probe(const QString &itemId = {})
+    {
+        m_process.write("probe " + itemId.toUtf8() + '\n');
+        QByteArray line;
+        if (!awaitLine("probe ", 10000, &line))
+            return {};
+        return QJsonDocument::fromJson(line.mid(6)).object();
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    QByteArray output() const { return m_output; }
+
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
 };
 
 class WindowDriver
@@ -102,11 +206,17 @@ public:
         , m_showDamage(showDamage)
     {
         XDamageQueryExtension(m_display, &m_damageEvent, &m_damageError);
-        XDamageCreate(m_display, m_window, XDamageReportRawRectangles);
+        m_damage = XDamageCreate(m_display, m_window, XDamageReportRawRectangles);
         Window child = 0;
         XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
         XSync(m_display, False);
         settle(300);
+    }
+
+    ~WindowDriver()
+    {
+        XDamageDestroy(m_display, m_damage);
+        XSync(m_display, False);
     }
 
     // Takes in the X events for a while, dropping them.
@@ -120,27 +230,52 @@ public:
         }
     }
 
-    void move(QPoint at) { XTestFakeMotionEvent(m_display, -1, m_x + at.x(), m_y + at.y(), 0); }
+    void move(QPoint at)
+    {
+        XTestFakeMotionEvent(m_display, -1, m_x + at.x(), m_y + at.y(), 0);
+        XFlush(m_display);
+    }
 
     Repaint click(QPoint at)
     {
         if (m_showDamage)
             std::fprintf(stderr, "click %d,%d\n", at.x(), at.y());
+        // The pointer comes to the control first, as a hand brings it: the
+        // hover's repaint is not the click's.
+        move(at);
+        settle(100);
         return timed([&] {
-            move(at);
             XTestFakeButtonEvent(m_display, 1, True, 0);
             XTestFakeButtonEvent(m_display, 1, False, 0);
         });
     }
 
-    Repaint key(KeySym symbol)
+    // One notch of the wheel over `at`, down or up.
+    Repaint wheel(QPoint at, bool down)
+    {
+        if (m_showDamage)
+            std::fprintf(stderr, "wheel %s\n", down ? "down" : "up");
+        move(at);
+        settle(100);
+        const unsigned button = down ? 5 : 4;
+        return timed([&] {
+            XTestFakeButtonEvent(m_display, button, True, 0);
+            XTestFakeButtonEvent(m_display, button, False, 0);
+        });
+    }
+
+    Repaint key(KeySym symbol, std::initializer_list<KeySym> modifiers = {})
     {
         const KeyCode code = XKeysymToKeycode(m_display, symbol);
         if (m_showDamage)
             std::fprintf(stderr, "key %s\n", XKeysymToString(symbol));
         return timed([&] {
+            for (const KeySym modifier : modifiers)
+                XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), True, 0);
             XTestFakeKeyEvent(m_display, code, True, 0);
             XTestFakeKeyEvent(m_display, code, False, 0);
+            for (const KeySym modifier : modifiers)
+                XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), False, 0);
         });
     }
 
@@ -156,7 +291,12 @@ private:
             if (event.type != m_damageEvent + XDamageNotify)
                 continue;
             const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
-            if (damage->area.width <= 4 && damage->area.height <= 40)
+            // A text cursor's blink, every half second: the cursor and a
+            // glyph's width either side of it.
+            if (damage->area.width <= 12 && damage->area.height <= 40)
+                continue;
+            const QRect area(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
+            if (std::any_of(m_ignored.cbegin(), m_ignored.cend(), [&](const QRect &part) { return part.contains(area); }))
                 continue;
             if (m_showDamage && painted)
                 std::fprintf(stderr, "  damage %dx%d+%d+%d\n", damage->area.width, damage->area.height,
@@ -172,8 +312,11 @@ private:
     Repaint timed(Send send)
     {
         // Quiet this long after a repaint: the action's repaint is over.
-        constexpr double quietMs = 250;
+        // Longer than the half second a late repaint was once seen to take.
+        constexpr double quietMs = 700;
         constexpr double limitMs = 4000;
+        // Damage closer than this to the last belongs to the same repaint.
+        constexpr double burstMs = 8;
         Repaint result;
         const double cpuBefore = processorMs(m_pid);
         QElapsedTimer clock;
@@ -185,12 +328,15 @@ private:
         const int fd = ConnectionNumber(m_display);
         while (true) {
             const double now = double(clock.nsecsElapsed()) / 1e6;
-            if (now > limitMs || (last >= 0 && now > last + quietMs))
+            if (now > limitMs || (last >= 0 && now > last + quietMs) || (last < 0 && now > quietMs * 2))
                 break;
             bool painted = false;
             drain(&painted);
             if (painted) {
-                last = double(clock.nsecsElapsed()) / 1e6;
+                const double at = double(clock.nsecsElapsed()) / 1e6;
+                if (last < 0 || at - last > burstMs)
+                    ++result.repaints;
+                last = at;
                 cpuAtLast = processorMs(m_pid);
             }
             pollfd wait {fd, POLLIN, 0};
@@ -198,14 +344,20 @@ private:
         }
         result.doneMs = last;
         result.cpuMs = cpuAtLast - cpuBefore;
-        settle(150);
         return result;
     }
 
+public:
+    // Repaints within these rectangles (a glow's breath) are not an action's.
+    void ignore(QList<QRect> parts) { m_ignored = std::move(parts); }
+
+private:
     Display *m_display;
     Window m_window;
+    QList<QRect> m_ignored;
     qint64 m_pid;
     bool m_showDamage;
+    Damage m_damage = 0;
     int m_damageEvent = 0;
     int m_damageError = 0;
     int m_x = 0;
@@ -251,26 +403,368 @@ struct Figures
 {
     QList<double> cpu;
     QList<double> done;
-    int missed = 0;
-
-    void add(const Repaint &repaint)
-    {
-        if (repaint.doneMs < 0) {
-            ++missed;
-            return;
-        }
-        cpu << repaint.cpuMs;
-        done << repaint.doneMs;
-    }
+    QList<double> repaints;
+    int failed = 0;
 };
 
-void print(const char *name, const Figures &figures)
+// Every figure by name, in the order first named, and what went wrong.
+class Report
 {
-    std::printf("window_%s_cpu_10k_ms: %.1f\n", name, median(figures.cpu));
-    std::printf("window_%s_done_10k_ms: %.1f\n", name, median(figures.done));
-    if (figures.missed > 0)
-        std::fprintf(stderr, "%s: %d actions painted nothing\n", name, figures.missed);
-    std::fflush(stdout);
+public:
+    // Adds `repaint` to the figures of `name` if `happened`, or counts an error.
+    void add(const QString &name, const Repaint &repaint, bool happened, const QString &why)
+    {
+        Figures &figures = at(name);
+        if (!happened || repaint.doneMs < 0) {
+            ++figures.failed;
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name),
+                         qPrintable(!happened ? u"did not happen: "_s + why : u"painted nothing"_s));
+            return;
+        }
+        figures.cpu << repaint.cpuMs;
+        figures.done << repaint.doneMs;
+        figures.repaints << repaint.repaints;
+    }
+
+    void fail(const QString &name, const QString &why)
+    {
+        ++at(name).failed;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(why));
+    }
+
+    bool print() const
+    {
+        bool complete = true;
+        for (const QString &name : m_order) {
+            const Figures &figures = m_figures.at(name);
+            const QString stem = name.section(u'|', 0, 0);
+            const QString suffix = name.section(u'|', 1, 1);
+            if (figures.failed > 0 || figures.cpu.isEmpty()) {
+                std::printf("window_%s_cpu_%sms: error (%d of %lld did not happen)\n", qPrintable(stem),
+                            qPrintable(suffix), figures.failed, figures.failed + figures.cpu.size());
+                complete = false;
+                continue;
+            }
+            std::printf("window_%s_cpu_%sms: %.1f\n", qPrintable(stem), qPrintable(suffix), median(figures.cpu));
+            std::printf("window_%s_done_%sms: %.1f\n", qPrintable(stem), qPrintable(suffix), median(figures.done));
+            const QString tail = suffix.isEmpty() ? QString() : u"_"_s + suffix.chopped(1);
+            std::printf("window_%s_repaints%s: %.0f\n", qPrintable(stem), qPrintable(tail), median(figures.repaints));
+        }
+        std::fflush(stdout);
+        return complete;
+    }
+
+private:
+    Figures &at(const QString &name)
+    {
+        if (!m_figures.contains(name))
+            m_order << name;
+        return m_figures[name];
+    }
+
+    QStringList m_order;
+    std::map<QString, Figures> m_figures;
+};
+
+QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment environment = orvella::bench::windowedEnvironment(home);
+    environment.insert(u"QT_LOGGING_RULES"_s, u"orvella.app.info=true"_s);
+    return environment;
+}
+
+// Waits for the program's main window; 0 when it does not show.
+Window awaitWindow(Display *display, Program &program)
+{
+    // Logged with its category before it.
+    if (!program.awaitLine("first_paint_ms:", 60000, nullptr, true))
+        return 0;
+    Window window = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000 && program.running() && !(window = windowOf(display, program.pid())))
+        QThread::msleep(50);
+    return window;
+}
+
+// Waits, asking the program, until `ready` holds of what it shows.
+bool awaitState(Program &program, const std::function<bool(const QJsonObject &)> &ready, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < limitMs) {
+        if (ready(program.probe()))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QJsonArray rowsOf(const QJsonObject &facts)
+{
+    return facts[u"list"_s][u"rows"_s].toArray();
+}
+
+// The processor share and context switches a second of a program left alone.
+struct Idle
+{
+    double cpuPercent = -1;
+    double wakeupsPerSecond = -1;
+};
+
+Idle idleFor(qint64 pid, int seconds)
+{
+    // Whatever the last action set off ends first.
+    QThread::sleep(2);
+    const double cpuBefore = processorMs(pid);
+    const qint64 switchesBefore = contextSwitches(pid);
+    QElapsedTimer clock;
+    clock.start();
+    QThread::sleep(seconds);
+    const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+    return {(processorMs(pid) - cpuBefore) / elapsedMs * 100.0,
+            double(contextSwitches(pid) - switchesBefore) / (elapsedMs / 1000.0)};
+}
+
+// The actions at 10,000 items, offline.
+void driveList(WindowDriver &driver, Program &program, Report &report, int count,
+               const std::function<bool(const QString &)> &sends)
+{
+    const QJsonObject start = program.probe();
+    const int allRows = start[u"list"_s][u"rowCount"_s].toInt();
+    if (sends(u"search"_s)) {
+        const QRect field = rectOf(start[u"search"_s][u"rect"_s]);
+        driver.click(field.center());
+        for (int run = 0; run < count; ++run) {
+            Repaint typed = driver.key(XK_r);
+            QJsonObject now = program.probe();
+            const int narrowed = now[u"list"_s][u"rowCount"_s].toInt();
+            report.add(u"search|10k_"_s, typed, now[u"search"_s][u"text"_s].toString() == u"r"_s && narrowed < allRows,
+                       u"the search holds \"%1\", %2 rows"_s.arg(now[u"search"_s][u"text"_s].toString()).arg(narrowed));
+            const Repaint erased = driver.key(XK_BackSpace);
+            now = program.probe();
+            report.add(u"search|10k_"_s, erased,
+                       now[u"search"_s][u"text"_s].toString().isEmpty() && now[u"list"_s][u"rowCount"_s].toInt() == allRows,
+                       u"the search holds \"%1\""_s.arg(now[u"search"_s][u"text"_s].toString()));
+        }
+    }
+    // Two rows of the list, each clicked on its title: the editor follows.
+    const auto openRow = [&](int index, const QString &figure, bool onPadding) {
+        const QJsonArray rows = rowsOf(program.probe());
+        if (rows.size() <= index) {
+            report.fail(figure, u"no row %1 on screen"_s.arg(index));
+            return;
+        }
+        const QJsonObject row = rows.at(index).toObject();
+        const QString id = row[u"id"_s].toString();
+        const QRect title = rectOf(row[u"title"_s]);
+        const QRect rect = rectOf(row[u"rect"_s]);
+        // The padding: the row's own band above its title, where no control lies.
+        const QPoint at = onPadding ? QPoint(title.center().x(), rect.top() + 2) : title.center();
+        const Repaint repaint = driver.click(at);
+        const QJsonObject now = program.probe();
+        report.add(figure, repaint,
+                   now[u"list"_s][u"selected"_s].toString() == id && now[u"editor"_s].toString() == id,
+                   u"selected %1, editor %2, wanted %3"_s.arg(now[u"list"_s][u"selected"_s].toString(),
+                                                             now[u"editor"_s].toString(), id));
+    };
+    if (sends(u"open"_s) || sends(u"page"_s) || sends(u"wheel"_s)) {
+        for (int run = 0; run < (sends(u"open"_s) ? count : 1); ++run) {
+            openRow(2, u"open|10k_"_s, false);
+            openRow(1, u"open|10k_"_s, false);
+        }
+    }
+    if (sends(u"select"_s)) {
+        for (int run = 0; run < count; ++run) {
+            openRow(3, u"select|10k_"_s, true);
+            openRow(2, u"select|10k_"_s, true);
+        }
+    }
+    // A selected row: the list has the keyboard.
+    // A page key moves the current row a page, and scrolls only when that
+    // row would leave the screen; the wheel scrolls alone.
+    const auto scrolled = [&](const QString &figure, const std::function<Repaint()> &send, bool down,
+                              bool movesSelection) {
+        const QJsonObject was = program.probe();
+        const int before = was[u"list"_s][u"scroll"_s].toInt();
+        const QString selectedBefore = was[u"list"_s][u"selected"_s].toString();
+        const Repaint repaint = send();
+        const QJsonObject now = program.probe();
+        const int after = now[u"list"_s][u"scroll"_s].toInt();
+        const QString selected = now[u"list"_s][u"selected"_s].toString();
+        const bool moved = down ? after > before : after < before;
+        report.add(figure, repaint, moved || (movesSelection && !selected.isEmpty() && selected != selectedBefore),
+                   u"the list stood at %1 and then at %2, the selection %3 and then %4"_s.arg(before).arg(after).arg(
+                       selectedBefore, selected));
+    };
+    if (sends(u"page"_s)) {
+        if (!program.probe()[u"list"_s][u"hasFocus"_s].toBool())
+            report.fail(u"page|10k_"_s, u"the list does not have the keyboard"_s);
+        for (int run = 0; run < count; ++run) {
+            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Down); }, true, true);
+            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Up); }, false, true);
+        }
+    }
+    if (sends(u"wheel"_s)) {
+        const QRect viewport = rectOf(program.probe()[u"list"_s][u"viewport"_s]);
+        for (int run = 0; run < count; ++run) {
+            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), true); }, true, false);
+            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), false); }, false, false);
+        }
+    }
+    // Each tick moves the row down among the done items of its group, and
+    // the next open item comes up to be ticked next.
+    if (sends(u"tick"_s)) {
+        for (int run = 0; run < count; ++run) {
+            const QJsonObject now = program.probe();
+            const QRect viewport = rectOf(now[u"list"_s][u"viewport"_s]);
+            QJsonObject target;
+            for (const QJsonValue &row : rowsOf(now)) {
+                if (!row[u"done"_s].toBool() && viewport.contains(rectOf(row[u"check"_s]))) {
+                    target = row.toObject();
+                    break;
+                }
+            }
+            if (target.isEmpty()) {
+                report.fail(u"tick|10k_"_s, u"no open row's check on screen"_s);
+                break;
+            }
+            const QString id = target[u"id"_s].toString();
+            const Repaint repaint = driver.click(rectOf(target[u"check"_s]).center());
+            const QJsonObject after = program.probe(id);
+            report.add(u"tick|10k_"_s, repaint, after[u"item"_s][u"done"_s].toBool(),
+                       u"%1 is still open"_s.arg(id));
+        }
+    }
+}
+
+// A side pane opened and closed by its Back button.
+void openAndClosePane(WindowDriver &driver, Program &program, Report &report, const QString &name,
+                      const std::function<Repaint()> &open, const std::function<bool(const QJsonObject &)> &shows)
+{
+    const Repaint opened = open();
+    const QJsonObject now = program.probe();
+    report.add(name + u"_open|"_s, opened, shows(now),
+               u"the pane shown is %1"_s.arg(now[u"pane"_s].toString(u"none"_s)));
+    const QRect back = rectOf(now[u"back"_s]);
+    if (back.isEmpty()) {
+        report.fail(name + u"_close|"_s, u"no Back button"_s);
+        return;
+    }
+    const Repaint closed = driver.click(back.center());
+    const QJsonObject after = program.probe();
+    report.add(name + u"_close|"_s, closed, after[u"pane"_s].isNull(),
+               u"the pane shown is %1"_s.arg(after[u"pane"_s].toString()));
+}
+
+bool isPane(const QJsonObject &facts, const char *className)
+{
+    return facts[u"pane"_s].toString() == QLatin1StringView(className);
+}
+
+void drivePanes(WindowDriver &driver, Program &program, Report &report, int count)
+{
+    for (int run = 0; run < count; ++run) {
+        openAndClosePane(
+            driver, program, report, u"ai"_s,
+            [&] { return driver.click(rectOf(program.probe()[u"aiAssistant"_s]).center()); },
+            [](const QJsonObject &facts) { return isPane(facts, "orvella::AIPane"); });
+        openAndClosePane(
+            driver, program, report, u"people"_s,
+            [&] { return driver.click(rectOf(program.probe()[u"people"_s]).center()); },
+            [](const QJsonObject &facts) { return isPane(facts, "orvella::PeoplePane"); });
+        openAndClosePane(
+            driver, program, report, u"connections"_s,
+            [&] { return driver.key(XK_C, {XK_Control_L, XK_Shift_L}); },
+            [](const QJsonObject &facts) { return isPane(facts, "orvella::ConnectionsWindow"); });
+    }
+}
+
+// The review of the stand-in's pending update: opened from the toolbar and
+// closed, then left open and alone; then People left open and alone.
+bool driveReview(Display *display, const QString &program, const QString &standinProgram, const QString &home,
+                 Report &report, int count, int idleSeconds, bool showDamage)
+{
+    QProcess standin;
+    standin.setProcessChannelMode(QProcess::SeparateChannels);
+    standin.start(standinProgram, {u"--port"_s, u"0"_s, u"--token-file"_s, home + u"/token"_s});
+    QByteArray served;
+    QElapsedTimer clock;
+    clock.start();
+    standin.waitForStarted(10000);
+    while (clock.elapsed() < 20000 && standin.state() == QProcess::Running && !served.contains("http://")) {
+        standin.waitForReadyRead(50);
+        served += standin.readAllStandardOutput();
+    }
+    const qsizetype at = served.indexOf("http://");
+    if (at < 0) {
+        std::fprintf(stderr, "the stand-in service did not start\n");
+        return false;
+    }
+    const QString origin = QString::fromUtf8(served.mid(at).split('\n').first().trimmed());
+    Program app;
+    app.start(program, {u"--service"_s, origin, u"--token-file"_s, home + u"/token"_s},
+              programEnvironment(home + u"/review"_s));
+    const Window window = awaitWindow(display, app);
+    bool ok = window != 0;
+    if (!ok)
+        std::fprintf(stderr, "the program's window did not show: %s\n", app.output().left(2000).constData());
+    // The update comes with the first refresh, a moment after the window.
+    const auto reviewShown = [](const QJsonObject &facts) {
+        return facts[u"review"_s].toBool() && facts[u"glowBreathing"_s].toBool();
+    };
+    if (ok) {
+        WindowDriver driver(display, window, app.pid(), showDamage);
+        ok = awaitState(
+            app,
+            [&](const QJsonObject &facts) {
+                if (!facts[u"welcome"_s].isNull()) {
+                    driver.click(rectOf(facts[u"welcome"_s]).center());
+                    return false;
+                }
+                if (reviewShown(facts))
+                    return true;
+                if (facts[u"pane"_s].isNull() && !facts[u"aiAssistant"_s].isNull())
+                    driver.click(rectOf(facts[u"aiAssistant"_s]).center());
+                return false;
+            },
+            60000);
+        if (!ok)
+            report.fail(u"review_open|"_s, u"the update's review never showed"_s);
+        // The glow breathes on: its repaints go on through every action here.
+        QList<QRect> band;
+        for (const QJsonValue &part : app.probe()[u"glowBand"_s].toArray())
+            band.append(rectOf(part));
+        driver.ignore(band);
+        for (int run = 0; ok && run < count; ++run) {
+            const Repaint closed = driver.click(rectOf(app.probe()[u"back"_s]).center());
+            QJsonObject now = app.probe();
+            report.add(u"review_close|"_s, closed, now[u"pane"_s].isNull(), u"a pane is still shown"_s);
+            const Repaint opened = driver.click(rectOf(now[u"aiAssistant"_s]).center());
+            now = app.probe();
+            report.add(u"review_open|"_s, opened, reviewShown(now), u"no review with its glow"_s);
+            ok = reviewShown(now);
+        }
+        if (ok) {
+            const Idle review = idleFor(app.pid(), idleSeconds);
+            std::printf("idle_cpu_review_pct: %.3f\n", review.cpuPercent);
+            std::printf("idle_wakeups_review_per_s: %.1f\n", review.wakeupsPerSecond);
+            driver.click(rectOf(app.probe()[u"back"_s]).center());
+            driver.click(rectOf(app.probe()[u"people"_s]).center());
+            if (isPane(app.probe(), "orvella::PeoplePane")) {
+                const Idle people = idleFor(app.pid(), idleSeconds);
+                std::printf("idle_cpu_pane_pct: %.3f\n", people.cpuPercent);
+                std::printf("idle_wakeups_pane_per_s: %.1f\n", people.wakeupsPerSecond);
+            } else {
+                report.fail(u"people_open|"_s, u"People did not open"_s);
+            }
+            std::fflush(stdout);
+        }
+    }
+    app.stop();
+    standin.kill();
+    standin.waitForFinished(10000);
+    return ok;
 }
 
 } // namespace
@@ -284,14 +778,17 @@ int main(int argc, char **argv)
     const QCommandLineOption programOption(u"program"_s, u"The orvella-demo to run."_s, u"path"_s,
                                            QStringLiteral(ORVELLA_DEMO_PROGRAM));
     parser.addOption(programOption);
-    const QCommandLineOption onlyOption(u"only"_s, u"The one action to send: search, tick, page or open."_s,
-                                        u"action"_s);
+    const QCommandLineOption onlyOption(
+        u"only"_s, u"The actions to send: search, tick, page, wheel, open, select, panes or review."_s, u"action"_s);
     parser.addOption(onlyOption);
     const QCommandLineOption pidFileOption(u"pid-file"_s, u"Where to write the program's process id."_s,
                                            u"path"_s);
     parser.addOption(pidFileOption);
     const QCommandLineOption showDamageOption(u"show-damage"_s, u"Print the rectangles each action repainted."_s);
     parser.addOption(showDamageOption);
+    const QCommandLineOption idleOption(u"idle-seconds"_s, u"How long each idle figure is measured."_s, u"s"_s,
+                                        u"10"_s);
+    parser.addOption(idleOption);
     parser.process(app);
     const QString only = parser.value(onlyOption);
     const auto sends = [&](const QString &action) { return only.isEmpty() || only == action; };
@@ -307,95 +804,45 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     if (!home.isValid() || !orvella::bench::prepareHome(home.path(), 10000))
         return 2;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_LOGGING_RULES"_s, u"orvella.app.info=true"_s);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
-        environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
-                           home.path() + u"/"_s + QString::fromLatin1(folder).toLower());
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    // The first paint is logged, and logs go to the error stream.
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    // Port 9 on this machine: nothing answers, the program starts offline.
-    program.start(parser.value(programOption), {u"--service"_s, u"http://127.0.0.1:9"_s, u"--token-file"_s,
-                                                          home.filePath(u"token"_s)});
-    QByteArray output;
-    QElapsedTimer clock;
-    clock.start();
-    program.waitForStarted(10000);
-    while (clock.elapsed() < 60000 && program.state() == QProcess::Running && !output.contains("first_paint_ms:")) {
-        program.waitForReadyRead(50);
-        output += program.readAllStandardOutput();
-    }
-    const qint64 pid = program.processId();
-    Window window = 0;
-    while (clock.elapsed() < 60000 && program.state() == QProcess::Running && !(window = windowOf(display, pid)))
-        QThread::msleep(50);
-    if (!window) {
-        std::fprintf(stderr, "the program's window did not show: %s\n",
-                     program.readAllStandardError().left(2000).constData());
-        return 2;
-    }
-    // The start's own work (the snapshot's write, the first sync's attempt) ends.
-    QThread::sleep(3);
-    if (parser.isSet(pidFileOption)) {
-        QFile pidFile(parser.value(pidFileOption));
-        if (pidFile.open(QIODevice::WriteOnly))
-            pidFile.write(QByteArray::number(pid) + '\n');
-        pidFile.close();
-        // Time for the profiler to attach.
-        QThread::sleep(2);
-    }
-
     const QString loadBefore = loadAverage();
-    WindowDriver driver(display, window, pid, parser.isSet(showDamageOption));
-    Figures search, tick, page, open;
-
-    if (sends(u"search"_s)) {
-        driver.click(searchField);
-        for (int run = 0; run < count; ++run) {
-            search.add(driver.key(XK_r));
-            search.add(driver.key(XK_BackSpace));
+    Report report;
+    bool ran = true;
+    if (!(only == u"review"_s)) {
+        Program program;
+        // Port 9 on this machine: nothing answers, the program starts offline.
+        program.start(parser.value(programOption),
+                      {u"--service"_s, u"http://127.0.0.1:9"_s, u"--token-file"_s, home.filePath(u"token"_s)},
+                      programEnvironment(home.path()));
+        const Window window = awaitWindow(display, program);
+        if (!window) {
+            std::fprintf(stderr, "the program's window did not show: %s\n", program.output().left(2000).constData());
+            return 2;
         }
-    }
-    if (sends(u"open"_s) || sends(u"page"_s)) {
-        for (int run = 0; run < (sends(u"open"_s) ? count : 1); ++run) {
-            open.add(driver.click(secondRow));
-            open.add(driver.click(firstRow));
+        // The start's own work (the snapshot's write, the first sync's attempt) ends.
+        QThread::sleep(3);
+        if (parser.isSet(pidFileOption)) {
+            QFile pidFile(parser.value(pidFileOption));
+            if (pidFile.open(QIODevice::WriteOnly))
+                pidFile.write(QByteArray::number(program.pid()) + '\n');
+            pidFile.close();
+            // Time for the profiler to attach.
+            QThread::sleep(2);
         }
-    }
-    // The first row is selected and the list has the keyboard.
-    if (sends(u"page"_s)) {
-        for (int run = 0; run < count; ++run) {
-            page.add(driver.key(XK_Page_Down));
-            page.add(driver.key(XK_Page_Up));
+        {
+            WindowDriver driver(display, window, program.pid(), parser.isSet(showDamageOption));
+            driveList(driver, program, report, count, sends);
+            if (sends(u"panes"_s))
+                drivePanes(driver, program, report, count);
         }
+        program.stop();
     }
-    // Each tick moves the row down among the done items of its group, and
-    // the next open item comes up to be ticked next.
-    if (sends(u"tick"_s)) {
-        for (int run = 0; run < count; ++run)
-            tick.add(driver.click(firstRowCheck));
-    }
+    if (sends(u"review"_s))
+        ran = driveReview(display, parser.value(programOption), QStringLiteral(ORVELLA_STANDIN_PROGRAM), home.path(),
+                          report, count, parser.value(idleOption).toInt(), parser.isSet(showDamageOption));
     const QString loadAfter = loadAverage();
-
-    if (sends(u"search"_s))
-        print("search", search);
-    if (sends(u"tick"_s))
-        print("tick", tick);
-    if (sends(u"page"_s))
-        print("page", page);
-    if (sends(u"open"_s))
-        print("open", open);
+    const bool complete = report.print();
     std::printf("window_load_average: %s, then %s\n", qPrintable(loadBefore), qPrintable(loadAfter));
     std::fflush(stdout);
-
-    program.kill();
-    program.waitForFinished(10000);
     XCloseDisplay(display);
-    const bool complete = (!sends(u"search"_s) || !search.cpu.isEmpty()) && (!sends(u"tick"_s) || !tick.cpu.isEmpty()) &&
-        (!sends(u"page"_s) || !page.cpu.isEmpty()) && (!sends(u"open"_s) || !open.cpu.isEmpty());
-    return complete ? 0 : 1;
+    return complete && ran ? 0 : 1;
 }

@@ -26,4 +26,15 @@ bool prepareHome(const QString &home, int items)
     return token.open(QIODevice::WriteOnly) && token.write("bench-token") > 0;
 }
 
+QProcessEnvironment windowedEnvironment(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
+        environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
+                           home + u"/"_s + QString::fromLatin1(folder).toLower());
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    return environment;
+}
+
 } // namespace orvella::bench

@@ -110,14 +110,25 @@ private Q_SLOTS:
         // A day later the today view and the counts move on.
         everyView(dayInMarch(11));
 
-        // Changed in place, as the store ticks an item and renames another.
+        // Changed in place, as the store ticks an item and renames another:
+        // what was kept for each of these views is mended, one item or a few
+        // at a time, or worked out again when too many changed at once.
+        const QList<ListView> kept {searchingFor(u"re"_s), ListView {}, ListView {.section = Section::Action},
+                                    ListView {.sortField = SortField::Priority, .sortAscending = false}};
         for (int i = 0; i < 40; ++i) {
-            Item &item = document.items[i * 7];
-            item.status = item.isDone() ? ItemStatus::Open : ItemStatus::Done;
-            if (i % 5 == 0)
-                item.title = u"zz renamed"_s;
-            check(searchingFor(u"re"_s), dayInMarch(10));
-            check(ListView {}, dayInMarch(10));
+            const int changing = i % 13 == 12 ? 40 : 1 + i % 3;
+            for (int k = 0; k < changing; ++k) {
+                Item &item = document.items[(i * 7 + k * 31) % document.items.size()];
+                item.status = item.isDone() ? ItemStatus::Open : ItemStatus::Done;
+                if ((i + k) % 5 == 0)
+                    item.title = u"zz renamed"_s;
+                if ((i + k) % 4 == 0)
+                    item.due = item.due ? std::optional<QDate>() : dayInMarch(9);
+                if ((i + k) % 6 == 0)
+                    item.section = allCases<Section>()[size_t(i + k) % allCases<Section>().size()];
+            }
+            for (const ListView &view : kept)
+                check(view, dayInMarch(10));
         }
         // Hide-done is a setting of the list, not of the view.
         document.settings.hideDone = true;
@@ -203,9 +214,14 @@ private Q_SLOTS:
         // A search that is not an extension of a kept one reads the kept order.
         QCOMPARE(work(searchingFor(u"pl"_s)), std::pair(qsizetype(0), all));
 
-        // A tick changes the list: sorted again, once.
+        // A tick changes one item of the list: the kept answer is mended
+        // around it, nothing sorted or looked through again.
+        work(ListView {});
         Item &ticked = document.items[5];
         ticked.status = ticked.isDone() ? ItemStatus::Open : ItemStatus::Done;
+        QCOMPARE(work(ListView {}), std::pair(qsizetype(0), qsizetype(0)));
+        // A list replaced by one that shares none of its items is sorted again, once.
+        document.items = ItemList(document.items.toList());
         QCOMPARE(work(ListView {}), std::pair(all, all));
         QCOMPARE(work(ListView {}), std::pair(qsizetype(0), qsizetype(0)));
     }

@@ -25,6 +25,8 @@ class StoreTestAccess
 public:
     static void adopt(Store &store, const APIClient::LoadResult &result) { store.adopt(result); }
     static void persist(Store &store) { store.persist(); }
+    // What the list queries have worked through so far.
+    static const ListQueryCache::Work &listQueryWork(const Store &store) { return store.m_listQueries.totalWork(); }
     static void announce(Store &store, const QString &text) { store.announce(text); }
     static void setOffline(Store &store, bool offline)
     {

@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <QEasingCurve>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -230,6 +233,17 @@ const QPixmap &AIEdgeGlow::glowPixmap()
     const QSize pixels = size() * dpr;
     if (!m_pixmap.isNull() && m_pixmap.size() == pixels && qFuzzyCompare(m_pixmap.devicePixelRatioF(), dpr))
         return m_pixmap;
+    // A pane opened again at the size and in the scheme it had takes the
+    // glow it drew then: blurring it again was a quarter of the opening.
+    const QString key = u"orvella-edge-glow/%1/%2x%3/%4/%5"_s.arg(QString::number(m_color.rgba(), 16))
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(m_cornerRadius)
+                            .arg(dpr);
+    if (QPixmapCache::find(key, &m_pixmap)) {
+        m_band = int(std::ceil(clearInset(m_pixmap.toImage()) / dpr)) + 1;
+        return m_pixmap;
+    }
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     for (const Layer &layer : layers) {
@@ -256,6 +270,7 @@ const QPixmap &AIEdgeGlow::glowPixmap()
     m_band = int(std::ceil(clearInset(result) / dpr)) + 1;
     m_pixmap = QPixmap::fromImage(std::move(result));
     m_pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, m_pixmap);
     ++m_renders;
     return m_pixmap;
 }

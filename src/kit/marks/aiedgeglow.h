@@ -16,7 +16,8 @@ class MotionDriver;
 // whatever the panel gains later and lets every click and hover through. The blurred edge is rendered once
 // per size and colour; the breathing only changes the opacity it is drawn with, in steps too small to see
 // (a few a second) and only over the band along the edge, so the panel's content under the middle is never
-// repainted for it. With Reduce Motion, or while it is not on screen, it holds still at its resting strength.
+// repainted for it. The rendered edge is kept in the pixmap cache, so a panel made again at the same size
+// and in the same scheme draws it at once. With Reduce Motion, or while it is not on screen, it holds still at its resting strength.
 class AIEdgeGlow : public QWidget
 {
     Q_OBJECT
@@ -34,7 +35,9 @@ public:
     void setColor(const QColor &color);
     qreal glowOpacity() const { return m_opacity; }
     bool isBreathing() const;
-    // How many times the blurred edge has been rendered: once per size and colour.
+    // How many times this glow has rendered its blurred edge: once per size
+    // and colour, and not at all for a size and colour another glow rendered
+    // a moment before (the application's pixmap cache keeps it).
     int renderCount() const { return m_renders; }
     // The part of the glow its breath changes: the band along the edge, in its own coordinates.
     QRegion glowRegion() const;

@@ -301,6 +301,9 @@ private Q_SLOTS:
         QTRY_VERIFY(pane->findChild<ReviewPane *>() && pane->findChild<ReviewPane *>()->glow() != glow);
         glow = pane->findChild<ReviewPane *>()->glow();
         QTRY_VERIFY(glow->isBreathing());
+        // Its glow is the one drawn for the first visit, kept: same size, same scheme.
+        (void)glow->grab();
+        QCOMPARE(glow->renderCount(), 0);
 
         built->state().setPaneOpen(false);
         QTRY_VERIFY(!glow->isBreathing());

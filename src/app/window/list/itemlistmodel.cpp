@@ -101,20 +101,21 @@ void ItemListModel::setRows(QList<ListRow> rows, Items items)
     RowPlan plan = planRows(m_rows, rows);
     switch (plan.kind) {
     case RowPlan::Kind::Nothing:
-        return;
+        break;
     case RowPlan::Kind::Replace:
         replaceAll(std::move(rows));
-        return;
+        break;
     case RowPlan::Kind::Reorder:
         reorder(std::move(rows), plan.positions, plan.first, plan.end, items);
-        return;
+        break;
     case RowPlan::Kind::Relayout:
         replaceLayout(std::move(rows), plan.positions);
-        return;
+        break;
     case RowPlan::Kind::Steps:
         applySteps(std::move(rows), plan, items);
-        return;
+        break;
     }
+    m_keysHashed += plan.positions.keysHashed();
 }
 
 void ItemListModel::replaceAll(QList<ListRow> rows)

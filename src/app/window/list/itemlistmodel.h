@@ -39,6 +39,9 @@ public:
     int rowOf(const QString &key) const;
 
     void setRows(QList<ListRow> rows, Items items = Items::MayHaveChanged);
+    // Row keys hashed so far to find where rows went, to hold that work to
+    // the rows a change moves.
+    int keysHashed() const { return m_keysHashed; }
 
 Q_SIGNALS:
     // Rows kept their heights but changed places, told to the view as
@@ -58,6 +61,7 @@ private:
     void takeChangedRows(QList<ListRow> rows, const std::vector<bool> &changed);
 
     QList<ListRow> m_rows;
+    int m_keysHashed = 0;
 };
 
 } // namespace orvella

@@ -93,8 +93,19 @@ ItemRowColumns ItemRowDelegate::columnsFor(const QWidget &view, const QAbstractI
         const auto firstEntry =
             std::find_if(shown.cbegin(), shown.cend(), [](const ListRow &row) { return row.item.has_value(); });
         if (firstEntry != shown.cend() && !firstEntry->item.isFrom(m_needsOf)) {
-            m_needsOf = firstEntry->item.list();
-            m_needs.assign(std::size_t(m_needsOf.size()), -1);
+            // A change of a few items (a tick) makes a new list that shares
+            // the rest: their needs carry over, and only the changed ones are
+            // looked up again.
+            const ItemList &list = firstEntry->item.list();
+            std::vector<qreal> needs(std::size_t(list.size()), -1);
+            if (m_needsOf.size() == list.size()) {
+                for (qsizetype i = 0; i < list.size(); ++i) {
+                    if (list.sharesItem(i, m_needsOf, i))
+                        needs[std::size_t(i)] = m_needs[std::size_t(i)];
+                }
+            }
+            m_needsOf = list;
+            m_needs = std::move(needs);
         }
         for (const ListRow &row : shown) {
             if (!row.item)

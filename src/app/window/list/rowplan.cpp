@@ -45,19 +45,48 @@ int countRuns(const std::vector<bool> &kept)
     return runs;
 }
 
-// The list every entry row of both takes its item from, when there is one.
-std::optional<ItemList> commonItems(const QList<ListRow> &shown, const QList<ListRow> &wanted)
+// The list every entry row of `rows` takes its item from, when there is one.
+std::optional<ItemList> itemsOf(const QList<ListRow> &rows)
 {
-    const auto firstEntry = std::find_if(wanted.cbegin(), wanted.cend(), [](const ListRow &row) {
-        return row.item.has_value();
-    });
-    if (firstEntry == wanted.cend())
+    const auto firstEntry =
+        std::find_if(rows.cbegin(), rows.cend(), [](const ListRow &row) { return row.item.has_value(); });
+    if (firstEntry == rows.cend())
         return std::nullopt;
     const ItemList &items = firstEntry->item.list();
-    const auto fromItems = [&items](const ListRow &row) { return row.isHeader() || row.item.isFrom(items); };
-    if (!std::all_of(shown.cbegin(), shown.cend(), fromItems) || !std::all_of(wanted.cbegin(), wanted.cend(), fromItems))
+    if (!std::all_of(rows.cbegin(), rows.cend(),
+                     [&items](const ListRow &row) { return row.isHeader() || row.item.isFrom(items); }))
         return std::nullopt;
     return items;
+}
+
+// Whether every place of `a` holds an item with the id `b` holds there:
+// only the items one of them changed are read.
+bool samePlaces(const ItemList &a, const ItemList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a.sharesItem(i, b, i) && a.at(i).id() != b.at(i).id())
+            return false;
+    }
+    return true;
+}
+
+// Places the rows by their items' places when both lists' rows take their
+// items from one list, or from two lists whose places hold the same items.
+void placeByItems(RowPositions &positions, const QList<ListRow> &shown, const QList<ListRow> &wanted)
+{
+    const std::optional<ItemList> wantedItems = itemsOf(wanted);
+    if (!wantedItems)
+        return;
+    const bool noEntriesShown = std::all_of(shown.cbegin(), shown.cend(), [](const ListRow &row) { return row.isHeader(); });
+    const std::optional<ItemList> shownItems = noEntriesShown ? wantedItems : itemsOf(shown);
+    if (!shownItems)
+        return;
+    if (shownItems->isSharedWith(*wantedItems))
+        positions.placeBy(*wantedItems);
+    else if (samePlaces(*shownItems, *wantedItems))
+        positions.placeBy(*wantedItems, *shownItems);
 }
 
 // Every place keeps its kind of row, header or entry, and so its height.
@@ -72,9 +101,10 @@ bool sameShape(const QList<ListRow> &a, const QList<ListRow> &b, int first, int 
 
 } // namespace
 
-void RowPositions::placeBy(const ItemList &items)
+void RowPositions::placeBy(const ItemList &items, const ItemList &alike)
 {
     m_items = items;
+    m_alike = alike;
     m_byPlace.assign(std::size_t(items.size()), -1);
 }
 
@@ -105,6 +135,7 @@ int RowPositions::value(const ListRow &row, int fallback) const
 void RowPositions::clear()
 {
     m_items = {};
+    m_alike = {};
     m_byPlace.clear();
     m_byKey.clear();
     m_size = 0;
@@ -142,9 +173,7 @@ RowPlan planRows(const QList<ListRow> &shown, const QList<ListRow> &wanted)
     const int oldSize = int(shown.size());
     const int newSize = int(wanted.size());
     RowPositions &positions = plan.positions;
-    const std::optional<ItemList> common = commonItems(shown, wanted);
-    if (common)
-        positions.placeBy(*common);
+    placeByItems(positions, shown, wanted);
     int head = 0;
     while (head < oldSize && head < newSize && shown.at(head).hasKeyOf(wanted.at(head)))
         ++head;

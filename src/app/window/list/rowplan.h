@@ -17,8 +17,10 @@ namespace orvella {
 class RowPositions
 {
 public:
-    // Rows with items from `items` are placed by their item's place in it.
-    void placeBy(const ItemList &items);
+    // Rows with items from `items` are placed by their item's place in it;
+    // so are rows with items from `alike`, a list whose every place holds an
+    // item of the same id as `items` does (the list before a tick).
+    void placeBy(const ItemList &items, const ItemList &alike = {});
     void insert(const ListRow &row, int position);
     // The position given for a row with the row's key; `fallback` when none was.
     int value(const ListRow &row, int fallback = -1) const;
@@ -28,9 +30,13 @@ public:
     int keysHashed() const { return m_keysHashed; }
 
 private:
-    bool byPlace(const ListRow &row) const { return m_byPlace.size() > 0 && row.item.isFrom(m_items); }
+    bool byPlace(const ListRow &row) const
+    {
+        return m_byPlace.size() > 0 && (row.item.isFrom(m_items) || row.item.isFrom(m_alike));
+    }
 
     ItemList m_items;
+    ItemList m_alike;
     std::vector<int> m_byPlace;
     QHash<QString, int> m_byKey;
     qsizetype m_size = 0;

@@ -6,12 +6,14 @@
 // scripts/run-demo starts both; the real keyring and service are never used.
 // With --open-ai (for the idle benchmark) it opens the AI pane on the review
 // of the pending update as a click on the toolbar would, and prints
-// "ai_pane_open" once the review's glow is on screen.
+// "ai_pane_open" once the review's glow is on screen. With --probe it
+// answers a benchmark's questions about the window (windowprobe.h).
 
 #include "api/keychain.h"
 #include "app/program/appidentity.h"
 #include "app/program/launch.h"
 #include "fakesecretstore.h"
+#include "windowprobe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -84,6 +86,8 @@ int main(int argc, char **argv)
     parser.addOption(tokenOption);
     const QCommandLineOption openAIOption(u"open-ai"_s, u"Open the AI pane on the pending update."_s);
     parser.addOption(openAIOption);
+    const QCommandLineOption probeOption(u"probe"_s, u"Answer \"probe\" lines on standard input."_s);
+    parser.addOption(probeOption);
     parser.addPositionalArgument(u"url"_s, u"An orvella: link to open."_s, u"[url]"_s);
     parser.process(app);
 
@@ -111,5 +115,7 @@ int main(int argc, char **argv)
     request.secretsOverride = secrets;
     if (parser.isSet(openAIOption))
         openAIPaneOnceReviewable(&app);
+    if (parser.isSet(probeOption))
+        new orvella::WindowProbe(&app);
     return orvella::runOrvella(app, std::move(request));
 }

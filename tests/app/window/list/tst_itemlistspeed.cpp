@@ -252,7 +252,9 @@ private Q_SLOTS:
 
     // A tick moves the row among the done items of its group and back. The
     // rows keep their heights, so nothing is laid out again: the rows between
-    // the two places are repainted, and the selection follows the row.
+    // the two places are repainted, and the selection follows the row. One
+    // item changed: the list is not sorted, looked through, hashed or
+    // measured again for it, only that item is.
     void tickAndUntick()
     {
         Store &store = *fixture.store;
@@ -268,11 +270,18 @@ private Q_SLOTS:
         bool done = false;
         for (int run = 0; run < runs; ++run) {
             done = !done;
+            const ListQueryCache::Work queriesBefore = StoreTestAccess::listQueryWork(store);
+            const int hashedBefore = model->keysHashed();
             times.append(measured(
                 [&] {
                     StoreTestAccess::applyLocally(store, PendingOp {PendingOp::SetDone {item.id(), done}});
                 },
                 "tick", 3 * rowsThatFit()));
+            const ListQueryCache::Work &queries = StoreTestAccess::listQueryWork(store);
+            QCOMPARE(queries.sorted - queriesBefore.sorted, 0);
+            QCOMPARE(queries.examined - queriesBefore.examined, 0);
+            QCOMPARE(model->keysHashed() - hashedBefore, 0);
+            QVERIFY2(lastTitlesLookedUp <= 1, qPrintable(QString::number(lastTitlesLookedUp)));
             const int row = model->rowOf(item.id());
             QCOMPARE(row == 3, !done);
             QCOMPARE(view()->currentIndex().row(), row);
