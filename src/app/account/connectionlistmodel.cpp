@@ -42,9 +42,12 @@ QVariant ConnectionListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return ConnectionTexts::revokeToolTip(m_revokeLabel);
     case Qt::AccessibleTextRole: {
-        QString text = ConnectionTexts::displayName(token);
-        if (token.current)
-            text += u", "_s + ConnectionTexts::thisComputerBadge();
+        const QString name = ConnectionTexts::displayName(token);
+        QString text = name;
+        // The badge is read in words, and not again after a name that says it already.
+        const QString badge = ConnectionTexts::thisComputerBadge().toLower();
+        if (token.current && name.trimmed().compare(badge, Qt::CaseInsensitive) != 0)
+            text += u", "_s + badge;
         return text + u", "_s + ConnectionTexts::subtitle(token);
     }
     default:

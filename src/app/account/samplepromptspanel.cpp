@@ -355,6 +355,8 @@ void SamplePromptsPanel::showPrompt()
     showOutsideText(*m_subtitle, shown.subtitle);
     // Plain text: the service's prompts are never read as markup.
     m_box->setPlainText(shown.text);
+    // Read-only text is read by its name alone: the prompt goes with it.
+    m_box->setAccessibleDescription(shown.text);
     QTextCursor all(m_box->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat spaced;

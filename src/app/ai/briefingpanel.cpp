@@ -5,6 +5,7 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/preferences.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/theme.h"
 #include "platform/spawn.h"
 #include "store/findingactions.h"
@@ -169,9 +170,11 @@ QCoro::Task<> BriefingPanel::load()
         if (!self || generation != m_loadGeneration)
             co_return;
     }
+    bool landedNow = false;
     if (read) {
         const bool landed = m_awaited && read->briefing &&
             (!*m_awaited || read->briefing->createdAt > **m_awaited);
+        landedNow = landed;
         if (landed) {
             // The briefing the notice said was being written is on the page.
             m_awaited.reset();
@@ -187,6 +190,8 @@ QCoro::Task<> BriefingPanel::load()
     }
     m_loading = false;
     rebuild();
+    if (landedNow)
+        announceText(this, landedNotice());
     if (!read || !store)
         co_return;
     // The briefing a watch was waiting for is on the page now.

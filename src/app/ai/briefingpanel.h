@@ -55,6 +55,9 @@ public:
     ~BriefingPanel() override;
 
     const std::optional<Briefing> &briefing() const { return m_briefing; }
+    // What a reader hears as an asked-for briefing comes onto the page: its
+    // time and the headings it shows.
+    QString landedNotice() const;
     bool isLoading() const { return m_loading; }
     bool loadFailed() const { return m_loadFailed; }
     // A request is under way, or the store is watching for the briefing it asked for.
@@ -109,6 +112,7 @@ private:
     std::optional<CardFocus> cardFocus() const;
     void restoreCardFocus(const CardFocus &focus);
     QWidget *latestPage();
+    QString stampOf(const Briefing &briefing) const;
     // The blocks of the latest page.
     QWidget *runRow(const Palette &palette, QWidget *parent);
     QWidget *noticeBanner(const QString &text, QWidget *parent);

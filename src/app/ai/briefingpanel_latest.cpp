@@ -55,6 +55,27 @@ const struct
 
 } // namespace
 
+QString BriefingPanel::stampOf(const Briefing &briefing) const
+{
+    return m_stamp ? m_stamp(briefing.createdAt)
+                   : QLocale().toString(briefing.createdAt.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString BriefingPanel::landedNotice() const
+{
+    if (!m_briefing || !m_briefing->body)
+        return {};
+    const BriefingBody &body = *m_briefing->body;
+    const QList<BriefingFinding> *lists[] = {&body.critical, &body.chase, &body.drop};
+    QStringList headings;
+    for (int i = 0; i < 3; ++i)
+        if (!lists[i]->isEmpty())
+            headings << sections[i].title;
+    if (headings.isEmpty())
+        headings << u"All clear"_s;
+    return stampOf(*m_briefing) + u": "_s + headings.join(u", "_s);
+}
+
 QWidget *BriefingPanel::latestPage()
 {
     const Palette &palette = paletteOf(*this);
@@ -70,10 +91,7 @@ QWidget *BriefingPanel::latestPage()
     if (m_loadFailed)
         blocks->addWidget(failureLine(palette, page));
     if (m_briefing) {
-        const QString stamp = m_stamp
-            ? m_stamp(m_briefing->createdAt)
-            : QLocale().toString(m_briefing->createdAt.toLocalTime(), QLocale::ShortFormat);
-        QLabel *label = plainLabel(stamp, textStyleFont(TextStyle::Caption), palette.muted, page);
+        QLabel *label = plainLabel(stampOf(*m_briefing), textStyleFont(TextStyle::Caption), palette.muted, page);
         label->setObjectName(u"stamp"_s);
         blocks->addWidget(label);
     }

@@ -1,5 +1,6 @@
 #include "app/editing/plaintextfield.h"
 
+#include "kit/controls/wholetextaccess.h"
 #include "kit/theme/fieldfocusmark.h"
 #include "model/graphemes.h"
 
@@ -20,6 +21,8 @@ PlainTextField::PlainTextField(Kind kind, const QString &placeholder, const QFon
     setPlaceholderText(placeholder);
     setFrameShape(QFrame::NoFrame);
     markFieldFocus(this);
+    if (kind == Kind::Title)
+        readWrappedLinesWhole(this);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -34,6 +34,13 @@ QString ReviewSnapshot::primaryLabel() const
     return (touched ? UpdatesHelp::Labels::accept : UpdatesHelp::Labels::acceptAll) + count;
 }
 
+QString ReviewSubmission::doneNotice() const
+{
+    if (accepted.isEmpty())
+        return u"Rejected "_s + suggestions(rejected.size());
+    return u"Applied "_s + suggestions(accepted.size());
+}
+
 ReviewSnapshot::Tint ReviewSnapshot::primaryTint() const
 {
     return !applicable.isEmpty() && keeping.isEmpty() ? Tint::Muted : Tint::Accent;

@@ -56,6 +56,10 @@ struct ReviewSubmission
     bool sends = true;
     QList<ProposalDelta> accepted;
     QList<ProposalDelta> rejected;
+
+    // What a reader hears once the service has taken it: "Applied 2
+    // suggestions", or "Rejected 1 suggestion" when none was kept.
+    QString doneNotice() const;
 };
 
 class ReviewModel

@@ -1,5 +1,7 @@
 #include "app/editing/reviewpane.h"
 
+#include "kit/controls/roleaccess.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/keptreview.h"
@@ -130,6 +132,8 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     connect(m_header, &ReviewHeader::helpRequested, this, [this] { setHelping(true); });
 
     m_list->setModel(m_rows);
+    m_list->setAccessibleName(u"Suggestions"_s);
+    exposeAsPlainPane(m_pages);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -379,10 +383,15 @@ QCoro::Task<> ReviewPane::submit(ReviewSubmission submission)
     const LaterCallback callback = m_onLater;
     const std::shared_ptr<KeptReview> kept = m_kept;
     const std::optional<QDateTime> createdAt = m_review.proposal().createdAt;
+    // Said from the window: the pane may be gone by the answer.
+    const QPointer<QWidget> near(window());
+    const QString notice = submission.doneNotice();
     const bool resolved = co_await m_store.resolveProposal(reviewed, std::move(submission.accepted),
                                                            std::move(submission.rejected));
     if (!store)
         co_return;
+    if (resolved && near)
+        announceText(near, notice);
     if (self)
         setBusy(false);
     // Nothing is left to decide once it went through, or once the update is gone.

@@ -1,5 +1,6 @@
 #include "app/editing/rulesview.h"
 
+#include "kit/controls/roleaccess.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/ruledelegate.h"
@@ -118,6 +119,7 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     emptyColumn->addWidget(m_emptyAdd, 0, Qt::AlignHCenter);
     emptyColumn->addStretch();
 
+    exposeAsPlainPane(m_body);
     m_body->addWidget(m_list);
     m_body->addWidget(m_empty);
 

@@ -1,6 +1,7 @@
 #include "app/editing/suggestionrowdelegate.h"
 
 #include "app/editing/suggestionrowmodel.h"
+#include "kit/controls/wholetextaccess.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/drawing/paintedrow.h"
@@ -71,6 +72,7 @@ PillRow channelPill(const QWidget &view, Channel channel)
 SuggestionTitleEdit::SuggestionTitleEdit(QWidget *parent)
     : QTextEdit(parent)
 {
+    readWrappedLinesWhole(this);
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(false);
     setTabChangesFocus(true);

@@ -16,6 +16,7 @@
 #include "app/window/windowreactions.h"
 #include "app/window/windowtexts.h"
 #include "app/window/windowundo.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "platform/copiedtext.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     m_pages->addWidget(m_connected);
     m_pages->addWidget(m_signedOut);
     m_pages->setMinimumSize(minimumContentSize);
+    exposeAsPlainPane(m_pages);
     setCentralWidget(m_pages);
     resize(defaultSize);
     // The toolbar cannot be hidden or moved by the user.

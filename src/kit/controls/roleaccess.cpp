@@ -14,6 +14,7 @@ namespace {
 constexpr char pressProperty[] = "orvellaReaderPress";
 constexpr char windowProperty[] = "orvellaReaderWindow";
 constexpr char groupProperty[] = "orvellaReaderGroup";
+constexpr char paneProperty[] = "orvellaReaderPane";
 constexpr char choiceProperty[] = "orvellaReaderChoice";
 
 class PaintedButtonInterface : public QAccessibleWidget
@@ -144,6 +145,8 @@ QAccessibleInterface *roleInterface(const QString &, QObject *object)
         return new ChoiceButtonInterface(button);
     if (widget->property(groupProperty).isValid())
         return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (widget->property(paneProperty).isValid())
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     // A bare widget's interface names a window by its title already.
     if (const QVariant role = widget->property(windowProperty); role.isValid())
         return new MarkedWindowInterface(widget, QAccessible::Role(role.toInt()));
@@ -194,6 +197,13 @@ void exposeAsGroup(QWidget *group)
     installRoleFactory();
     group->setProperty(groupProperty, true);
     remakeReading(group);
+}
+
+void exposeAsPlainPane(QWidget *holder)
+{
+    installRoleFactory();
+    holder->setProperty(paneProperty, true);
+    remakeReading(holder);
 }
 
 void exposeAsWindow(QWidget *window, QAccessible::Role role)

@@ -22,6 +22,11 @@ void exposeAsChoice(QAbstractButton *button);
 // their group, named by its accessible name.
 void exposeAsGroup(QWidget *group);
 
+// Lets assistive technology pass over a widget that only holds others in
+// turn (a stack of pages) as an unnamed pane: Qt reads a stack as a
+// "layered pane", which a reader says on every move of the keyboard into it.
+void exposeAsPlainPane(QWidget *holder);
+
 // Lets assistive technology see a plain top-level widget as the window it is
 // (a window, a dialog), named by its title; Qt's reading of a bare widget
 // gives no role a reader announces as a window. A popup so marked (a

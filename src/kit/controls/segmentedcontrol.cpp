@@ -192,7 +192,9 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
 void SegmentedControl::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    reportSegmentFocus(this);
+    // Qt tells the group's own focus after this event; the chosen segment is
+    // told after that, so a reader ends on the choice rather than the group.
+    QMetaObject::invokeMethod(this, [this] { reportSegmentFocus(this); }, Qt::QueuedConnection);
 }
 
 void SegmentedControl::choose(int index)

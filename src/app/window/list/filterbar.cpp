@@ -2,6 +2,7 @@
 
 #include "app/window/list/elidedlabel.h"
 #include "app/window/list/filtersummary.h"
+#include "app/window/list/searchresultnotice.h"
 #include "app/window/listsnapshot.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/drawing/drawing.h"
@@ -91,6 +92,7 @@ FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
     summary->addWidget(m_clear);
     column->addWidget(m_summaryLine);
 
+    new SearchResultNotice(snapshot, this);
     connect(&snapshot, &ListSnapshot::changed, this, &FilterBar::refresh);
     connect(&store, &Store::sectionFilterChanged, this, &FilterBar::refresh);
     refresh();

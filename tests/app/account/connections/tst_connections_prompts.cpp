@@ -8,6 +8,7 @@
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -67,6 +68,22 @@ private Q_SLOTS:
         panel->nextButton()->click();
         QCOMPARE(panel->counterText(), u"1 of 4"_s);
         QCOMPARE(panel->promptBox()->toPlainText(), APIClient::bundledSamplePrompts().first().text);
+        QTRY_VERIFY(!loaded->isEmpty());
+    }
+
+    // A reader reaching the prompt's box hears the prompt, not only the
+    // box's name, and the one it steps to after.
+    void aReaderHearsTheShownPrompt()
+    {
+        fixture.service->script(u"GET"_s, u"api/prompts"_s, StandInScript::delayBy(300ms));
+        make();
+        const QList<SamplePrompt> bundled = APIClient::bundledSamplePrompts();
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(panel->promptBox());
+        QVERIFY(box);
+        QCOMPARE(box->text(QAccessible::Name), u"Sample prompt"_s);
+        QCOMPARE(box->text(QAccessible::Description), bundled.at(0).text);
+        panel->nextButton()->click();
+        QCOMPARE(box->text(QAccessible::Description), bundled.at(1).text);
         QTRY_VERIFY(!loaded->isEmpty());
     }
 

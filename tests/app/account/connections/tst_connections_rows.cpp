@@ -76,8 +76,32 @@ private Q_SLOTS:
         QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"Sign this device out"_s);
         QVERIFY(model.index(0, 0).data(ConnectionListModel::CurrentRole).toBool());
         QVERIFY(!model.index(1, 0).data(ConnectionListModel::CurrentRole).toBool());
-        QVERIFY(model.index(0, 0).data(Qt::AccessibleTextRole).toString().contains(u"THIS COMPUTER"_s));
-        QVERIFY(!model.index(1, 0).data(Qt::AccessibleTextRole).toString().contains(u"THIS COMPUTER"_s));
+    }
+
+    // A reader hears which row is this computer once, in words rather than
+    // the badge's capitals spelled out.
+    void aReaderHearsThisComputerOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("this computer, named") << u"Work laptop"_s << true
+                                              << u"Work laptop, this computer, created Jan 5, 2026"_s;
+        QTest::newRow("this computer, named so") << u"This computer"_s << true
+                                                 << u"This computer, created Jan 5, 2026"_s;
+        QTest::newRow("another device") << u"This computer"_s << false << u"This computer, created Jan 5, 2026"_s;
+    }
+    void aReaderHearsThisComputerOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, current);
+        QFETCH(QString, heard);
+        ConnectionList connections(u"Sign out"_s, false);
+        connections.setTokens(
+            {TokenInfo {u"a"_s, name, u"2026-01-05T09:00:00Z"_s, std::nullopt, current, u"device"_s}});
+        const QString text = connections.model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(text.startsWith(heard + u" \u00B7 "_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"THIS COMPUTER"_s), qPrintable(text));
     }
 
     void dividersOnlyBetweenDevicesButAfterEveryConnection()

@@ -15,11 +15,13 @@
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/suggestionrowdelegate.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingpanel.h"
 #include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
@@ -45,6 +47,7 @@
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -1004,6 +1007,11 @@ private Q_SLOTS:
         QTest::newRow("an edit saved while offline") << u"offline edit"_s << u"Offline \u2014 1 edit saved locally"_s;
         QTest::newRow("a pane opened") << u"pane"_s << u"People"_s;
         QTest::newRow("signed out") << u"sign out"_s << u"Signed out"_s;
+        QTest::newRow("a search's result") << u"search"_s << u"Showing matching \u201Cmilk\u201D \u2014 1 item"_s;
+        QTest::newRow("a search that finds nothing") << u"search nothing"_s << u"Nothing matches"_s;
+        QTest::newRow("back online") << u"back online"_s << u"Back online"_s;
+        QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
+        QTest::newRow("a briefing landed") << u"briefing"_s << QString();
     }
     void aReaderHearsEachChange()
     {
@@ -1043,6 +1051,46 @@ private Q_SLOTS:
             QTRY_COMPARE(store.queuedEdits(), 1);
         } else if (change == u"pane"_s) {
             fixture.router->setScreen(PaneScreen::People);
+        } else if (change.startsWith(u"search"_s)) {
+            QLineEdit *search = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
+            tabInto(search);
+            QTRY_COMPARE(QApplication::focusWidget(), search);
+            QTest::keyClicks(search, change == u"search"_s ? u"milk"_s : u"zebra"_s);
+        } else if (change == u"back online"_s) {
+            StoreTestAccess::setOffline(store, true);
+            QTRY_VERIFY(bus.announced(u"Offline"_s));
+            bus.clear();
+            finish(store.sync());
+            QVERIFY(!store.isOffline());
+        } else if (change == u"review"_s) {
+            // Applied from the keyboard: the keyboard lands on the list, which shows what changed.
+            fixture.offerUpdate(2, u"Helper"_s);
+            ReviewPane *review = nullptr;
+            QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+            QPushButton *accept = review->primaryButton();
+            QTRY_VERIFY(accept->isVisible() && accept->isEnabled());
+            tabInto(accept);
+            QTRY_COMPARE(QApplication::focusWidget(), accept);
+            QTest::keyClick(accept, Qt::Key_Space);
+            QTRY_VERIFY(!store.proposal());
+            QTRY_COMPARE(QApplication::focusWidget(), rows);
+        } else if (change == u"briefing"_s) {
+            fixture.router->setScreen(PaneScreen::AI);
+            AIPane *pane = nullptr;
+            QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) != nullptr);
+            built->state().setAiTab(AIPaneTab::Briefing);
+            BriefingPanel *panel = pane->briefingPanel();
+            QVERIFY(panel);
+            QTRY_VERIFY(!panel->isLoading());
+            const std::optional<QString> before = panel->briefing() ? std::optional(panel->briefing()->id) : std::nullopt;
+            fixture.clock.advance(3600);
+            QVERIFY(finish(panel->run()).succeeded());
+            QTRY_VERIFY(panel->briefing() && std::optional(panel->briefing()->id) != before);
+            QTRY_VERIFY(!panel->isRunning());
+            const QLabel *stamp = panel->findChild<QLabel *>(u"stamp"_s);
+            QVERIFY(stamp && !stamp->text().isEmpty());
+            heard = panel->landedNotice();
+            QVERIFY2(heard.startsWith(stamp->text() + u": "_s), qPrintable(heard));
         } else {
             finish(store.disconnectAccount());
         }
@@ -1053,6 +1101,117 @@ private Q_SLOTS:
         QCOMPARE(bus.timesAnnounced(heard), 1);
         if (change == u"offline edit"_s)
             StoreTestAccess::setOffline(store, false);
+    }
+
+    // Tabbing into a choice group, a reader lands on its chosen entry, so it
+    // says the group and the choice together; the group never takes the
+    // reader's focus back from its entry.
+    void enteringAGroupTellsItsChoice_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("editor's priority") << u"editor"_s << u"Priority"_s;
+        QTest::newRow("AI pane's tabs") << u"ai"_s << u"Section"_s;
+    }
+    void enteringAGroupTellsItsChoice()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (where == u"ai"_s) {
+            fixture.router->setScreen(PaneScreen::AI);
+            QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        } else {
+            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+        }
+        SegmentedControl *control = nullptr;
+        QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(control);
+        QTRY_VERIFY(control->hasFocus());
+        const QString chosen = control->segments().at(control->currentIndex());
+        const auto lastFocused = [&] {
+            const BusEvent *last = nullptr;
+            for (const BusEvent &event : bus.events())
+                if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                    last = &event;
+            return last;
+        };
+        QTRY_VERIFY2(lastFocused() && lastFocused()->name == chosen, qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QCoreApplication::processEvents();
+        QVERIFY2(lastFocused()->name == chosen, qPrintable(bus.told()));
+    }
+
+    // A title that wraps is one line to the user, and a reader entering it
+    // reads it whole, wherever the caret is in it.
+    void aWrappedTitleIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the editor's title") << u"editor"_s;
+        QTest::newRow("a suggestion's title") << u"suggestion"_s;
+    }
+    void aWrappedTitleIsReadWhole()
+    {
+        QFETCH(QString, where);
+        const QString title = u"Send the quarterly numbers to the regional office before the board meets on "
+                              u"Thursday, with the notes from the last review and the updated forecast"_s;
+        std::unique_ptr<SuggestionTitleEdit> alone;
+        QWidget *field = nullptr;
+        if (where == u"editor"_s) {
+            fixture.service->list().seedItem({{u"title"_s, title}});
+            Store &store = fixture.signedInStore();
+            build(QSize(860, 512));
+            store.setSelection(itemNamed(store, title)->id());
+            QTRY_VERIFY(column().itemDetail());
+            field = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+        } else {
+            alone = std::make_unique<SuggestionTitleEdit>();
+            alone->resize(220, 200);
+            alone->setPlainText(title);
+            alone->show();
+            QVERIFY(QTest::qWaitForWindowExposed(alone.get()));
+            field = alone.get();
+        }
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible && accessible->textInterface());
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QCOMPARE(text->characterCount(), int(title.size()));
+        for (const int offset : {0, int(title.size()) / 2, int(title.size()) - 1}) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), title);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(title.size()));
+        }
+        QVERIFY(accessible->state().editable);
+    }
+
+    // Things a reader names: both lists of a review, the connection of this
+    // computer once, a choice group with its choice as the keyboard enters it.
+    void namesSayWhatTheyAre()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        AccessibilityRecorder heard;
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+        QTRY_VERIFY(review->list()->isVisible());
+        walkByTab(built, heard, u"a review"_s);
+        // A stack of pages is no place of its own to a reader: Qt reads it as a
+        // "layered pane", said on each move of the keyboard into it.
+        QStringList layered;
+        for (QWidget *widget : built->findChildren<QWidget *>())
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                accessible && accessible->role() == QAccessible::LayeredPane)
+                layered << describe(widget);
+        QVERIFY2(layered.isEmpty(), qPrintable(layered.join(u"\n"_s)));
     }
 
     // A menu opened by any key starts on its first entry, which the reader

@@ -1,0 +1,63 @@
+#include "app/window/list/searchresultnotice.h"
+
+#include "app/window/list/filtersummary.h"
+#include "app/window/listsnapshot.h"
+#include "kit/controls/announcer.h"
+
+#include <QWidget>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvella {
+
+SearchResultNotice::SearchResultNotice(ListSnapshot &snapshot, QWidget *near)
+    : QObject(near)
+    , m_snapshot(snapshot)
+    , m_near(near)
+{
+    // Each letter narrows the list; only where the typing rests is worth hearing.
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(600ms);
+    connect(&m_pause, &QTimer::timeout, this, &SearchResultNotice::speak);
+    connect(&snapshot, &ListSnapshot::changed, this, &SearchResultNotice::follow);
+}
+
+QString SearchResultNotice::text() const
+{
+    const ListFigures &figures = m_snapshot.figures();
+    if (trimmedSearch(figures.search).isEmpty())
+        return {};
+    if (figures.visible.isEmpty())
+        return u"Nothing matches"_s;
+    const qsizetype shown = figures.visible.size();
+    const QString summary = filterSummary(figures.flaggedFilter, figures.sectionFilter, figures.priorityFilter,
+                                          figures.channelFilter, figures.search);
+    return summary + u" \u2014 "_s + QString::number(shown) + (shown == 1 ? u" item"_s : u" items"_s);
+}
+
+void SearchResultNotice::follow()
+{
+    const QString now = text();
+    if (now.isEmpty()) {
+        // A new search is heard afresh, even where it finds what the last one did.
+        m_pause.stop();
+        m_said.clear();
+        return;
+    }
+    if (now != m_said)
+        m_pause.start();
+}
+
+void SearchResultNotice::speak()
+{
+    const QString now = text();
+    if (now.isEmpty() || now == m_said || !m_near)
+        return;
+    m_said = now;
+    announceText(m_near, now);
+}
+
+} // namespace orvella

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QWidget;
+
+namespace orvella {
+
+class ListSnapshot;
+
+// Tells a screen reader what a search found once the typing pauses: the
+// filter line the list shows and how many items are under it, or
+// "Nothing matches". The count on screen is in the chips, which a reader
+// passes over as decoration.
+class SearchResultNotice : public QObject
+{
+    Q_OBJECT
+
+public:
+    SearchResultNotice(ListSnapshot &snapshot, QWidget *near);
+
+    // What would be said for the list as it stands; empty without a search.
+    QString text() const;
+
+private:
+    void follow();
+    void speak();
+
+    ListSnapshot &m_snapshot;
+    QPointer<QWidget> m_near;
+    QTimer m_pause;
+    QString m_said;
+};
+
+} // namespace orvella
