@@ -204,10 +204,14 @@ private Q_SLOTS:
         // and adds its own shadow of every block, so a sanitized build holds
         // a few times what the program does; the unbounded buffer this guards
         // against held gigabytes either way.
+        // The body taken so far grows as it comes: when it passes the limit,
+        // its buffer may have grown by half again, whichever of the session's
+        // reads it was, and that moment depends on how the two threads meet,
+        // not on the program.
 #if defined(__SANITIZE_ADDRESS__)
         const qint64 margin = (qint64(64) << 20) + 3 * limit;
 #else
-        const qint64 margin = qint64(32) << 20;
+        const qint64 margin = (qint64(32) << 20) + limit / 2;
 #endif
         QVERIFY2(peak - before < limit + margin,
                  qPrintable(u"held %1 MiB at the peak for a limit of %2 MiB"_s.arg((peak - before) >> 20)
