@@ -240,15 +240,8 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
                           << item->flagged;
     // The user edits what the screen shows: a change made elsewhere that it
     // shows already was seen, and the user's edit comes after it.
-    if (m_contested.contains(tag)) {
-        const std::optional<QJsonObject> onService = serviceTagged(tag, true);
-        const bool queued = std::any_of(StoreTestAccess::queue(store()).cbegin(), StoreTestAccess::queue(store()).cend(),
-                                        [&](const PendingOp &op) { return op.itemId() == item->id(); });
-        if (onService && !queued && onService->value(u"title"_s).toString() == item->title &&
-            (onService->value(u"status"_s).toString() == u"done") == item->isDone() &&
-            onService->value(u"flagged"_s).toBool() == item->flagged)
-            m_contested.remove(tag);
-    }
+    if (m_contested.contains(tag) && showsAsService(tag))
+        m_contested.remove(tag);
     Wish &wish = m_wishes[tag];
     switch (kind) {
     case SimStep::Edit::Rename:
@@ -293,9 +286,24 @@ void SimWorld::elsewhere(int pick, int variant)
         list.bump();
         return;
     }
+    // An item made by an add whose answer this device has not had is left
+    // alone: the service gives nothing to know an add by but its fields, so
+    // once another device changed them the add looks unserved and goes again.
+    QSet<QString> unanswered;
+    if (m_fixture.store) {
+        const SyncEngine &engine = StoreTestAccess::sync(store());
+        const auto note = [&](const PendingOp &op) {
+            if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+                unanswered.insert(added->source.value_or(QString()));
+        };
+        for (const PendingOp &op : engine.queue())
+            note(op);
+        for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
+            note(it.key());
+    }
     QList<QJsonObject *> live;
     for (QJsonObject &item : list.items()) {
-        if (isLive(item))
+        if (isLive(item) && !unanswered.contains(item.value(u"source"_s).toString()))
             live.append(&item);
     }
     if (live.isEmpty())
@@ -323,6 +331,8 @@ void SimWorld::elsewhere(int pick, int variant)
     }
     list.bump();
     const QString tag = item.value(u"source"_s).toString();
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  elsewhere on" << tag << item.value(u"id"_s).toString();
     if (m_wishes.contains(tag))
         m_contested.insert(tag);
 }
@@ -457,8 +467,13 @@ void SimWorld::bringToRest()
             let(0, StandInService::Release::Serve);
             settle();
         }
-        // Past any wait for what a killed run left on its way.
+        // Past any wait for what a killed run left on its way. The store
+        // waits for it on a timer, in real time: the client gives a request
+        // up after its time-out whatever the clock says.
         m_fixture.clock.advance(600);
+        if (!QTest::qWaitFor([this] { return !StoreTestAccess::waitsForLastRun(store()); }, int(patience.count())))
+            violation(u"the wait for a killed run's requests never ended"_s);
+        settle();
         if (store().pendingConflict()) {
             answerConflict(m_random.below(2));
             settle();
@@ -466,6 +481,11 @@ void SimWorld::bringToRest()
         }
         await(store().sync(), u"a sync"_s);
         settle();
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+            qInfo().noquote() << "  at rest? round" << round << "queue" << StoreTestAccess::queue(store()).size()
+                              << "offline" << store().isOffline() << "conflict" << store().pendingConflict().has_value()
+                              << "running" << StoreTestAccess::syncRunning(store()) << "last run" << StoreTestAccess::waitsForLastRun(store()) << "held"
+                              << service().heldRequests().size() << "error" << store().lastError().value_or(QString());
         if (!service().heldRequests().isEmpty() || StoreTestAccess::syncRunning(store()))
             continue;
         if (store().pendingConflict() || !StoreTestAccess::queue(store()).isEmpty() || m_answering > 0)
@@ -593,6 +613,8 @@ void SimWorld::noteRequest()
 {
     const QList<RecordedRequest> &requests = service().requests();
     const RecordedRequest &request = requests.constLast();
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  request" << request.path << request.body.left(160);
     if (m_signedOut.contains(request.bearer()))
         violation(u"a request of an account after its sign-out: %1"_s.arg(request.path));
     if (m_conflictTags.isEmpty() || m_answering > 0 || request.path != u"api/store" ||
@@ -663,6 +685,20 @@ QStringList SimWorld::shownTags() const
     return tags;
 }
 
+bool SimWorld::showsAsService(const QString &tag) const
+{
+    const std::optional<Item> shown = shownTagged(tag);
+    const std::optional<QJsonObject> onService = serviceTagged(tag, true);
+    if (!shown || !onService)
+        return !shown && !onService;
+    const QList<PendingOp> &queue = StoreTestAccess::queue(*m_fixture.store);
+    const bool queued =
+        std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) { return op.itemId() == shown->id(); });
+    return !queued && onService->value(u"title"_s).toString() == shown->title &&
+        (onService->value(u"status"_s).toString() == u"done") == shown->isDone() &&
+        onService->value(u"flagged"_s).toBool() == shown->flagged;
+}
+
 void SimWorld::absorb(const QString &tag)
 {
     if (!m_fixture.store || !m_wishes.contains(tag))
@@ -676,7 +712,10 @@ void SimWorld::absorb(const QString &tag)
         wish.done = shown->isDone();
         wish.flagged = shown->flagged;
     }
-    m_contested.remove(tag);
+    // A change made elsewhere that the screen does not show yet (a reload
+    // failed, or none has run since) is still to be seen, and answered.
+    if (showsAsService(tag))
+        m_contested.remove(tag);
 }
 
 void SimWorld::violation(const QString &text)

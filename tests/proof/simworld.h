@@ -76,6 +76,9 @@ private:
     std::optional<Item> shownTagged(const QString &tag) const;
     std::optional<QJsonObject> serviceTagged(const QString &tag, bool live) const;
     QStringList shownTags() const;
+    // Whether the screen shows the item as the service has it, with nothing
+    // of it still owed: a change made elsewhere that it shows was seen.
+    bool showsAsService(const QString &tag) const;
     // What the screen shows of an item becomes what the user last saw of it.
     void absorb(const QString &tag);
     void violation(const QString &text);

@@ -29,6 +29,8 @@ qint64 fromEnvironment(const char *name, qint64 fallback)
 // Seeds that found an order that lost the user's choice: kept as rows of their own.
 const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {8, "seed 8: a sync replayed the edits a pending conflict was about"},
+    {56, "seed 56: an add that lost its answer was sent again once a reload had taken its item"},
+    {289, "seed 289: an add that lost its answer was sent again once a reload had taken its item"},
 };
 
 } // namespace

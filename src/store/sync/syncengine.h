@@ -122,6 +122,11 @@ public:
     // made) and the copy becomes the baseline; one it did not apply loses its
     // mark, and a queued one is sent again. Throws what the load threw.
     QCoro::Task<> settleInFlightEdits(StillWanted wanted);
+    // A copy about to become the baseline may hold the items of adds whose
+    // answer was lost: those adds are settled by it now. Taken in as items
+    // of the baseline, they would pass for items that were there before the
+    // adds went out, and the adds would be sent again.
+    void claimItemsOfUnansweredAdds(const Document &loaded);
     // The service's item that a queued add sent at `sentAt` made, among those
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
