@@ -240,8 +240,10 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
                           << item->flagged;
     // The user edits what the screen shows: a change made elsewhere that it
     // shows already was seen, and the user's edit comes after it.
+    // All of it: the fields the user leaves alone now stand as shown.
+    m_wishes[tag];
     if (m_contested.contains(tag) && showsAsService(tag))
-        m_contested.remove(tag);
+        absorb(tag);
     Wish &wish = m_wishes[tag];
     switch (kind) {
     case SimStep::Edit::Rename:
@@ -333,8 +335,9 @@ void SimWorld::elsewhere(int pick, int variant)
     const QString tag = item.value(u"source"_s).toString();
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  elsewhere on" << tag << item.value(u"id"_s).toString();
-    if (m_wishes.contains(tag))
-        m_contested.insert(tag);
+    // Also of an item the user never touched: an edit of it made before
+    // the screen shows this change comes after a copy without it.
+    m_contested.insert(tag);
 }
 
 void SimWorld::release(int pick, int outcome)
@@ -349,10 +352,12 @@ void SimWorld::release(int pick, int outcome)
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  releasing" << request.procedure() << tag << request.body;
     // What a signed-out account left behind lands like a change made elsewhere.
-    if (m_signedOut.contains(request.bearer()) && m_wishes.contains(tag))
+    if (m_signedOut.contains(request.bearer()) && !tag.isEmpty())
         m_contested.insert(tag);
-    // A refused edit is rolled back before the user's eyes.
-    if (how == StandInService::Release::Refuse && !tag.isEmpty())
+    // An edit sent on its own that the service refuses or fails is rolled
+    // back before the user's eyes, with the error said; a queued one that
+    // fails stays queued and shown.
+    if ((how == StandInService::Release::Refuse || how == StandInService::Release::Fail) && !tag.isEmpty())
         m_absorbAfterStep.insert(tag);
     let(index, how);
 }
@@ -648,6 +653,13 @@ QString SimWorld::tagOfId(const QString &id) const
             if (item.id() == id)
                 return tagOfItem(item);
         }
+        // An item the service has not made yet, deleted from the screen:
+        // only its queued add knows it.
+        for (const PendingOp &op : StoreTestAccess::queue(*m_fixture.store)) {
+            const auto *added = std::get_if<PendingOp::Add>(&op.value);
+            if (added && added->localID == id)
+                return added->source.value_or(QString());
+        }
     }
     return {};
 }
@@ -712,6 +724,9 @@ void SimWorld::absorb(const QString &tag)
         wish.done = shown->isDone();
         wish.flagged = shown->flagged;
     }
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  absorbed" << tag << "there" << *wish.exists << "flagged" << wish.flagged.value_or(false)
+                          << "done" << wish.done.value_or(false) << "seen" << showsAsService(tag);
     // A change made elsewhere that the screen does not show yet (a reload
     // failed, or none has run since) is still to be seen, and answered.
     if (showsAsService(tag))

@@ -39,6 +39,9 @@ public:
     virtual const std::optional<Document> &baseline() const = 0;
     // The list as the screens show it.
     virtual const Document &shownList() const = 0;
+    // A queued edit left the queue without the service taking it (refused,
+    // or set aside): the list shows it no more, and the replay goes on.
+    virtual void showWithoutDroppedEdit() = 0;
     // The service refused an edit for the account's limit; its own words.
     virtual void showLimit(const QString &message) = 0;
     // A one-line text that clears itself.
