@@ -81,14 +81,6 @@ enum class Scenario {
     RefusedEditBeforeAnyCopy,
 };
 
-int liveItemsTitled(StandInService &service, const QString &title)
-{
-    const QList<QJsonObject> &items = service.list().items();
-    return int(std::count_if(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
-        return item.value(u"title"_s) == title && !item.contains(u"deleted_at"_s);
-    }));
-}
-
 // Starts a task and leaves it running; the test waits on `done` later.
 template<typename T>
 std::unique_ptr<Finished<T>> start(QCoro::Task<T> task)

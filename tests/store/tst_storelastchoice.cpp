@@ -208,12 +208,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return adding->done; }));
         service().release(0, StandInService::Release::Serve);
         QVERIFY(QTest::qWaitFor([&] { return renaming->done; }));
-        const auto live = [&] {
-            const QList<QJsonObject> &items = service().list().items();
-            return std::count_if(items.cbegin(), items.cend(), [](const QJsonObject &item) {
-                return item.value(u"title"_s).toString() == u"Water plants" && !item.contains(u"deleted_at"_s);
-            });
-        };
+        const auto live = [&] { return liveItemsTitled(service(), u"Water plants"_s); };
         const auto shownCount = [&] {
             const ItemList &items = store->document().items;
             return std::count_if(items.cbegin(), items.cend(),
