@@ -180,7 +180,9 @@ void SimWorld::step(const SimStep &step)
         if (!deleted)
             return;
         const QString id = deleted->id;
-        const QString tag = tagOfId(id);
+        // An item deleted before the service made it may have taken the
+        // service's id since: it is known by the id it was deleted under.
+        const QString tag = m_deletedTags.value(id, tagOfId(id));
         const SyncEngine &engine = StoreTestAccess::sync(store());
         const bool queuedUnsent = std::any_of(engine.queue().cbegin(), engine.queue().cend(), [&](const PendingOp &op) {
             const auto *del = std::get_if<PendingOp::Delete>(&op.value);
@@ -272,6 +274,7 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
             m_window->deleteWithUndo(*item);
         wish.exists = false;
         m_lenient.remove(tag);
+        m_deletedTags.insert(item->id(), tag);
         break;
     case SimStep::Edit::Add:
     case SimStep::Edit::AddSameTitle:

@@ -94,6 +94,8 @@ private:
     // Items whose existence is not held to the model: an Undo whose fate the user sees.
     QSet<QString> m_lenient;
     QSet<QString> m_absorbAfterStep;
+    // The item each delete was made on, by the id it had then.
+    QHash<QString, QString> m_deletedTags;
     QString m_lastEdited;
     int m_made = 0;
     bool m_networkDown = false;
