@@ -205,6 +205,7 @@ void Store::takeBaseline(const APIClient::LoadResult &result)
 
 void Store::adopt(const APIClient::LoadResult &result)
 {
+    m_sync.claimItemsOfUnansweredAdds(result.document);
     takeBaseline(result);
     m_sync.takeCopyAt(result.version);
     // Edits queued meanwhile, or still on their way, are not in the copy:

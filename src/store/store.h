@@ -358,6 +358,7 @@ private:
     void takeBaseline(const APIClient::LoadResult &result);
     // The sync engine's host
     void queueChanged() override;
+    void showWithoutDroppedEdit() override { showRebuilt(); }
     const std::optional<Document> &baseline() const override { return m_baseline; }
     const Document &shownList() const override { return m_document; }
     void showLimit(const QString &message) override { setLimitMessage(message); }

@@ -94,6 +94,7 @@ QCoro::Task<> Store::reload()
 
 void Store::rebase(const APIClient::LoadResult &result)
 {
+    m_sync.claimItemsOfUnansweredAdds(result.document);
     takeBaseline(result);
     m_sync.takeCopyAt(result.version);
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);

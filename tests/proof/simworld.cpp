@@ -180,7 +180,9 @@ void SimWorld::step(const SimStep &step)
         if (!deleted)
             return;
         const QString id = deleted->id;
-        const QString tag = tagOfId(id);
+        // An item deleted before the service made it may have taken the
+        // service's id since: it is known by the id it was deleted under.
+        const QString tag = m_deletedTags.value(id, tagOfId(id));
         const SyncEngine &engine = StoreTestAccess::sync(store());
         const bool queuedUnsent = std::any_of(engine.queue().cbegin(), engine.queue().cend(), [&](const PendingOp &op) {
             const auto *del = std::get_if<PendingOp::Delete>(&op.value);
@@ -240,15 +242,10 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
                           << item->flagged;
     // The user edits what the screen shows: a change made elsewhere that it
     // shows already was seen, and the user's edit comes after it.
-    if (m_contested.contains(tag)) {
-        const std::optional<QJsonObject> onService = serviceTagged(tag, true);
-        const bool queued = std::any_of(StoreTestAccess::queue(store()).cbegin(), StoreTestAccess::queue(store()).cend(),
-                                        [&](const PendingOp &op) { return op.itemId() == item->id(); });
-        if (onService && !queued && onService->value(u"title"_s).toString() == item->title &&
-            (onService->value(u"status"_s).toString() == u"done") == item->isDone() &&
-            onService->value(u"flagged"_s).toBool() == item->flagged)
-            m_contested.remove(tag);
-    }
+    // All of it: the fields the user leaves alone now stand as shown.
+    m_wishes[tag];
+    if (m_contested.contains(tag) && showsAsService(tag))
+        absorb(tag);
     Wish &wish = m_wishes[tag];
     switch (kind) {
     case SimStep::Edit::Rename:
@@ -277,6 +274,7 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
             m_window->deleteWithUndo(*item);
         wish.exists = false;
         m_lenient.remove(tag);
+        m_deletedTags.insert(item->id(), tag);
         break;
     case SimStep::Edit::Add:
     case SimStep::Edit::AddSameTitle:
@@ -293,9 +291,24 @@ void SimWorld::elsewhere(int pick, int variant)
         list.bump();
         return;
     }
+    // An item made by an add whose answer this device has not had is left
+    // alone: the service gives nothing to know an add by but its fields, so
+    // once another device changed them the add looks unserved and goes again.
+    QSet<QString> unanswered;
+    if (m_fixture.store) {
+        const SyncEngine &engine = StoreTestAccess::sync(store());
+        const auto note = [&](const PendingOp &op) {
+            if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+                unanswered.insert(added->source.value_or(QString()));
+        };
+        for (const PendingOp &op : engine.queue())
+            note(op);
+        for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
+            note(it.key());
+    }
     QList<QJsonObject *> live;
     for (QJsonObject &item : list.items()) {
-        if (isLive(item))
+        if (isLive(item) && !unanswered.contains(item.value(u"source"_s).toString()))
             live.append(&item);
     }
     if (live.isEmpty())
@@ -323,8 +336,11 @@ void SimWorld::elsewhere(int pick, int variant)
     }
     list.bump();
     const QString tag = item.value(u"source"_s).toString();
-    if (m_wishes.contains(tag))
-        m_contested.insert(tag);
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  elsewhere on" << tag << item.value(u"id"_s).toString();
+    // Also of an item the user never touched: an edit of it made before
+    // the screen shows this change comes after a copy without it.
+    m_contested.insert(tag);
 }
 
 void SimWorld::release(int pick, int outcome)
@@ -339,10 +355,12 @@ void SimWorld::release(int pick, int outcome)
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  releasing" << request.procedure() << tag << request.body;
     // What a signed-out account left behind lands like a change made elsewhere.
-    if (m_signedOut.contains(request.bearer()) && m_wishes.contains(tag))
+    if (m_signedOut.contains(request.bearer()) && !tag.isEmpty())
         m_contested.insert(tag);
-    // A refused edit is rolled back before the user's eyes.
-    if (how == StandInService::Release::Refuse && !tag.isEmpty())
+    // An edit sent on its own that the service refuses or fails is rolled
+    // back before the user's eyes, with the error said; a queued one that
+    // fails stays queued and shown.
+    if ((how == StandInService::Release::Refuse || how == StandInService::Release::Fail) && !tag.isEmpty())
         m_absorbAfterStep.insert(tag);
     let(index, how);
 }
@@ -457,8 +475,13 @@ void SimWorld::bringToRest()
             let(0, StandInService::Release::Serve);
             settle();
         }
-        // Past any wait for what a killed run left on its way.
+        // Past any wait for what a killed run left on its way. The store
+        // waits for it on a timer, in real time: the client gives a request
+        // up after its time-out whatever the clock says.
         m_fixture.clock.advance(600);
+        if (!QTest::qWaitFor([this] { return !StoreTestAccess::waitsForLastRun(store()); }, int(patience.count())))
+            violation(u"the wait for a killed run's requests never ended"_s);
+        settle();
         if (store().pendingConflict()) {
             answerConflict(m_random.below(2));
             settle();
@@ -466,6 +489,11 @@ void SimWorld::bringToRest()
         }
         await(store().sync(), u"a sync"_s);
         settle();
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+            qInfo().noquote() << "  at rest? round" << round << "queue" << StoreTestAccess::queue(store()).size()
+                              << "offline" << store().isOffline() << "conflict" << store().pendingConflict().has_value()
+                              << "running" << StoreTestAccess::syncRunning(store()) << "last run" << StoreTestAccess::waitsForLastRun(store()) << "held"
+                              << service().heldRequests().size() << "error" << store().lastError().value_or(QString());
         if (!service().heldRequests().isEmpty() || StoreTestAccess::syncRunning(store()))
             continue;
         if (store().pendingConflict() || !StoreTestAccess::queue(store()).isEmpty() || m_answering > 0)
@@ -593,6 +621,8 @@ void SimWorld::noteRequest()
 {
     const QList<RecordedRequest> &requests = service().requests();
     const RecordedRequest &request = requests.constLast();
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  request" << request.path << request.body.left(160);
     if (m_signedOut.contains(request.bearer()))
         violation(u"a request of an account after its sign-out: %1"_s.arg(request.path));
     if (m_conflictTags.isEmpty() || m_answering > 0 || request.path != u"api/store" ||
@@ -625,6 +655,13 @@ QString SimWorld::tagOfId(const QString &id) const
         for (const Item &item : m_fixture.store->document().items) {
             if (item.id() == id)
                 return tagOfItem(item);
+        }
+        // An item the service has not made yet, deleted from the screen:
+        // only its queued add knows it.
+        for (const PendingOp &op : StoreTestAccess::queue(*m_fixture.store)) {
+            const auto *added = std::get_if<PendingOp::Add>(&op.value);
+            if (added && added->localID == id)
+                return added->source.value_or(QString());
         }
     }
     return {};
@@ -663,6 +700,20 @@ QStringList SimWorld::shownTags() const
     return tags;
 }
 
+bool SimWorld::showsAsService(const QString &tag) const
+{
+    const std::optional<Item> shown = shownTagged(tag);
+    const std::optional<QJsonObject> onService = serviceTagged(tag, true);
+    if (!shown || !onService)
+        return !shown && !onService;
+    const QList<PendingOp> &queue = StoreTestAccess::queue(*m_fixture.store);
+    const bool queued =
+        std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) { return op.itemId() == shown->id(); });
+    return !queued && onService->value(u"title"_s).toString() == shown->title &&
+        (onService->value(u"status"_s).toString() == u"done") == shown->isDone() &&
+        onService->value(u"flagged"_s).toBool() == shown->flagged;
+}
+
 void SimWorld::absorb(const QString &tag)
 {
     if (!m_fixture.store || !m_wishes.contains(tag))
@@ -676,7 +727,13 @@ void SimWorld::absorb(const QString &tag)
         wish.done = shown->isDone();
         wish.flagged = shown->flagged;
     }
-    m_contested.remove(tag);
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  absorbed" << tag << "there" << *wish.exists << "flagged" << wish.flagged.value_or(false)
+                          << "done" << wish.done.value_or(false) << "seen" << showsAsService(tag);
+    // A change made elsewhere that the screen does not show yet (a reload
+    // failed, or none has run since) is still to be seen, and answered.
+    if (showsAsService(tag))
+        m_contested.remove(tag);
 }
 
 void SimWorld::violation(const QString &text)

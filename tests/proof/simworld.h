@@ -76,6 +76,9 @@ private:
     std::optional<Item> shownTagged(const QString &tag) const;
     std::optional<QJsonObject> serviceTagged(const QString &tag, bool live) const;
     QStringList shownTags() const;
+    // Whether the screen shows the item as the service has it, with nothing
+    // of it still owed: a change made elsewhere that it shows was seen.
+    bool showsAsService(const QString &tag) const;
     // What the screen shows of an item becomes what the user last saw of it.
     void absorb(const QString &tag);
     void violation(const QString &text);
@@ -91,6 +94,8 @@ private:
     // Items whose existence is not held to the model: an Undo whose fate the user sees.
     QSet<QString> m_lenient;
     QSet<QString> m_absorbAfterStep;
+    // The item each delete was made on, by the id it had then.
+    QHash<QString, QString> m_deletedTags;
     QString m_lastEdited;
     int m_made = 0;
     bool m_networkDown = false;

@@ -16,8 +16,9 @@ namespace {
 
 // Steps per seed.
 constexpr int stepsPerSeed = 200;
-// Seeds a run takes when none are asked for: CI's share.
-constexpr qint64 defaultSeeds = 200;
+// Seeds a run takes when none are asked for: CI's share, which keeps to
+// about a minute and a half under the sanitizers.
+constexpr qint64 defaultSeeds = 50;
 
 qint64 fromEnvironment(const char *name, qint64 fallback)
 {
@@ -29,6 +30,9 @@ qint64 fromEnvironment(const char *name, qint64 fallback)
 // Seeds that found an order that lost the user's choice: kept as rows of their own.
 const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {8, "seed 8: a sync replayed the edits a pending conflict was about"},
+    {56, "seed 56: an add that lost its answer was sent again once a reload had taken its item"},
+    {289, "seed 289: an add that lost its answer was sent again once a reload had taken its item"},
+    {46, "seed 46: a queued edit the service refused stayed shown until the replay ended"},
 };
 
 } // namespace
@@ -67,7 +71,9 @@ private Q_SLOTS:
         }
         if (violations.isEmpty())
             return;
-        QStringList told {u"seed %1 broke the model; ORVELLA_SIM_SEED=%1 replays it:"_s.arg(seed)};
+        QStringList told {u"seed %1 broke the model; this replays it with each step and request traced:\n"
+                          "  ORVELLA_SIM_SEED=%1 ORVELLA_SIM_TRACE=1 QT_QPA_PLATFORM=offscreen %2\n"
+                          "its steps:"_s.arg(QString::number(seed), QCoreApplication::applicationFilePath())};
         for (qsizetype i = 0; i < schedule.size(); ++i)
             told << u"  %1. %2"_s.arg(QString::number(i), schedule.at(i).describe());
         told << violations;

@@ -6,6 +6,7 @@
 #include "storefixture.h"
 #include "taskrunner.h"
 
+#include <QJsonObject>
 #include <QStringList>
 
 #include <algorithm>
@@ -64,6 +65,16 @@ inline Store &syncedStore(StoreFixture &fixture,
         qFatal("the store did not take the service's list");
     fixture.service->clearRequests();
     return store;
+}
+
+// How many items of this title the service holds, not counting deleted ones.
+inline int liveItemsTitled(StandInService &service, const QString &title)
+{
+    const QList<QJsonObject> &items = service.list().items();
+    return int(std::count_if(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
+        return item.value(QStringLiteral("title")).toString() == title &&
+            !item.contains(QStringLiteral("deleted_at"));
+    }));
 }
 
 inline std::optional<Item> shownItem(const Store &store, const QString &id)

@@ -81,14 +81,6 @@ enum class Scenario {
     RefusedEditBeforeAnyCopy,
 };
 
-int liveItemsTitled(StandInService &service, const QString &title)
-{
-    const QList<QJsonObject> &items = service.list().items();
-    return int(std::count_if(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
-        return item.value(u"title"_s) == title && !item.contains(u"deleted_at"_s);
-    }));
-}
-
 // Starts a task and leaves it running; the test waits on `done` later.
 template<typename T>
 std::unique_ptr<Finished<T>> start(QCoro::Task<T> task)
@@ -485,6 +477,54 @@ private Q_SLOTS:
             << Scenario::EditBehindAnUnreadableHead;
         QTest::newRow("an edit refused before any copy, then a restart")
             << Scenario::RefusedEditBeforeAnyCopy;
+    }
+
+    // Edits queued by a run before this one sit in a file another program
+    // held at start; meanwhile this run took the service's copy, which holds
+    // a change made on another device. Once the file is read, those edits
+    // are still compared with the copy they were made on: the change made
+    // elsewhere raises the conflict, and the user's answer decides.
+    void aQueueReadLateKeepsTheCopyItWasMadeOn_data()
+    {
+        QTest::addColumn<bool>("keepMine");
+        QTest::newRow("keep mine") << true;
+        QTest::newRow("keep online") << false;
+    }
+    void aQueueReadLateKeepsTheCopyItWasMadeOn()
+    {
+        QFETCH(bool, keepMine);
+        {
+            Store &first = syncedStore(m_fixture);
+            goOffline(first);
+            QVERIFY(finish(rename(first, *shownItem(first, u"i-1"_s), u"Buy oat milk"_s)).value.value());
+            m_fixture.store.reset();
+        }
+        renameElsewhere(u"i-1"_s, u"Buy milk and eggs"_s);
+        FileHolder holder(m_fixture.disk().filePath());
+        QVERIFY(holder.holding());
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy milk and eggs"_s);
+        QCOMPARE(store.queuedEdits(), 0);
+
+        holder.release();
+        // The next save reaches the file and takes the edits it held.
+        goOffline(store);
+        finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        QCOMPARE(store.queuedEdits(), 2);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk"_s);
+
+        StoreTestAccess::setOffline(store, false);
+        finish(store.sync());
+        QCOMPARE(store.pendingConflict(), std::optional(Store::SyncConflict {2}));
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Buy milk and eggs"_s);
+
+        finish(keepMine ? store.resolveConflictKeepingMine() : store.resolveConflictKeepingOnline());
+        const QString kept = keepMine ? u"Buy oat milk"_s : u"Buy milk and eggs"_s;
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), kept);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, kept);
     }
 
     // A refusal's words are read from its whole body, however long, and only

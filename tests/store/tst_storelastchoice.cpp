@@ -183,6 +183,53 @@ private Q_SLOTS:
         }));
     }
 
+    // An add reaches the service but its answer is lost; the reload after
+    // another item's edit takes the copy that holds the new item before any
+    // sync looked for what the add did. That copy settles the add: the list
+    // shows the item once, and neither a sync nor a restart sends it again.
+    void anAddWhoseAnswerWasLostIsSettledByTheNextCopy_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("then a sync") << false;
+        QTest::newRow("then a kill and a restart") << true;
+    }
+    void anAddWhoseAnswerWasLostIsSettledByTheNextCopy()
+    {
+        QFETCH(bool, killed);
+        Store *store = &syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+        auto renaming = begin(edit(*store, Edit::Rename, 1));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto adding = begin(store->add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                       LocalID::make()));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 2; }));
+        service().release(1, StandInService::Release::DropServed);
+        QVERIFY(QTest::qWaitFor([&] { return adding->done; }));
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return renaming->done; }));
+        const auto live = [&] { return liveItemsTitled(service(), u"Water plants"_s); };
+        const auto shownCount = [&] {
+            const ItemList &items = store->document().items;
+            return std::count_if(items.cbegin(), items.cend(),
+                                 [](const Item &item) { return item.title == u"Water plants"; });
+        };
+        QCOMPARE(live(), 1);
+        QCOMPARE(shownCount(), 1);
+        if (killed) {
+            m_fixture.store.reset();
+            m_fixture.clock.advance(600);
+            store = &m_fixture.makeStore();
+            QCOMPARE(shownCount(), 1);
+        }
+        StoreTestAccess::setOffline(*store, false);
+        finish(store->sync());
+        QCOMPARE(store->queuedEdits(), 0);
+        QCOMPARE(live(), 1);
+        QCOMPARE(shownCount(), 1);
+        QCOMPARE(onService(Edit::Rename), u"Title 1"_s);
+    }
+
     // A start after a kill that left an edit unanswered: the sync it begins
     // with ends at once, the store takes a sign-in meanwhile, and the edit
     // is settled once its wait is over.

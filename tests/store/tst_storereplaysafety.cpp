@@ -26,14 +26,6 @@ StandInScript appliedThenCut()
     return script;
 }
 
-int itemsTitled(StandInService &service, const QString &title)
-{
-    const QList<QJsonObject> &items = service.list().items();
-    return int(std::count_if(items.cbegin(), items.cend(), [&](const QJsonObject &item) {
-        return item.value(u"title"_s) == title && !item.contains(u"deleted_at"_s);
-    }));
-}
-
 int callsOf(const StandInService &service, const QString &procedure)
 {
     return int(calls(service).count(procedure));
@@ -100,7 +92,7 @@ private Q_SLOTS:
         Store &again = restart();
         finish(again.sync());
         QCOMPARE(sentBefore + callsOf(service(), u"addItem"_s), adds);
-        QCOMPARE(itemsTitled(service(), u"Renew passport"_s), 1);
+        QCOMPARE(liveItemsTitled(service(), u"Renew passport"_s), 1);
         QCOMPARE(again.pendingConflict(), std::nullopt);
         QCOMPARE(again.queuedEdits(), 0);
         QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
@@ -145,7 +137,7 @@ private Q_SLOTS:
         QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
         finish(again.sync());
         QCOMPARE(callsOf(service(), u"addItem"_s), 2 - madeBefore);
-        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 3);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 3);
         QCOMPARE(conflicts.count(), 0);
         QCOMPARE(again.queuedEdits(), 0);
         int shown = 0;
@@ -395,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(conflicts.count(), 0);
         QCOMPARE(again.queuedEdits(), 0);
         QCOMPARE(callsOf(service(), u"addItem"_s), 0);
-        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
         QCOMPARE(service().list().version(), before + 3);
         QVERIFY(shownItemTitled(again, u"Water plants"_s));
         QCOMPARE(shownItem(again, u"i-3"_s)->status, ItemStatus::Done);
@@ -447,8 +439,8 @@ private Q_SLOTS:
         finish(again.sync());
         QCOMPARE(conflicts.count(), 0);
         QCOMPARE(again.queuedEdits(), 0);
-        QCOMPARE(itemsTitled(service(), u"Renamed"_s), 1);
-        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 0);
+        QCOMPARE(liveItemsTitled(service(), u"Renamed"_s), 1);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
         QCOMPARE(service().list().item(shown->id())->value(u"note"_s), note);
         QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s), u"done"_s);
         QCOMPARE(shownItemTitled(again, u"Renamed"_s)->note, std::optional(note));
@@ -487,7 +479,7 @@ private Q_SLOTS:
                         added.get());
         QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }, patienceMs));
         QVERIFY(shownItemTitled(store, u"Call the plumber"_s));
-        QCOMPARE(itemsTitled(service(), u"Call the plumber"_s), madeThere ? 1 : 0);
+        QCOMPARE(liveItemsTitled(service(), u"Call the plumber"_s), madeThere ? 1 : 0);
         // What a kill at this moment leaves on disk.
         const OfflineSnapshot atTheKill = *m_fixture.disk().load();
         QVERIFY(QTest::qWaitFor([&] { return added->done; }, patienceMs));
@@ -501,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(conflicts.count(), 0);
         QCOMPARE(again.queuedEdits(), 0);
         QCOMPARE(callsOf(service(), u"addItem"_s), madeThere ? 0 : 1);
-        QCOMPARE(itemsTitled(service(), u"Call the plumber"_s), 1);
+        QCOMPARE(liveItemsTitled(service(), u"Call the plumber"_s), 1);
         const auto shown = shownItemTitled(again, u"Call the plumber"_s);
         QVERIFY(shown && !LocalID::isLocal(shown->id()));
         QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
@@ -561,7 +553,7 @@ private Q_SLOTS:
         finish(again.sync());
         QCOMPARE(conflicts.count(), 0);
         QCOMPARE(again.queuedEdits(), 0);
-        QCOMPARE(itemsTitled(service(), u"Water plants"_s), 1);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
         QCOMPARE(again.document().items.size(), 4);
     }
 

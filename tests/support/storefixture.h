@@ -49,6 +49,8 @@ public:
     static const QList<PendingOp> &queue(const Store &store) { return store.m_sync.queue(); }
     static const SyncEngine &sync(const Store &store) { return store.m_sync; }
     static bool syncRunning(Store &store) { return store.m_sync.runner().isRunning(); }
+    // Whether the store waits for requests a killed run left to be served or given up.
+    static bool waitsForLastRun(const Store &store) { return store.m_sync.m_lastRunWait.isActive(); }
     static qint64 syncedVersion(const Store &store) { return store.m_sync.syncedVersion(); }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
     static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }

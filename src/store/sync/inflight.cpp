@@ -123,6 +123,49 @@ std::optional<QString> SyncEngine::itemMadeBy(const PendingOp::Add &add, const Q
     return found->id();
 }
 
+void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded)
+{
+    QSet<QString> taken = m_madeHere;
+    if (const std::optional<Document> &baseline = m_host.baseline()) {
+        for (const Item &item : baseline->items)
+            taken.insert(item.id());
+    }
+    for (const PendingOp &op : m_appliedEdits) {
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+            taken.insert(added->localID);
+    }
+    // Queued adds oldest first, so two equal adds take the items in the
+    // order they were made; then those sent beside the queue. One whose
+    // request is still out is answered by it.
+    QList<PendingOp> adds;
+    for (const PendingOp &op : std::as_const(m_queue)) {
+        if (std::holds_alternative<PendingOp::Add>(op.value) && m_inFlight.contains(op) &&
+            !m_sending.contains(op) && !adds.contains(op))
+            adds.append(op);
+    }
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        if (std::holds_alternative<PendingOp::Add>(it.key().value) && !m_sending.contains(it.key()) &&
+            !adds.contains(it.key()))
+            adds.append(it.key());
+    }
+    QList<PendingOp> queue = m_queue;
+    bool claimed = false;
+    for (const PendingOp &op : std::as_const(adds)) {
+        const auto &added = std::get<PendingOp::Add>(op.value);
+        const std::optional<QString> serverID = itemMadeBy(added, m_inFlight.value(op), loaded, taken);
+        if (!serverID)
+            continue;
+        taken.insert(*serverID);
+        m_inFlight.remove(op);
+        queue.removeOne(op);
+        queue = remap(queue, added.localID, *serverID);
+        m_editLine.rename(added.localID, *serverID);
+        claimed = true;
+    }
+    if (claimed)
+        setQueue(std::move(queue));
+}
+
 bool SyncEngine::lastRunStillServed()
 {
     // A request is given up after the time-out; one a killed run left

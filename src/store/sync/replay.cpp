@@ -140,6 +140,7 @@ bool SyncEngine::afterReplayFailure(const PendingOp &op, const Failure &failure)
         m_host.showLimit(failure.serviceMessage());
         drop(op);
         m_host.persist();
+        m_host.showWithoutDroppedEdit();
         return true;
     }
     if (isTransient(failure)) {
@@ -157,11 +158,13 @@ bool SyncEngine::afterReplayFailure(const PendingOp &op, const Failure &failure)
         m_inFlight.remove(op);
         drop(op);
         m_host.persist();
+        m_host.showWithoutDroppedEdit();
         return true;
     }
     if (isRefused(failure)) {
         drop(op);
         m_host.persist();
+        m_host.showWithoutDroppedEdit();
         return true;
     }
     // An unreadable reply or a refused token: the head stays, and counts no strike.

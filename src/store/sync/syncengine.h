@@ -39,6 +39,9 @@ public:
     virtual const std::optional<Document> &baseline() const = 0;
     // The list as the screens show it.
     virtual const Document &shownList() const = 0;
+    // A queued edit left the queue without the service taking it (refused,
+    // or set aside): the list shows it no more, and the replay goes on.
+    virtual void showWithoutDroppedEdit() = 0;
     // The service refused an edit for the account's limit; its own words.
     virtual void showLimit(const QString &message) = 0;
     // A one-line text that clears itself.
@@ -122,6 +125,11 @@ public:
     // made) and the copy becomes the baseline; one it did not apply loses its
     // mark, and a queued one is sent again. Throws what the load threw.
     QCoro::Task<> settleInFlightEdits(StillWanted wanted);
+    // A copy about to become the baseline may hold the items of adds whose
+    // answer was lost: those adds are settled by it now. Taken in as items
+    // of the baseline, they would pass for items that were there before the
+    // adds went out, and the adds would be sent again.
+    void claimItemsOfUnansweredAdds(const Document &loaded);
     // The service's item that a queued add sent at `sentAt` made, among those
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
