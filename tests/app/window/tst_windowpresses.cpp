@@ -129,6 +129,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("doubleClick");
         QTest::newRow("Space, then Return") << false;
+        QTest::newRow("a double-click") << true;
     }
     void markAsDoneTicksOnlyTheTaskShown()
     {
@@ -158,6 +159,43 @@ private Q_SLOTS:
         QCOMPARE(store.document().items.size() - 1,
                  std::count_if(store.document().items.cbegin(), store.document().items.cend(),
                                [](const Item &item) { return !item.isDone(); }));
+    }
+
+    // A click on a review line takes the keyboard, so Space strikes that
+    // line; the strike and a retyped title outlast the new-task form opened
+    // over the review.
+    void aReviewKeepsItsChoicesUnderAnotherPane()
+    {
+        fixture.signedInStore();
+        fixture.offerUpdate(3, u"Helper"_s);
+        build();
+        ReviewPane *review = openReview();
+        QVERIFY(review);
+        QListView *lines = review->list();
+        const QModelIndex third = lines->model()->index(2, 0);
+        const QRect place = lines->visualRect(third);
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 4, place.center().y()));
+        QTRY_COMPARE(QApplication::focusWidget(), lines);
+        QTest::keyClick(lines, Qt::Key_Space);
+        const QString struck = review->rows()->rowAt(lines->currentIndex())->id;
+        QVERIFY(review->review().isStruck(struck));
+        SuggestionTitleEdit *title = firstTitleField(review);
+        QVERIFY(title);
+        tabInto(title);
+        title->selectAll();
+        QTest::keyClicks(title, u"Retyped"_s);
+        QTest::keyClick(title, Qt::Key_Tab);
+
+        // Ctrl+N covers the review with the form; Cancel takes it away.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        built->state().setDraftOpen(false);
+        review = openReview();
+        QVERIFY(review);
+        QVERIFY(review->review().isStruck(struck));
+        QCOMPARE(review->review().edit(review->rows()->rows().at(0).id), std::optional(u"Retyped"_s));
+        QTRY_VERIFY((title = firstTitleField(review)) && title->toPlainText() == u"Retyped");
+        QCOMPARE(storeCalls(u"resolveProposal"_s).size(), 0);
     }
 
     // Return in a line's title field finishes the title and gives the
