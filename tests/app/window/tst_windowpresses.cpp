@@ -3,6 +3,7 @@
 // whole update or another person, through the window the program builds.
 
 #include "toolbartesting.h"
+#include "userdoubleclick.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/sharedinboxpane.h"
@@ -144,7 +145,7 @@ private Q_SLOTS:
         auto *toggle = editor->findChild<QPushButton *>(u"toggleDone"_s);
         tabInto(toggle);
         if (doubleClick) {
-            QTest::mouseDClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+            doubleClickAsAUser(toggle, toggle->rect().center());
         } else {
             QTest::keyClick(toggle, Qt::Key_Space);
             QTRY_VERIFY(editor->item()->id() != first);

@@ -31,6 +31,7 @@
 #include "app/window/mainwindowstate.h"
 #include "mainwindowtesting.h"
 #include "shownmainwindow.h"
+#include "userdoubleclick.h"
 #include "x11testmain.h"
 
 #include <QAbstractItemView>
@@ -179,7 +180,7 @@ class TestWindowExplorer : public QObject
         steps << (twice ? u"double-click "_s : u"click "_s) + named(button);
         offer = offerOf(button, true);
         if (twice)
-            QTest::mouseDClick(button, Qt::LeftButton, {}, button->rect().center());
+            doubleClickAsAUser(button, button->rect().center());
         else
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         (void)looking;
@@ -210,7 +211,7 @@ class TestWindowExplorer : public QObject
                 QString::number(index.row()) + u" at "_s + QString::number(at.x()) + u","_s +
                 QString::number(at.y()) + u" of "_s + named(view);
         if (how == 0)
-            QTest::mouseDClick(port, Qt::LeftButton, {}, at);
+            doubleClickAsAUser(port, at);
         else if (how == 1) {
             QTest::mousePress(port, Qt::RightButton, {}, at);
             QTest::mouseRelease(port, Qt::RightButton, {}, at);
