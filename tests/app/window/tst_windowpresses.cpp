@@ -162,6 +162,23 @@ private Q_SLOTS:
                                [](const Item &item) { return !item.isDone(); }));
     }
 
+    // Letters typed on the list find a row; a space among them is part of
+    // what is typed, and ticks neither the row they came to nor another.
+    void aSpaceTypedAmongLettersTicksNothing()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        list()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(list()->hasFocus() && list()->currentIndex().isValid());
+        QTest::keyClicks(list(), u"Call Ana"_s);
+        QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), itemNamed(store, u"Call Ana"_s)->id());
+        QVERIFY(requestsSettled(fixture));
+        QCOMPARE(storeCalls(u"setItemStatus"_s).size(), 0);
+        QVERIFY(std::none_of(store.document().items.cbegin(), store.document().items.cend(),
+                             [](const Item &item) { return item.isDone(); }));
+    }
+
     // A click on a review line takes the keyboard, so Space strikes that
     // line; the strike and a retyped title outlast the new-task form opened
     // over the review.

@@ -253,6 +253,9 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
+        // Space on a task's row ticks it, as a click on its box does.
+        if (chosen.key == Qt::Key_Space && qobject_cast<ItemListView *>(target))
+            offer.words << u"Mark as done"_s << u"Mark as not done"_s;
         QTest::keyClick(target, chosen.key, chosen.modifiers);
         if (chosen.key == Qt::Key_Menu) {
             // A real keyboard's Menu key also asks for the context menu.
