@@ -58,6 +58,20 @@ int setting(const char *name, int fallback)
     return ok && value >= 0 ? value : fallback;
 }
 
+// Whether `typed` is still in `text`, its letters in order: typing after
+// the caret was moved back may have put others among them.
+bool stillThere(const QString &text, const QString &typed)
+{
+    qsizetype at = 0;
+    for (const QChar letter : typed) {
+        at = text.indexOf(letter, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 QJsonObject newItem(const QString &title)
 {
     return {{u"title"_s, title},         {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
@@ -253,6 +267,11 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
+        if (chosen.key == Qt::Key_Delete)
+            letGoOf(target);
+        // A command of a field's own menu (Cut, Delete, Undo) is the user's own edit.
+        if (auto *menu = qobject_cast<QMenu *>(target))
+            letGoOf(menu->parentWidget());
         // Space on a task's row ticks it, as a click on its box does.
         if (chosen.key == Qt::Key_Space && qobject_cast<ItemListView *>(target))
             offer.words << u"Mark as done"_s << u"Mark as not done"_s;
@@ -278,6 +297,9 @@ class TestWindowExplorer : public QObject
             return;
         offer = offerOf(target, false);
         const std::optional<Typed> kept = keeperOf(target, text);
+        // Typing over selected text (as a field selects all when Tab comes into it) replaces it.
+        if (hasSelection(target))
+            letGoOf(target);
         QTest::keyClicks(target, text);
         if (kept)
             typed << *kept;
@@ -310,6 +332,24 @@ class TestWindowExplorer : public QObject
                           row->id};
         }
         return std::nullopt;
+    }
+
+    // What was typed into `field` is the user's to remove: Delete, typing over a selection, its menu's commands.
+    void letGoOf(const QWidget *field)
+    {
+        if (field)
+            typed.removeIf([field](const Typed &entry) { return entry.field == field; });
+    }
+
+    static bool hasSelection(const QWidget *field)
+    {
+        if (const auto *line = qobject_cast<const QLineEdit *>(field))
+            return line->hasSelectedText();
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+            return plain->textCursor().hasSelection();
+        if (const auto *rich = qobject_cast<const QTextEdit *>(field))
+            return rich->textCursor().hasSelection();
+        return false;
     }
 
     static QString fieldText(const QWidget *field)
@@ -369,13 +409,13 @@ class TestWindowExplorer : public QObject
                 auto *editor = enclosing<ItemDetail>(entry.field);
                 if (!editor || !editor->isVisible() || !editor->item() || editor->item()->id() != entry.subject)
                     break;
-                if (!fieldText(entry.field).contains(entry.text))
+                if (!stillThere(fieldText(entry.field), entry.text))
                     faults << u"the editor dropped \""_s + entry.text + u"\" typed into "_s + named(entry.field);
                 break;
             }
             case Typed::Kind::Draft:
             case Typed::Kind::Note:
-                if (entry.field->isVisible() && !fieldText(entry.field).contains(entry.text))
+                if (entry.field->isVisible() && !stillThere(fieldText(entry.field), entry.text))
                     faults << u"\""_s + entry.text + u"\" typed into "_s + named(entry.field) + u" is gone"_s;
                 break;
             case Typed::Kind::Review:
@@ -385,8 +425,8 @@ class TestWindowExplorer : public QObject
                     // Typed into the field shown now, or handed to the review once the field went.
                     const std::optional<QString> kept = review->review().edit(entry.line);
                     const bool there = (entry.field && entry.field->isVisible() &&
-                                        fieldText(entry.field).contains(entry.text)) ||
-                        (kept && kept->contains(entry.text));
+                                        stillThere(fieldText(entry.field), entry.text)) ||
+                        (kept && stillThere(*kept, entry.text));
                     if (!there)
                         faults << u"the review dropped \""_s + entry.text + u"\" typed as the title of line "_s +
                                 entry.line;
