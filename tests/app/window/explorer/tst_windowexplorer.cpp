@@ -269,9 +269,7 @@ class TestWindowExplorer : public QObject
         offer = offerOf(target, false);
         if (chosen.key == Qt::Key_Delete)
             letGoOf(target);
-        // A command of a field's own menu (Cut, Delete, Undo) is the user's own edit.
-        if (auto *menu = qobject_cast<QMenu *>(target))
-            letGoOf(menu->parentWidget());
+        letGoOfMenuField(target);
         // Space on a task's row ticks it, as a click on its box does.
         if (chosen.key == Qt::Key_Space && qobject_cast<ItemListView *>(target))
             offer.words << u"Mark as done"_s << u"Mark as not done"_s;
@@ -300,6 +298,8 @@ class TestWindowExplorer : public QObject
         // Typing over selected text (as a field selects all when Tab comes into it) replaces it.
         if (hasSelection(target))
             letGoOf(target);
+        // Letters on a menu choose its commands by their underlined letters.
+        letGoOfMenuField(target);
         QTest::keyClicks(target, text);
         if (kept)
             typed << *kept;
@@ -341,6 +341,14 @@ class TestWindowExplorer : public QObject
             typed.removeIf([field](const Typed &entry) { return entry.field == field; });
     }
 
+    // A command of a field's own menu (Cut, Delete, Undo) is the user's own edit.
+    void letGoOfMenuField(const QWidget *target)
+    {
+        if (qobject_cast<const QMenu *>(target))
+            for (const QWidget *up = target->parentWidget(); up; up = up->parentWidget())
+                letGoOf(up);
+    }
+
     static bool hasSelection(const QWidget *field)
     {
         if (const auto *line = qobject_cast<const QLineEdit *>(field))
@@ -378,6 +386,14 @@ class TestWindowExplorer : public QObject
                 return !entry.field || answeringKey || step.contains(u"DraftPane"_s) ||
                     step.contains(u"Ctrl+N"_s);
             case Typed::Kind::Editor:
+                // Choosing another task on the list lets the editor's unsaved
+                // edits go, as the user knows it does; a reply that shows
+                // another task does not.
+                if (entry.field && step.contains(u"ItemListView"_s)) {
+                    auto *editor = enclosing<ItemDetail>(entry.field);
+                    if (!editor || !editor->item() || editor->item()->id() != entry.subject)
+                        return true;
+                }
                 if (!entry.field || answeringKey || step.contains(u"'revert'"_s, Qt::CaseInsensitive) ||
                     step.contains(u"Revert"_s))
                     return true;
