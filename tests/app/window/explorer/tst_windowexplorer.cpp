@@ -24,6 +24,8 @@
 #include "explorerwatch.h"
 #include "app/account/sharedinboxpane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/context/panerouter.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
@@ -168,6 +170,9 @@ class TestWindowExplorer : public QObject
         for (PeopleRowList *cards : built->findChildren<PeopleRowList *>())
             if (cards->isVisible() && cards->hasFocus() && cards->currentIndex().isValid())
                 now.cards << cards->rows().at(cards->currentIndex().row()).id;
+        for (BriefingCardList *briefing : built->findChildren<BriefingCardList *>())
+            if (briefing->isVisible() && briefing->hasFocus() && briefing->currentIndex().isValid())
+                now.items << briefing->cards()->card(briefing->currentIndex().row()).target;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *popover = qobject_cast<SendTaskPopover *>(top); popover && popover->isVisible())
                 if (auto *picker = popover->findChild<QComboBox *>(u"picker"_s))
@@ -219,6 +224,9 @@ class TestWindowExplorer : public QObject
             looking.items << *id;
         if (auto *cards = qobject_cast<PeopleRowList *>(view); cards && index.isValid())
             looking.cards << cards->rows().at(index.row()).id;
+        // A briefing's card answers for the task it names.
+        if (auto *briefing = qobject_cast<BriefingCardList *>(view); briefing && index.isValid())
+            looking.items << briefing->cards()->card(index.row()).target;
         offer = offerOf(view, true, index.row());
         const int how = int(random.bounded(10));
         steps << (how == 0 ? u"double-click"_s : how == 1 ? u"right-click"_s : u"click"_s) + u" row "_s +
