@@ -162,6 +162,29 @@ private Q_SLOTS:
                                [](const Item &item) { return !item.isDone(); }));
     }
 
+    // The question before a delete names the task shown when it was asked:
+    // a double-click on its "Delete" removes that task once, and the second
+    // click does nothing to the task the editor shows next.
+    void aDoubleClickOnDeleteRemovesOnlyTheTaskAsked()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString asked = itemNamed(store, u"Buy milk"_s)->id();
+        store.setSelection(asked);
+        ItemDetail *editor = nullptr;
+        QTRY_VERIFY((editor = column().itemDetail()) && editor->isVisible() && editor->item()->id() == asked);
+        auto *remove = editor->findChild<QPushButton *>(u"delete"_s);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = built->findChild<QPushButton *>(u"confirmDelete"_s)) && confirm->isVisible());
+        doubleClickAsAUser(confirm, confirm->rect().center());
+        QVERIFY(requestsSettled(fixture));
+        const QList<RecordedRequest> deletes = storeCalls(u"softDelete"_s);
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(deletes.first().args().at(1).toString(), asked);
+        QCOMPARE(store.document().items.size(), 2);
+    }
+
     // Letters typed on the list find a row; a space among them is part of
     // what is typed, and ticks neither the row they came to nor another.
     void aSpaceTypedAmongLettersTicksNothing()

@@ -176,7 +176,8 @@ inline QString judge(const RecordedRequest &request, const Looking &looking, con
             if (!deleted.contains(args.at(1).toString()) || !offers(QStringLiteral("undo")))
                 return QStringLiteral("restore of ") + args.at(1).toString() + QStringLiteral(" without its Undo") + where;
         } else if (procedure == QStringLiteral("addItem")) {
-            if (!offer.adder && !offers(QStringLiteral("add")))
+            // A chase card's Escalate adds the follow-up task.
+            if (!offer.adder && !offers(QStringLiteral("add")) && !offers(QStringLiteral("escalate")))
                 return QStringLiteral("addItem from a control that does not add") + where;
         } else if (procedure == QStringLiteral("resolveProposal")) {
             const QString reviewed = args.at(0).toObject().value(QStringLiteral("created_at")).toString();
