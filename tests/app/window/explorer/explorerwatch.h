@@ -110,7 +110,8 @@ inline QStringList rowActionNames(QAbstractItemView *view, int row)
     QStringList names;
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
     QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
-    QAccessibleInterface *cell = table ? table->cellAt(row, 0) : nullptr;
+    // A list read as a list (its rows' actions ours) has its rows as children.
+    QAccessibleInterface *cell = table ? table->cellAt(row, 0) : list ? list->child(row) : nullptr;
     if (QAccessibleActionInterface *actions = cell ? cell->actionInterface() : nullptr)
         names = actions->actionNames();
     // A card's buttons are painted: what it offers is its row's actions.
