@@ -168,9 +168,12 @@ inline QString judge(const RecordedRequest &request, const Looking &looking, con
             const QString id = args.at(procedure == QStringLiteral("softDelete") ? 1 : 0).toString();
             if (!looking.items.contains(id))
                 return procedure + QStringLiteral(" names ") + id + QStringLiteral(", which the user was not looking at");
-            const bool allowed = procedure == QStringLiteral("setItemStatus") ? offers(QStringLiteral("done"))
-                : procedure == QStringLiteral("softDelete")                    ? offers(QStringLiteral("delete"))
-                                                                : offer.editor || offers(QStringLiteral("flag"));
+            // A briefing card's Drop deletes its task, and its Chase gives the task a due date.
+            const bool allowed = procedure == QStringLiteral("setItemStatus")
+                ? offers(QStringLiteral("done"))
+                : procedure == QStringLiteral("softDelete")
+                ? offers(QStringLiteral("delete")) || offers(QStringLiteral("drop"))
+                : offer.editor || offers(QStringLiteral("flag")) || offers(QStringLiteral("chase"));
             if (!allowed)
                 return procedure + QStringLiteral(" on ") + id + QStringLiteral(" from a control that does not offer it") + where;
         } else if (procedure == QStringLiteral("restore")) {
