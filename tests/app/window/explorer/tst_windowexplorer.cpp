@@ -674,8 +674,10 @@ private Q_SLOTS:
         const int count = setting("ORVELLA_EXPLORE_STEPS", 300);
         const int one = setting("ORVELLA_EXPLORE_SEED", 0);
         // By default the seeds that found a press on another task, a review's
-        // typed titles dropped under another pane, a card answered by Space
-        // and a reader naming another row, before those were mended.
+        // typed titles dropped under another pane, a card answered by Space,
+        // a reader naming another row and (seed 6) a space typed among the
+        // list's type-ahead letters ticking the row they came to, before
+        // those were mended.
         const int first = one > 0 ? one : setting("ORVELLA_EXPLORE_FIRST_SEED", 6);
         const int seeds = one > 0 ? 1 : setting("ORVELLA_EXPLORE_SEEDS", 5);
         const bool keepGoing = setting("ORVELLA_EXPLORE_KEEP_GOING", 0) > 0;
