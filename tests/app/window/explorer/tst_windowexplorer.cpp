@@ -37,6 +37,8 @@
 #include "x11testmain.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -604,6 +606,11 @@ class TestWindowExplorer : public QObject
         deleted.clear();
         asked.clear();
         proposals = 0;
+        // What the seed before left behind that the window reads (Smart Add
+        // takes the clipboard; hover follows the pointer) would make a seed
+        // run differently after another than on its own.
+        QGuiApplication::clipboard()->clear();
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         if (!fixture.prepare(false))
             return u"the stand-in did not start"_s;
         StandInList &list = fixture.service->list();
