@@ -99,6 +99,27 @@ class TestWindowPresses : public QObject
             return nullptr;
         return review;
     }
+    // The window built, and its editor once it shows the task named `title`, chosen on the list.
+    ItemDetail *editorShowing(Store &store, const QString &title)
+    {
+        build();
+        const QString id = itemNamed(store, title)->id();
+        store.setSelection(id);
+        ItemDetail *editor = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            editor = column().itemDetail();
+            return editor && editor->isVisible() && editor->item() && editor->item()->id() == id;
+        });
+        return shown ? editor : nullptr;
+    }
+    // The review of an update of `lines` lines from the helper, in the window built for it.
+    ReviewPane *reviewOfAnUpdate(int lines)
+    {
+        fixture.signedInStore();
+        fixture.offerUpdate(lines, u"Helper"_s);
+        build();
+        return openReview();
+    }
     // The title field of the review's first add line.
     static SuggestionTitleEdit *firstTitleField(ReviewPane *review)
     {
@@ -137,11 +158,9 @@ private Q_SLOTS:
         QFETCH(bool, doubleClick);
         fixture.service->list().setHideDone(true);
         Store &store = fixture.signedInStore();
-        build();
-        const QString first = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(first);
-        ItemDetail *editor = nullptr;
-        QTRY_VERIFY((editor = column().itemDetail()) && editor->isVisible() && editor->item()->id() == first);
+        ItemDetail *editor = editorShowing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString first = editor->item()->id();
         auto *toggle = editor->findChild<QPushButton *>(u"toggleDone"_s);
         tabInto(toggle);
         if (doubleClick) {
@@ -168,11 +187,9 @@ private Q_SLOTS:
     void aDoubleClickOnDeleteRemovesOnlyTheTaskAsked()
     {
         Store &store = fixture.signedInStore();
-        build();
-        const QString asked = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(asked);
-        ItemDetail *editor = nullptr;
-        QTRY_VERIFY((editor = column().itemDetail()) && editor->isVisible() && editor->item()->id() == asked);
+        ItemDetail *editor = editorShowing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString asked = editor->item()->id();
         auto *remove = editor->findChild<QPushButton *>(u"delete"_s);
         QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
         QPushButton *confirm = nullptr;
@@ -207,10 +224,7 @@ private Q_SLOTS:
     // over the review.
     void aReviewKeepsItsChoicesUnderAnotherPane()
     {
-        fixture.signedInStore();
-        fixture.offerUpdate(3, u"Helper"_s);
-        build();
-        ReviewPane *review = openReview();
+        ReviewPane *review = reviewOfAnUpdate(3);
         QVERIFY(review);
         QListView *lines = review->list();
         const QModelIndex third = lines->model()->index(2, 0);
@@ -243,10 +257,7 @@ private Q_SLOTS:
     // keyboard back to its line; the update goes only from its button.
     void returnInATitleFieldAppliesNothing()
     {
-        fixture.signedInStore();
-        fixture.offerUpdate(2, u"Helper"_s);
-        build();
-        ReviewPane *review = openReview();
+        ReviewPane *review = reviewOfAnUpdate(2);
         QVERIFY(review);
         SuggestionTitleEdit *title = firstTitleField(review);
         QVERIFY(title);
