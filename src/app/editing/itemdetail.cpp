@@ -243,6 +243,10 @@ bool ItemDetail::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
+    // A double-click on "Mark as done" marks once: its second click would
+    // undo the first, or mark the task shown next once done ones are hidden.
+    if (watched == m_toggle && type == QEvent::MouseButtonDblClick)
+        return true;
     const QString shown = m_item ? m_item->id() : QString();
     // The second click of a double-click whose first showed another item.
     const bool second = m_lastPress.isValid() && m_lastPress.elapsed() < QApplication::doubleClickInterval();

@@ -97,11 +97,17 @@ void ItemDetail::confirmDelete()
     m_confirmation = box;
     // Only a press of "Delete" deletes: a dialog closed any other way (or
     // because another item is shown) keeps the item.
-    connect(remove, &QPushButton::clicked, this, [this] {
-        // The store's copy, not the edited values.
-        if (m_item && m_onDelete)
-            m_onDelete(*m_item);
-    });
+    // The task asked about, once: a double-click's second click, landing
+    // as the question goes, must not remove the task shown next.
+    const QString asked = m_item->id();
+    connect(
+        remove, &QPushButton::clicked, this,
+        [this, asked] {
+            // The store's copy, not the edited values.
+            if (m_item && m_item->id() == asked && m_onDelete)
+                m_onDelete(*m_item);
+        },
+        Qt::SingleShotConnection);
     // Kept: the keyboard goes back to the list, not to Delete, where the
     // next Space would ask again.
     connect(box, &QDialog::rejected, this, [this] { Q_EMIT focusGivenBack(); });

@@ -64,9 +64,14 @@ public:
     }
 
 protected:
+    // A line's title field takes the keyboard where the user puts it there
+    // (a click in the field, Tab). Moving along the lines, or a click on a
+    // line beside its field, keeps the keyboard on the line, so the next
+    // Space strikes that line rather than typing into its title.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
-        return trigger != CurrentChanged && QListView::edit(index, trigger, event);
+        const bool byPointer = event && event->isPointerEvent();
+        return trigger != CurrentChanged && !byPointer && QListView::edit(index, trigger, event);
     }
 
     // A list that flows down lays its rows out again only when its height

@@ -3,6 +3,7 @@
 // whole update or another person, through the window the program builds.
 
 #include "toolbartesting.h"
+#include "userdoubleclick.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/sharedinboxpane.h"
@@ -98,6 +99,27 @@ class TestWindowPresses : public QObject
             return nullptr;
         return review;
     }
+    // The window built, and its editor once it shows the task named `title`, chosen on the list.
+    ItemDetail *editorShowing(Store &store, const QString &title)
+    {
+        build();
+        const QString id = itemNamed(store, title)->id();
+        store.setSelection(id);
+        ItemDetail *editor = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            editor = column().itemDetail();
+            return editor && editor->isVisible() && editor->item() && editor->item()->id() == id;
+        });
+        return shown ? editor : nullptr;
+    }
+    // The review of an update of `lines` lines from the helper, in the window built for it.
+    ReviewPane *reviewOfAnUpdate(int lines)
+    {
+        fixture.signedInStore();
+        fixture.offerUpdate(lines, u"Helper"_s);
+        build();
+        return openReview();
+    }
     // The title field of the review's first add line.
     static SuggestionTitleEdit *firstTitleField(ReviewPane *review)
     {
@@ -129,21 +151,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("doubleClick");
         QTest::newRow("Space, then Return") << false;
+        QTest::newRow("a double-click") << true;
     }
     void markAsDoneTicksOnlyTheTaskShown()
     {
         QFETCH(bool, doubleClick);
         fixture.service->list().setHideDone(true);
         Store &store = fixture.signedInStore();
-        build();
-        const QString first = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(first);
-        ItemDetail *editor = nullptr;
-        QTRY_VERIFY((editor = column().itemDetail()) && editor->isVisible() && editor->item()->id() == first);
+        ItemDetail *editor = editorShowing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString first = editor->item()->id();
         auto *toggle = editor->findChild<QPushButton *>(u"toggleDone"_s);
         tabInto(toggle);
         if (doubleClick) {
-            QTest::mouseDClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+            doubleClickAsAUser(toggle, toggle->rect().center());
         } else {
             QTest::keyClick(toggle, Qt::Key_Space);
             QTRY_VERIFY(editor->item()->id() != first);
@@ -160,14 +181,83 @@ private Q_SLOTS:
                                [](const Item &item) { return !item.isDone(); }));
     }
 
+    // The question before a delete names the task shown when it was asked:
+    // a double-click on its "Delete" removes that task once, and the second
+    // click does nothing to the task the editor shows next.
+    void aDoubleClickOnDeleteRemovesOnlyTheTaskAsked()
+    {
+        Store &store = fixture.signedInStore();
+        ItemDetail *editor = editorShowing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString asked = editor->item()->id();
+        auto *remove = editor->findChild<QPushButton *>(u"delete"_s);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = built->findChild<QPushButton *>(u"confirmDelete"_s)) && confirm->isVisible());
+        doubleClickAsAUser(confirm, confirm->rect().center());
+        QVERIFY(requestsSettled(fixture));
+        const QList<RecordedRequest> deletes = storeCalls(u"softDelete"_s);
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(deletes.first().args().at(1).toString(), asked);
+        QCOMPARE(store.document().items.size(), 2);
+    }
+
+    // Letters typed on the list find a row; a space among them is part of
+    // what is typed, and ticks neither the row they came to nor another.
+    void aSpaceTypedAmongLettersTicksNothing()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        list()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(list()->hasFocus() && list()->currentIndex().isValid());
+        QTest::keyClicks(list(), u"Call Ana"_s);
+        QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), itemNamed(store, u"Call Ana"_s)->id());
+        QVERIFY(requestsSettled(fixture));
+        QCOMPARE(storeCalls(u"setItemStatus"_s).size(), 0);
+        QVERIFY(std::none_of(store.document().items.cbegin(), store.document().items.cend(),
+                             [](const Item &item) { return item.isDone(); }));
+    }
+
+    // A click on a review line takes the keyboard, so Space strikes that
+    // line; the strike and a retyped title outlast the new-task form opened
+    // over the review.
+    void aReviewKeepsItsChoicesUnderAnotherPane()
+    {
+        ReviewPane *review = reviewOfAnUpdate(3);
+        QVERIFY(review);
+        QListView *lines = review->list();
+        const QModelIndex third = lines->model()->index(2, 0);
+        const QRect place = lines->visualRect(third);
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 4, place.center().y()));
+        QTRY_COMPARE(QApplication::focusWidget(), lines);
+        QTest::keyClick(lines, Qt::Key_Space);
+        const QString struck = review->rows()->rowAt(lines->currentIndex())->id;
+        QVERIFY(review->review().isStruck(struck));
+        SuggestionTitleEdit *title = firstTitleField(review);
+        QVERIFY(title);
+        tabInto(title);
+        title->selectAll();
+        QTest::keyClicks(title, u"Retyped"_s);
+        QTest::keyClick(title, Qt::Key_Tab);
+
+        // Ctrl+N covers the review with the form; Cancel takes it away.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        built->state().setDraftOpen(false);
+        review = openReview();
+        QVERIFY(review);
+        QVERIFY(review->review().isStruck(struck));
+        QCOMPARE(review->review().edit(review->rows()->rows().at(0).id), std::optional(u"Retyped"_s));
+        QTRY_VERIFY((title = firstTitleField(review)) && title->toPlainText() == u"Retyped");
+        QCOMPARE(storeCalls(u"resolveProposal"_s).size(), 0);
+    }
+
     // Return in a line's title field finishes the title and gives the
     // keyboard back to its line; the update goes only from its button.
     void returnInATitleFieldAppliesNothing()
     {
-        fixture.signedInStore();
-        fixture.offerUpdate(2, u"Helper"_s);
-        build();
-        ReviewPane *review = openReview();
+        ReviewPane *review = reviewOfAnUpdate(2);
         QVERIFY(review);
         SuggestionTitleEdit *title = firstTitleField(review);
         QVERIFY(title);

@@ -20,6 +20,7 @@
 #include "platform/spawn.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -216,6 +217,18 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT editRequested();
             return true;
         }
+        // A space typed among the letters that find a row ("Book fl") is
+        // part of what the user types: the type-ahead takes it, and it
+        // ticks nothing, least of all the row the letters just came to.
+        const bool typingAhead = m_typingAhead.isValid() &&
+            m_typingAhead.elapsed() < QApplication::keyboardInputInterval();
+        const bool letter = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !key->text().at(0).isSpace() && (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+        if (letter || (typingAhead && key->key() == Qt::Key_Space)) {
+            m_typingAhead.start();
+            return QWidget::eventFilter(watched, event);
+        }
+        m_typingAhead.invalidate();
         // Space ticks the row, as a click on its box does.
         if (row && row->item && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             spawn(this, toggleAndSay(*row->item));

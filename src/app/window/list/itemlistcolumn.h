@@ -4,6 +4,7 @@
 #include "model/item.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -86,6 +87,8 @@ private:
     quint64 m_shownDocument = 0;
     QDate m_shownToday;
     QPointer<QWidget> m_confirmation;
+    // When a letter last went to the list's type-ahead.
+    QElapsedTimer m_typingAhead;
 };
 
 } // namespace orvella

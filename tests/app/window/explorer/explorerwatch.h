@@ -110,7 +110,8 @@ inline QStringList rowActionNames(QAbstractItemView *view, int row)
     QStringList names;
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
     QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
-    QAccessibleInterface *cell = table ? table->cellAt(row, 0) : nullptr;
+    // A list read as a list (its rows' actions ours) has its rows as children.
+    QAccessibleInterface *cell = table ? table->cellAt(row, 0) : list ? list->child(row) : nullptr;
     if (QAccessibleActionInterface *actions = cell ? cell->actionInterface() : nullptr)
         names = actions->actionNames();
     // A card's buttons are painted: what it offers is its row's actions.
@@ -167,16 +168,20 @@ inline QString judge(const RecordedRequest &request, const Looking &looking, con
             const QString id = args.at(procedure == QStringLiteral("softDelete") ? 1 : 0).toString();
             if (!looking.items.contains(id))
                 return procedure + QStringLiteral(" names ") + id + QStringLiteral(", which the user was not looking at");
-            const bool allowed = procedure == QStringLiteral("setItemStatus") ? offers(QStringLiteral("done"))
-                : procedure == QStringLiteral("softDelete")                    ? offers(QStringLiteral("delete"))
-                                                                : offer.editor || offers(QStringLiteral("flag"));
+            // A briefing card's Drop deletes its task, and its Chase gives the task a due date.
+            const bool allowed = procedure == QStringLiteral("setItemStatus")
+                ? offers(QStringLiteral("done"))
+                : procedure == QStringLiteral("softDelete")
+                ? offers(QStringLiteral("delete")) || offers(QStringLiteral("drop"))
+                : offer.editor || offers(QStringLiteral("flag")) || offers(QStringLiteral("chase"));
             if (!allowed)
                 return procedure + QStringLiteral(" on ") + id + QStringLiteral(" from a control that does not offer it") + where;
         } else if (procedure == QStringLiteral("restore")) {
             if (!deleted.contains(args.at(1).toString()) || !offers(QStringLiteral("undo")))
                 return QStringLiteral("restore of ") + args.at(1).toString() + QStringLiteral(" without its Undo") + where;
         } else if (procedure == QStringLiteral("addItem")) {
-            if (!offer.adder && !offers(QStringLiteral("add")))
+            // A chase card's Escalate adds the follow-up task.
+            if (!offer.adder && !offers(QStringLiteral("add")) && !offers(QStringLiteral("escalate")))
                 return QStringLiteral("addItem from a control that does not add") + where;
         } else if (procedure == QStringLiteral("resolveProposal")) {
             const QString reviewed = args.at(0).toObject().value(QStringLiteral("created_at")).toString();

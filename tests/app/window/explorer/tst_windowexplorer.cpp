@@ -24,6 +24,8 @@
 #include "explorerwatch.h"
 #include "app/account/sharedinboxpane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/context/panerouter.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
@@ -31,9 +33,12 @@
 #include "app/window/mainwindowstate.h"
 #include "mainwindowtesting.h"
 #include "shownmainwindow.h"
+#include "userdoubleclick.h"
 #include "x11testmain.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -55,6 +60,20 @@ int setting(const char *name, int fallback)
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value >= 0 ? value : fallback;
+}
+
+// Whether `typed` is still in `text`, its letters in order: typing after
+// the caret was moved back may have put others among them.
+bool stillThere(const QString &text, const QString &typed)
+{
+    qsizetype at = 0;
+    for (const QChar letter : typed) {
+        at = text.indexOf(letter, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
 }
 
 QJsonObject newItem(const QString &title)
@@ -153,6 +172,9 @@ class TestWindowExplorer : public QObject
         for (PeopleRowList *cards : built->findChildren<PeopleRowList *>())
             if (cards->isVisible() && cards->hasFocus() && cards->currentIndex().isValid())
                 now.cards << cards->rows().at(cards->currentIndex().row()).id;
+        for (BriefingCardList *briefing : built->findChildren<BriefingCardList *>())
+            if (briefing->isVisible() && briefing->hasFocus() && briefing->currentIndex().isValid())
+                now.items << briefing->cards()->card(briefing->currentIndex().row()).target;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *popover = qobject_cast<SendTaskPopover *>(top); popover && popover->isVisible())
                 if (auto *picker = popover->findChild<QComboBox *>(u"picker"_s))
@@ -179,7 +201,7 @@ class TestWindowExplorer : public QObject
         steps << (twice ? u"double-click "_s : u"click "_s) + named(button);
         offer = offerOf(button, true);
         if (twice)
-            QTest::mouseDClick(button, Qt::LeftButton, {}, button->rect().center());
+            doubleClickAsAUser(button, button->rect().center());
         else
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         (void)looking;
@@ -204,13 +226,16 @@ class TestWindowExplorer : public QObject
             looking.items << *id;
         if (auto *cards = qobject_cast<PeopleRowList *>(view); cards && index.isValid())
             looking.cards << cards->rows().at(index.row()).id;
+        // A briefing's card answers for the task it names.
+        if (auto *briefing = qobject_cast<BriefingCardList *>(view); briefing && index.isValid())
+            looking.items << briefing->cards()->card(index.row()).target;
         offer = offerOf(view, true, index.row());
         const int how = int(random.bounded(10));
         steps << (how == 0 ? u"double-click"_s : how == 1 ? u"right-click"_s : u"click"_s) + u" row "_s +
                 QString::number(index.row()) + u" at "_s + QString::number(at.x()) + u","_s +
                 QString::number(at.y()) + u" of "_s + named(view);
         if (how == 0)
-            QTest::mouseDClick(port, Qt::LeftButton, {}, at);
+            doubleClickAsAUser(port, at);
         else if (how == 1) {
             QTest::mousePress(port, Qt::RightButton, {}, at);
             QTest::mouseRelease(port, Qt::RightButton, {}, at);
@@ -252,6 +277,12 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
+        if (chosen.key == Qt::Key_Delete)
+            letGoOf(target);
+        letGoOfMenuField(target);
+        // Space on a task's row ticks it, as a click on its box does.
+        if (chosen.key == Qt::Key_Space && qobject_cast<ItemListView *>(target))
+            offer.words << u"Mark as done"_s << u"Mark as not done"_s;
         QTest::keyClick(target, chosen.key, chosen.modifiers);
         if (chosen.key == Qt::Key_Menu) {
             // A real keyboard's Menu key also asks for the context menu.
@@ -274,6 +305,11 @@ class TestWindowExplorer : public QObject
             return;
         offer = offerOf(target, false);
         const std::optional<Typed> kept = keeperOf(target, text);
+        // Typing over selected text (as a field selects all when Tab comes into it) replaces it.
+        if (hasSelection(target))
+            letGoOf(target);
+        // Letters on a menu choose its commands by their underlined letters.
+        letGoOfMenuField(target);
         QTest::keyClicks(target, text);
         if (kept)
             typed << *kept;
@@ -308,6 +344,32 @@ class TestWindowExplorer : public QObject
         return std::nullopt;
     }
 
+    // What was typed into `field` is the user's to remove: Delete, typing over a selection, its menu's commands.
+    void letGoOf(const QWidget *field)
+    {
+        if (field)
+            typed.removeIf([field](const Typed &entry) { return entry.field == field; });
+    }
+
+    // A command of a field's own menu (Cut, Delete, Undo) is the user's own edit.
+    void letGoOfMenuField(const QWidget *target)
+    {
+        if (qobject_cast<const QMenu *>(target))
+            for (const QWidget *up = target->parentWidget(); up; up = up->parentWidget())
+                letGoOf(up);
+    }
+
+    static bool hasSelection(const QWidget *field)
+    {
+        if (const auto *line = qobject_cast<const QLineEdit *>(field))
+            return line->hasSelectedText();
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+            return plain->textCursor().hasSelection();
+        if (const auto *rich = qobject_cast<const QTextEdit *>(field))
+            return rich->textCursor().hasSelection();
+        return false;
+    }
+
     static QString fieldText(const QWidget *field)
     {
         if (const auto *line = qobject_cast<const QLineEdit *>(field))
@@ -334,6 +396,14 @@ class TestWindowExplorer : public QObject
                 return !entry.field || answeringKey || step.contains(u"DraftPane"_s) ||
                     step.contains(u"Ctrl+N"_s);
             case Typed::Kind::Editor:
+                // Choosing another task on the list lets the editor's unsaved
+                // edits go, as the user knows it does; a reply that shows
+                // another task does not.
+                if (entry.field && step.contains(u"ItemListView"_s)) {
+                    auto *editor = enclosing<ItemDetail>(entry.field);
+                    if (!editor || !editor->item() || editor->item()->id() != entry.subject)
+                        return true;
+                }
                 if (!entry.field || answeringKey || step.contains(u"'revert'"_s, Qt::CaseInsensitive) ||
                     step.contains(u"Revert"_s))
                     return true;
@@ -365,13 +435,13 @@ class TestWindowExplorer : public QObject
                 auto *editor = enclosing<ItemDetail>(entry.field);
                 if (!editor || !editor->isVisible() || !editor->item() || editor->item()->id() != entry.subject)
                     break;
-                if (!fieldText(entry.field).contains(entry.text))
+                if (!stillThere(fieldText(entry.field), entry.text))
                     faults << u"the editor dropped \""_s + entry.text + u"\" typed into "_s + named(entry.field);
                 break;
             }
             case Typed::Kind::Draft:
             case Typed::Kind::Note:
-                if (entry.field->isVisible() && !fieldText(entry.field).contains(entry.text))
+                if (entry.field->isVisible() && !stillThere(fieldText(entry.field), entry.text))
                     faults << u"\""_s + entry.text + u"\" typed into "_s + named(entry.field) + u" is gone"_s;
                 break;
             case Typed::Kind::Review:
@@ -381,8 +451,8 @@ class TestWindowExplorer : public QObject
                     // Typed into the field shown now, or handed to the review once the field went.
                     const std::optional<QString> kept = review->review().edit(entry.line);
                     const bool there = (entry.field && entry.field->isVisible() &&
-                                        fieldText(entry.field).contains(entry.text)) ||
-                        (kept && kept->contains(entry.text));
+                                        stillThere(fieldText(entry.field), entry.text)) ||
+                        (kept && stillThere(*kept, entry.text));
                     if (!there)
                         faults << u"the review dropped \""_s + entry.text + u"\" typed as the title of line "_s +
                                 entry.line;
@@ -536,6 +606,11 @@ class TestWindowExplorer : public QObject
         deleted.clear();
         asked.clear();
         proposals = 0;
+        // What the seed before left behind that the window reads (Smart Add
+        // takes the clipboard; hover follows the pointer) would make a seed
+        // run differently after another than on its own.
+        QGuiApplication::clipboard()->clear();
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         if (!fixture.prepare(false))
             return u"the stand-in did not start"_s;
         StandInList &list = fixture.service->list();
@@ -606,8 +681,10 @@ private Q_SLOTS:
         const int count = setting("ORVELLA_EXPLORE_STEPS", 300);
         const int one = setting("ORVELLA_EXPLORE_SEED", 0);
         // By default the seeds that found a press on another task, a review's
-        // typed titles dropped under another pane, a card answered by Space
-        // and a reader naming another row, before those were mended.
+        // typed titles dropped under another pane, a card answered by Space,
+        // a reader naming another row and (seed 6) a space typed among the
+        // list's type-ahead letters ticking the row they came to, before
+        // those were mended.
         const int first = one > 0 ? one : setting("ORVELLA_EXPLORE_FIRST_SEED", 6);
         const int seeds = one > 0 ? 1 : setting("ORVELLA_EXPLORE_SEEDS", 5);
         const bool keepGoing = setting("ORVELLA_EXPLORE_KEEP_GOING", 0) > 0;
