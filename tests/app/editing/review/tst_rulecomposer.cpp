@@ -2,6 +2,7 @@
 // through its own child widgets as the user drives it.
 
 #include "app/editing/rulecomposer.h"
+#include "kit/text/outsidetext.h"
 #include "kit/text/wrappinglabel.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/palette.h"
@@ -532,7 +533,10 @@ private Q_SLOTS:
         QCOMPARE(composer.error(), store.lastError());
         QLabel *line = errorLine(composer);
         QVERIFY(line->isVisible());
-        QCOMPARE(line->text(), *store.lastError());
+        // Shown as every service text is: whole, without its indenting or the line break it ends with.
+        QCOMPARE(line->text(), shownText(*store.lastError(), TextPlace::Lines));
+        if (QTest::currentDataTag() == QByteArray("plain body shown whole"))
+            QCOMPARE(line->text(), u"Internal <b>error</b>"_s);
         QCOMPARE(line->textFormat(), Qt::PlainText);
 
         // Nothing added, nothing queued, not offline, the form as it was.
