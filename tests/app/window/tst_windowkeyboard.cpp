@@ -47,6 +47,7 @@
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "schemeshots.h"
+#include "servicereach.h"
 #include "shownmainwindow.h"
 #include "storefixture.h"
 #include "testenvironment.h"
@@ -2118,8 +2119,10 @@ private Q_SLOTS:
                     return shown;
                 if (!requestsSettled(fixture))
                     return nullptr;
-                StoreTestAccess::setOffline(store, true);
+                if (!goOffline(fixture))
+                    return nullptr;
                 finish(store.toggle(*store.item(milk)));
+                fixture.service->setDown(false);
                 fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
                 fixture.service->list().bump();
                 fixture.clock.advance(60);

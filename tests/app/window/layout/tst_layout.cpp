@@ -61,6 +61,7 @@
 #include "layoutfaults.h"
 #include "paintedtext.h"
 #include "schemeshots.h"
+#include "servicereach.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
 
@@ -1102,12 +1103,12 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         seedRealisticList();
-        Store &store = fixture.signedInStore();
+        fixture.signedInStore();
         MainWindow &window = build(size);
         QVERIFY(openEditorOn(window, longTitle));
         QWidget *area = window.connectedPage();
         const QPoint contentAt = window.split()->mapTo(area, QPoint(0, 0));
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         OverlayHolder *holder = window.overlays()->offlineHolder();
         QTRY_VERIFY(holder->isVisible() && !holder->isMoving());
         QApplication::processEvents();
@@ -1130,7 +1131,7 @@ private Q_SLOTS:
         QCOMPARE(window.split()->mapTo(area, QPoint(0, 0)), contentAt);
 
         // Back online, nothing moves either.
-        StoreTestAccess::setOffline(store, false);
+        QVERIFY(comeBackOnline(fixture));
         QTRY_VERIFY(!holder->isVisible());
         QCOMPARE(window.split()->mapTo(area, QPoint(0, 0)), contentAt);
     }
