@@ -2,6 +2,15 @@
 // keyboard alone: where the keyboard goes after each answer, and nothing
 // ended on the service by a key that did not ask first.
 
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/peoplepane.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/account/tokensetupparts.h"
+#include "app/account/tokensetupview.h"
+#include "app/editing/itemdetail.h"
+#include "app/window/welcomesheet.h"
 #include "keyboardtesting.h"
 #include "testenvironment.h"
 

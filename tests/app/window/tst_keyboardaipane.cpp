@@ -2,7 +2,16 @@
 // review's lines, answering an update, the briefing, rules and focus terms,
 // and where the keyboard goes when the pane opens, closes or is updated.
 
+#include "app/ai/aipane.h"
+#include "app/ai/aipanetab.h"
+#include "app/ai/briefingpanel.h"
+#include "app/ai/focussection.h"
+#include "app/ai/tunelistview.h"
+#include "app/editing/reviewpane.h"
+#include "app/editing/rulecomposer.h"
+#include "app/editing/rulesview.h"
 #include "keyboardtesting.h"
+#include "kit/controls/symbolbutton.h"
 #include "testenvironment.h"
 
 using namespace orvella;

@@ -2,7 +2,15 @@
 // saves or adds, the delete confirmation, text fields that show the keyboard
 // and the due day as one stop.
 
+#include "app/context/alertdialog.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/linkseditor.h"
+#include "app/editing/plaintextfield.h"
+#include "app/window/list/searchrow.h"
 #include "keyboardtesting.h"
+#include "kit/pickers/duedaterow.h"
+#include "kit/theme/palette.h"
 #include "testenvironment.h"
 
 using namespace orvella;

@@ -2,7 +2,19 @@
 // shows, the rows' actions on their keys, the undo toast, and Return on the
 // focused button.
 
+#include "app/account/sendtaskpopover.h"
+#include "app/account/tokensetupparts.h"
+#include "app/account/tokensetupview.h"
+#include "app/ai/aipanetab.h"
+#include "app/context/alertdialog.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
+#include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
 #include "keyboardtesting.h"
+#include "kit/controls/symbolbutton.h"
+#include "kit/theme/palette.h"
 #include "testenvironment.h"
 
 using namespace orvella;

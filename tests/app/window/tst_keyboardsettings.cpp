@@ -1,6 +1,7 @@
 // The settings window worked with the keyboard alone: every tab walked both
 // ways, the time-zone sheet, a drop-down's Escape, and keeping the connection.
 
+#include "app/context/alertdialog.h"
 #include "keyboardtesting.h"
 #include "testenvironment.h"
 

@@ -2,6 +2,17 @@
 // Shift+Tab through each, and Space, Return and Delete on each control
 // harming nothing the user did not ask for.
 
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/ai/aipane.h"
+#include "app/ai/aipanetab.h"
+#include "app/ai/briefingcardlist.h"
+#include "app/context/alertdialog.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/window/welcomesheet.h"
 #include "keyboardtesting.h"
 #include "testenvironment.h"
 
