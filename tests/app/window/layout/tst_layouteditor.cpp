@@ -2,6 +2,12 @@
 // kept through a change, actions in view, one scroll for the form, and the
 // offline badge and the undo toast clear of what they float over.
 
+#include "app/editing/draftpane.h"
+#include "app/editing/plaintextfield.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/overlayholder.h"
+#include "app/window/undotoast.h"
+#include "app/window/windowoverlays.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
 

@@ -2,6 +2,13 @@
 // realistic content: columns that line up, done titles that read, states that
 // stand apart from each other and symbols in the scheme's colours.
 
+#include "app/account/peoplerowlist.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/ai/aipane.h"
+#include "app/editing/draftpane.h"
+#include "app/window/list/filterbar.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemrowdelegate.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
 

@@ -9,6 +9,12 @@
 // than the largest size tried. The renders stay in the build tree for a
 // person to look at.
 
+#include "app/account/connectionswindow.h"
+#include "app/account/mintedsheet.h"
+#include "app/account/mintrow.h"
+#include "app/account/sendtaskpopover.h"
+#include "app/editing/draftpane.h"
+#include "kit/pickers/duedaterow.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
 

@@ -2,6 +2,7 @@
 // update scrolls as one and follows the window narrowing, accepting looks one
 // way, and the pane's way back stays in reach.
 
+#include "app/account/peoplerowlist.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
 
