@@ -4,6 +4,7 @@
 // offline), a refused drop and an item that went away before the press.
 
 #include "briefingseeds.h"
+#include "servicereach.h"
 #include "model/briefinghelp.h"
 #include "platform/spawn.h"
 #include "store/findingactions.h"
@@ -272,7 +273,7 @@ private Q_SLOTS:
     void anUndoWhileOfflineKeepsTheOfferAndTheAnswer()
     {
         QVERIFY(finish(actions->act(Kind::Drop, seeds.drop)).succeeded());
-        StoreTestAccess::setOffline(*fixture.store, true);
+        QVERIFY(goOffline(fixture));
         QVERIFY(finish(fixture.undo->take()).succeeded());
         // The task stays deleted, so its finding must not come back as pending.
         QCOMPARE(procedures(u"restore"_s), 0);
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.undo->message(), u"Deleted \u201CReorganise the shared drive\u201D"_s);
 
         // Back online, the same offer still works.
-        StoreTestAccess::setOffline(*fixture.store, false);
+        QVERIFY(comeBackOnline(fixture));
         QVERIFY(finish(fixture.undo->take()).succeeded());
         QCOMPARE(procedures(u"restore"_s), 1);
         QVERIFY(actions->answered().isEmpty());

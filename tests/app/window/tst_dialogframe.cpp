@@ -4,6 +4,7 @@
 // neither minimised nor maximised nor resized, and it stays tied to its window.
 
 #include "mainwindowtesting.h"
+#include "servicereach.h"
 #include "shownmainwindow.h"
 #include "storefixture.h"
 #include "app/context/alertdialog.h"
@@ -110,8 +111,10 @@ class TestDialogFrame : public QObject
         case Shown::Conflict: {
             // An edit made offline while the service's copy moved on.
             Store &store = *fixture.store;
-            StoreTestAccess::setOffline(store, true);
+            if (!goOffline(fixture))
+                return nullptr;
             finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+            fixture.service->setDown(false);
             fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
             fixture.service->list().bump();
             fixture.clock.advance(60);
@@ -200,8 +203,9 @@ private Q_SLOTS:
         fixture.service->account().onboarded = false;
         Store &store = fixture.signedInStore();
         // An edit made offline while the service's copy moved on.
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+        fixture.service->setDown(false);
         fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
         fixture.service->list().bump();
         fixture.clock.advance(60);
@@ -223,7 +227,6 @@ private Q_SLOTS:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(conflict->isAncestorOf(QApplication::focusWidget()));
-        StoreTestAccess::setOffline(store, false);
         conflict->findChild<QPushButton *>(u"keepMine"_s)->click();
         QTRY_VERIFY(window.welcomeSheet()->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), window.welcomeSheet());

@@ -12,6 +12,7 @@
 #include "app/window/windowoverlays.h"
 #include "kit/theme/theme.h"
 #include "renders.h"
+#include "servicereach.h"
 #include "shownmainwindow.h"
 #include "testenvironment.h"
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
         const QRect splitBefore = shownRect(*built->split());
 
         WindowOverlays &overlays = *built->overlays();
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         StoreTestAccess::announce(store, u"Synced \u2014 your changes kept"_s);
         OverlayHolder &offline = *overlays.offlineHolder();
         OverlayHolder &flash = *overlays.flashHolder();
@@ -113,7 +114,7 @@ private Q_SLOTS:
         keepPicture(built->grab().toImage(), u"window-status-%1x%2-%3"_s.arg(size.width()).arg(size.height())
                                                  .arg(dark ? u"dark"_s : u"light"_s));
 
-        StoreTestAccess::setOffline(store, false);
+        QVERIFY(comeBackOnline(fixture));
         QTRY_VERIFY(!offline.isVisible());
         QCOMPARE(shownRect(list), listBefore);
     }

@@ -5,6 +5,7 @@
 
 #include "app/program/appdelegate.h"
 #include "fakeconnectivitymonitor.h"
+#include "servicereach.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
@@ -97,8 +98,9 @@ class TestSpineDelegate : public QObject
     void raiseConflict()
     {
         Store &store = *fixture.store;
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         finish(store.toggle(*store.item(u"i-1"_s)));
+        fixture.service->setDown(false);
         fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
         fixture.service->list().bump();
         finish(store.sync());

@@ -14,6 +14,7 @@
 #include "platform/spawn.h"
 #include "layoutfaults.h"
 #include "renders.h"
+#include "servicereach.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
 #include "windowfixture.h"
@@ -572,7 +573,7 @@ private Q_SLOTS:
         QCOMPARE(panel->list()->height(), TrayPanel::listMaxHeight - 8);
         panel->grab().save(testsupport::renderPath(u"tray-panel-long"_s + suffix + u".png"_s));
 
-        StoreTestAccess::setOffline(*fixture.store, true);
+        QVERIFY(goOffline(fixture));
         QTRY_VERIFY(!panel->offlineMark()->isHidden());
         panel->grab().save(testsupport::renderPath(u"tray-panel-offline"_s + suffix + u".png"_s));
 

@@ -19,6 +19,7 @@
 #include "kit/theme/theme.h"
 #include "mainwindowtesting.h"
 #include "schemeshots.h"
+#include "servicereach.h"
 #include "store/undocenter.h"
 #include "testenvironment.h"
 
@@ -75,7 +76,7 @@ private Q_SLOTS:
         window.state().setPaneOpen(true);
 
         // Offline with a queued edit and an announcement, and an undo offer.
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         finish(store.toggle(store.visibleItems().constFirst()));
         StoreTestAccess::announce(store, u"Updated with changes from elsewhere"_s);
         window.undo().show(u"i-1"_s, u"Send the quarterly numbers to Dana"_s);
@@ -112,6 +113,7 @@ private Q_SLOTS:
                  palette.surface.rgb());
 
         // A conflict first; after the answer, the error alert; then the limit alert.
+        fixture.service->setDown(false);
         fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
         fixture.service->list().bump();
         finish(store.sync());
@@ -125,7 +127,6 @@ private Q_SLOTS:
             AlertDialog &dialog = *window.dialogs()->current();
             QTRY_VERIFY(dialog.isVisible());
             keepPicture(dialog.grab().toImage(), u"mainwindow-"_s + name + suffix);
-            StoreTestAccess::setOffline(store, false);
             dialog.buttons()->buttons().constLast()->click();
         }
         QTRY_VERIFY(!window.dialogs()->current());

@@ -7,6 +7,7 @@
 #include "app/window/windowdialogs.h"
 #include "kit/pills/linkchip.h"
 #include "mainwindowtesting.h"
+#include "servicereach.h"
 #include "shownmainwindow.h"
 #include "testenvironment.h"
 
@@ -117,9 +118,10 @@ class TestMainWindowReactions : public QObject
     // Two edits waiting while the service's copy moved on.
     void raiseConflict(Store &store)
     {
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
         finish(store.setFlagged(*itemNamed(store, u"Call Ana"_s), true));
+        fixture.service->setDown(false);
         fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
         fixture.service->list().bump();
         fixture.clock.advance(60);
@@ -414,7 +416,6 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
 
         fixture.service->clearRequests();
-        StoreTestAccess::setOffline(store, false);
         online->click();
         QTRY_COMPARE(store.pendingConflict(), std::nullopt);
         QTRY_VERIFY(!dialog || !dialog->isVisible());

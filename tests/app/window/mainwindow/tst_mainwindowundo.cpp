@@ -7,6 +7,7 @@
 #include "app/window/windowoverlays.h"
 #include "kit/theme/helpstyle.h"
 #include "mainwindowtesting.h"
+#include "servicereach.h"
 #include "store/undocenter.h"
 #include "testenvironment.h"
 
@@ -79,7 +80,7 @@ private Q_SLOTS:
         QFETCH(int, queued);
         Store &store = fixture.signedInStore();
         if (offline)
-            StoreTestAccess::setOffline(store, true);
+            QVERIFY(goOffline(fixture));
         if (!call.isEmpty())
             fixture.service->scriptProcedure(call, script);
 
@@ -164,7 +165,7 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openWindow();
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
         window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
         QVERIFY(!itemNamed(store, u"Call Ana"_s));
         QTRY_COMPARE(store.queuedEdits(), 1);
@@ -181,7 +182,7 @@ private Q_SLOTS:
         MainWindow &window = fixture.openWindow();
         window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
         QTRY_VERIFY(toastWanted());
-        StoreTestAccess::setOffline(store, true);
+        QVERIFY(goOffline(fixture));
 
         pressUndo();
         QVERIFY(!toastWanted());
@@ -192,13 +193,14 @@ private Q_SLOTS:
         QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 0);
         QVERIFY(!itemNamed(store, u"Call Ana"_s));
 
-        StoreTestAccess::setOffline(store, false);
+        QVERIFY(comeBackOnline(fixture));
         QTRY_VERIFY(itemNamed(store, u"Call Ana"_s));
         QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
-        QCOMPARE(store.flash(), std::nullopt);
+        // The return itself is announced; the restore adds nothing after it.
+        QCOMPARE(store.flash(), std::optional(u"Back online"_s));
         // Once is enough: going offline and back sends nothing more.
-        StoreTestAccess::setOffline(store, true);
-        StoreTestAccess::setOffline(store, false);
+        QVERIFY(goOffline(fixture));
+        QVERIFY(comeBackOnline(fixture));
         QTest::qWait(20);
         QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
     }

@@ -1,0 +1,186 @@
+// An agent's update and the AI pane laid out with realistic content: the
+// update scrolls as one and follows the window narrowing, accepting looks one
+// way, and the pane's way back stays in reach.
+
+#include "app/account/peoplerowlist.h"
+#include "layouttesting.h"
+#include "testenvironment.h"
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+class TestLayoutUpdates : public QObject, protected LayoutTesting
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { prepareLayoutRun(); }
+    void init() { QVERIFY(fixture.prepare(false)); }
+    void cleanup() { closeWindow(); }
+
+    // The Updates tab scrolls as one: the tasks people sent, then the
+    // review's lines, in one area; the review's header and its buttons stay
+    // in view however far it is scrolled, and the last line can be reached.
+    void updatesScrollAsOne_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const auto &[name, size] : windowSizes)
+            QTest::newRow(name) << size;
+    }
+
+    void updatesScrollAsOne()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
+        QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
+        QVERIFY(inbox && inbox->isVisible());
+        QTest::qWait(200);
+        QApplication::processEvents();
+
+        // Every area that scrolls up and down in the tab.
+        QList<QAbstractScrollArea *> scrolling;
+        for (QAbstractScrollArea *area : window.findChildren<QAbstractScrollArea *>())
+            if (area->isVisible() && (area->isAncestorOf(inbox) || area == review->list() ||
+                                      area->isAncestorOf(review->list())) &&
+                area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && area->verticalScrollBar()->maximum() > 0)
+                scrolling << area;
+        QCOMPARE(scrolling.size(), 1);
+        QAbstractScrollArea *scroll = scrolling.first();
+        QVERIFY(scroll->isAncestorOf(inbox) && scroll->isAncestorOf(review->list()));
+        // The tasks come first, the lines after them.
+        QVERIFY(inbox->mapTo(scroll, QPoint(0, 0)).y() < review->list()->mapTo(scroll, QPoint(0, 0)).y());
+
+        const auto inView = [](QWidget *widget) { return widget->isVisible() && widget->visibleRegion() == QRegion(widget->rect()); };
+        for (int value : {0, scroll->verticalScrollBar()->maximum()}) {
+            scroll->verticalScrollBar()->setValue(value);
+            QApplication::processEvents();
+            QVERIFY(inView(review->laterButton()));
+            QVERIFY(inView(review->primaryButton()));
+            QVERIFY(!review->header()->visibleRegion().isEmpty());
+            QCOMPARE(review->header()->visibleRegion(), QRegion(review->header()->rect()));
+        }
+        // At the foot, the last line shows whole.
+        const QModelIndex last = review->rows()->index(review->rows()->rowCount() - 1);
+        const QRect lastRow(review->list()->viewport()->mapTo(scroll->viewport(), review->list()->visualRect(last).topLeft()),
+                            review->list()->visualRect(last).size());
+        QVERIFY2(scroll->viewport()->rect().contains(lastRow),
+                 qPrintable(u"last line %1..%2 in %3"_s.arg(lastRow.top()).arg(lastRow.bottom()).arg(scroll->viewport()->height())));
+    }
+
+    // The review's lines follow the window as it narrows: each gets the
+    // height its texts take at the new width, nothing wrapped is cut, and
+    // the tab is as sound as one shown at that size from the start.
+    void updatesFollowTheWindowNarrowing_data() { addSchemeRows(); }
+
+    void updatesFollowTheWindowNarrowing()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        MainWindow &window = buildRealistic(scheme);
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
+        QTest::qWait(200);
+        window.resize(MainWindow::minimumContentSize);
+        QTest::qWait(300);
+        QApplication::processEvents();
+        QCOMPARE(window.width(), MainWindow::minimumContentSize.width());
+
+        QStringList faults;
+        collectRowFaults(*review->list(), faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+        const QStringList all = layoutFaults(window, window.grab().toImage());
+        QVERIFY2(all.isEmpty(), qPrintable(u"\n"_s + all.join(u'\n')));
+    }
+
+    // Accepting looks one way on the Updates tab: the waiting task's "Accept"
+    // and the review's "Accept all" are the same filled button, white on
+    // the same tint, in both schemes.
+    void acceptingLooksOneWay_data() { addSchemeRows(); }
+
+    void acceptingLooksOneWay()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        MainWindow &window = buildRealistic(scheme);
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
+        QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
+        QVERIFY(inbox);
+        PeopleRowList *cards = nullptr;
+        QTRY_VERIFY((cards = inbox->findChild<PeopleRowList *>()) && cards->isVisible() && !cards->rows().isEmpty());
+        QCOMPARE(cards->rows().first().actions.first().title, u"Accept"_s);
+        QTest::qWait(100);
+        QApplication::processEvents();
+        // Out of the pointer's way, so neither shows its hover.
+        QTest::mouseMove(&window, QPoint(2, window.height() - 2));
+
+        const QImage grab = window.grab().toImage();
+        const QRect accept(cards->viewport()->mapTo(&window, cards->actionRect(0, 0).topLeft()),
+                           cards->actionRect(0, 0).size());
+        const QRect all = rectInWindow(*review->primaryButton(), window).adjusted(3, 3, -3, -3);
+        QVERIFY(grab.rect().contains(accept) && grab.rect().contains(all));
+        const QColor acceptFill = dominantColour(grab, accept);
+        const QColor allFill = dominantColour(grab, all);
+        const auto apart = [](QColor a, QColor b) {
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())});
+        };
+        QVERIFY2(apart(acceptFill, allFill) <= 6, qPrintable(acceptFill.name() + u" and "_s + allFill.name()));
+        // Both worded in white.
+        for (const QRect &button : {accept, all}) {
+            const QColor fill = dominantColour(grab, button);
+            int whitest = 0;
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = button.left(); x <= button.right(); ++x)
+                    whitest = std::max(whitest, QColor::fromRgb(grab.pixel(x, y)).lightness());
+            QVERIFY2(whitest >= 250, qPrintable(fill.name() + u" "_s + QString::number(whitest)));
+        }
+    }
+
+    // The AI pane's way back is a chevron drawn large enough to see, in a
+    // target a pointer hits, with its tool tip; a click near the target's
+    // corner, off the symbol, still takes the user back.
+    void aiPaneWayBack_data() { addSchemeRows(); }
+
+    void aiPaneWayBack()
+    {
+        QFETCH(ColorScheme, scheme);
+        const ApplicationScheme inScheme(scheme);
+        fixture.appearance.setColorScheme(scheme);
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        window.state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *column = window.findChild<DetailColumn *>();
+        QVERIFY(column);
+        QTRY_VERIFY(column->backButton() && column->backButton()->isVisible());
+        QToolButton *back = column->backButton();
+        QVERIFY2(back->width() >= 24 && back->height() >= 24,
+                 qPrintable(u"%1x%2"_s.arg(back->width()).arg(back->height())));
+        QCOMPARE(back->toolTip(), u"Back to the selected task"_s);
+        QCOMPARE(back->accessibleName(), u"Back"_s);
+
+        // The symbol: the pixels that stand out from the button's ground.
+        const QImage grab = window.grab(rectInWindow(*back, window)).toImage();
+        const QColor ground = dominantColour(grab, grab.rect());
+        QRect symbol;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                if (testsupport::contrastRatio(ground, QColor::fromRgb(grab.pixel(x, y))) >= edgeFloor)
+                    symbol |= QRect(x, y, 1, 1);
+        // The style's stand-in arrow was 8 pixels.
+        QVERIFY2(symbol.height() >= 10, qPrintable(QString::number(symbol.height())));
+        QVERIFY(!symbol.contains(QPoint(2, 2)));
+
+        QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(fixture.router->screen(), std::nullopt);
+    }
+};
+
+ORVELLA_LAYOUT_TEST_MAIN(TestLayoutUpdates)
+#include "tst_layoutupdates.moc"
