@@ -5,6 +5,7 @@
 #include "toolbartesting.h"
 #include "accessibilityrecorder.h"
 #include "busheard.h"
+#include "servicereach.h"
 #include "briefingseeds.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
@@ -820,8 +821,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!itemNamed(store, u"Buy milk"_s));
         QTRY_VERIFY2(heard.announced(u"Buy milk"_s), "the undo offer is not spoken");
         heard.clear();
-        StoreTestAccess::setOffline(store, true);
-        QTRY_VERIFY(store.isOffline());
+        QVERIFY(goOffline(fixture));
         const QString badge = built->findChild<QWidget *>(u"offlineBadge"_s)->accessibleName();
         QVERIFY(!badge.isEmpty());
         QTRY_VERIFY2(heard.announced(badge), qPrintable(u"the offline badge is not spoken: "_s + heard.told()));
@@ -829,7 +829,7 @@ private Q_SLOTS:
         heard.clear();
         QTest::qWait(100);
         QVERIFY(!heard.announced(badge));
-        StoreTestAccess::setOffline(store, false);
+        QVERIFY(comeBackOnline(fixture));
     }
 
     // A row of the list reads as the row shows: title, section, who,
@@ -1044,7 +1044,7 @@ private Q_SLOTS:
             QTest::keyClick(title, Qt::Key_Return);
             QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
         } else if (change == u"offline edit"_s) {
-            StoreTestAccess::setOffline(store, true);
+            QVERIFY(goOffline(fixture));
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
             finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
@@ -1057,11 +1057,10 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), search);
             QTest::keyClicks(search, change == u"search"_s ? u"milk"_s : u"zebra"_s);
         } else if (change == u"back online"_s) {
-            StoreTestAccess::setOffline(store, true);
+            QVERIFY(goOffline(fixture));
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
-            finish(store.sync());
-            QVERIFY(!store.isOffline());
+            QVERIFY(comeBackOnline(fixture));
         } else if (change == u"review"_s) {
             // Applied from the keyboard: the keyboard lands on the list, which shows what changed.
             fixture.offerUpdate(2, u"Helper"_s);
@@ -1100,7 +1099,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(bus.timesAnnounced(heard), 1);
         if (change == u"offline edit"_s)
-            StoreTestAccess::setOffline(store, false);
+            QVERIFY(comeBackOnline(fixture));
     }
 
     // Tabbing into a choice group, a reader lands on its chosen entry, so it
