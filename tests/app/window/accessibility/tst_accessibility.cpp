@@ -228,6 +228,24 @@ class TestAccessibility : public QObject
         return first;
     }
 
+    // Signed in, the wide window showing `where`: the AI pane ("ai"), the
+    // new-task form ("form") or the editor of "Buy milk" ("editor").
+    bool showScreenWithControls(const QString &where)
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (where == u"ai"_s) {
+            fixture.router->setScreen(PaneScreen::AI);
+            return QTest::qWaitFor([&] { return qobject_cast<AIPane *>(column().pane()) != nullptr; }, patienceMs);
+        }
+        if (where == u"form"_s) {
+            built->toolbar()->newTask();
+            return QTest::qWaitFor([&] { return column().draftPane() != nullptr; }, patienceMs);
+        }
+        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        return QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, patienceMs);
+    }
+
     SegmentedControl *segmentedNamed(const QString &name)
     {
         for (SegmentedControl *control : built->findChildren<SegmentedControl *>())
@@ -702,18 +720,7 @@ private Q_SLOTS:
         QFETCH(QString, where);
         QFETCH(QString, name);
         QFETCH(int, role);
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        if (where == u"ai"_s) {
-            fixture.router->setScreen(PaneScreen::AI);
-            QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
-        } else if (where == u"form"_s) {
-            built->toolbar()->newTask();
-            QTRY_VERIFY(column().draftPane());
-        } else {
-            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
-            QTRY_VERIFY(column().itemDetail());
-        }
+        QVERIFY(showScreenWithControls(where));
         SegmentedControl *control = nullptr;
         QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
@@ -1116,15 +1123,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, where);
         QFETCH(QString, name);
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        if (where == u"ai"_s) {
-            fixture.router->setScreen(PaneScreen::AI);
-            QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
-        } else {
-            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
-            QTRY_VERIFY(column().itemDetail());
-        }
+        QVERIFY(showScreenWithControls(where));
         SegmentedControl *control = nullptr;
         QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
         BusHeard bus;
