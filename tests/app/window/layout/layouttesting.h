@@ -71,6 +71,8 @@ using namespace Qt::StringLiterals;
 
 enum class Screen {
     SignedOut,
+    // The list with the detail column closed: the widest the list's columns get.
+    ListAlone,
     ListAndEditor,
     Updates,
     Briefing,
@@ -270,7 +272,12 @@ protected:
 
     // The whole texts the item list's rows mean to show, which no property
     // holds: the due words, who, the channel.
-    static QStringList paintedRowTexts(const QWidget &widget)
+    static QStringList paintedRowTexts(const QWidget &widget) { return rowTexts(widget, false); }
+
+    // The due words alone.
+    static QStringList paintedDueTexts(const QWidget &widget) { return rowTexts(widget, true); }
+
+    static QStringList rowTexts(const QWidget &widget, bool dueOnly)
     {
         const auto *view = qobject_cast<const ItemListView *>(widget.parentWidget());
         const auto *model = view ? qobject_cast<const ItemListModel *>(view->model()) : nullptr;
@@ -282,7 +289,9 @@ protected:
             if (!row.item)
                 continue;
             const ItemRowStyle style = ItemRowStyle::of(*row.item, row.sectionRedundant, false, QDate::currentDate(), colours);
-            texts << style.dueText << row.item->source.value_or(QString()) << channelLabel(row.item->channel);
+            texts << style.dueText;
+            if (!dueOnly)
+                texts << row.item->source.value_or(QString()) << channelLabel(row.item->channel);
         }
         texts.removeAll(QString());
         texts.removeDuplicates();

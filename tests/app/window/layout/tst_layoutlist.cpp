@@ -121,6 +121,53 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // However the window's width shares out between the list and the
+    // editor, a day the due column shows is whole or the column is gone:
+    // never "Yeste…" with room for "Yesterday" beside it.
+    void dayLabelsAreWholeAtEveryListWidth()
+    {
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(MainWindow::defaultSize);
+        QVERIFY(openEditorOn(window, longTitle));
+        auto *column = window.findChild<ItemListColumn *>();
+        QVERIFY(column);
+        ItemListView *view = column->listView();
+        auto *delegate = qobject_cast<ItemRowDelegate *>(view->itemDelegate());
+        QVERIFY(delegate);
+        QStringList faults;
+        int widthsWithDays = 0;
+        for (int width = MainWindow::minimumContentSize.width(); width <= 1440; width += 6) {
+            window.resize(width, MainWindow::defaultSize.height());
+            QTRY_VERIFY(windowSettled(fixture, window));
+            bool daysShown = false;
+            for (int row = 0; row < column->model()->rowCount() && !daysShown; ++row) {
+                const ListRow &listRow = column->model()->row(row);
+                const QRect rect = view->visualRect(column->model()->index(row));
+                daysShown = !listRow.isHeader() && rect.intersects(view->viewport()->rect()) &&
+                    !delegate->geometryAt(*view, listRow, rect).due.isEmpty();
+            }
+            widthsWithDays += daysShown ? 1 : 0;
+            QStringList cut;
+            collectCutWithRoom(*view->viewport(), window, cut, paintedRowTexts);
+            // Only the due column's cuts: a who or channel text ends where
+            // its column does, and the room a shorter day leaves in the due
+            // column beside it is not its own.
+            const QStringList days = paintedDueTexts(*view->viewport());
+            for (const QString &fault : std::as_const(cut)) {
+                const qsizetype from = fault.indexOf(u"shows \""_s) + 7;
+                const QString kept = fault.mid(from, fault.indexOf(QChar(0x2026), from) - from);
+                const bool aDay = std::any_of(days.cbegin(), days.cend(),
+                                              [&kept](const QString &day) { return day.startsWith(kept); });
+                if (aDay)
+                    faults << u"at %1 px: %2"_s.arg(width).arg(fault);
+            }
+        }
+        // The sweep passed through widths where the due column is drawn.
+        QVERIFY(widthsWithDays > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     // The keyboard's ring round a person's row runs clear of the row's
     // buttons and texts, as round a card.
     void peopleRingsClearTheirRows()

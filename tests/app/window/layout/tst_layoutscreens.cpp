@@ -37,7 +37,8 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<ColorScheme>("scheme");
         const std::pair<const char *, Screen> screens[] = {
-            {"signed-out", Screen::SignedOut}, {"editor", Screen::ListAndEditor},
+            {"signed-out", Screen::SignedOut}, {"list", Screen::ListAlone},
+            {"editor", Screen::ListAndEditor},
             {"updates", Screen::Updates},      {"briefing", Screen::Briefing},
             {"briefing-empty", Screen::BriefingEmpty},
             {"rules", Screen::Rules},          {"people", Screen::People},
@@ -83,6 +84,10 @@ private Q_SLOTS:
 
         switch (screen) {
         case Screen::SignedOut:
+            break;
+        case Screen::ListAlone:
+            window.state().setPaneOpen(false);
+            QTRY_VERIFY(!window.findChild<SplitView *>()->isMoving());
             break;
         case Screen::ListAndEditor:
             QVERIFY(openEditorOn(window, longTitle));
