@@ -1,10 +1,13 @@
 #include "app/window/maintoolbar.h"
 
+#include "kit/controls/keyboardmenu.h"
+
 #include "app/context/panerouter.h"
 #include "app/context/windowcontext.h"
 #include "app/window/busytoolbutton.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/toolbartexts.h"
+#include "kit/controls/keyboardmenu.h"
 #include "kit/controls/roleaccess.h"
 #include "kit/drawing/icons.h"
 #include "kit/theme/palette.h"
@@ -140,7 +143,6 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
     m_settings =
         addButton(s(ToolbarTexts::settingsMenu), s(ToolbarTexts::settingsMenu), Qt::ToolButtonIconOnly);
     m_settings->setObjectName(u"settingsMenu"_s);
-    m_settings->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_settings);
     PaneRouter &router = m_context.router;
     menu->addAction(s(ToolbarTexts::connections), this,
@@ -150,7 +152,7 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
         if (m_hooks.openSettings)
             m_hooks.openSettings();
     });
-    m_settings->setMenu(menu);
+    opensMenu(m_settings, menu);
 
     m_details = addButton(QString(), QString(), Qt::ToolButtonIconOnly);
     m_details->setObjectName(u"details"_s);

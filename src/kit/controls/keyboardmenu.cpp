@@ -1,5 +1,6 @@
 #include "kit/controls/keyboardmenu.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,6 +21,43 @@ void popUpMenu(QMenu *menu, const QPoint &at, bool byKeyboard)
             menu->setActiveAction(entry);
             return;
         }
+}
+
+namespace {
+
+// Remembers whether its button's last press was a key's or the pointer's.
+class PressSource : public QObject
+{
+public:
+    explicit PressSource(QAbstractButton *button)
+        : QObject(button)
+    {
+        button->installEventFilter(this);
+    }
+
+    bool byKey() const { return m_byKey; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_byKey = true;
+        else if (event->type() == QEvent::MouseButtonPress)
+            m_byKey = false;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_byKey = false;
+};
+
+} // namespace
+
+void opensMenu(QAbstractButton *button, QMenu *menu)
+{
+    auto *source = new PressSource(button);
+    QObject::connect(button, &QAbstractButton::clicked, menu, [button, menu, source] {
+        popUpMenu(menu, button->mapToGlobal(QPoint(0, button->height())), source->byKey());
+    });
 }
 
 MenuKeys::MenuKeys(QObject *parent)

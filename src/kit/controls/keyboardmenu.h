@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QMenu;
 class QPoint;
 
@@ -13,6 +14,12 @@ namespace orvella {
 // reader says it, where a menu with no entry current is shown in silence
 // until an arrow is pressed.
 void popUpMenu(QMenu *menu, const QPoint &at, bool byKeyboard);
+
+// Makes `button` open `menu` under itself when pressed, by popUpMenu: a key
+// that presses it starts the menu on its first entry. (A button given the
+// menu by QToolButton::setMenu runs it in a loop of its own with no entry
+// current, so a screen reader says nothing until an arrow is pressed.)
+void opensMenu(QAbstractButton *button, QMenu *menu);
 
 // Shift+F10 asks whatever has the keyboard for its menu, as the menu key
 // does, wherever no widget takes the key for itself: a text field opens its

@@ -326,9 +326,10 @@ private Q_SLOTS:
                 (void)QTest::qWaitFor([&] { return !column().pane(); }, patienceMs);
             }
             mainScreen(pane);
-            (void)QTest::qWaitFor([&] { return column().pane() && column().pane()->isVisible(); },
+            // Its stops exist once its lists have come and been laid out.
+            (void)QTest::qWaitFor([&] { return column().pane() && column().pane()->isVisible() &&
+                                               windowSettled(fixture, *built); },
                                   patienceMs);
-            QTest::qWait(50);
             return column().pane();
         };
 

@@ -34,24 +34,12 @@ FilterMenu::FilterMenu(Store &store, QWidget *parent)
 {
     m_button->setToolTip(u"Filter by flag, priority or channel"_s);
     m_button->setAccessibleName(u"Filter"_s);
-    m_button->installEventFilter(this);
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        popUpMenu(m_menu, m_button->mapToGlobal(QPoint(0, m_button->height())), m_pressedByKey);
-    });
+    opensMenu(m_button, m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &FilterMenu::rebuild);
     for (const auto signal :
          {&Store::flaggedFilterChanged, &Store::priorityFilterChanged, &Store::channelFilterChanged})
         connect(&store, signal, this, &FilterMenu::showState);
     showState();
-}
-
-bool FilterMenu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_button && event->type() == QEvent::KeyPress)
-        m_pressedByKey = true;
-    else if (watched == m_button && event->type() == QEvent::MouseButtonPress)
-        m_pressedByKey = false;
-    return QObject::eventFilter(watched, event);
 }
 
 bool FilterMenu::isActive() const

@@ -27,18 +27,12 @@ public:
     // Fills the menu from the store (done each time it opens).
     void rebuild();
 
-protected:
-    // Notes whether the button is pressed by key or by pointer.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void showState();
 
     Store &m_store;
     SymbolButton *m_button;
     QMenu *m_menu;
-    // Whether the button's last press came from the keyboard.
-    bool m_pressedByKey = false;
 };
 
 } // namespace orvella

@@ -1221,6 +1221,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::newRow("filter menu, Space") << u"filter"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("toolbar's settings menu, Space") << u"settings"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
         QTest::newRow("search field, Shift+F10") << u"search"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("review line, Shift+F10") << u"review"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
     }
@@ -1234,6 +1235,8 @@ private Q_SLOTS:
         QWidget *widget = nullptr;
         if (where == u"filter"_s) {
             widget = built->findChild<FilterMenu *>()->button();
+        } else if (where == u"settings"_s) {
+            widget = built->findChild<QToolButton *>(u"settingsMenu"_s);
         } else if (where == u"search"_s) {
             widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
             tabInto(widget);
