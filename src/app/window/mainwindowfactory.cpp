@@ -18,6 +18,7 @@
 #include "app/window/windowtexts.h"
 #include "kit/controls/fieldfocusfirst.h"
 #include "kit/controls/keyboardmenu.h"
+#include "kit/controls/popupfocus.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/boundedpaste.h"
 #include "kit/text/readertooltips.h"
@@ -46,6 +47,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     FieldFocusFirst::watch(QCoreApplication::instance());
     // Shift+F10 opens the menu of whatever has the keyboard.
     MenuKeys::watch(QCoreApplication::instance());
+    // A menu's opening and closing is not told as the window coming back.
+    PopupFocus::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

@@ -18,7 +18,7 @@ namespace orvella::testsupport {
 
 struct BusEvent
 {
-    QString member;   // StateChanged, PropertyChange, ...
+    QString member;   // StateChanged, PropertyChange, Activate, ...
     QString kind;     // "showing", "checked", "accessible-name", ...
     int detail = 0;
     QAccessible::Role role = QAccessible::NoRole;
@@ -43,13 +43,20 @@ public:
         for (const char *member : {"StateChanged", "PropertyChange"})
             m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                           QString::fromLatin1(member), this, SLOT(heard(QDBusMessage)));
+        // A window's activation, on which a reader says the window's title.
+        for (const char *member : {"Activate", "Deactivate"})
+            m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Window"),
+                          QString::fromLatin1(member), this, SLOT(heard(QDBusMessage)));
         // A reader asks the registry for the events it wants; the program
         // sends only what some reader asked for.
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
-        ask << QStringLiteral("object:");
-        m_listening = m_bus.call(ask).type() == QDBusMessage::ReplyMessage;
+        m_listening = true;
+        for (const char *events : {"object:", "window:"}) {
+            QDBusMessage ask = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+            ask << QString::fromLatin1(events);
+            m_listening = m_bus.call(ask).type() == QDBusMessage::ReplyMessage && m_listening;
+        }
     }
     ~BusHeard() override { QDBusConnection::disconnectFromBus(QStringLiteral("busheard")); }
 

@@ -57,6 +57,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orvella;
@@ -1255,6 +1256,49 @@ private Q_SLOTS:
         const QAction *first = openMenuByKey(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(first);
         QVERIFY2(!first->text().contains(u'\t'), qPrintable(first->text()));
+    }
+
+    // A menu that takes the keyboard and gives it back is not told as the
+    // window becoming active again: a reader would say the window's title
+    // over the open menu and again as it closes. The control the keyboard
+    // returns to is told instead.
+    void aMenuIsNotToldAsTheWindowComingBack()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        auto *button = built->findChild<QToolButton *>(u"settingsMenu"_s);
+        QVERIFY(button);
+        tabInto(button);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        // Heard on the bus itself (a recorder of Qt's events would stand
+        // in Qt's bridge's place).
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(button, Qt::Key_Space);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        // The window system has moved the keyboard to the menu's window.
+        QTRY_VERIFY(menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), built->windowHandle());
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        // The button is told once the keyboard is back; on the bus, after
+        // anything told before it.
+        const QString name = button->accessibleName();
+        const bool toldBack = QTest::qWaitFor(
+            [&] {
+                return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
+                    return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
+                        event.name == name;
+                });
+            },
+            patienceMs);
+        QVERIFY2(toldBack, qPrintable(bus.told()));
+        QStringList windowTold;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"Activate" || event.kind == u"active")
+                windowTold << event.name;
+        QVERIFY2(windowTold.isEmpty(), qPrintable(bus.told()));
     }
 
     // The due-day field opens its month grid by Alt+Down or F4, keeping the
