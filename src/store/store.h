@@ -99,6 +99,7 @@ public:
     // What the screens choose for the main list; the list queries below read it.
     ListViewState &listView() { return m_listView; }
     const ListViewState &listView() const { return m_listView; }
+
     const std::optional<QString> &limitMessage() const { return m_limitMessage; }
 
     void setLimitMessage(std::optional<QString> message);
