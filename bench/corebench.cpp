@@ -130,21 +130,21 @@ void registerAll(const Lists &lists, std::vector<std::unique_ptr<BenchStore>> &s
         }
     };
     add(u"queries/grouped/10000"_s, [store, queries](benchmark::State &state) {
-        store->clearFilters();
-        store->setSortField(SortField::Due);
+        store->listView().clearFilters();
+        store->listView().setSortField(SortField::Due);
         queries(state);
     });
     add(u"queries/search/10000"_s, [store, queries](benchmark::State &state) {
-        store->setSearch(u"review"_s);
-        store->setSortField(SortField::Due);
+        store->listView().setSearch(u"review"_s);
+        store->listView().setSortField(SortField::Due);
         queries(state);
-        store->clearFilters();
+        store->listView().clearFilters();
     });
     add(u"queries/by_name/10000"_s, [store, queries](benchmark::State &state) {
-        store->clearFilters();
-        store->setSortField(SortField::Title);
+        store->listView().clearFilters();
+        store->listView().setSortField(SortField::Title);
         queries(state);
-        store->setSortField(SortField::Due);
+        store->listView().setSortField(SortField::Due);
     });
 
     // One edit more or less in the queue each time, made durable.

@@ -223,7 +223,7 @@ void registerListBenchmarks(const WireDocument &document, ListBenchSlot &slot)
             typed = !typed;
             list.repaint();
         }
-        list.fixture.store->setSearch(QString());
+        list.fixture.store->listView().setSearch(QString());
         list.repaint();
     });
     // Ticking an item off in the grouped list and back: it leaves its place

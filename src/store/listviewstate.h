@@ -4,6 +4,7 @@
 #include "store/listqueries.h"
 #include "store/sortfield.h"
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -12,11 +13,15 @@
 namespace orvella {
 
 // What the screens chose for the main list: its search, sort and filters,
-// and the item selected. Each setter says whether the value changed, so the
-// store tells the screens only of real changes.
-class ListViewState
+// and the item selected. Every field notifies only on a real change, so a
+// screen redraws only when the choice it shows has moved.
+class ListViewState : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit ListViewState(QObject *parent = nullptr);
+
     // The choices the list queries read.
     const ListView &view() const { return m_view; }
 
@@ -30,24 +35,42 @@ public:
     bool flaggedFilter() const { return m_view.flagged; }
     const std::optional<QString> &selection() const { return m_selection; }
 
-    bool setSearch(QString search) { return take(m_view.search, std::move(search)); }
-    bool setSortField(SortField field) { return take(m_view.sortField, field); }
-    bool setSortAscending(bool ascending) { return take(m_view.sortAscending, ascending); }
-    bool setShowAll(bool showAll) { return take(m_view.showAll, showAll); }
-    bool setSectionFilter(std::optional<Section> section) { return take(m_view.section, section); }
-    bool setChannelFilter(std::optional<Channel> channel) { return take(m_view.channel, channel); }
-    bool setPriorityFilter(std::optional<Priority> priority) { return take(m_view.priority, priority); }
-    bool setFlaggedFilter(bool flagged) { return take(m_view.flagged, flagged); }
-    bool setSelection(std::optional<QString> id) { return take(m_selection, std::move(id)); }
+    void setSearch(QString search);
+    void setSortField(SortField field);
+    void setSortAscending(bool ascending);
+    void setShowAll(bool showAll);
+    void setSectionFilter(std::optional<Section> section);
+    void setChannelFilter(std::optional<Channel> channel);
+    void setPriorityFilter(std::optional<Priority> priority);
+    void setFlaggedFilter(bool flagged);
+    void setSelection(std::optional<QString> id);
+
+    bool isFiltered() const { return ListQueries::isFiltered(m_view); }
+    bool isViewCustomised() const { return ListQueries::isViewCustomised(m_view); }
+    bool isGrouped() const { return ListQueries::isGrouped(m_view); }
+    // Clears the section, channel, priority and flagged filters and the search;
+    // the today view and the sort stay.
+    void clearFilters();
+
+Q_SIGNALS:
+    void searchChanged();
+    void sortFieldChanged();
+    void sortAscendingChanged();
+    void showAllChanged();
+    void sectionFilterChanged();
+    void channelFilterChanged();
+    void priorityFilterChanged();
+    void flaggedFilterChanged();
+    void selectionChanged();
 
 private:
     template<typename T, typename U>
-    static bool take(T &field, U &&value)
+    void assign(T &field, U &&value, void (ListViewState::*changed)())
     {
         if (field == value)
-            return false;
+            return;
         field = std::forward<U>(value);
-        return true;
+        Q_EMIT(this->*changed)();
     }
 
     ListView m_view;

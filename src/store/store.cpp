@@ -359,60 +359,6 @@ int Store::badgeCount() const
     return count;
 }
 
-void Store::setSearch(QString search)
-{
-    if (m_listView.setSearch(std::move(search)))
-        Q_EMIT searchChanged();
-}
-
-void Store::setSortField(SortField field)
-{
-    if (m_listView.setSortField(field))
-        Q_EMIT sortFieldChanged();
-}
-
-void Store::setSortAscending(bool ascending)
-{
-    if (m_listView.setSortAscending(ascending))
-        Q_EMIT sortAscendingChanged();
-}
-
-void Store::setSelection(std::optional<QString> id)
-{
-    if (m_listView.setSelection(std::move(id)))
-        Q_EMIT selectionChanged();
-}
-
-void Store::setShowAll(bool showAll)
-{
-    if (m_listView.setShowAll(showAll))
-        Q_EMIT showAllChanged();
-}
-
-void Store::setSectionFilter(std::optional<Section> section)
-{
-    if (m_listView.setSectionFilter(section))
-        Q_EMIT sectionFilterChanged();
-}
-
-void Store::setChannelFilter(std::optional<Channel> channel)
-{
-    if (m_listView.setChannelFilter(channel))
-        Q_EMIT channelFilterChanged();
-}
-
-void Store::setPriorityFilter(std::optional<Priority> priority)
-{
-    if (m_listView.setPriorityFilter(priority))
-        Q_EMIT priorityFilterChanged();
-}
-
-void Store::setFlaggedFilter(bool flagged)
-{
-    if (m_listView.setFlaggedFilter(flagged))
-        Q_EMIT flaggedFilterChanged();
-}
-
 void Store::setLimitMessage(std::optional<QString> message)
 {
     assign(m_limitMessage, std::move(message), &Store::limitMessageChanged);

@@ -96,27 +96,12 @@ public:
     bool briefingRunning() const { return m_briefingRunning; }
     bool briefingJustLanded() const { return m_briefingJustLanded; }
 
-    // What the screens choose.
-    const QString &search() const { return m_listView.search(); }
-    SortField sortField() const { return m_listView.sortField(); }
-    bool sortAscending() const { return m_listView.sortAscending(); }
-    const std::optional<QString> &selection() const { return m_listView.selection(); }
-    bool showAll() const { return m_listView.showAll(); }
-    const std::optional<Section> &sectionFilter() const { return m_listView.sectionFilter(); }
-    const std::optional<Channel> &channelFilter() const { return m_listView.channelFilter(); }
-    const std::optional<Priority> &priorityFilter() const { return m_listView.priorityFilter(); }
-    bool flaggedFilter() const { return m_listView.flaggedFilter(); }
+    // What the screens choose for the main list; the list queries below read it.
+    ListViewState &listView() { return m_listView; }
+    const ListViewState &listView() const { return m_listView; }
+
     const std::optional<QString> &limitMessage() const { return m_limitMessage; }
 
-    void setSearch(QString search);
-    void setSortField(SortField field);
-    void setSortAscending(bool ascending);
-    void setSelection(std::optional<QString> id);
-    void setShowAll(bool showAll);
-    void setSectionFilter(std::optional<Section> section);
-    void setChannelFilter(std::optional<Channel> channel);
-    void setPriorityFilter(std::optional<Priority> priority);
-    void setFlaggedFilter(bool flagged);
     void setLimitMessage(std::optional<QString> message);
     void setLastError(std::optional<QString> error, ErrorOrigin origin = ErrorOrigin::Service);
 
@@ -147,12 +132,6 @@ public:
     // Open items per section for the section chips; a missing section counts 0.
     QHash<Section, int> sectionCounts() const;
     QHash<Section, int> sectionCounts(const QDateTime &now) const;
-    bool isFiltered() const;
-    bool isViewCustomised() const;
-    bool isGrouped() const;
-    // Clears the section, channel, priority and flagged filters and the search;
-    // the today view and the sort stay.
-    void clearFilters();
     // The first item with this id; nothing for no id.
     std::optional<Item> item(const std::optional<QString> &id) const;
 
@@ -287,15 +266,6 @@ Q_SIGNALS:
     void flashChanged();
     void needsWelcomeChanged();
     void limitMessageChanged();
-    void searchChanged();
-    void sortFieldChanged();
-    void sortAscendingChanged();
-    void selectionChanged();
-    void showAllChanged();
-    void sectionFilterChanged();
-    void channelFilterChanged();
-    void priorityFilterChanged();
-    void flaggedFilterChanged();
     void proposalChanged();
     void sharedWaitingChanged();
     void isOfflineChanged();
@@ -330,8 +300,6 @@ private:
     // The version a snapshot saves when no copy of the list was loaded yet:
     // its queue goes onto the first copy that comes.
     static constexpr qint64 noCopyYet = -1;
-    // The screens' choices the list queries read.
-    const ListView &listView() const { return m_listView.view(); }
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
     // Applies the edits still waiting for their answer to a list about to be shown.

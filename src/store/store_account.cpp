@@ -123,7 +123,7 @@ QCoro::Task<> Store::disconnectAccount()
     settleToken();
     assign(m_document, Document {}, &Store::documentChanged);
     assign(m_proposal, std::nullopt, &Store::proposalChanged);
-    setSelection(std::nullopt);
+    m_listView.setSelection(std::nullopt);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     m_sync.setQueue({});
     m_baseline.reset();

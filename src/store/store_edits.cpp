@@ -43,8 +43,8 @@ QCoro::Task<> Store::setFlagged(Item item, bool flagged)
 
 QCoro::Task<bool> Store::deleteItem(Item item)
 {
-    if (selection() == item.id())
-        setSelection(std::nullopt);
+    if (m_listView.selection() == item.id())
+        m_listView.setSelection(std::nullopt);
     PendingOp op {PendingOp::Delete {item.id()}};
     co_return co_await perform(std::move(op));
 }

@@ -50,7 +50,7 @@ QList<Item> Store::visibleItems(const QDateTime &now) const
 
 QList<qsizetype> Store::visiblePlaces(const QDateTime &now) const
 {
-    return m_listQueries.visiblePlaces(m_document, listView(), WireDate::dayOf(now));
+    return m_listQueries.visiblePlaces(m_document, m_listView.view(), WireDate::dayOf(now));
 }
 
 QStringList Store::visibleIds() const
@@ -70,32 +70,7 @@ QHash<Section, int> Store::sectionCounts() const
 
 QHash<Section, int> Store::sectionCounts(const QDateTime &now) const
 {
-    return m_listQueries.sectionCounts(m_document, listView(), WireDate::dayOf(now));
-}
-
-bool Store::isFiltered() const
-{
-    return ListQueries::isFiltered(listView());
-}
-
-bool Store::isViewCustomised() const
-{
-    return ListQueries::isViewCustomised(listView());
-}
-
-bool Store::isGrouped() const
-{
-    return ListQueries::isGrouped(listView());
-}
-
-void Store::clearFilters()
-{
-    // Each setter is silent when its field already holds the cleared value.
-    setSectionFilter(std::nullopt);
-    setChannelFilter(std::nullopt);
-    setPriorityFilter(std::nullopt);
-    setFlaggedFilter(false);
-    setSearch(QString());
+    return m_listQueries.sectionCounts(m_document, m_listView.view(), WireDate::dayOf(now));
 }
 
 std::optional<Item> Store::item(const std::optional<QString> &id) const

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(*finish(store.connectWithToken(goodToken)).value);
         service().people().incoming = {incoming(u"s1"_s)};
         finish(StoreTestAccess::refreshShared(store));
-        store.setSearch(u"bank"_s);
+        store.listView().setSearch(u"bank"_s);
         store.setLimitMessage(u"You have reached 100 tasks."_s);
         QCOMPARE(store.sharedWaiting(), 1);
         QVERIFY(store.latestBriefingAt());
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(store.lastSyncedAt(), std::nullopt);
         QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
         QCOMPARE(storedToken(), std::nullopt);
-        QCOMPARE(store.search(), u"bank"_s);
+        QCOMPARE(store.listView().search(), u"bank"_s);
         // Nothing of the account signed out is left for the next one.
         QCOMPARE(store.usage(), std::nullopt);
         QCOMPARE(store.sharedWaiting(), 0);

@@ -188,10 +188,10 @@ private Q_SLOTS:
     void deletingTheSelectedItemClearsTheSelectionFirst()
     {
         Store &store = syncedStore(m_fixture);
-        store.setSelection(u"i-2"_s);
+        store.listView().setSelection(u"i-2"_s);
         service().scriptProcedure(u"softDelete"_s, reply(500, "boom"));
         finish(store.deleteItem(*shownItem(store, u"i-2"_s)));
-        QCOMPARE(store.selection(), std::nullopt);
+        QCOMPARE(store.listView().selection(), std::nullopt);
         QVERIFY(shownItem(store, u"i-2"_s));
         QCOMPARE(store.lastError(), std::optional(u"Server error 500: boom"_s));
     }

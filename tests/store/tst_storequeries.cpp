@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(ids(store.todayItems()), today);
         QCOMPARE(store.dueCount(), due);
         QCOMPARE(store.overdueCount(), overdue);
-        store.setShowAll(false);
+        store.listView().setShowAll(false);
         QCOMPARE(ids(store.visibleItems()), today);
 
         // A caller's own instant counts the same way.
@@ -105,22 +105,22 @@ private Q_SLOTS:
                                      .item(makeWireItem(u"a"_s, u"Item 10"_s))
                                      .item(waiting)
                                      .item(makeWireItem(u"b"_s, u"item 1"_s)));
-        QVERIFY(store.isGrouped());
+        QVERIFY(store.listView().isGrouped());
         QCOMPARE(ids(store.visibleItems()), (QStringList {u"a"_s, u"w"_s, u"b"_s}));
 
-        store.setSortField(SortField::Title);
+        store.listView().setSortField(SortField::Title);
         QCOMPARE(ids(store.visibleItems()), (QStringList {u"b"_s, u"w"_s, u"a"_s}));
-        store.setSortAscending(false);
+        store.listView().setSortAscending(false);
         QCOMPARE(ids(store.visibleItems()), (QStringList {u"a"_s, u"w"_s, u"b"_s}));
-        QVERIFY(!store.isFiltered());
-        QVERIFY(store.isViewCustomised());
+        QVERIFY(!store.listView().isFiltered());
+        QVERIFY(store.listView().isViewCustomised());
 
-        store.setSectionFilter(Section::Waiting);
+        store.listView().setSectionFilter(Section::Waiting);
         QCOMPARE(ids(store.visibleItems()), QStringList {u"w"_s});
         QCOMPARE(store.sectionCounts(), (QHash<Section, int> {{Section::Action, 2}, {Section::Waiting, 1}}));
-        store.setSearch(u"ann"_s);
+        store.listView().setSearch(u"ann"_s);
         QCOMPARE(store.sectionCounts(), (QHash<Section, int> {{Section::Waiting, 1}}));
-        QVERIFY(store.isFiltered());
+        QVERIFY(store.listView().isFiltered());
 
         QCOMPARE(store.item(u"w"_s)->title, u"Item 2"_s);
         QCOMPARE(store.item(u"missing"_s), std::nullopt);
@@ -130,53 +130,53 @@ private Q_SLOTS:
     void clearFiltersKeepsTheViewAndSort()
     {
         Store &store = m_fixture.makeStore();
-        store.setShowAll(false);
-        store.setSortField(SortField::Who);
-        store.setSortAscending(false);
-        store.setSectionFilter(Section::Note);
-        store.setChannelFilter(Channel::Email);
-        store.setPriorityFilter(Priority::High);
-        store.setFlaggedFilter(true);
-        store.setSearch(u"ann"_s);
-        QVERIFY(store.isFiltered());
+        store.listView().setShowAll(false);
+        store.listView().setSortField(SortField::Who);
+        store.listView().setSortAscending(false);
+        store.listView().setSectionFilter(Section::Note);
+        store.listView().setChannelFilter(Channel::Email);
+        store.listView().setPriorityFilter(Priority::High);
+        store.listView().setFlaggedFilter(true);
+        store.listView().setSearch(u"ann"_s);
+        QVERIFY(store.listView().isFiltered());
 
-        QSignalSpy section(&store, &Store::sectionFilterChanged);
-        QSignalSpy channel(&store, &Store::channelFilterChanged);
-        QSignalSpy priority(&store, &Store::priorityFilterChanged);
-        QSignalSpy flagged(&store, &Store::flaggedFilterChanged);
-        QSignalSpy search(&store, &Store::searchChanged);
-        QSignalSpy showAll(&store, &Store::showAllChanged);
-        QSignalSpy sortField(&store, &Store::sortFieldChanged);
-        QSignalSpy sortAscending(&store, &Store::sortAscendingChanged);
+        QSignalSpy section(&store.listView(), &ListViewState::sectionFilterChanged);
+        QSignalSpy channel(&store.listView(), &ListViewState::channelFilterChanged);
+        QSignalSpy priority(&store.listView(), &ListViewState::priorityFilterChanged);
+        QSignalSpy flagged(&store.listView(), &ListViewState::flaggedFilterChanged);
+        QSignalSpy search(&store.listView(), &ListViewState::searchChanged);
+        QSignalSpy showAll(&store.listView(), &ListViewState::showAllChanged);
+        QSignalSpy sortField(&store.listView(), &ListViewState::sortFieldChanged);
+        QSignalSpy sortAscending(&store.listView(), &ListViewState::sortAscendingChanged);
 
-        store.clearFilters();
-        QVERIFY(!store.isFiltered());
-        QVERIFY(store.isViewCustomised());
-        QVERIFY(!store.isGrouped());
-        QCOMPARE(store.sectionFilter(), std::nullopt);
-        QCOMPARE(store.channelFilter(), std::nullopt);
-        QCOMPARE(store.priorityFilter(), std::nullopt);
-        QVERIFY(!store.flaggedFilter());
-        QVERIFY(store.search().isEmpty());
-        QVERIFY(!store.showAll());
-        QCOMPARE(store.sortField(), SortField::Who);
-        QVERIFY(!store.sortAscending());
+        store.listView().clearFilters();
+        QVERIFY(!store.listView().isFiltered());
+        QVERIFY(store.listView().isViewCustomised());
+        QVERIFY(!store.listView().isGrouped());
+        QCOMPARE(store.listView().sectionFilter(), std::nullopt);
+        QCOMPARE(store.listView().channelFilter(), std::nullopt);
+        QCOMPARE(store.listView().priorityFilter(), std::nullopt);
+        QVERIFY(!store.listView().flaggedFilter());
+        QVERIFY(store.listView().search().isEmpty());
+        QVERIFY(!store.listView().showAll());
+        QCOMPARE(store.listView().sortField(), SortField::Who);
+        QVERIFY(!store.listView().sortAscending());
         for (const QSignalSpy *spy : {&section, &channel, &priority, &flagged, &search})
             QCOMPARE(spy->count(), 1);
         for (const QSignalSpy *spy : {&showAll, &sortField, &sortAscending})
             QCOMPARE(spy->count(), 0);
 
         // Fields already clear stay silent.
-        store.setSectionFilter(Section::Action);
-        store.clearFilters();
+        store.listView().setSectionFilter(Section::Action);
+        store.listView().clearFilters();
         QCOMPARE(section.count(), 3);
         for (const QSignalSpy *spy : {&channel, &priority, &flagged, &search})
             QCOMPARE(spy->count(), 1);
 
-        store.setShowAll(true);
-        store.setSortField(SortField::Due);
-        store.setSortAscending(true);
-        QVERIFY(store.isGrouped());
+        store.listView().setShowAll(true);
+        store.listView().setSortField(SortField::Due);
+        store.listView().setSortAscending(true);
+        QVERIFY(store.listView().isGrouped());
     }
 };
 

@@ -113,8 +113,8 @@ private Q_SLOTS:
         QVERIFY(!store.isOffline());
         QCOMPARE(store.lastSyncedAt(), std::nullopt);
         QVERIFY(store.hasToken());
-        QCOMPARE(store.sortField(), SortField::Due);
-        QVERIFY(store.showAll());
+        QCOMPARE(store.listView().sortField(), SortField::Due);
+        QVERIFY(store.listView().showAll());
     }
 
     void tokenDecidesHasToken_data()
@@ -571,16 +571,16 @@ private Q_SLOTS:
     void equalAssignmentsAreSilent()
     {
         Store &store = m_fixture.makeStore();
-        QSignalSpy search(&store, &Store::searchChanged);
-        QSignalSpy ascending(&store, &Store::sortAscendingChanged);
-        QSignalSpy filter(&store, &Store::sectionFilterChanged);
-        store.setSearch(QString());
-        store.setSearch(u"bank"_s);
-        store.setSearch(u"bank"_s);
-        store.setSortAscending(!store.sortAscending());
-        store.setSectionFilter(std::nullopt);
-        store.setSectionFilter(Section::Waiting);
-        store.setSectionFilter(Section::Waiting);
+        QSignalSpy search(&store.listView(), &ListViewState::searchChanged);
+        QSignalSpy ascending(&store.listView(), &ListViewState::sortAscendingChanged);
+        QSignalSpy filter(&store.listView(), &ListViewState::sectionFilterChanged);
+        store.listView().setSearch(QString());
+        store.listView().setSearch(u"bank"_s);
+        store.listView().setSearch(u"bank"_s);
+        store.listView().setSortAscending(!store.listView().sortAscending());
+        store.listView().setSectionFilter(std::nullopt);
+        store.listView().setSectionFilter(Section::Waiting);
+        store.listView().setSectionFilter(Section::Waiting);
         QCOMPARE(search.count(), 1);
         QCOMPARE(ascending.count(), 1);
         QCOMPARE(filter.count(), 1);

@@ -3,12 +3,13 @@
 #include "app/ai/aiwidgets.h"
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingrules.h"
+#include "kit/drawing/blocklayout.h"
 #include "kit/drawing/drawing.h"
+#include "kit/drawing/icons.h"
 #include "kit/drawing/paintedrow.h"
 #include "kit/pills/focuschip.h"
-#include "kit/theme/helpstyle.h"
-#include "kit/drawing/icons.h"
 #include "kit/pills/prioritystars.h"
+#include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
 #include <QAbstractItemView>
@@ -202,34 +203,31 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
 {
     CardGeometry g;
     const int width = std::max(1, item.width());
-    int y = item.top();
+    const auto whole = [](const QRectF &placed) {
+        return placed.toRect();
+    };
 
     if (card.form == BriefingCard::Form::Record) {
         const int lineGap = card.why.isEmpty() ? recordLineGap : reasonedRecordGap;
-        const int titleHeight = laidOutHeight(card.title, titleFont(card), width);
-        g.title = QRect(item.left(), y, width, titleHeight);
-        y += titleHeight + lineGap;
+        BlockColumn lines(item.left(), item.top(), width);
+        g.title = whole(lines.text(card.title, titleFont(card), TextMeasure::LaidOut));
+        lines.skip(lineGap);
         if (!card.why.isEmpty()) {
-            const int whyHeight = laidOutHeight(card.why, captionFont(), width);
-            g.reason = QRect(item.left(), y, width, whyHeight);
-            y += whyHeight + lineGap;
+            g.reason = whole(lines.text(card.why, captionFont(), TextMeasure::LaidOut));
+            lines.skip(lineGap);
         }
-        const int lineHeight = laidOutHeight(card.detail, captionFont(), width);
-        g.detail = QRect(item.left(), y, width, lineHeight);
-        y += lineHeight;
-        g.box = QRect(item.left(), item.top(), width, y - item.top());
+        g.detail = whole(lines.text(card.detail, captionFont(), TextMeasure::LaidOut));
+        g.box = QRect(item.left(), item.top(), width, int(lines.next()) - item.top());
         g.height = g.box.height() + (last ? 0 : gap);
         return g;
     }
 
     const int inner = std::max(1, width - 2 * padding);
-    const int x = item.left() + padding;
-    y += padding;
+    BlockColumn column(item.left() + padding, item.top() + padding, inner);
     const int spacing = card.form == BriefingCard::Form::Finding ? findingSpacing : observationSpacing;
 
-    const int titleHeight = laidOutHeight(card.title, titleFont(card), inner);
-    g.title = QRect(x, y, inner, titleHeight);
-    y += titleHeight + spacing;
+    g.title = whole(column.text(card.title, titleFont(card), TextMeasure::LaidOut));
+    column.skip(spacing);
 
     if (card.form == BriefingCard::Form::Finding) {
         const QFontMetrics caption(captionFont());
@@ -244,60 +242,53 @@ CardGeometry BriefingCardDelegate::geometry(const BriefingCard &card, const QRec
         const bool anyDetail = !card.source.isEmpty() || card.due || card.highPriority || card.focused;
         if (anyDetail) {
             const int rowHeight = std::max({caption.height(), starSize.height(), chipSize.height()});
-            int fixed = 0;
-            int parts = 0;
-            for (const int part : {dueWidth, starSize.width(), chipSize.width()}) {
-                if (part > 0) {
-                    fixed += part;
-                    ++parts;
-                }
-            }
-            int cx = x;
-            const auto place = [&](int partWidth, int partHeight) {
-                const QRect rect(cx, y + (rowHeight - partHeight) / 2, partWidth, partHeight);
-                cx += partWidth + detailSpacing;
-                return rect;
-            };
+            ControlLine details(column.left(), column.right(), column.next(), detailSpacing);
+            details.withHeight(rowHeight, true);
             if (!card.source.isEmpty()) {
+                // The source gives way to the parts after it, which are never cut.
+                int fixed = 0;
+                int parts = 0;
+                for (const int part : {dueWidth, starSize.width(), chipSize.width()}) {
+                    if (part > 0) {
+                        fixed += part;
+                        ++parts;
+                    }
+                }
                 const int room = std::max(0, inner - fixed - parts * detailSpacing);
-                g.source = place(std::min(advance(card.source), room), caption.height());
+                g.source =
+                    whole(details.lead(QSizeF(std::min(advance(card.source), room), caption.height())));
             }
             if (card.due)
-                g.due = place(dueWidth, caption.height());
+                g.due = whole(details.lead(QSizeF(dueWidth, caption.height())));
             if (card.highPriority)
-                g.stars = place(starSize.width(), starSize.height());
+                g.stars = whole(details.lead(starSize));
             if (card.focused)
-                g.chip = place(chipSize.width(), chipSize.height());
-            y += rowHeight + spacing;
+                g.chip = whole(details.lead(chipSize));
+            column.skip(rowHeight + spacing);
         }
-        const int whyHeight = laidOutHeight(card.detail, captionFont(), inner);
-        g.detail = QRect(x, y, inner, whyHeight);
-        y += whyHeight + spacing + 2;
+        g.detail = whole(column.text(card.detail, captionFont(), TextMeasure::LaidOut));
+        column.skip(spacing + 2);
     } else if (card.taskCount > 0) {
         const QFontMetrics link(linkFont());
         const int lineHeight = std::max(chevronSide + 2, link.height());
         const QString count = BriefingRules::taskCount(card.taskCount);
-        g.toggle = QRect(x, y, std::min(inner, chevronSide + 4 + link.horizontalAdvance(count) + 2), lineHeight);
-        y += lineHeight + spacing;
+        g.toggle = whole(
+            column.block(std::min(inner, chevronSide + 4 + link.horizontalAdvance(count) + 2), lineHeight));
+        column.skip(spacing);
         if (card.expanded) {
             for (const auto &task : card.tasks) {
                 const int lineWidth = std::min(inner, link.horizontalAdvance(taskLine(task.second)) + 4);
-                g.tasks.append(QRect(x, y, lineWidth, link.height()));
-                y += link.height() + spacing;
+                g.tasks.append(whole(column.block(lineWidth, link.height())));
+                column.skip(spacing);
             }
         }
     }
 
-    int bx = x;
-    int rowHeight = 0;
-    for (const CardButton &button : cardButtons(card)) {
-        const QSize size = buttonSize(button);
-        g.buttons.append(QRect(QPoint(bx, y), size));
-        bx += size.width() + buttonSpacing;
-        rowHeight = std::max(rowHeight, size.height());
-    }
-    y += rowHeight + padding;
-    g.box = QRect(item.left(), item.top(), width, y - item.top());
+    ControlLine buttons(column.left(), column.right(), column.next(), buttonSpacing);
+    for (const CardButton &button : cardButtons(card))
+        g.buttons.append(whole(buttons.lead(buttonSize(button), ControlLine::Align::Top)));
+    column.skip(buttons.height() + padding);
+    g.box = QRect(item.left(), item.top(), width, int(column.next()) - item.top());
     g.height = g.box.height() + (last ? 0 : gap);
     return g;
 }

@@ -150,7 +150,7 @@ void BriefingPanel::addBriefing(QVBoxLayout *blocks, const Briefing &briefing, c
                 if (self)
                     self->toggleTasks(slug);
             },
-        .select = [store = &m_ctx.store](QString id) { store->setSelection(std::move(id)); },
+        .select = [choices = &m_ctx.listView](QString id) { choices->setSelection(std::move(id)); },
     };
     const QDate today = WireDate::dayOf(m_ctx.clock.now());
     if (m_briefed) {

@@ -12,6 +12,7 @@ class CallbackRouter;
 class ClientFactory;
 class Clock;
 class LinkOpener;
+class ListViewState;
 class MotionDriver;
 class PaneRouter;
 class Preferences;
@@ -22,6 +23,8 @@ class UndoCenter;
 struct AppContext
 {
     Store &store;
+    // The main list's search, sort, filters and selection.
+    ListViewState &listView;
     PaneRouter &router;
     Preferences &preferences;
     ClientFactory &clients;
@@ -36,6 +39,7 @@ struct AppContext
 struct WindowContext
 {
     Store &store;
+    ListViewState &listView;
     PaneRouter &router;
     Preferences &preferences;
     // The window's one offer to undo; its toast shows whichever offer is current.
@@ -50,8 +54,8 @@ struct WindowContext
 
     static WindowContext of(const AppContext &app, UndoCenter &undo)
     {
-        return WindowContext {app.store, app.router, app.preferences, undo,           app.clients,
-                              app.clock, app.links,  app.motion,      app.appearance, app.callbacks};
+        return WindowContext {app.store, app.listView, app.router, app.preferences, undo,         app.clients,
+                              app.clock, app.links,    app.motion, app.appearance,  app.callbacks};
     }
 };
 

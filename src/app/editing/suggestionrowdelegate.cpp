@@ -2,6 +2,7 @@
 
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/controls/wholetextaccess.h"
+#include "kit/drawing/blocklayout.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/drawing/paintedrow.h"
@@ -160,28 +161,29 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     const QWidget &view = *m_view;
     const qreal width = rect.width();
     const QPointF origin = rect.topLeft();
+    // Laid out from the row's own top left, then moved to where the row is.
+    BlockColumn across(sideMargin, 0, width - 2 * sideMargin);
 
     if (row.kind != SuggestionRow::Kind::Line) {
         // The skipped note has room above it; the newer-format note follows it closely.
-        const qreal top = row.kind == SuggestionRow::Kind::SkippedNote ? 14 : 0;
-        const qreal h = wrappedHeight(noteFont(view), row.text, width - 2 * sideMargin);
-        layout.note = QRectF(origin + QPointF(sideMargin, top), QSizeF(width - 2 * sideMargin, h));
-        layout.height = top + h + 14;
+        across.skip(row.kind == SuggestionRow::Kind::SkippedNote ? 14 : 0);
+        layout.note = across.text(row.text, noteFont(view), TextMeasure::Painted).translated(origin);
+        layout.height = across.next() + 14;
         return layout;
     }
 
-    qreal y = 0;
     if (row.ruleHeading) {
-        const qreal h = wrappedHeight(headingFont(view), *row.ruleHeading, width - 2 * sideMargin);
-        layout.heading = QRectF(sideMargin, 14, width - 2 * sideMargin, h);
-        y = 14 + h + 4;
+        across.skip(14);
+        layout.heading = across.text(*row.ruleHeading, headingFont(view), TextMeasure::Painted);
+        across.skip(4);
     }
-    y += rowMargin;
+    across.skip(rowMargin);
+    const qreal y = across.next();
 
     const QFontMetricsF tagMetrics(systemFont(9, QFont::DemiBold));
     const QSizeF tagSize =
         QSizeF(tagMetrics.horizontalAdvance(row.verb), tagMetrics.height()).grownBy(tagPadding);
-    layout.tag = QRectF(QPointF(sideMargin, y + 2), tagSize);
+    layout.tag = QRectF(QPointF(across.left(), y + 2), tagSize);
     // One tag column, as wide as the widest verb, so the titles after "Add"
     // and after "Done" start at one x.
     qreal tagColumn = tagSize.width();
@@ -189,51 +191,46 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
         tagColumn = std::max(tagColumn, tagMetrics.horizontalAdvance(kind.verb) + tagPadding.left() +
                                             tagPadding.right());
 
+    // The strike button trails the line; the title, the reason and the
+    // details take the column between it and the tags.
     const QFontMetricsF buttonMetrics(systemFont(12, QFont::DemiBold));
-    const QSizeF buttonSize(buttonMetrics.horizontalAdvance(buttonTitle(row)) + 4, buttonMetrics.height());
-    layout.button = QRectF(QPointF(width - sideMargin - buttonSize.width(), y), buttonSize);
+    ControlLine ends(across.left(), width - sideMargin, y, columnSpacing);
+    layout.button =
+        ends.trail(QSizeF(buttonMetrics.horizontalAdvance(buttonTitle(row)) + 4, buttonMetrics.height()),
+                   ControlLine::Align::Top);
 
     const qreal left = layout.tag.left() + std::ceil(tagColumn) + columnSpacing;
     const qreal middle = std::max<qreal>(layout.button.left() - 2 * columnSpacing - left, 40);
-    qreal bottom = y;
-    const qreal titleHeight = row.editable
-        ? SuggestionTitleEdit::heightFor(lineTitleFont(view),
-                                         ServiceText::capped(row.fieldText, ServiceText::lineLimit), middle)
-        : wrappedHeight(lineTitleFont(view, row.struck), row.text, middle);
-    layout.title = QRectF(left, y, middle, titleHeight);
-    bottom = layout.title.bottom();
+    BlockColumn lines(left, y, middle);
+    layout.title = row.editable
+        ? lines.block(SuggestionTitleEdit::heightFor(
+              lineTitleFont(view), ServiceText::capped(row.fieldText, ServiceText::lineLimit), middle))
+        : lines.text(row.text, lineTitleFont(view, row.struck), TextMeasure::Painted);
     if (row.reason) {
-        const qreal h = wrappedHeight(systemFont(12), *row.reason, middle);
-        layout.reason = QRectF(left, bottom + textBlockGap, middle, h);
-        bottom = layout.reason.bottom();
+        lines.skip(textBlockGap);
+        layout.reason = lines.text(*row.reason, systemFont(12), TextMeasure::Painted);
     }
     if (row.channel) {
-        const qreal top = bottom + textBlockGap + 1;
         const QSizeF pillSize = channelPill(view, *row.channel).size().grownBy(pillPadding);
-        layout.pill = QRectF(QPointF(left, top), pillSize);
-        qreal x = layout.pill.right() + 7;
-        const qreal centre = layout.pill.center().y();
+        ControlLine details(lines.left(), lines.right(), lines.next() + textBlockGap + 1, 7);
+        details.withHeight(pillSize.height());
+        layout.pill = details.lead(pillSize, ControlLine::Align::Top);
         if (row.highPriority) {
             const qreal side = symbolSide(8);
-            layout.stars = QRectF(x, centre - side / 2, 3 * side + 2, side);
-            x = layout.stars.right() + 7;
+            layout.stars = details.lead(QSizeF(3 * side + 2, side));
         }
-        if (row.source) {
-            const QFontMetricsF metrics(systemFont(12));
-            const qreal available = std::max<qreal>(left + middle - x, 0);
-            layout.source = QRectF(x, centre - metrics.height() / 2, available, metrics.height());
-        }
-        bottom = layout.pill.bottom();
+        if (row.source)
+            layout.source = details.lead(QSizeF(details.room(), QFontMetricsF(systemFont(12)).height()));
+        lines.reach(details.bottom());
     }
-    layout.height = std::max(bottom, layout.tag.bottom()) + rowMargin;
+    lines.reach(layout.tag.bottom());
+    layout.height = lines.next() + rowMargin;
 
-    auto place = [&origin](QRectF &r) {
-        if (!r.isNull())
-            r.translate(origin);
-    };
     for (QRectF *r : {&layout.heading, &layout.tag, &layout.title, &layout.reason, &layout.pill,
-                      &layout.stars, &layout.source, &layout.button})
-        place(*r);
+                      &layout.stars, &layout.source, &layout.button}) {
+        if (!r->isNull())
+            r->translate(origin);
+    }
     return layout;
 }
 

@@ -143,8 +143,8 @@ QCoro::Task<> OrvellaApp::build()
 
 AppContext OrvellaApp::context()
 {
-    return AppContext {*m_store,         *m_router, *m_prefs,      *m_clients, m_services.clock,
-                       m_services.links, *m_motion, *m_appearance, m_callbacks};
+    return AppContext {*m_store,         m_store->listView(), *m_router, *m_prefs,      *m_clients,
+                       m_services.clock, m_services.links,    *m_motion, *m_appearance, m_callbacks};
 }
 
 void OrvellaApp::openMainWindow()

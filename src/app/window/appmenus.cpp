@@ -13,10 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace orvella {
 
-AppMenus::AppMenus(QMenuBar &bar, Store &store, LinkOpener &links, QUrl webSite, AppCommands commands,
-                   QObject *parent)
+AppMenus::AppMenus(QMenuBar &bar, Store &store, ListViewState &listView, LinkOpener &links, QUrl webSite,
+                   AppCommands commands, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_listView(listView)
     , m_links(links)
     , m_webSite(std::move(webSite))
     , m_commands(std::move(commands))
@@ -30,11 +31,12 @@ AppMenus::AppMenus(QMenuBar &bar, Store &store, LinkOpener &links, QUrl webSite,
         for (QMenu *menu : {m_file, m_view, m_help})
             lendShortcuts(*menu, *window);
     }
-    for (auto changed :
-         {&Store::showAllChanged, &Store::documentChanged, &Store::sectionFilterChanged,
-          &Store::sortFieldChanged, &Store::sortAscendingChanged, &Store::searchChanged,
-          &Store::channelFilterChanged, &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
-        connect(&store, changed, this, &AppMenus::follow);
+    connect(&store, &Store::documentChanged, this, &AppMenus::follow);
+    for (auto changed : {&ListViewState::showAllChanged, &ListViewState::sectionFilterChanged,
+                         &ListViewState::sortFieldChanged, &ListViewState::sortAscendingChanged,
+                         &ListViewState::searchChanged, &ListViewState::channelFilterChanged,
+                         &ListViewState::priorityFilterChanged, &ListViewState::flaggedFilterChanged})
+        connect(&listView, changed, this, &AppMenus::follow);
     follow();
 }
 
@@ -117,14 +119,15 @@ QAction *AppMenus::addChoice(QActionGroup &group, const QString &text, std::func
 void AppMenus::buildView(QMenuBar &bar)
 {
     m_view = bar.addMenu(u"&View"_s);
-    Store &store = m_store;
+    ListViewState &choices = m_listView;
 
     QActionGroup *show = addPicker(*m_view, u"Show"_s);
-    m_checks.append({addChoice(*show, u"Today only"_s, [&store] { store.setShowAll(false); }), [&store] {
-                         return !store.showAll();
-                     }});
-    m_checks.append({addChoice(*show, u"Everything"_s, [&store] { store.setShowAll(true); }), [&store] {
-                         return store.showAll();
+    m_checks.append(
+        {addChoice(*show, u"Today only"_s, [&choices] { choices.setShowAll(false); }), [&choices] {
+             return !choices.showAll();
+         }});
+    m_checks.append({addChoice(*show, u"Everything"_s, [&choices] { choices.setShowAll(true); }), [&choices] {
+                         return choices.showAll();
                      }});
 
     // The store takes the new value at once and puts the old one back if the
@@ -139,34 +142,35 @@ void AppMenus::buildView(QMenuBar &bar)
 
     QActionGroup *section = addPicker(*m_view, u"Section"_s);
     m_checks.append(
-        {addChoice(*section, u"All sections"_s, [&store] { store.setSectionFilter(std::nullopt); }),
-         [&store] {
-             return !store.sectionFilter();
+        {addChoice(*section, u"All sections"_s, [&choices] { choices.setSectionFilter(std::nullopt); }),
+         [&choices] {
+             return !choices.sectionFilter();
          }});
     for (Section value : {Section::Action, Section::Waiting, Section::Note}) {
-        m_checks.append(
-            {addChoice(*section, sectionPlural(value), [&store, value] { store.setSectionFilter(value); }),
-             [&store, value] {
-                 return store.sectionFilter() == value;
-             }});
+        m_checks.append({addChoice(*section, sectionPlural(value),
+                                   [&choices, value] { choices.setSectionFilter(value); }),
+                         [&choices, value] {
+                             return choices.sectionFilter() == value;
+                         }});
     }
     m_view->addSeparator();
 
     QActionGroup *sort = addPicker(*m_view, u"Sort by"_s);
     for (SortField field : allSortFields) {
         m_checks.append(
-            {addChoice(*sort, sortFieldLabel(field), [&store, field] { store.setSortField(field); }),
-             [&store, field] {
-                 return store.sortField() == field;
+            {addChoice(*sort, sortFieldLabel(field), [&choices, field] { choices.setSortField(field); }),
+             [&choices, field] {
+                 return choices.sortField() == field;
              }});
     }
     QActionGroup *order = addPicker(*m_view, u"Order"_s);
-    m_checks.append({addChoice(*order, u"Ascending"_s, [&store] { store.setSortAscending(true); }), [&store] {
-                         return store.sortAscending();
-                     }});
     m_checks.append(
-        {addChoice(*order, u"Descending"_s, [&store] { store.setSortAscending(false); }), [&store] {
-             return !store.sortAscending();
+        {addChoice(*order, u"Ascending"_s, [&choices] { choices.setSortAscending(true); }), [&choices] {
+             return choices.sortAscending();
+         }});
+    m_checks.append(
+        {addChoice(*order, u"Descending"_s, [&choices] { choices.setSortAscending(false); }), [&choices] {
+             return !choices.sortAscending();
          }});
     m_view->addSeparator();
 
@@ -179,7 +183,7 @@ void AppMenus::buildView(QMenuBar &bar)
     connections->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     m_view->addSeparator();
 
-    m_clearFilters = m_view->addAction(u"Clear filters"_s, this, [this] { m_store.clearFilters(); });
+    m_clearFilters = m_view->addAction(u"Clear filters"_s, this, [this] { m_listView.clearFilters(); });
     m_clearFilters->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     connect(m_view, &QMenu::aboutToShow, this, &AppMenus::follow);
 }
@@ -196,7 +200,7 @@ void AppMenus::follow()
     for (const auto &[check, isChosen] : std::as_const(m_checks))
         check->setChecked(isChosen());
     m_hideDone->setChecked(m_store.hideDone());
-    m_clearFilters->setEnabled(m_store.isFiltered());
+    m_clearFilters->setEnabled(m_listView.isFiltered());
 }
 
 } // namespace orvella

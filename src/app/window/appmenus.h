@@ -14,20 +14,21 @@ class QWidget;
 namespace orvella {
 
 class LinkOpener;
+class ListViewState;
 class Store;
 
 // The program's menus in the main window's menu bar. File: Refresh, Open
-// Orvella, Settings… and Quit; View: the list's view choices as the store
-// holds them, the side panes and Clear filters; Help: the service's web site
-// and the connections. Every check mark follows the store, whichever control
-// changed it; the commands keep no state.
+// Orvella, Settings… and Quit; View: the list's view choices, the side panes
+// and Clear filters; Help: the service's web site and the connections. Every
+// check mark follows the choices and the store, whichever control changed
+// them; the commands keep no state.
 class AppMenus : public QObject
 {
     Q_OBJECT
 
 public:
-    AppMenus(QMenuBar &bar, Store &store, LinkOpener &links, QUrl webSite, AppCommands commands,
-             QObject *parent = nullptr);
+    AppMenus(QMenuBar &bar, Store &store, ListViewState &listView, LinkOpener &links, QUrl webSite,
+             AppCommands commands, QObject *parent = nullptr);
 
     void setCommands(AppCommands commands) { m_commands = std::move(commands); }
 
@@ -45,10 +46,11 @@ private:
     QActionGroup *addPicker(QMenu &menu, const QString &title);
     QAction *addChoice(QActionGroup &group, const QString &text, std::function<void()> choose);
     void run(const std::function<void()> AppCommands::*command) const;
-    // Puts the store's values into the check marks and the enabled state.
+    // Puts the chosen values and the store's into the check marks and the enabled state.
     void follow();
 
     Store &m_store;
+    ListViewState &m_listView;
     LinkOpener &m_links;
     QUrl m_webSite;
     AppCommands m_commands;

@@ -150,7 +150,7 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
     connect(&router, &PaneRouter::screenAskedFor, this, &DetailColumn::takeKeyboardInto);
     connect(&router, &PaneRouter::aiSetupOpenChanged, this, &DetailColumn::followBackHelp);
     Store &store = m_context.store;
-    connect(&store, &Store::selectionChanged, this, &DetailColumn::followDocument);
+    connect(&m_context.listView, &ListViewState::selectionChanged, this, &DetailColumn::followDocument);
     connect(&store, &Store::documentChanged, this, &DetailColumn::followDocument);
     // A control that turns busy ("Applying…", "Asking…") or goes away hands
     // the keyboard to the next one in the window's chain; past the column's
@@ -192,7 +192,7 @@ ItemDetail *DetailColumn::itemDetail() const
 DetailColumn::Key DetailColumn::currentKey() const
 {
     const std::optional<PaneScreen> &screen = m_context.router.screen();
-    const bool hasItem = m_context.store.item(m_context.store.selection()).has_value();
+    const bool hasItem = m_context.store.item(m_context.listView.selection()).has_value();
     const PaneContent::Kind kind = PaneContent::resolve(m_state.draftOpen(), screen.has_value(), hasItem);
     Key key {kind, std::nullopt, std::nullopt};
     if (kind == PaneContent::Kind::Screen)
@@ -337,7 +337,7 @@ QWidget *DetailColumn::buildEditor()
     // the form, a side pane or a briefing that covers it for a while leaves
     // a half-typed edit as it was; only another item takes them afresh.
     if (m_editor) {
-        if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
+        if (const std::optional<Item> item = m_context.store.item(m_context.listView.selection()))
             m_editor->setItem(*item);
         return m_editor;
     }
@@ -347,7 +347,7 @@ QWidget *DetailColumn::buildEditor()
     connect(editor, &ItemDetail::sendRequested, editor, [this, editor](const Item &item) {
         SendTaskPopover::open(m_context, item, editor->sendAnchor());
     });
-    if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
+    if (const std::optional<Item> item = m_context.store.item(m_context.listView.selection()))
         editor->setItem(*item);
     return editor;
 }
@@ -361,7 +361,7 @@ void DetailColumn::followDocument()
     // The editor follows the selection also while covered, so another item
     // chosen meanwhile is the one it shows, fresh, when it comes back.
     if (m_editor) {
-        if (const std::optional<Item> item = m_context.store.item(m_context.store.selection()))
+        if (const std::optional<Item> item = m_context.store.item(m_context.listView.selection()))
             m_editor->setItem(*item);
     }
 }

@@ -18,11 +18,11 @@ ListSnapshot::ListSnapshot(Store &store, const Clock &clock, QObject *parent)
         ++m_documentRevision;
         invalidate();
     });
-    for (const auto signal :
-         {&Store::searchChanged, &Store::sortFieldChanged, &Store::sortAscendingChanged,
-          &Store::showAllChanged, &Store::sectionFilterChanged, &Store::channelFilterChanged,
-          &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
-        connect(&store, signal, this, &ListSnapshot::invalidate);
+    for (const auto signal : {&ListViewState::searchChanged, &ListViewState::sortFieldChanged,
+                              &ListViewState::sortAscendingChanged, &ListViewState::showAllChanged,
+                              &ListViewState::sectionFilterChanged, &ListViewState::channelFilterChanged,
+                              &ListViewState::priorityFilterChanged, &ListViewState::flaggedFilterChanged})
+        connect(&store.listView(), signal, this, &ListSnapshot::invalidate);
 }
 
 const ListFigures &ListSnapshot::figures() const
@@ -37,16 +37,17 @@ const ListFigures &ListSnapshot::figures() const
         figures.sectionCounts = m_store.sectionCounts(now);
         figures.dueCount = m_store.dueCount(now);
         figures.overdueCount = m_store.overdueCount(now);
-        figures.filtered = m_store.isFiltered();
-        figures.customised = m_store.isViewCustomised();
-        figures.showAll = m_store.showAll();
-        figures.sectionFilter = m_store.sectionFilter();
-        figures.flaggedFilter = m_store.flaggedFilter();
-        figures.priorityFilter = m_store.priorityFilter();
-        figures.channelFilter = m_store.channelFilter();
-        figures.search = m_store.search();
-        figures.sortField = m_store.sortField();
-        figures.sortAscending = m_store.sortAscending();
+        const ListViewState &view = m_store.listView();
+        figures.filtered = view.isFiltered();
+        figures.customised = view.isViewCustomised();
+        figures.showAll = view.showAll();
+        figures.sectionFilter = view.sectionFilter();
+        figures.flaggedFilter = view.flaggedFilter();
+        figures.priorityFilter = view.priorityFilter();
+        figures.channelFilter = view.channelFilter();
+        figures.search = view.search();
+        figures.sortField = view.sortField();
+        figures.sortAscending = view.sortAscending();
         figures.hideDone = m_store.hideDone();
         m_figures = std::move(figures);
         m_stale = false;

@@ -159,7 +159,7 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
     connect(m_details, &QToolButton::clicked, this, [this] { m_state.setPaneOpen(!m_state.paneOpen()); });
 
     Store &store = m_context.store;
-    connect(&store, &Store::showAllChanged, this, &MainToolbar::followShowAll);
+    connect(&m_context.listView, &ListViewState::showAllChanged, this, &MainToolbar::followShowAll);
     connect(&store, &Store::proposalChanged, this, &MainToolbar::followProposal);
     connect(&store, &Store::isLoadingChanged, this, &MainToolbar::followLoading);
     connect(&store, &Store::lastRefreshChanged, this, &MainToolbar::followLoading);
@@ -202,7 +202,7 @@ QWidget *MainToolbar::buildShowPicker()
         (value ? m_all : m_today) = segment;
         segment->setObjectName(value ? u"all"_s : u"today"_s);
         connect(segment, &QToolButton::clicked, this,
-                [this, value = value] { m_context.store.setShowAll(value); });
+                [this, value = value] { m_context.listView.setShowAll(value); });
     }
     return picker;
 }
@@ -255,7 +255,7 @@ void MainToolbar::changeEvent(QEvent *event)
 void MainToolbar::followShowAll()
 {
     const QSignalBlocker blocker(m_show);
-    (m_context.store.showAll() ? m_all : m_today)->setChecked(true);
+    (m_context.listView.showAll() ? m_all : m_today)->setChecked(true);
 }
 
 void MainToolbar::followProposal()

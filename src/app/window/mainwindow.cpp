@@ -74,7 +74,7 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     , m_signedOut(new QWidget)
     , m_split(new SplitView(app.preferences, *m_state, app.motion, m_connected))
     , m_overlays(new WindowOverlays(app.store, *m_undo, app.motion, m_connected))
-    , m_undoActions(new WindowUndo(app.store, *m_undo, this))
+    , m_undoActions(new WindowUndo(app.store, app.listView, *m_undo, this))
     , m_welcome(new WelcomeSheet([this] { spawn(this, m_app.store.dismissWelcome()); }, this))
     , m_toolbar(new MainToolbar(m_context, *m_state,
                                 {[this] { smartAdd(); },
@@ -105,7 +105,8 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     m_overlays->setBadgeLane(m_toolbar->statusLane());
     setCommands({});
-    m_menus = new AppMenus(*menuBar(), app.store, app.links, app.clients.baseURL(), m_commands, this);
+    m_menus =
+        new AppMenus(*menuBar(), app.store, app.listView, app.links, app.clients.baseURL(), m_commands, this);
 
     new WindowNotices(app.store, m_context.router, this);
 
@@ -265,7 +266,7 @@ void MainWindow::followToken()
         m_pages->setCurrentWidget(m_connected);
         if (m_buildSignedOut && m_signedOutBuilt)
             placeSignedOutPage(nullptr);
-        m_reactions = new WindowReactions(store, m_app.router, *m_state, this);
+        m_reactions = new WindowReactions(store, m_app.listView, m_app.router, *m_state, this);
         if (m_snapshot)
             m_reactions->readFrom(*m_snapshot);
         m_dialogs = new WindowDialogs(store, *m_state, this);

@@ -55,12 +55,13 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     auto *list = new ItemListColumn(window->context(), snapshot);
     // The selected item deleted, the row that takes its place is selected,
     // where the keyboard and the editor go on from, not the list's top.
-    const auto deleteWithUndo = [window, list, &store = app.store](const Item &item) {
+    const auto deleteWithUndo = [window, list, &store = app.store,
+                                 &choices = app.listView](const Item &item) {
         const std::optional<QString> beside =
-            store.selection() == item.id() ? list->itemBeside(item.id()) : std::nullopt;
+            choices.selection() == item.id() ? list->itemBeside(item.id()) : std::nullopt;
         window->deleteWithUndo(item);
-        if (beside && !store.selection() && store.item(*beside))
-            store.setSelection(*beside);
+        if (beside && !choices.selection() && store.item(*beside))
+            choices.setSelection(*beside);
     };
     QObject::connect(list, &ItemListColumn::deleteRequested, window, deleteWithUndo);
     window->setListColumn(list);

@@ -7,20 +7,24 @@
 
 namespace orvella {
 
-WindowReactions::WindowReactions(Store &store, PaneRouter &router, MainWindowState &state, QObject *parent)
+WindowReactions::WindowReactions(Store &store, ListViewState &listView, PaneRouter &router,
+                                 MainWindowState &state, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_listView(listView)
     , m_router(router)
     , m_state(state)
 {
     m_selectionCheck.setSingleShot(true);
     m_selectionCheck.setInterval(0);
     connect(&m_selectionCheck, &QTimer::timeout, this, &WindowReactions::checkSelection);
-    for (auto changed : {&Store::documentChanged, &Store::lastRefreshChanged, &Store::searchChanged,
-                         &Store::sortFieldChanged, &Store::sortAscendingChanged, &Store::showAllChanged,
-                         &Store::sectionFilterChanged, &Store::channelFilterChanged,
-                         &Store::priorityFilterChanged, &Store::flaggedFilterChanged})
+    for (auto changed : {&Store::documentChanged, &Store::lastRefreshChanged})
         connect(&store, changed, this, &WindowReactions::scheduleSelectionCheck);
+    for (auto changed : {&ListViewState::searchChanged, &ListViewState::sortFieldChanged,
+                         &ListViewState::sortAscendingChanged, &ListViewState::showAllChanged,
+                         &ListViewState::sectionFilterChanged, &ListViewState::channelFilterChanged,
+                         &ListViewState::priorityFilterChanged, &ListViewState::flaggedFilterChanged})
+        connect(&listView, changed, this, &WindowReactions::scheduleSelectionCheck);
     connect(&router, &PaneRouter::screenChanged, this, &WindowReactions::followScreen);
     connect(&store, &Store::proposalChanged, this, &WindowReactions::followProposal);
     connect(&store, &Store::limitMessageChanged, this, &WindowReactions::followLimitMessage);
@@ -42,7 +46,7 @@ void WindowReactions::scheduleSelectionCheck()
 
 void WindowReactions::checkSelection()
 {
-    const std::optional<QString> &selection = m_store.selection();
+    const std::optional<QString> &selection = m_listView.selection();
     if (m_snapshot) {
         const ListFigures &figures = m_snapshot->figures();
         if (sameIds(figures)) {
@@ -54,7 +58,7 @@ void WindowReactions::checkSelection()
         m_seenPlaces = figures.visible;
         m_visibleIds.reset();
         if (figures.visible.isEmpty()) {
-            m_store.setSelection(std::nullopt);
+            m_listView.setSelection(std::nullopt);
             return;
         }
         if (selection) {
@@ -63,7 +67,7 @@ void WindowReactions::checkSelection()
                     return;
             }
         }
-        m_store.setSelection(figures.items.at(figures.visible.first()).id());
+        m_listView.setSelection(figures.items.at(figures.visible.first()).id());
         return;
     }
     const QStringList ids = m_store.visibleIds();
@@ -74,7 +78,7 @@ void WindowReactions::checkSelection()
     m_seenItems = {};
     if (selection && ids.contains(*selection))
         return;
-    m_store.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
+    m_listView.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
 }
 
 bool WindowReactions::sameIds(const ListFigures &figures) const

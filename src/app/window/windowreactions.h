@@ -16,6 +16,7 @@ namespace orvella {
 struct ListFigures;
 class ListSnapshot;
 class MainWindowState;
+class ListViewState;
 class PaneRouter;
 class Store;
 
@@ -34,7 +35,8 @@ class WindowReactions : public QObject
     Q_OBJECT
 
 public:
-    WindowReactions(Store &store, PaneRouter &router, MainWindowState &state, QObject *parent = nullptr);
+    WindowReactions(Store &store, ListViewState &listView, PaneRouter &router, MainWindowState &state,
+                    QObject *parent = nullptr);
 
     // Reads the visible list from the list's own run of the queries rather
     // than running them again: at ten thousand items a second run, its sort
@@ -53,6 +55,7 @@ private:
     void followLimitMessage();
 
     Store &m_store;
+    ListViewState &m_listView;
     PaneRouter &m_router;
     MainWindowState &m_state;
     QTimer m_selectionCheck;

@@ -12,14 +12,15 @@
 
 namespace orvella {
 
-WindowUndo::WindowUndo(Store &store, UndoCenter &undo, QObject *parent)
+WindowUndo::WindowUndo(Store &store, ListViewState &listView, UndoCenter &undo, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_listView(listView)
     , m_undo(undo)
 {
     connect(&m_store, &Store::isOfflineChanged, this, &WindowUndo::followConnection);
     connect(&m_undo, &UndoCenter::offerChanged, this, &WindowUndo::followOffer);
-    connect(&m_store, &Store::selectionChanged, this, &WindowUndo::followSelection);
+    connect(&m_listView, &ListViewState::selectionChanged, this, &WindowUndo::followSelection);
 }
 
 void WindowUndo::followOffer()
@@ -30,12 +31,12 @@ void WindowUndo::followOffer()
     if (!m_undo.offer() || !QAccessible::isActive())
         return;
     m_undo.hold();
-    m_heldAt = m_store.selection();
+    m_heldAt = m_listView.selection();
 }
 
 void WindowUndo::followSelection()
 {
-    if (m_heldAt && m_store.selection() && m_store.selection() != *m_heldAt)
+    if (m_heldAt && m_listView.selection() && m_listView.selection() != *m_heldAt)
         m_undo.clear();
 }
 
@@ -98,7 +99,7 @@ QCoro::Task<> WindowUndo::restore(QString id)
     // the list brings its row into view wherever it was scrolled.
     if (!self || !store.item(id))
         co_return;
-    store.setSelection(id);
+    m_listView.setSelection(id);
 }
 
 } // namespace orvella

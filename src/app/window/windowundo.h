@@ -10,6 +10,7 @@
 
 namespace orvella {
 
+class ListViewState;
 class Store;
 class UndoCenter;
 
@@ -20,7 +21,7 @@ class WindowUndo : public QObject
     Q_OBJECT
 
 public:
-    WindowUndo(Store &store, UndoCenter &undo, QObject *parent = nullptr);
+    WindowUndo(Store &store, ListViewState &listView, UndoCenter &undo, QObject *parent = nullptr);
 
     // Returns at once. The offer follows only once the delete stands and
     // the service can still bring the item back: never for a refused delete,
@@ -39,6 +40,7 @@ private:
     QCoro::Task<> restore(QString id);
 
     Store &m_store;
+    ListViewState &m_listView;
     UndoCenter &m_undo;
     QStringList m_restoreWhenOnline;
     // While a screen reader runs an offer stays until the user moves on to

@@ -249,7 +249,7 @@ private Q_SLOTS:
             lines.append(task.first);
         QCOMPARE(lines, (QStringList {seeds.critical, seeds.chase}));
         QVERIFY(clickCard(panel->page(), block, u"greer-load"_s, CardAction::ShowTask, seeds.chase));
-        QCOMPARE(fixture.store->selection(), seeds.chase);
+        QCOMPARE(fixture.store->listView().selection(), seeds.chase);
         QVERIFY(cardAbout(panel->page(), block, u"greer-load"_s)->expanded);
 
         // Answers leave at once, before the service has replied.

@@ -204,7 +204,7 @@ private Q_SLOTS:
     void thePaneWithEverySectionInBothSchemes()
     {
         fixture.service->briefings().helpHint = true;
-        fixture.store->setSelection(std::nullopt);
+        fixture.store->listView().setSelection(std::nullopt);
         const auto draw = [this](ColorScheme scheme, const QString &name,
                                  const std::function<void()> &arrange) -> QImage {
             const QPalette started = QApplication::palette();

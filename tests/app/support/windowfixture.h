@@ -65,8 +65,8 @@ struct WindowFixture : StoreFixture
     // Only valid once makeStore() has made the store.
     AppContext appContext()
     {
-        return AppContext {*store, *router, *preferences, *clients, clock,
-                           links,  *motion, appearance,   callbacks};
+        return AppContext {*store, store->listView(), *router,    *preferences, *clients, clock,
+                           links,  *motion,           appearance, callbacks};
     }
     WindowContext context() { return WindowContext::of(appContext(), *undo); }
 

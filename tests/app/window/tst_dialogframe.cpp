@@ -92,7 +92,7 @@ class TestDialogFrame : public QObject
             return window.welcomeSheet();
         case Shown::DeleteConfirmation: {
             auto *column = window.findChild<DetailColumn *>();
-            fixture.store->setSelection(itemNamed(*fixture.store, u"Buy milk"_s)->id());
+            fixture.store->listView().setSelection(itemNamed(*fixture.store, u"Buy milk"_s)->id());
             if (!QTest::qWaitFor([&] { return column->itemDetail() && column->itemDetail()->isVisible(); },
                                  patienceMs))
                 return nullptr;

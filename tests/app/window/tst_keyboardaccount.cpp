@@ -129,7 +129,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const Item milk = *itemNamed(store, u"Buy milk"_s);
-        store.setSelection(milk.id());
+        store.listView().setSelection(milk.id());
         QTRY_VERIFY(column().itemDetail());
         auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
         QVERIFY(sendTo);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail());
         auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
         QVERIFY(sendTo);

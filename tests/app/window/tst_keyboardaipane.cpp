@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(primary->text(), untouched);
         QVERIFY(!review->review().edit(review->rows()->rows().at(0).id).has_value());
 
-        const bool showAll = store.showAll();
+        const bool showAll = store.listView().showAll();
         tabInto(primary);
         QTRY_COMPARE(QApplication::focusWidget(), primary);
         QTest::keyClick(primary, Qt::Key_Space);
@@ -136,7 +136,7 @@ private Q_SLOTS:
                      qPrintable(describe(QApplication::focusWidget())));
         QTest::keyClick(list(), Qt::Key_Left);
         QTest::keyClick(list(), Qt::Key_Right);
-        QCOMPARE(store.showAll(), showAll);
+        QCOMPARE(store.listView().showAll(), showAll);
         QTRY_VERIFY(!store.briefingRunning());
     }
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QPushButton *ask = nullptr;
         QTRY_VERIFY((ask = built->findChild<QPushButton *>(u"ask"_s)) != nullptr && ask->isVisible() &&
                     ask->isEnabled());
-        const bool showAll = store.showAll();
+        const bool showAll = store.listView().showAll();
         tabInto(ask);
         QTRY_COMPARE(QApplication::focusWidget(), ask);
         QTest::keyClick(ask, Qt::Key_Space);
@@ -163,7 +163,7 @@ private Q_SLOTS:
                      qPrintable(describe(QApplication::focusWidget())));
         QTest::keyClick(list(), Qt::Key_Left);
         QTest::keyClick(list(), Qt::Key_Right);
-        QCOMPARE(store.showAll(), showAll);
+        QCOMPARE(store.listView().showAll(), showAll);
     }
 
     // Escape on the briefing's help page goes back to the briefing, with the

@@ -34,7 +34,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail());
         ItemDetail *detail = column().itemDetail();
         auto *title = detail->findChild<PlainTextField *>(u"title"_s);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail());
         auto *remove = column().itemDetail()->findChild<QPushButton *>(u"delete"_s);
         QVERIFY(remove);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         auto *listColumn = built->findChild<ItemListColumn *>();
         expectMark(listColumn->quickAddRow()->titleField());
         expectMark(listColumn->searchRow()->searchField());
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         expectMark(column().itemDetail()->findChild<PlainTextField *>(u"title"_s));
         expectMark(column().itemDetail()->findChild<QLineEdit *>(u"who"_s));
@@ -343,7 +343,7 @@ private Q_SLOTS:
             QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
             screen = column().draftPane();
         } else {
-            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
             QTRY_VERIFY(column().itemDetail());
             screen = column().itemDetail();
         }

@@ -189,7 +189,7 @@ private Q_SLOTS:
         if (QApplication::focusWidget() != target)
             QTest::keyClick(QApplication::focusWidget(), half == u"all" ? Qt::Key_Right : Qt::Key_Left);
         QCOMPARE(QApplication::focusWidget(), target);
-        store.setShowAll(showAll);
+        store.listView().setShowAll(showAll);
         QCOMPARE(target->isChecked(), showAll == (half == u"all"));
         QCOMPARE(QApplication::focusWidget(), target);
         QApplication::processEvents();
@@ -240,7 +240,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QAbstractItemView *rows = list();
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const QString gone = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(gone);
+        store.listView().setSelection(gone);
         QTRY_VERIFY(column().itemDetail());
         const auto deleteRow = [this] {
             QTest::keyClick(list(), Qt::Key_F10, Qt::ShiftModifier);
@@ -390,7 +390,7 @@ private Q_SLOTS:
             QTRY_VERIFY(built->state().draftOpen());
         } else {
             fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
-            store.setSelection(milk);
+            store.listView().setSelection(milk);
             QTRY_VERIFY(column().itemDetail());
             auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
             QVERIFY(sendTo);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const QString milk = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(milk);
+        store.listView().setSelection(milk);
         if (paneShown) {
             fixture.router->setScreen(PaneScreen::People);
             QTRY_VERIFY(column().pane());

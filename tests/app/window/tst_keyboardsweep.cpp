@@ -164,7 +164,7 @@ class TestKeyboardSweep : public QObject, protected KeyboardTesting
                 const qsizetype requestsBefore = fixture.service->requests().size();
                 const auto fieldsBefore = fieldTexts();
                 const std::optional<QString> selectedBefore =
-                    fixture.store ? fixture.store->selection() : std::nullopt;
+                    fixture.store ? fixture.store->listView().selection() : std::nullopt;
                 const QList<QPointer<QWidget>> shownBefore = shownWindows();
                 const QPointer<QWidget> aimed = stop;
                 const QPointer<QWidget> pressed = QApplication::focusWidget();
@@ -223,7 +223,7 @@ class TestKeyboardSweep : public QObject, protected KeyboardTesting
                     // The editor showing the item a press brought back (Undo
                     // selects it) shows another item's text, not typing.
                     const DetailColumn *detail = built ? built->findChild<DetailColumn *>() : nullptr;
-                    if (fixture.store && fixture.store->selection() != selectedBefore && detail &&
+                    if (fixture.store && fixture.store->listView().selection() != selectedBefore && detail &&
                         detail->isAncestorOf(field))
                         continue;
                     const QString now = qobject_cast<QLineEdit *>(field)
@@ -316,8 +316,8 @@ private Q_SLOTS:
                 built->state().setDraftOpen(false);
             fixture.router->setScreen(pane);
             built->state().setPaneOpen(true);
-            if (!pane && store.selection() != std::optional(milk))
-                store.setSelection(milk);
+            if (!pane && store.listView().selection() != std::optional(milk))
+                store.listView().setSelection(milk);
         };
         const auto paneShown = [&](PaneScreen pane) -> QWidget * {
             // Afresh each time: nothing typed by the last key stays.
@@ -363,7 +363,7 @@ private Q_SLOTS:
                 // A task the last key sent is sent: another one is.
                 QPushButton *sendTo = nullptr;
                 for (const Item &item : store.document().items) {
-                    store.setSelection(item.id());
+                    store.listView().setSelection(item.id());
                     // The editor shows the item first; its button then says whether it may be sent.
                     if (!QTest::qWaitFor(
                             [&] {
@@ -614,7 +614,7 @@ private Q_SLOTS:
         }
 
         fixture.router->setScreen(std::nullopt);
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         walkScreen("the editor");
         built->toolbar()->newTask();

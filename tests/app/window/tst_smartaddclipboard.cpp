@@ -190,7 +190,7 @@ class TestSmartAddClipboard : public QObject
                         return line->text();
                     }};
         }
-        fixture.store->setSelection(fixture.store->document().items.first().id());
+        fixture.store->listView().setSelection(fixture.store->document().items.first().id());
         auto *column = built->findChild<DetailColumn *>();
         if (!column || !QTest::qWaitFor([column] { return column->itemDetail() != nullptr; }, patienceMs))
             return {};
@@ -535,7 +535,7 @@ private Q_SLOTS:
         QFETCH(bool, huge);
         const QDate pasted = fixture.clock.now().date().addDays(40);
         QVERIFY(buildWindow());
-        fixture.store->setSelection(fixture.store->document().items.first().id());
+        fixture.store->listView().setSelection(fixture.store->document().items.first().id());
         auto *column = built->findChild<DetailColumn *>();
         QVERIFY(column);
         QTRY_VERIFY(column->itemDetail());

@@ -302,7 +302,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         buildActive();
         const Item milk = *itemNamed(store, u"Buy milk"_s);
-        store.setSelection(milk.id());
+        store.listView().setSelection(milk.id());
         QTRY_VERIFY(column().itemDetail());
         typeEverywhere(*column().itemDetail());
         const Typed typed = shown(*column().itemDetail());
@@ -353,7 +353,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         buildActive();
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail());
         ItemDetail &editor = *column().itemDetail();
 
@@ -387,12 +387,12 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         buildActive();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         typeEverywhere(*column().itemDetail());
         fixture.router->setScreen(PaneScreen::Rules);
         QTRY_VERIFY(column().backButton());
-        store.setSelection(itemNamed(store, u"Call Ana"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Call Ana"_s)->id());
         QTest::mouseClick(column().backButton(), Qt::LeftButton);
         QTRY_VERIFY(column().itemDetail());
         const Typed now = shown(*column().itemDetail());

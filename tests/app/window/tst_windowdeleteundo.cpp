@@ -115,10 +115,10 @@ private Q_SLOTS:
         showMainWindow(fixture, snapshot, built);
         const QStringList order = shownOrder();
         QCOMPARE(order.size(), 5);
-        store.setSelection(order.at(position));
+        store.listView().setSelection(order.at(position));
         deleteFrom(from, *store.item(order.at(position)));
         QTRY_VERIFY(!store.item(order.at(position)));
-        QTRY_COMPARE(store.selection(), std::optional(order.at(expected)));
+        QTRY_COMPARE(store.listView().selection(), std::optional(order.at(expected)));
         const QModelIndexList selected = list().listView()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(list().model()->row(selected.first().row()).key(), order.at(expected));
@@ -135,11 +135,11 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         showMainWindow(fixture, snapshot, built);
         const QStringList order = shownOrder();
-        store.setSelection(order.at(0));
+        store.listView().setSelection(order.at(0));
         deleteFrom(DeletedFrom::RowMenu, *store.item(order.at(1)));
         QTRY_VERIFY(!store.item(order.at(1)));
         QTRY_VERIFY(built->undo().offer());
-        QCOMPARE(store.selection(), std::optional(order.at(0)));
+        QCOMPARE(store.listView().selection(), std::optional(order.at(0)));
     }
 
     // Undo brings the row back above the part of the list in view, with the
@@ -155,7 +155,7 @@ private Q_SLOTS:
         deleteFrom(DeletedFrom::RowMenu, *store.item(deleted));
         QTRY_VERIFY(built->undo().offer());
         // The user goes on at the foot of the list.
-        store.setSelection(order.constLast());
+        store.listView().setSelection(order.constLast());
         QScrollBar *bar = list().listView()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QVERIFY(bar->value() > 0);
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
         built->overlays()->toast()->undoButton()->click();
         QTRY_VERIFY(store.item(deleted));
-        QTRY_COMPARE(store.selection(), std::optional(deleted));
+        QTRY_COMPARE(store.listView().selection(), std::optional(deleted));
         QTRY_VERIFY(rowInView(deleted));
         const QModelIndexList selected = list().listView()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);

@@ -342,7 +342,7 @@ private Q_SLOTS:
             {{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
         QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
         auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
         QTRY_VERIFY(picker && picker->isVisible());
@@ -425,7 +425,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const Item milk = *itemNamed(store, u"Buy milk"_s);
-        store.setSelection(milk.id());
+        store.listView().setSelection(milk.id());
         QTRY_VERIFY(column().itemDetail());
         Q_EMIT column().itemDetail()->sendRequested(milk);
         QTRY_VERIFY(openPopover());
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(built));
         QWidget *list = built->findChild<ItemListColumn *>()->listView();
         QLineEdit *quickAddTitle = quickAdd().titleField();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         ItemDetail *editor = column().itemDetail();
         auto *title = editor->findChild<PlainTextField *>(u"title"_s);
@@ -499,7 +499,7 @@ private Q_SLOTS:
         }
         // Saved once; the second edit was reverted. The caret waits at the
         // title's end, where typing extends it.
-        QTRY_COMPARE(store.item(store.selection())->title, u"Buy milk!"_s);
+        QTRY_COMPARE(store.item(store.listView().selection())->title, u"Buy milk!"_s);
 
         // The form: Cancel returns to the list, Add to the quick-add title.
         for (const char *button : {"cancel", "add"}) {
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QAbstractItemView *list = built->findChild<ItemListColumn *>()->listView();
         list->setFocus(Qt::TabFocusReason);
         const Item milk = *itemNamed(store, u"Buy milk"_s);
-        store.setSelection(milk.id());
+        store.listView().setSelection(milk.id());
         QTRY_VERIFY(list->currentIndex().isValid());
         QCOMPARE(list->currentIndex().data(Qt::DisplayRole).toString().contains(u"Buy milk"_s), true);
         QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);

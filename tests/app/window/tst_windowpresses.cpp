@@ -104,7 +104,7 @@ class TestWindowPresses : public QObject
     {
         build();
         const QString id = itemNamed(store, title)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         ItemDetail *editor = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             editor = column().itemDetail();
@@ -208,7 +208,7 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         list()->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(list()->hasFocus() && list()->currentIndex().isValid());
         QTest::keyClicks(list(), u"Call Ana"_s);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         fixture.service->people().seedPerson(u"Robin Vale"_s, true, now);
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         ItemDetail *editor = nullptr;
         QTRY_VERIFY((editor = column().itemDetail()) && editor->isVisible());
         auto *sendTo = editor->findChild<QPushButton *>(u"sendTo"_s);
@@ -399,7 +399,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         const QString id = itemNamed(store, u"Call Ana"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
         tabInto(list());
         QTRY_COMPARE(QApplication::focusWidget(), list());

@@ -362,7 +362,7 @@ private Q_SLOTS:
         QVERIFY2(painted.contains(oneLine), qPrintable(painted.join(u" | "_s)));
 
         // The editor: the title's field and the link's row.
-        store.setSelection(id);
+        store.listView().setSelection(id);
         auto *column = built->findChild<DetailColumn *>();
         QVERIFY(column);
         QTRY_VERIFY(column->itemDetail() && column->itemDetail()->item() &&
@@ -576,7 +576,7 @@ private Q_SLOTS:
         QVERIFY(index.data(Qt::DisplayRole).toString().size() <= ServiceText::lineLimit + 1);
 
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        QCOMPARE(store.selection(), std::optional(id));
+        QCOMPARE(store.listView().selection(), std::optional(id));
         auto *column = built->findChild<DetailColumn *>();
         QVERIFY(column);
         QTRY_VERIFY(column->itemDetail());
@@ -635,7 +635,7 @@ private Q_SLOTS:
         built->resize(MainWindow::defaultSize);
         built->show();
         QVERIFY(QTest::qWaitForWindowExposed(built));
-        store.setSelection(id);
+        store.listView().setSelection(id);
         auto *column = built->findChild<DetailColumn *>();
         QVERIFY(column);
         QTRY_VERIFY(column->itemDetail());

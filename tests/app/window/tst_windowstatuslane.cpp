@@ -81,7 +81,7 @@ private Q_SLOTS:
         fixture.appearance.setColorScheme(scheme);
         Store &store = fixture.signedInStore();
         showMainWindow(fixture, snapshot, built, size);
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QApplication::processEvents();
         QWidget &list = *built->findChild<ItemListColumn *>();
         const QRect listBefore = shownRect(list);

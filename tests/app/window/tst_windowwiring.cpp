@@ -98,7 +98,7 @@ private Q_SLOTS:
         const QString milk = itemNamed(store, u"Buy milk"_s)->id();
         const QString ana = itemNamed(store, u"Call Ana"_s)->id();
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(milk).center());
-        QCOMPARE(store.selection(), std::optional(milk));
+        QCOMPARE(store.listView().selection(), std::optional(milk));
         QTRY_VERIFY(column().itemDetail());
         ItemDetail *detail = column().itemDetail();
         auto *title = detail->findChild<PlainTextField *>(u"title"_s);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
         QTRY_VERIFY(openMenu());
 
-        QCOMPARE(store.selection(), std::optional(milk));
+        QCOMPARE(store.listView().selection(), std::optional(milk));
         QCOMPARE(column().itemDetail(), detail);
         QCOMPARE(detail->item()->id(), milk);
         QVERIFY(detail->isDirty());
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(title->text(), u"Buy milk and eggs"_s);
     }
 
-    // Whatever clears the list's highlight lets go of the store's selection
+    // Whatever clears the list's highlight lets go of the chosen item
     // and closes the editor; the two never disagree.
     void theListAndTheStoreAgreeOnTheSelection_data()
     {
@@ -155,7 +155,7 @@ private Q_SLOTS:
         build();
         const QString ana = itemNamed(store, u"Call Ana"_s)->id();
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(ana).center());
-        QCOMPARE(store.selection(), std::optional(ana));
+        QCOMPARE(store.listView().selection(), std::optional(ana));
         QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
 
         if (belowTheRows) {
@@ -167,12 +167,12 @@ private Q_SLOTS:
                               rowRect(ana).center());
         }
         QVERIFY(list().selectionModel()->selectedIndexes().isEmpty());
-        QCOMPARE(store.selection(), std::nullopt);
+        QCOMPARE(store.listView().selection(), std::nullopt);
         QTRY_VERIFY(!column().itemDetail() || !column().itemDetail()->isVisible());
 
         // A later click selects again.
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(ana).center());
-        QCOMPARE(store.selection(), std::optional(ana));
+        QCOMPARE(store.listView().selection(), std::optional(ana));
         QCOMPARE(list().selectionModel()->selectedIndexes().size(), 1);
     }
 
@@ -425,10 +425,10 @@ private Q_SLOTS:
         QTest::keyClick(built, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::Connections));
 
-        store.setSearch(u"milk"_s);
-        QVERIFY(store.isFiltered());
+        store.listView().setSearch(u"milk"_s);
+        QVERIFY(store.listView().isFiltered());
         QTest::keyClick(built, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(!store.isFiltered());
+        QVERIFY(!store.listView().isFiltered());
     }
 };
 

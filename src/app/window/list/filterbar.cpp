@@ -10,7 +10,7 @@
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
-#include "store/store.h"
+#include "store/listviewstate.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,9 +40,9 @@ constexpr int tightChipGap = 4;
 
 } // namespace
 
-FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
+FilterBar::FilterBar(ListViewState &listView, ListSnapshot &snapshot, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
+    , m_listView(listView)
     , m_snapshot(snapshot)
 {
     setAttribute(Qt::WA_StyledBackground, false);
@@ -56,15 +56,15 @@ FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
     chipLine->setSpacing(chipGap);
     const Palette &palette = paletteOf(*this);
     auto *all = new SectionChip(u"All"_s, u"square.grid.2x2"_s, palette.accent, std::nullopt, true, this);
-    connect(all, &QAbstractButton::clicked, this, [this] { m_store.setSectionFilter(std::nullopt); });
+    connect(all, &QAbstractButton::clicked, this, [this] { m_listView.setSectionFilter(std::nullopt); });
     m_chips.append(all);
     chipLine->addWidget(all);
     for (const Section section : chipSections) {
         auto *chip = new SectionChip(sectionPlural(section), sectionSymbol(section),
                                      chipTint(palette, section), std::nullopt, false, this);
         connect(chip, &QAbstractButton::clicked, this, [this, section] {
-            const bool selected = m_store.sectionFilter() == section;
-            m_store.setSectionFilter(selected ? std::nullopt : std::optional(section));
+            const bool selected = m_listView.sectionFilter() == section;
+            m_listView.setSectionFilter(selected ? std::nullopt : std::optional(section));
         });
         m_chips.append(chip);
         chipLine->addWidget(chip);
@@ -85,7 +85,7 @@ FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
     m_clear->setFlat(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setFont(systemFont(11, QFont::DemiBold));
-    connect(m_clear, &QPushButton::clicked, this, [this] { m_store.clearFilters(); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_listView.clearFilters(); });
     summary->addWidget(m_summarySymbol);
     summary->addWidget(m_summary, 1);
     summary->addSpacing(4);
@@ -94,7 +94,7 @@ FilterBar::FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent)
 
     new SearchResultNotice(snapshot, this);
     connect(&snapshot, &ListSnapshot::changed, this, &FilterBar::refresh);
-    connect(&store, &Store::sectionFilterChanged, this, &FilterBar::refresh);
+    connect(&listView, &ListViewState::sectionFilterChanged, this, &FilterBar::refresh);
     refresh();
 }
 
@@ -111,7 +111,7 @@ QString FilterBar::summary() const
 void FilterBar::refresh()
 {
     const ListFigures &figures = m_snapshot.figures();
-    const std::optional<Section> selected = m_store.sectionFilter();
+    const std::optional<Section> selected = m_listView.sectionFilter();
     const Palette &palette = paletteOf(*this);
     m_chips.first()->setSelected(!selected);
     m_chips.first()->setTint(palette.accent);
@@ -124,10 +124,10 @@ void FilterBar::refresh()
         chip->setTint(chipTint(palette, section));
     }
     fitChips();
-    const QString text = filterSummary(m_store.flaggedFilter(), selected, m_store.priorityFilter(),
-                                       m_store.channelFilter(), m_store.search());
+    const QString text = filterSummary(m_listView.flaggedFilter(), selected, m_listView.priorityFilter(),
+                                       m_listView.channelFilter(), m_listView.search());
     m_summary->setText(text);
-    m_summaryLine->setHidden(!m_store.isFiltered());
+    m_summaryLine->setHidden(!m_listView.isFiltered());
     QPalette clearColours = m_clear->palette();
     clearColours.setColor(QPalette::ButtonText, palette.accent);
     m_clear->setPalette(clearColours);

@@ -11,7 +11,7 @@ class ElidedLabel;
 class ListSnapshot;
 class SectionChip;
 class SymbolButton;
-class Store;
+class ListViewState;
 
 // The strip at the top of the list column: a chip for all sections and one
 // per section with its outstanding count, and, while anything filters the
@@ -21,7 +21,7 @@ class FilterBar : public QWidget
     Q_OBJECT
 
 public:
-    FilterBar(Store &store, ListSnapshot &snapshot, QWidget *parent = nullptr);
+    FilterBar(ListViewState &listView, ListSnapshot &snapshot, QWidget *parent = nullptr);
 
     // In the order All, Actions, Waiting on, Notes.
     QList<SectionChip *> chips() const { return m_chips; }
@@ -38,7 +38,7 @@ private:
     void refresh();
     void fitChips();
 
-    Store &m_store;
+    ListViewState &m_listView;
     ListSnapshot &m_snapshot;
     QList<SectionChip *> m_chips;
     QHBoxLayout *m_chipLine;

@@ -6,7 +6,7 @@
 #include "kit/pills/labels.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
-#include "store/store.h"
+#include "store/listviewstate.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -26,9 +26,9 @@ QString menuText(QString text)
 
 } // namespace
 
-FilterMenu::FilterMenu(Store &store, QWidget *parent)
+FilterMenu::FilterMenu(ListViewState &listView, QWidget *parent)
     : QObject(parent)
-    , m_store(store)
+    , m_listView(listView)
     , m_button(new SymbolButton(u"line.3.horizontal.decrease.circle"_s, &Palette::muted, 12, parent))
     , m_menu(new QMenu(parent))
 {
@@ -36,15 +36,15 @@ FilterMenu::FilterMenu(Store &store, QWidget *parent)
     m_button->setAccessibleName(u"Filter"_s);
     opensMenu(m_button, m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &FilterMenu::rebuild);
-    for (const auto signal :
-         {&Store::flaggedFilterChanged, &Store::priorityFilterChanged, &Store::channelFilterChanged})
-        connect(&store, signal, this, &FilterMenu::showState);
+    for (const auto signal : {&ListViewState::flaggedFilterChanged, &ListViewState::priorityFilterChanged,
+                              &ListViewState::channelFilterChanged})
+        connect(&listView, signal, this, &FilterMenu::showState);
     showState();
 }
 
 bool FilterMenu::isActive() const
 {
-    return m_store.flaggedFilter() || m_store.priorityFilter() || m_store.channelFilter();
+    return m_listView.flaggedFilter() || m_listView.priorityFilter() || m_listView.channelFilter();
 }
 
 void FilterMenu::showState()
@@ -62,8 +62,8 @@ void FilterMenu::rebuild()
     qDeleteAll(m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
     QAction *flagged = m_menu->addAction(u"Flagged"_s);
     flagged->setCheckable(true);
-    flagged->setChecked(m_store.flaggedFilter());
-    connect(flagged, &QAction::triggered, this, [this](bool on) { m_store.setFlaggedFilter(on); });
+    flagged->setChecked(m_listView.flaggedFilter());
+    connect(flagged, &QAction::triggered, this, [this](bool on) { m_listView.setFlaggedFilter(on); });
 
     QMenu *priority = m_menu->addMenu(u"Priority"_s);
     auto *priorities = new QActionGroup(priority);
@@ -72,18 +72,18 @@ void FilterMenu::rebuild()
     for (const auto &[text, value] : priorityChoices) {
         QAction *action = priority->addAction(text);
         action->setCheckable(true);
-        action->setChecked(m_store.priorityFilter() == value);
+        action->setChecked(m_listView.priorityFilter() == value);
         priorities->addAction(action);
-        connect(action, &QAction::triggered, this, [this, value] { m_store.setPriorityFilter(value); });
+        connect(action, &QAction::triggered, this, [this, value] { m_listView.setPriorityFilter(value); });
     }
 
     QMenu *channel = m_menu->addMenu(u"Channel"_s);
     auto *channels = new QActionGroup(channel);
     QAction *any = channel->addAction(u"Any channel"_s);
     any->setCheckable(true);
-    any->setChecked(!m_store.channelFilter());
+    any->setChecked(!m_listView.channelFilter());
     channels->addAction(any);
-    connect(any, &QAction::triggered, this, [this] { m_store.setChannelFilter(std::nullopt); });
+    connect(any, &QAction::triggered, this, [this] { m_listView.setChannelFilter(std::nullopt); });
     // The symbols are drawn in the menu's own text colour: the stock black
     // would vanish on a dark menu.
     const QColor ink = paletteOf(*channel).text;
@@ -92,15 +92,15 @@ void FilterMenu::rebuild()
         QAction *action =
             channel->addAction(Icons::tinted(channelSymbol(value), side, ink), menuText(channelLabel(value)));
         action->setCheckable(true);
-        action->setChecked(m_store.channelFilter() == value);
+        action->setChecked(m_listView.channelFilter() == value);
         channels->addAction(action);
-        connect(action, &QAction::triggered, this, [this, value] { m_store.setChannelFilter(value); });
+        connect(action, &QAction::triggered, this, [this, value] { m_listView.setChannelFilter(value); });
     }
 
-    if (m_store.isFiltered()) {
+    if (m_listView.isFiltered()) {
         m_menu->addSeparator();
         QAction *clear = m_menu->addAction(u"Clear filters"_s);
-        connect(clear, &QAction::triggered, this, [this] { m_store.clearFilters(); });
+        connect(clear, &QAction::triggered, this, [this] { m_listView.clearFilters(); });
     }
 }
 

@@ -49,9 +49,10 @@ QFrame *divider(QWidget *parent)
 ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot, QWidget *parent)
     : QWidget(parent)
     , m_store(ctx.store)
+    , m_listView(ctx.listView)
     , m_snapshot(snapshot)
-    , m_filterBar(new FilterBar(ctx.store, snapshot, this))
-    , m_searchRow(new SearchRow(ctx.store, ctx.motion, this))
+    , m_filterBar(new FilterBar(ctx.listView, snapshot, this))
+    , m_searchRow(new SearchRow(ctx.store, ctx.listView, ctx.motion, this))
     , m_quickAdd(new QuickAddRow(ctx.store, ctx.clock, this))
     , m_list(new ItemListView(this))
     , m_model(new ItemListModel(this))
@@ -82,14 +83,14 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
     connect(m_delegate, &ItemRowDelegate::flagRequested, this,
             [this](const Item &item) { spawn(this, m_store.setFlagged(item, !item.flagged)); });
     connect(m_list->emptyState(), &EmptyStateView::clearFiltersRequested, this,
-            [this] { m_store.clearFilters(); });
+            [this] { m_listView.clearFilters(); });
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showRowMenu(position, false); });
     m_list->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ItemListColumn::takeSelection);
     connect(&snapshot, &ListSnapshot::changed, this, &ItemListColumn::refresh);
-    connect(&ctx.store, &Store::selectionChanged, this, &ItemListColumn::showSelection);
+    connect(&ctx.listView, &ListViewState::selectionChanged, this, &ItemListColumn::showSelection);
     refresh();
 }
 
@@ -119,10 +120,10 @@ void ItemListColumn::refresh()
 
 void ItemListColumn::showSelection()
 {
-    const std::optional<QString> &selection = m_store.selection();
+    const std::optional<QString> &selection = m_listView.selection();
     QItemSelectionModel *selected = m_list->selectionModel();
     // The row the keyboard or a click just chose is, most often, the one the
-    // store now holds: no need to look through ten thousand keys for it.
+    // list's choices now hold: no need to look through ten thousand keys for it.
     const QModelIndex current = selected->currentIndex();
     const bool atCurrent = selection && current.isValid() && current.row() < m_model->rowCount() &&
         m_model->row(current.row()).key() == *selection;
@@ -147,13 +148,13 @@ void ItemListColumn::takeSelection()
     if (m_showingSelection)
         return;
     // The user cleared the highlight (a Ctrl+click on the selected row, a
-    // click below the rows): the store lets go of the item too.
+    // click below the rows): the list's choices let go of the item too.
     const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
     if (chosen.isEmpty()) {
-        m_store.setSelection(std::nullopt);
+        m_listView.setSelection(std::nullopt);
         return;
     }
-    m_store.setSelection(m_model->row(chosen.first().row()).key());
+    m_listView.setSelection(m_model->row(chosen.first().row()).key());
 }
 
 std::optional<QString> ItemListColumn::itemBeside(const QString &key) const

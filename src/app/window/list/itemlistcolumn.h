@@ -20,13 +20,14 @@ class ItemListView;
 class ItemRowDelegate;
 class ListSnapshot;
 class SearchRow;
+class ListViewState;
 class Store;
 struct WindowContext;
 
 // The main window's list column: the filter bar, the search row, the
 // quick-add row and the grouped item list, all over the window's store. The
 // list follows the shared snapshot of the list queries and binds its one
-// selection to the store's. The host connects the two requests that reach
+// selection to the list's choices. The host connects the two requests that reach
 // beyond the column: the full new-task form and deleting with undo.
 class ItemListColumn : public QWidget
 {
@@ -74,6 +75,7 @@ private:
     QCoro::Task<> flagAndSay(Item item, bool flagged);
 
     Store &m_store;
+    ListViewState &m_listView;
     ListSnapshot &m_snapshot;
     FilterBar *m_filterBar;
     SearchRow *m_searchRow;
@@ -81,7 +83,7 @@ private:
     ItemListView *m_list;
     ItemListModel *m_model;
     ItemRowDelegate *m_delegate;
-    // Set while the view is being made to show the store's selection.
+    // Set while the view is being made to show the chosen item.
     bool m_showingSelection = false;
     // What the rows shown were built from.
     quint64 m_shownDocument = 0;

@@ -42,9 +42,10 @@ protected:
 
 } // namespace
 
-SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
+SearchRow::SearchRow(Store &store, ListViewState &listView, const MotionDriver &motion, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_listView(listView)
     , m_motion(motion)
 {
     auto *row = new QHBoxLayout(this);
@@ -97,29 +98,30 @@ SearchRow::SearchRow(Store &store, const MotionDriver &motion, QWidget *parent)
     m_hideDone = new SymbolButton(u"eye"_s, &Palette::muted, 11, this);
     row->addWidget(m_hideDone);
 
-    m_filterMenu = new FilterMenu(store, this);
+    m_filterMenu = new FilterMenu(listView, this);
     row->addWidget(m_filterMenu->button());
 
-    // What the user does: one store write per action.
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_store.setSearch(text); });
-    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_store.setSearch(QString()); });
+    // What the user does: one write per action.
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_listView.setSearch(text); });
+    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_listView.setSearch(QString()); });
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < int(allSortFields.size()))
-            m_store.setSortField(allSortFields[std::size_t(index)]);
+            m_listView.setSortField(allSortFields[std::size_t(index)]);
     });
     connect(m_direction, &QAbstractButton::clicked, this,
-            [this] { m_store.setSortAscending(!m_store.sortAscending()); });
+            [this] { m_listView.setSortAscending(!m_listView.sortAscending()); });
     connect(m_hideDone, &QAbstractButton::clicked, this,
             [this] { spawn(this, m_store.setHideDone(!m_store.hideDone())); });
 
-    // What the store says, shown without writing back.
-    connect(&store, &Store::searchChanged, this, &SearchRow::showSearch);
-    connect(&store, &Store::sortFieldChanged, this, &SearchRow::showSort);
-    connect(&store, &Store::sortAscendingChanged, this, &SearchRow::showDirection);
+    // What is chosen, shown without writing back.
+    connect(&listView, &ListViewState::searchChanged, this, &SearchRow::showSearch);
+    connect(&listView, &ListViewState::sortFieldChanged, this, &SearchRow::showSort);
+    connect(&listView, &ListViewState::sortAscendingChanged, this, &SearchRow::showDirection);
     connect(&store, &Store::documentChanged, this, &SearchRow::showHideDone);
     showSearch();
     showSort();
-    m_direction->setRotation(store.sortAscending() ? 0 : 180);
+    m_direction->setRotation(listView.sortAscending() ? 0 : 180);
     showDirection();
     showHideDone();
 }
@@ -131,16 +133,16 @@ void SearchRow::setTurnDuration(int milliseconds)
 
 void SearchRow::showSearch()
 {
-    if (m_search->text() != m_store.search()) {
+    if (m_search->text() != m_listView.search()) {
         const QSignalBlocker blocker(m_search);
-        m_search->setText(m_store.search());
+        m_search->setText(m_listView.search());
     }
-    m_clear->setVisible(!m_store.search().isEmpty());
+    m_clear->setVisible(!m_listView.search().isEmpty());
 }
 
 void SearchRow::showSort()
 {
-    const int index = int(std::find(allSortFields.begin(), allSortFields.end(), m_store.sortField()) -
+    const int index = int(std::find(allSortFields.begin(), allSortFields.end(), m_listView.sortField()) -
                           allSortFields.begin());
     const QSignalBlocker blocker(m_sort);
     m_sort->setCurrentIndex(index);
@@ -148,7 +150,7 @@ void SearchRow::showSort()
 
 void SearchRow::showDirection()
 {
-    const bool ascending = m_store.sortAscending();
+    const bool ascending = m_listView.sortAscending();
     m_direction->setToolTip(ascending ? u"Ascending — click for descending"_s
                                       : u"Descending — click for ascending"_s);
     const qreal target = ascending ? 0 : 180;
@@ -182,8 +184,8 @@ bool SearchRow::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             // Claimed before any window-wide Escape (the new-task form's Cancel) sees it.
             event->accept();
-            if (event->type() == QEvent::KeyPress && !m_store.search().isEmpty())
-                m_store.setSearch(QString());
+            if (event->type() == QEvent::KeyPress && !m_listView.search().isEmpty())
+                m_listView.setSearch(QString());
             return true;
         }
     }

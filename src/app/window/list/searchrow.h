@@ -11,11 +11,12 @@ namespace orvella {
 class FilterMenu;
 class MotionDriver;
 class SymbolButton;
+class ListViewState;
 class Store;
 
 // The list controls under the filter bar: the search field, the sort choice,
 // the sort direction, hide-done and the filter menu. They keep nothing of
-// their own: each shows the store's value and writes it back once per user
+// their own: each shows the chosen value and writes it back once per user
 // action, so the View menu and these controls always agree.
 class SearchRow : public QWidget
 {
@@ -23,7 +24,7 @@ class SearchRow : public QWidget
 
 public:
     // The direction arrow turns at once while the desktop asks for reduced motion.
-    SearchRow(Store &store, const MotionDriver &motion, QWidget *parent = nullptr);
+    SearchRow(Store &store, ListViewState &listView, const MotionDriver &motion, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
     SymbolButton *clearButton() const { return m_clear; }
@@ -46,6 +47,7 @@ private:
     void showHideDone();
 
     Store &m_store;
+    ListViewState &m_listView;
     const MotionDriver &m_motion;
     QWidget *m_field;
     QLineEdit *m_search;

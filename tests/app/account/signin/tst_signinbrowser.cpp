@@ -127,9 +127,16 @@ class TestSignInBrowser : public QObject
     MainWindow &buildWindow(QDBusConnection appBus)
     {
         opener = std::make_unique<DesktopLinkOpener>(appBus);
-        const AppContext context {*fixture.store,  *fixture.router,   *fixture.preferences,
-                                  *fixture.clients, fixture.clock,    *opener,
-                                  *fixture.motion, fixture.appearance, fixture.callbacks};
+        const AppContext context {*fixture.store,
+                                  fixture.store->listView(),
+                                  *fixture.router,
+                                  *fixture.preferences,
+                                  *fixture.clients,
+                                  fixture.clock,
+                                  *opener,
+                                  *fixture.motion,
+                                  fixture.appearance,
+                                  fixture.callbacks};
         snapshot = std::make_unique<ListSnapshot>(*fixture.store, fixture.clock);
         built = qobject_cast<MainWindow *>(createMainWindow(context, *snapshot));
         built->resize(MainWindow::defaultSize);
@@ -231,7 +238,7 @@ private Q_SLOTS:
         // No message bus: the launcher is the way.
         MainWindow &window = buildWindow(QDBusConnection(u"no bus"_s));
         Store &store = *fixture.store;
-        store.setSelection(itemNamed(store, u"Book the venue"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Book the venue"_s)->id());
         LinkChip *chip = nullptr;
         QTRY_VERIFY((chip = window.findChild<LinkChip *>()) && chip->isVisible());
         QTest::mouseClick(chip, Qt::LeftButton);

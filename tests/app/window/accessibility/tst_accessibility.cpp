@@ -243,7 +243,7 @@ class TestAccessibility : public QObject
             built->toolbar()->newTask();
             return QTest::qWaitFor([&] { return column().draftPane() != nullptr; }, patienceMs);
         }
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         return QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, patienceMs);
     }
 
@@ -291,9 +291,9 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), rows);
 
         // The editor, then back to the list.
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
-        store.setSelection(itemNamed(store, u"Call Ana"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Call Ana"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         QTest::qWait(50);
         // A pane over the editor, and Back to the editor.
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QTest::keyClick(inForm, Qt::Key_Escape);
         QTRY_VERIFY(!column().draftPane());
         // A deletion while the editor shows the item.
-        store.setSelection(itemNamed(store, u"Book flights"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Book flights"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         built->deleteWithUndo(*itemNamed(store, u"Book flights"_s));
         QTRY_VERIFY(!itemNamed(store, u"Book flights"_s));
@@ -364,7 +364,7 @@ private Q_SLOTS:
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
         const QString id = itemNamed(store, u"Renew the parking permit"_s)->id();
-        store.setSelection(id);
+        store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail());
         QTest::qWait(50);
         auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
@@ -412,7 +412,7 @@ private Q_SLOTS:
             walkByTab(built, heard, u"AI "_s + tabLabel(tab));
         }
         fixture.router->setScreen(std::nullopt);
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         walkByTab(built, heard, u"the editor"_s);
         built->toolbar()->newTask();
@@ -571,7 +571,7 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         if (name == u"Title"_s) {
-            store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
             QTRY_VERIFY(column().itemDetail());
         }
         QWidget *field = nullptr;
@@ -628,21 +628,21 @@ private Q_SLOTS:
         const auto checked = [&] {
             return QList<bool> {bool(today->state().checked), bool(all->state().checked)};
         };
-        QCOMPARE(checked(), (QList<bool> {!store.showAll(), store.showAll()}));
+        QCOMPARE(checked(), (QList<bool> {!store.listView().showAll(), store.listView().showAll()}));
 
         AccessibilityRecorder heard;
-        QAccessibleInterface *other = store.showAll() ? today : all;
+        QAccessibleInterface *other = store.listView().showAll() ? today : all;
         QVERIFY(other->actionInterface());
         other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(store.showAll(), other == all);
-        QCOMPARE(checked(), (QList<bool> {!store.showAll(), store.showAll()}));
+        QTRY_COMPARE(store.listView().showAll(), other == all);
+        QCOMPARE(checked(), (QList<bool> {!store.listView().showAll(), store.listView().showAll()}));
         bool toldChecked = false;
         for (const HeardEvent &event : heard.ofType(QAccessible::StateChanged))
             toldChecked |= event.object == other->object() && event.state.checked;
         QVERIFY2(toldChecked, qPrintable(heard.told()));
         // Changed elsewhere (the View menu), the picker's reading follows.
-        store.setShowAll(!store.showAll());
-        QTRY_COMPARE(checked(), (QList<bool> {!store.showAll(), store.showAll()}));
+        store.listView().setShowAll(!store.listView().showAll());
+        QTRY_COMPARE(checked(), (QList<bool> {!store.listView().showAll(), store.listView().showAll()}));
     }
 
     // A briefing card reads as its lines, one sentence each: a line that
@@ -696,7 +696,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(list()->currentIndex().isValid());
         const QAction *entry = openMenuByKey(list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(entry);
@@ -864,7 +864,7 @@ private Q_SLOTS:
         const QString other = rows->model()->index(row == 1 ? 2 : 1, 0).data(Qt::AccessibleTextRole).toString();
         QVERIFY2(!other.contains(u"late"_s), qPrintable(other));
 
-        store.setSelection(itemNamed(store, u"Pay rent"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Pay rent"_s)->id());
         QTRY_VERIFY(rows->currentIndex().isValid());
         AccessibilityRecorder heard;
         tabInto(rows);
@@ -1030,7 +1030,7 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         QAbstractItemView *rows = list();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(rows->currentIndex().isValid());
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
@@ -1164,7 +1164,7 @@ private Q_SLOTS:
             fixture.service->list().seedItem({{u"title"_s, title}});
             Store &store = fixture.signedInStore();
             build(QSize(860, 512));
-            store.setSelection(itemNamed(store, title)->id());
+            store.listView().setSelection(itemNamed(store, title)->id());
             QTRY_VERIFY(column().itemDetail());
             field = column().itemDetail()->findChild<QWidget *>(u"title"_s);
         } else {
@@ -1317,7 +1317,7 @@ private Q_SLOTS:
         fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
         QVERIFY(picker);
@@ -1344,12 +1344,12 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Call Ana"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Call Ana"_s)->id());
         built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
         QTRY_VERIFY(built->overlays()->toastHolder()->isWanted());
         QTest::qWait(int(MainWindow::undoWindow.count()) + 1000);
         QVERIFY(built->overlays()->toastHolder()->isWanted());
-        store.setSelection(itemNamed(store, u"Book flights"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Book flights"_s)->id());
         QTRY_VERIFY(!built->overlays()->toastHolder()->isWanted());
     }
 
@@ -1360,7 +1360,7 @@ private Q_SLOTS:
         fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
         Store &store = fixture.signedInStore();
         build();
-        store.setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         QTRY_VERIFY(column().itemDetail());
         auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
         QVERIFY(sendTo);

@@ -711,7 +711,7 @@ private Q_SLOTS:
         built->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(built));
         QAbstractItemView *view = built->findChild<ItemListColumn *>()->listView();
-        store.setSelection(itemNamed(store, u"Book flights"_s)->id());
+        store.listView().setSelection(itemNamed(store, u"Book flights"_s)->id());
         view->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(view->hasFocus() && view->currentIndex().isValid());
         const auto mismatches = [view] {

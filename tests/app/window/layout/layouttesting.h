@@ -168,7 +168,7 @@ protected:
         QTest::qWait(100);
         if (QToolButton *back = column->backButton())
             QTest::mouseClick(back, Qt::LeftButton);
-        fixture.store->setSelection(item->id());
+        fixture.store->listView().setSelection(item->id());
         return QTest::qWaitFor([column] { return column->itemDetail() && column->itemDetail()->isVisible(); }, 3000);
     }
 

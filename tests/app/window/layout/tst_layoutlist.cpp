@@ -217,7 +217,7 @@ private Q_SLOTS:
         fixture.service->list().seedItem(
             {{u"id"_s, u"done"_s}, {u"title"_s, u"Water the garden"_s}, {u"due"_s, today}, {u"status"_s, u"done"_s}});
         Store &store = fixture.signedInStore();
-        store.setShowAll(true);
+        store.listView().setShowAll(true);
         MainWindow &window = build(MainWindow::defaultSize);
         auto *column = window.findChild<ItemListColumn *>();
         QVERIFY(column);
@@ -301,16 +301,20 @@ private Q_SLOTS:
         QRect spot;
         std::function<void()> choose;
         if (control == u"today") {
-            store.setShowAll(true);
+            store.listView().setShowAll(true);
             target = window.toolbar()->todayButton();
             spot = target->rect();
-            choose = [&store] { store.setShowAll(false); };
+            choose = [&store] {
+                store.listView().setShowAll(false);
+            };
         } else if (control == u"section chip") {
             auto *bar = window.findChild<FilterBar *>();
             QVERIFY(bar);
             target = bar->chips().at(2); // Waiting on
             spot = target->rect();
-            choose = [&store] { store.setSectionFilter(Section::Waiting); };
+            choose = [&store] {
+                store.listView().setSectionFilter(Section::Waiting);
+            };
         } else if (control == u"priority" || control == u"section") {
             window.toolbar()->newTask();
             QTRY_VERIFY(window.findChild<DraftPane *>());

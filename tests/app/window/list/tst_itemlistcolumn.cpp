@@ -90,7 +90,7 @@ private Q_SLOTS:
                            link(u"Map"_s, u"https://example.com/m"_s)}}});
         seed(u"b"_s, {{u"title"_s, u"Other"_s}});
         QVERIFY(fixture.open());
-        fixture.store->setSelection(u"b"_s);
+        fixture.store->listView().setSelection(u"b"_s);
         fixture.service->clearRequests();
 
         const ItemRowGeometry g = geometryOf(u"a"_s, true);
@@ -111,7 +111,7 @@ private Q_SLOTS:
             QCOMPARE(fixture.calls(u"setItemStatus"_s) + fixture.calls(u"updateItem"_s), 1);
         }
         // A control's click is not a row click: the selection stays.
-        QCOMPARE(fixture.store->selection(), std::optional(u"b"_s));
+        QCOMPARE(fixture.store->listView().selection(), std::optional(u"b"_s));
     }
 
     void linkChipOpensOnlyWebLinks()
@@ -209,12 +209,12 @@ private Q_SLOTS:
         for (int i = 0; i < 60; ++i)
             seed(u"n%1"_s.arg(i, 2, 10, QChar(u'0')), {{u"title"_s, u"Task %1"_s.arg(i)}});
         QVERIFY(fixture.open(QSize(560, 420)));
-        fixture.store->setSelection(u"n30"_s);
+        fixture.store->listView().setSelection(u"n30"_s);
         fixture.settle();
         view()->scrollTo(fixture.column->model()->index(fixture.rowOf(u"n30"_s)),
                          QAbstractItemView::PositionAtTop);
         const int topBefore = fixture.rectOf(u"n30"_s).top();
-        QSignalSpy selectionWrites(fixture.store.get(), &Store::selectionChanged);
+        QSignalSpy selectionWrites(&fixture.store->listView(), &ListViewState::selectionChanged);
         QSignalSpy resets(fixture.column->model(), &QAbstractItemModel::modelReset);
 
         // Another client adds and finishes items above and below, and renames one.
@@ -225,7 +225,7 @@ private Q_SLOTS:
         finish(fixture.store->refresh());
         fixture.settle();
 
-        QCOMPARE(fixture.store->selection(), std::optional(u"n30"_s));
+        QCOMPARE(fixture.store->listView().selection(), std::optional(u"n30"_s));
         QCOMPARE(selectionWrites.size(), 0);
         QCOMPARE(resets.size(), 0);
         const QModelIndexList selected = view()->selectionModel()->selectedIndexes();
@@ -279,7 +279,7 @@ private Q_SLOTS:
         for (int i = 0; i < 60; ++i)
             seed(u"n%1"_s.arg(i, 2, 10, QChar(u'0')), {{u"title"_s, u"Task %1"_s.arg(i)}});
         QVERIFY(fixture.open(QSize(560, 420)));
-        fixture.store->setSelection(u"n30"_s);
+        fixture.store->listView().setSelection(u"n30"_s);
         fixture.settle();
         view()->scrollTo(fixture.column->model()->index(fixture.rowOf(u"n20"_s)),
                          QAbstractItemView::PositionAtTop);
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(fixture.rowOf(u"n25"_s) > fixture.rowOf(u"n20"_s) &&
                 fixture.rowOf(u"n25"_s) < selectedBefore);
         ItemListModel *model = fixture.column->model();
-        QSignalSpy selectionWrites(fixture.store.get(), &Store::selectionChanged);
+        QSignalSpy selectionWrites(&fixture.store->listView(), &ListViewState::selectionChanged);
         QSignalSpy moves(model, &QAbstractItemModel::rowsMoved);
         QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
         QSignalSpy removals(model, &QAbstractItemModel::rowsRemoved);
@@ -317,23 +317,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dimmed");
         QTest::newRow("default") << std::function<void(Store &)>([](Store &) {}) << true << false;
         QTest::newRow("search of blanks")
-            << std::function<void(Store &)>([](Store &s) { s.setSearch(u"  \t "_s); }) << true << false;
-        QTest::newRow("search") << std::function<void(Store &)>([](Store &s) { s.setSearch(u"x"_s); })
-                                << false << false;
-        QTest::newRow("today view") << std::function<void(Store &)>([](Store &s) { s.setShowAll(false); })
-                                    << false << false;
+            << std::function<void(Store &)>([](Store &s) { s.listView().setSearch(u"  \t "_s); }) << true
+            << false;
+        QTest::newRow("search") << std::function<void(Store &)>([](Store &s) {
+            s.listView().setSearch(u"x"_s);
+        }) << false << false;
+        QTest::newRow("today view") << std::function<void(Store &)>([](Store &s) {
+            s.listView().setShowAll(false);
+        }) << false << false;
         QTest::newRow("by name") << std::function<void(Store &)>([](Store &s) {
-            s.setSortField(SortField::Title);
+            s.listView().setSortField(SortField::Title);
         }) << false << false;
         QTest::newRow("descending") << std::function<void(Store &)>([](Store &s) {
-            s.setSortAscending(false);
+            s.listView().setSortAscending(false);
         }) << false << false;
         QTest::newRow("priority filter")
-            << std::function<void(Store &)>([](Store &s) { s.setPriorityFilter(Priority::High); }) << false
-            << false;
+            << std::function<void(Store &)>([](Store &s) { s.listView().setPriorityFilter(Priority::High); })
+            << false << false;
         QTest::newRow("section filter")
-            << std::function<void(Store &)>([](Store &s) { s.setSectionFilter(Section::Action); }) << false
-            << true;
+            << std::function<void(Store &)>([](Store &s) { s.listView().setSectionFilter(Section::Action); })
+            << false << true;
     }
 
     void viewsAreGroupedOrFlat()
@@ -362,11 +365,11 @@ private Q_SLOTS:
         seed(u"a"_s, {{u"title"_s, u"First"_s}});
         seed(u"b"_s, {{u"title"_s, u"Second"_s}});
         QVERIFY(fixture.open());
-        QSignalSpy writes(fixture.store.get(), &Store::selectionChanged);
+        QSignalSpy writes(&fixture.store->listView(), &ListViewState::selectionChanged);
         const QRect rect = fixture.rectOf(u"b"_s);
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
                           QPoint(rect.center().x() - 40, rect.center().y()));
-        QCOMPARE(fixture.store->selection(), std::optional(u"b"_s));
+        QCOMPARE(fixture.store->listView().selection(), std::optional(u"b"_s));
         QCOMPARE(writes.size(), 1);
         // Headers take no selection.
         QCOMPARE(fixture.column->model()->flags(fixture.column->model()->index(0)), Qt::NoItemFlags);
@@ -425,15 +428,15 @@ private Q_SLOTS:
         seed(u"a"_s, {{u"title"_s, u"Later"_s}, {u"due"_s, fixture.day(3)}});
         QVERIFY(fixture.open());
         QVERIFY(!view()->isEmptyShown());
-        fixture.store->setShowAll(false);
-        fixture.store->setFlaggedFilter(true);
+        fixture.store->listView().setShowAll(false);
+        fixture.store->listView().setFlaggedFilter(true);
         fixture.settle();
         QVERIFY(view()->isEmptyShown());
         QCOMPARE(view()->emptyState()->state().title, u"Nothing matches"_s);
         QTest::mouseClick(view()->emptyState()->clearButton(), Qt::LeftButton);
         fixture.settle();
-        QVERIFY(!fixture.store->flaggedFilter());
-        QVERIFY(!fixture.store->showAll());
+        QVERIFY(!fixture.store->listView().flaggedFilter());
+        QVERIFY(!fixture.store->listView().showAll());
         QCOMPARE(view()->emptyState()->state().title, u"Nothing due now"_s);
         render(u"empty"_s);
     }
@@ -458,7 +461,7 @@ private Q_SLOTS:
         fixture.clock.set(QDateTime::currentDateTimeUtc());
         fixture.service->list().seedDemo();
         QVERIFY(fixture.open(QSize(600, 560)));
-        fixture.store->setSelection(fixture.store->visibleItems().at(1).id());
+        fixture.store->listView().setSelection(fixture.store->visibleItems().at(1).id());
         fixture.settle();
         render(u"demo"_s);
     }

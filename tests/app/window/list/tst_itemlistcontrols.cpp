@@ -56,16 +56,16 @@ private Q_SLOTS:
         // A window-wide Escape, as the new-task form installs for its Cancel.
         int cancels = 0;
         auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), fixture.column.get(), [&] { ++cancels; });
-        QSignalSpy writes(fixture.store.get(), &Store::searchChanged);
+        QSignalSpy writes(&fixture.store->listView(), &ListViewState::searchChanged);
         fixture.column->activateWindow();
         row->searchField()->setFocus();
         QTest::keyClicks(row->searchField(), u"inv"_s);
         QCOMPARE(writes.size(), 3);
-        QCOMPARE(fixture.store->search(), u"inv"_s);
+        QCOMPARE(fixture.store->listView().search(), u"inv"_s);
         QVERIFY(!row->clearButton()->isHidden());
 
         QTest::keyClick(row->searchField(), Qt::Key_Escape);
-        QCOMPARE(fixture.store->search(), QString());
+        QCOMPARE(fixture.store->listView().search(), QString());
         QCOMPARE(row->searchField()->text(), QString());
         QCOMPARE(cancels, 0);
         QCOMPARE(writes.size(), 4);
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
         QTest::keyClicks(row->searchField(), u"x"_s);
         QTest::mouseClick(row->clearButton(), Qt::LeftButton);
-        QCOMPARE(fixture.store->search(), QString());
+        QCOMPARE(fixture.store->listView().search(), QString());
         QCOMPARE(writes.size(), 6);
     }
 
@@ -88,29 +88,29 @@ private Q_SLOTS:
         SearchRow *row = fixture.column->searchRow();
         row->setTurnDuration(1);
         QCOMPARE(row->sortPicker()->currentText(), u"Date"_s);
-        QSignalSpy sortWrites(fixture.store.get(), &Store::sortFieldChanged);
-        QSignalSpy directionWrites(fixture.store.get(), &Store::sortAscendingChanged);
+        QSignalSpy sortWrites(&fixture.store->listView(), &ListViewState::sortFieldChanged);
+        QSignalSpy directionWrites(&fixture.store->listView(), &ListViewState::sortAscendingChanged);
 
         row->sortPicker()->activated(2);
-        QCOMPARE(fixture.store->sortField(), SortField::Title);
+        QCOMPARE(fixture.store->listView().sortField(), SortField::Title);
         QCOMPARE(sortWrites.size(), 1);
         // From elsewhere (the View menu): shown, not written back.
-        fixture.store->setSortField(SortField::Who);
+        fixture.store->listView().setSortField(SortField::Who);
         QCOMPARE(row->sortPicker()->currentText(), u"Who"_s);
         QCOMPARE(sortWrites.size(), 2);
 
         QCOMPARE(row->directionButton()->toolTip(), u"Ascending — click for descending"_s);
         QTest::mouseClick(row->directionButton(), Qt::LeftButton);
-        QCOMPARE(fixture.store->sortAscending(), false);
+        QCOMPARE(fixture.store->listView().sortAscending(), false);
         QCOMPARE(directionWrites.size(), 1);
         QCOMPARE(row->directionButton()->toolTip(), u"Descending — click for ascending"_s);
         QTRY_COMPARE(row->directionButton()->rotation(), 180.0);
-        fixture.store->setSortAscending(true);
+        fixture.store->listView().setSortAscending(true);
         QTRY_COMPARE(row->directionButton()->rotation(), 0.0);
         QCOMPARE(directionWrites.size(), 2);
         // With reduced motion the arrow turns at once.
         fixture.appearance.setReduceMotion(true);
-        fixture.store->setSortAscending(false);
+        fixture.store->listView().setSortAscending(false);
         QCOMPARE(row->directionButton()->rotation(), 180.0);
         fixture.appearance.setReduceMotion(false);
     }
@@ -120,9 +120,9 @@ private Q_SLOTS:
         QVERIFY(fixture.open());
         FilterMenu *menu = fixture.column->searchRow()->filterMenu();
         QCOMPARE(menu->button()->symbol(), u"line.3.horizontal.decrease.circle"_s);
-        QSignalSpy priorityWrites(fixture.store.get(), &Store::priorityFilterChanged);
-        QSignalSpy flaggedWrites(fixture.store.get(), &Store::flaggedFilterChanged);
-        QSignalSpy channelWrites(fixture.store.get(), &Store::channelFilterChanged);
+        QSignalSpy priorityWrites(&fixture.store->listView(), &ListViewState::priorityFilterChanged);
+        QSignalSpy flaggedWrites(&fixture.store->listView(), &ListViewState::flaggedFilterChanged);
+        QSignalSpy channelWrites(&fixture.store->listView(), &ListViewState::channelFilterChanged);
 
         menu->rebuild();
         QVERIFY(!actionNamed(menu->menu(), u"Clear filters"_s));
@@ -132,7 +132,7 @@ private Q_SLOTS:
             choices << action->text();
         QCOMPARE(choices, (QStringList {u"Any priority"_s, u"High"_s, u"Low"_s}));
         actionNamed(priority, u"High"_s)->trigger();
-        QCOMPARE(fixture.store->priorityFilter(), std::optional(Priority::High));
+        QCOMPARE(fixture.store->listView().priorityFilter(), std::optional(Priority::High));
         QCOMPARE(priorityWrites.size(), 1);
         QCOMPARE(menu->button()->symbol(), u"line.3.horizontal.decrease.circle.fill"_s);
         QCOMPARE(menu->button()->colour(), &Palette::accent);
@@ -141,24 +141,24 @@ private Q_SLOTS:
         QVERIFY(actionNamed(actionNamed(menu->menu(), u"Priority"_s)->menu(), u"High"_s)->isChecked());
         actionNamed(menu->menu(), u"Flagged"_s)->trigger();
         QCOMPARE(flaggedWrites.size(), 1);
-        QVERIFY(fixture.store->flaggedFilter());
+        QVERIFY(fixture.store->listView().flaggedFilter());
         QMenu *channel = actionNamed(menu->menu(), u"Channel"_s)->menu();
         QCOMPARE(channel->actions().size(), 6);
         actionNamed(channel, u"Email"_s)->trigger();
-        QCOMPARE(fixture.store->channelFilter(), std::optional(Channel::Email));
+        QCOMPARE(fixture.store->listView().channelFilter(), std::optional(Channel::Email));
         QCOMPARE(channelWrites.size(), 1);
 
         menu->rebuild();
         actionNamed(menu->menu(), u"Clear filters"_s)->trigger();
-        QVERIFY(!fixture.store->isFiltered());
+        QVERIFY(!fixture.store->listView().isFiltered());
         QCOMPARE(menu->button()->symbol(), u"line.3.horizontal.decrease.circle"_s);
 
         // A search alone offers "Clear filters" but leaves the symbol outlined.
-        fixture.store->setSearch(u"inv"_s);
+        fixture.store->listView().setSearch(u"inv"_s);
         menu->rebuild();
         QVERIFY(actionNamed(menu->menu(), u"Clear filters"_s));
         QCOMPARE(menu->button()->symbol(), u"line.3.horizontal.decrease.circle"_s);
-        fixture.store->setSearch(u"   "_s);
+        fixture.store->listView().setSearch(u"   "_s);
         menu->rebuild();
         QVERIFY(!actionNamed(menu->menu(), u"Clear filters"_s));
     }
@@ -200,29 +200,29 @@ private Q_SLOTS:
         QVERIFY(chips.at(0)->isSelected());
         QVERIFY(!bar->showsSummary());
 
-        QSignalSpy sectionWrites(fixture.store.get(), &Store::sectionFilterChanged);
+        QSignalSpy sectionWrites(&fixture.store->listView(), &ListViewState::sectionFilterChanged);
         QTest::mouseClick(chips.at(1), Qt::LeftButton);
         fixture.settle();
-        QCOMPARE(fixture.store->sectionFilter(), std::optional(Section::Action));
+        QCOMPARE(fixture.store->listView().sectionFilter(), std::optional(Section::Action));
         QVERIFY(bar->showsSummary());
         QCOMPARE(bar->summary(), u"Showing actions"_s);
         QCOMPARE(chips.at(1)->count(), std::optional(3));
         QTest::mouseClick(chips.at(3), Qt::LeftButton);
-        QCOMPARE(fixture.store->sectionFilter(), std::optional(Section::Note));
+        QCOMPARE(fixture.store->listView().sectionFilter(), std::optional(Section::Note));
         QTest::mouseClick(chips.at(3), Qt::LeftButton);
-        QCOMPARE(fixture.store->sectionFilter(), std::nullopt);
+        QCOMPARE(fixture.store->listView().sectionFilter(), std::nullopt);
         QTest::mouseClick(chips.at(0), Qt::LeftButton);
         QCOMPARE(sectionWrites.size(), 3);
 
-        fixture.store->setShowAll(false);
-        fixture.store->setSearch(u"  a "_s);
+        fixture.store->listView().setShowAll(false);
+        fixture.store->listView().setSearch(u"  a "_s);
         fixture.settle();
         QCOMPARE(bar->summary(), u"Showing matching “a”"_s);
         QTest::mouseClick(bar->clearButton(), Qt::LeftButton);
         fixture.settle();
         QVERIFY(!bar->showsSummary());
         QCOMPARE(fixture.column->searchRow()->searchField()->text(), QString());
-        QVERIFY(!fixture.store->showAll());
+        QVERIFY(!fixture.store->listView().showAll());
     }
 
     void quickAddSendsTrimmedValuesAndResetsAtOnce()
@@ -338,9 +338,9 @@ private Q_SLOTS:
         fixture.clock.set(QDateTime::currentDateTimeUtc());
         fixture.service->list().seedDemo();
         QVERIFY(fixture.open(QSize(560, 320)));
-        fixture.store->setSectionFilter(Section::Action);
-        fixture.store->setPriorityFilter(Priority::High);
-        fixture.store->setSearch(u"<b>numbers</b>"_s);
+        fixture.store->listView().setSectionFilter(Section::Action);
+        fixture.store->listView().setPriorityFilter(Priority::High);
+        fixture.store->listView().setSearch(u"<b>numbers</b>"_s);
         fixture.column->quickAddRow()->titleField()->setText(u"Call Sam"_s);
         fixture.settle();
         for (const auto &[scheme, suffix] :

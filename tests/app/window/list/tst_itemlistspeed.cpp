@@ -191,9 +191,9 @@ private Q_SLOTS:
 
     void init()
     {
-        fixture.store->clearFilters();
-        fixture.store->setSortField(SortField::Due);
-        fixture.store->setSortAscending(true);
+        fixture.store->listView().clearFilters();
+        fixture.store->listView().setSortField(SortField::Due);
+        fixture.store->listView().setSortAscending(true);
         fixture.settle();
         view()->verticalScrollBar()->setValue(0);
         repaint();
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(lastTitlesLookedUp, 0);
         report("search_keystroke", median(typing), narrowed);
         report("search_erased", median(erasing), itemCount);
-        QVERIFY(fixture.store->search().isEmpty());
+        QVERIFY(fixture.store->listView().search().isEmpty());
         QCOMPARE(fixture.column->model()->rowCount(), itemCount + 4);
     }
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         ItemListModel *model = fixture.column->model();
         const Item item = model->row(3).item.value();
         QVERIFY(!item.isDone());
-        store.setSelection(item.id());
+        store.listView().setSelection(item.id());
         repaint();
         QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
         QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
@@ -288,7 +288,7 @@ private Q_SLOTS:
             QCOMPARE(view()->selectionModel()->selectedIndexes(), QModelIndexList {model->index(row)});
         }
         QCOMPARE(moved.size() + removed.size() + layouts.size(), 0);
-        QCOMPARE(store.selection(), std::optional(item.id()));
+        QCOMPARE(store.listView().selection(), std::optional(item.id()));
         // The titles were measured in the first run.
         QCOMPARE(lastTitlesShaped, 0);
         report("toggle", median(times), itemCount);
@@ -300,8 +300,10 @@ private Q_SLOTS:
         QList<Timing> times;
         for (int run = 0; run < runs; ++run) {
             const int everyRow = itemCount + 4 + 2 * rowsThatFit();
-            times.append(measured([&] { store.setFlaggedFilter(true); }, "filter change", everyRow));
-            times.append(measured([&] { store.setFlaggedFilter(false); }, "filter change", everyRow));
+            times.append(
+                measured([&] { store.listView().setFlaggedFilter(true); }, "filter change", everyRow));
+            times.append(
+                measured([&] { store.listView().setFlaggedFilter(false); }, "filter change", everyRow));
         }
         // The titles were measured in the first run.
         QCOMPARE(lastTitlesShaped, 0);

@@ -150,12 +150,12 @@ private Q_SLOTS:
         MainWindow &window = showMainWindow(fixture, snapshot, built);
         fixture.window = built;
         const QString plain = itemNamed(store, u"Buy milk"_s)->id();
-        store.setSelection(twoLinks);
+        store.listView().setSelection(twoLinks);
         QTRY_COMPARE(chipsShown(window), (QStringList {u"a"_s, u"b"_s}));
         WidgetsMade made;
         for (const auto &[id, chips] : {std::pair(oneLink, QStringList {u"c"_s}), std::pair(plain, QStringList {}),
                                         std::pair(twoLinks, QStringList {u"a"_s, u"b"_s})}) {
-            store.setSelection(id);
+            store.listView().setSelection(id);
             QCoreApplication::processEvents();
             QCOMPARE(chipsShown(window), chips);
         }
@@ -165,34 +165,34 @@ private Q_SLOTS:
     void theSelectionFollowsTheVisibleList()
     {
         Store &store = fixture.signedInStore();
-        QCOMPARE(store.selection(), std::nullopt);
+        QCOMPARE(store.listView().selection(), std::nullopt);
         fixture.openWindow();
         // First shown with nothing selected: the first visible item.
-        QCOMPARE(store.selection(), std::optional(visibleFirst(store)));
+        QCOMPARE(store.listView().selection(), std::optional(visibleFirst(store)));
 
         // Still visible, though elsewhere in the list: it stays.
         const QString ana = itemNamed(store, u"Call Ana"_s)->id();
-        store.setSelection(ana);
-        store.setSortField(SortField::Title);
-        store.setSortAscending(false);
+        store.listView().setSelection(ana);
+        store.listView().setSortField(SortField::Title);
+        store.listView().setSortAscending(false);
         QTest::qWait(20);
-        QCOMPARE(store.selection(), std::optional(ana));
+        QCOMPARE(store.listView().selection(), std::optional(ana));
 
         // Filtered out: the first visible item takes over.
-        store.setSearch(u"milk"_s);
-        QTRY_COMPARE(store.selection(), std::optional(itemNamed(store, u"Buy milk"_s)->id()));
+        store.listView().setSearch(u"milk"_s);
+        QTRY_COMPARE(store.listView().selection(), std::optional(itemNamed(store, u"Buy milk"_s)->id()));
 
         // Nothing visible: nothing selected.
-        store.setSearch(u"nothing like this"_s);
-        QTRY_COMPARE(store.selection(), std::nullopt);
+        store.listView().setSearch(u"nothing like this"_s);
+        QTRY_COMPARE(store.listView().selection(), std::nullopt);
 
         // Deleted: the first of what is left.
-        store.setSearch(QString());
-        QTRY_VERIFY(store.selection());
-        const QString first = *store.selection();
+        store.listView().setSearch(QString());
+        QTRY_VERIFY(store.listView().selection());
+        const QString first = *store.listView().selection();
         finish(store.deleteItem(*store.item(first)));
-        QTRY_COMPARE(store.selection(), std::optional(visibleFirst(store)));
-        QVERIFY(*store.selection() != first);
+        QTRY_COMPARE(store.listView().selection(), std::optional(visibleFirst(store)));
+        QVERIFY(*store.listView().selection() != first);
     }
 
     void choosingASidePaneOpensTheColumn()

@@ -82,11 +82,11 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openFullWindow();
         MainToolbar *toolbar = window.toolbar();
-        QVERIFY(store.showAll());
+        QVERIFY(store.listView().showAll());
         QVERIFY(toolbar->allButton()->isChecked());
         toolbar->todayButton()->click();
-        QVERIFY(!store.showAll());
-        store.setShowAll(true); // as the View menu writes it
+        QVERIFY(!store.listView().showAll());
+        store.listView().setShowAll(true); // as the View menu writes it
         QVERIFY(toolbar->allButton()->isChecked());
         QVERIFY(!toolbar->todayButton()->isChecked());
     }

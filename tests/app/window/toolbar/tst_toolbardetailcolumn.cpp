@@ -70,10 +70,10 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         MainWindow &window = fixture.openFullWindow();
         DetailColumn &column = *fixture.column;
-        store.setSelection(selected == Selected::Present
-                               ? std::optional(itemNamed(store, u"Call Ana"_s)->id())
-                               : selected == Selected::Missing ? std::optional(u"gone"_s)
-                                                               : std::nullopt);
+        store.listView().setSelection(selected == Selected::Present
+                                          ? std::optional(itemNamed(store, u"Call Ana"_s)->id())
+                                          : selected == Selected::Missing ? std::optional(u"gone"_s)
+                                                                          : std::nullopt);
         fixture.router->setScreen(screen);
         window.state().setDraftOpen(draftOpen);
         QCOMPARE(column.kind(), shows);

@@ -34,7 +34,7 @@ private Q_SLOTS:
         // The update opened the AI pane by itself; the editor first.
         fixture.router->setScreen(std::nullopt);
 
-        store.setSelection(store.visibleItems().first().id());
+        store.listView().setSelection(store.visibleItems().first().id());
         QCOMPARE(fixture.column->kind(), PaneContent::Kind::Item);
         const QImage editor = window.grab().toImage();
         QCOMPARE(editor.size(), MainWindow::defaultSize);
@@ -60,7 +60,7 @@ private Q_SLOTS:
         keepPicture(window.grab().toImage(), u"toolbar-pane"_s + suffix);
 
         fixture.router->setScreen(std::nullopt);
-        store.setSelection(std::nullopt);
+        store.listView().setSelection(std::nullopt);
         QCOMPARE(fixture.column->kind(), PaneContent::Kind::Placeholder);
         keepPicture(window.grab().toImage(), u"toolbar-placeholder"_s + suffix);
     }

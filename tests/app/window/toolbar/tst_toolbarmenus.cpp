@@ -87,26 +87,26 @@ private Q_SLOTS:
         AppMenus &menus = *window.menus();
         QAction *clear = menus.action(u"Clear filters"_s);
         QVERIFY(!clear->isEnabled());
-        store.setSearch(u"   "_s);
+        store.listView().setSearch(u"   "_s);
         QVERIFY(!clear->isEnabled());
-        store.setSearch(u"a"_s);
+        store.listView().setSearch(u"a"_s);
         QVERIFY(clear->isEnabled());
-        store.setSearch(QString());
-        store.setFlaggedFilter(true);
+        store.listView().setSearch(QString());
+        store.listView().setFlaggedFilter(true);
         QVERIFY(clear->isEnabled());
 
-        store.setSectionFilter(Section::Waiting); // as the filter bar writes it
+        store.listView().setSectionFilter(Section::Waiting); // as the filter bar writes it
         QCOMPARE(checkedIn(*menus.viewMenu(), u"Section"_s)->text(), u"Waiting on"_s);
-        store.setShowAll(false);
-        store.setSortField(SortField::Title);
+        store.listView().setShowAll(false);
+        store.listView().setSortField(SortField::Title);
         menus.action(u"Descending"_s)->trigger();
-        QVERIFY(!store.sortAscending());
+        QVERIFY(!store.listView().sortAscending());
         clear->trigger();
         QVERIFY(!clear->isEnabled());
         QCOMPARE(checkedIn(*menus.viewMenu(), u"Section"_s)->text(), u"All sections"_s);
-        QCOMPARE(store.search(), QString());
-        QVERIFY(!store.showAll());
-        QCOMPARE(store.sortField(), SortField::Title);
+        QCOMPARE(store.listView().search(), QString());
+        QVERIFY(!store.listView().showAll());
+        QCOMPARE(store.listView().sortField(), SortField::Title);
         QCOMPARE(checkedIn(*menus.viewMenu(), u"Show"_s)->text(), u"Today only"_s);
         QCOMPARE(checkedIn(*menus.viewMenu(), u"Sort by"_s)->text(), u"Name"_s);
         QCOMPARE(checkedIn(*menus.viewMenu(), u"Order"_s)->text(), u"Descending"_s);
