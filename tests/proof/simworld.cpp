@@ -89,7 +89,7 @@ bool SimWorld::start()
 void SimWorld::launch()
 {
     m_undo = std::make_unique<UndoCenter>(std::chrono::seconds(10));
-    m_window = std::make_unique<WindowUndo>(store(), *m_undo);
+    m_window = std::make_unique<WindowUndo>(store(), store().listView(), *m_undo);
     watchStore();
     spawn(&m_tasks, store().sync());
 }
