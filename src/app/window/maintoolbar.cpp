@@ -144,6 +144,7 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
         addButton(s(ToolbarTexts::settingsMenu), s(ToolbarTexts::settingsMenu), Qt::ToolButtonIconOnly);
     m_settings->setObjectName(u"settingsMenu"_s);
     auto *menu = new QMenu(m_settings);
+    m_settingsMenu = menu;
     PaneRouter &router = m_context.router;
     menu->addAction(s(ToolbarTexts::connections), this,
                     [&router] { router.setScreen(PaneScreen::Connections); });

@@ -6,6 +6,7 @@
 
 class QAction;
 class QButtonGroup;
+class QMenu;
 class QToolButton;
 
 namespace orvella {
@@ -43,6 +44,8 @@ public:
     QToolButton *peopleButton() const { return m_people; }
     QToolButton *refreshButton() const { return m_refresh; }
     QToolButton *settingsButton() const { return m_settings; }
+    // Connections, Rules and Settings, which the settings button opens.
+    QMenu *settingsMenu() const { return m_settingsMenu; }
     QToolButton *detailsButton() const { return m_details; }
     // The free stretch between the list's picker and the commands, where the
     // window's status (offline, a passing announcement) is shown.
@@ -79,6 +82,7 @@ private:
     QToolButton *m_people = nullptr;
     QToolButton *m_refresh = nullptr;
     QToolButton *m_settings = nullptr;
+    QMenu *m_settingsMenu = nullptr;
     QToolButton *m_details = nullptr;
 };
 

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::People));
         QVERIFY(window.state().paneOpen());
 
-        const QList<QAction *> entries = toolbar->settingsButton()->menu()->actions();
+        const QList<QAction *> entries = toolbar->settingsMenu()->actions();
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0]->text(), u"Connections…"_s);
         QCOMPARE(entries[1]->text(), u"Rules…"_s);
