@@ -4,11 +4,4 @@
 # shown again is the window manager's doing, which Qt alone does not show.
 set -eu
 here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
-exec "$here/run-on-x-with-session-bus.sh" sh -c '
-    openbox --sm-disable >/dev/null 2>&1 &
-    manager=$!
-    status=0
-    "$@" || status=$?
-    kill "$manager" 2>/dev/null || true
-    wait "$manager" 2>/dev/null || true
-    exit "$status"' run-under-window-manager "$@"
+exec "$here/run-on-x-with-session-bus.sh" "$here/../../../support/with-openbox.sh" "$@"

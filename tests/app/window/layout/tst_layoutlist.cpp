@@ -20,6 +20,21 @@ class TestLayoutList : public QObject, protected LayoutTesting
 {
     Q_OBJECT
 
+    // Each item row the list shows now, top to bottom, as it is laid out.
+    static QList<std::pair<const Item *, ItemRowGeometry>> shownRows(const ItemListColumn &column)
+    {
+        ItemListView *view = column.listView();
+        const auto *delegate = qobject_cast<const ItemRowDelegate *>(view->itemDelegate());
+        QList<std::pair<const Item *, ItemRowGeometry>> shown;
+        for (int row = 0; delegate && row < column.model()->rowCount(); ++row) {
+            const ListRow &listRow = column.model()->row(row);
+            const QRect rect = view->visualRect(column.model()->index(row));
+            if (!listRow.isHeader() && rect.intersects(view->viewport()->rect()))
+                shown.append({&*listRow.item, delegate->geometryAt(*view, listRow, rect)});
+        }
+        return shown;
+    }
+
 private Q_SLOTS:
     void initTestCase() { prepareLayoutRun(); }
     void init() { QVERIFY(fixture.prepare(false)); }
@@ -92,19 +107,12 @@ private Q_SLOTS:
         auto *column = window.findChild<ItemListColumn *>();
         QVERIFY(column);
         ItemListView *view = column->listView();
-        auto *delegate = qobject_cast<ItemRowDelegate *>(view->itemDelegate());
-        QVERIFY(delegate);
         QStringList faults;
         std::optional<ItemRowGeometry> above;
         int rows = 0;
-        for (int row = 0; row < column->model()->rowCount(); ++row) {
-            const ListRow &listRow = column->model()->row(row);
-            const QRect rect = view->visualRect(column->model()->index(row));
-            if (listRow.isHeader() || !rect.intersects(view->viewport()->rect()))
-                continue;
+        for (const auto &[item, g] : shownRows(*column)) {
             ++rows;
-            const ItemRowGeometry g = delegate->geometryAt(*view, listRow, rect);
-            const QString title = listRow.item->title;
+            const QString title = item->title;
             if (above) {
                 if (g.pill.right() != above->pill.right())
                     faults << u"the pill of \"%1\" ends at %2, the row above's at %3"_s.arg(title).arg(g.pill.right()).arg(above->pill.right());
@@ -112,7 +120,7 @@ private Q_SLOTS:
                     faults << u"the due column of \"%1\" is not the row above's"_s.arg(title);
             }
             const bool columnsGone = g.due.isEmpty();
-            const qreal need = ItemRowPainter(*view).titleNeed(*listRow.item);
+            const qreal need = ItemRowPainter(*view).titleNeed(*item);
             if (g.titleLines.size() > 1 && !columnsGone && need <= ItemRowPainter::titleWanted)
                 faults << u"\"%1\" wraps beside a %2 px who column"_s.arg(title).arg(g.who.width());
             above = g;
@@ -133,21 +141,15 @@ private Q_SLOTS:
         auto *column = window.findChild<ItemListColumn *>();
         QVERIFY(column);
         ItemListView *view = column->listView();
-        auto *delegate = qobject_cast<ItemRowDelegate *>(view->itemDelegate());
-        QVERIFY(delegate);
         QStringList faults;
         int widthsWithDays = 0;
         for (int width = MainWindow::minimumContentSize.width(); width <= 1440; width += 6) {
             window.resize(width, MainWindow::defaultSize.height());
             QTRY_VERIFY(windowSettled(fixture, window));
-            bool daysShown = false;
-            for (int row = 0; row < column->model()->rowCount() && !daysShown; ++row) {
-                const ListRow &listRow = column->model()->row(row);
-                const QRect rect = view->visualRect(column->model()->index(row));
-                daysShown = !listRow.isHeader() && rect.intersects(view->viewport()->rect()) &&
-                    !delegate->geometryAt(*view, listRow, rect).due.isEmpty();
-            }
-            widthsWithDays += daysShown ? 1 : 0;
+            const auto rows = shownRows(*column);
+            widthsWithDays += std::any_of(rows.cbegin(), rows.cend(), [](const auto &row) { return !row.second.due.isEmpty(); })
+                ? 1
+                : 0;
             QStringList cut;
             collectCutWithRoom(*view->viewport(), window, cut, paintedRowTexts);
             // Only the due column's cuts: a who or channel text ends where
