@@ -429,6 +429,31 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(u"api/ai/briefing"_s), 24);
         QVERIFY(!store.briefingJustLanded());
     }
+
+    // The program quits while a watch waits for its next check, or while a
+    // check is out: the watch ends with the store and leaves nothing waiting
+    // (the sanitizer build finds anything left suspended at exit).
+    void aWatchEndsWithTheStore_data()
+    {
+        QTest::addColumn<bool>("checkOut");
+        QTest::newRow("waiting for its next check") << false;
+        QTest::newRow("a check out") << true;
+    }
+
+    void aWatchEndsWithTheStore()
+    {
+        QFETCH(bool, checkOut);
+        m_fixture.timings.briefingCheck = checkOut ? 1ms : 1h;
+        if (checkOut)
+            service().script(u"GET"_s, u"api/ai/briefing"_s, StandInScript::hold());
+        Store &store = m_fixture.makeStore(goodToken);
+        store.watchForBriefing(std::nullopt);
+        QVERIFY(store.briefingRunning());
+        if (checkOut)
+            QTRY_COMPARE(requestsTo(u"api/ai/briefing"_s), 1);
+        m_fixture.store.reset();
+        QCOMPARE(requestsTo(u"api/ai/briefing"_s), checkOut ? 1 : 0);
+    }
 };
 
 ORVELLA_TEST_MAIN(TestStoreAccount)
