@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 using namespace orvella;
@@ -247,7 +248,8 @@ private Q_SLOTS:
             QCOMPARE(finish(std::move(*connecting)).value, std::optional(false));
         else
             finish(std::move(*refreshing));
-        QTest::qWait(400); // past the share count's answer
+        // Past the share count's answer.
+        QTRY_VERIFY(m_fixture.session->findChildren<QNetworkReply *>().isEmpty());
         QVERIFY(!store.hasToken());
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(store.document(), Document {});
@@ -412,7 +414,8 @@ private Q_SLOTS:
         Store &store = m_fixture.makeStore(goodToken);
         store.watchForBriefing(std::nullopt);
         QVERIFY(store.briefingRunning());
-        QTest::qWait(60);
+        // A few checks find nothing yet.
+        QTRY_VERIFY(requestsTo(u"api/ai/briefing"_s) >= 2);
         service().briefings().seed({}, service().list().now());
         QTRY_VERIFY(store.briefingJustLanded());
         QVERIFY(!store.briefingRunning());
