@@ -57,33 +57,14 @@ inline QList<QRect> shownGeometry()
     return shown;
 }
 
-// What a user sees once nothing moves any more: every request answered (and
-// none sent on the loop's next turn), no pane or overlay easing, and the
-// layouts and repaints those asked for done. A layout hands a changed size
-// to the layout above it on the loop's next turn, so a label that wraps deep
-// in the window takes several turns to reach its height: the window counts
-// as settled once turns of the loop in a row move nothing.
-template<typename Fixture>
-bool windowSettled(const Fixture &fixture, const QWidget &window)
+// Waits until `still` holds and turns of the loop in a row move no shown
+// widget. A layout hands a changed size to the layout above it on the loop's
+// next turn, so a label that wraps deep in a window takes several turns to
+// reach its height; one that only passes a new size up moves nothing on its
+// own turn, hence more than one quiet turn.
+template<typename Still>
+bool layoutsSettled(Still still)
 {
-    const auto still = [&] {
-        if (!fixture.session->template findChildren<QNetworkReply *>().isEmpty())
-            return false;
-        for (const SplitView *split : window.findChildren<SplitView *>()) {
-            if (split->isMoving())
-                return false;
-        }
-        for (const OverlayHolder *holder : window.findChildren<OverlayHolder *>()) {
-            if (holder->isMoving())
-                return false;
-        }
-        for (const QAbstractAnimation *animation : window.findChildren<QAbstractAnimation *>()) {
-            if (animation->state() == QAbstractAnimation::Running)
-                return false;
-        }
-        return true;
-    };
-    // A layout that only passes a new size up moves nothing on its own turn.
     constexpr int quietTurns = 3;
     int quiet = 0;
     std::optional<QList<QRect>> last;
@@ -102,6 +83,36 @@ bool windowSettled(const Fixture &fixture, const QWidget &window)
             return quiet >= quietTurns;
         },
         patienceMs);
+}
+
+inline bool layoutsSettled()
+{
+    return layoutsSettled([] { return true; });
+}
+
+// What a user sees once nothing moves any more: every request answered (and
+// none sent on the loop's next turn), no pane or overlay easing, and the
+// layouts and repaints those asked for done.
+template<typename Fixture>
+bool windowSettled(const Fixture &fixture, const QWidget &window)
+{
+    return layoutsSettled([&] {
+        if (!fixture.session->template findChildren<QNetworkReply *>().isEmpty())
+            return false;
+        for (const SplitView *split : window.findChildren<SplitView *>()) {
+            if (split->isMoving())
+                return false;
+        }
+        for (const OverlayHolder *holder : window.findChildren<OverlayHolder *>()) {
+            if (holder->isMoving())
+                return false;
+        }
+        for (const QAbstractAnimation *animation : window.findChildren<QAbstractAnimation *>()) {
+            if (animation->state() == QAbstractAnimation::Running)
+                return false;
+        }
+        return true;
+    });
 }
 
 } // namespace orvella::testsupport
