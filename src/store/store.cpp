@@ -59,6 +59,8 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
     // for a newer announcement keeps the older one from clearing the newer text.
     connect(&m_flashTimer, &QTimer::timeout, this,
             [this] { assign(m_flash, std::nullopt, &Store::flashChanged); });
+    m_briefingCheck.setSingleShot(true);
+    connect(&m_briefingCheck, &QTimer::timeout, this, &Store::briefingCheckTick);
     connect(&m_sync, &SyncEngine::lastRunServed, this, [this] { spawn(this, sync()); });
     restoreSnapshot();
 }

@@ -382,7 +382,8 @@ private:
     // Flags and proposal loads that run beside a refresh; they never fail.
     QCoro::Task<> refreshProposal();
     QCoro::Task<> refreshShared();
-    QCoro::Task<> runBriefingWatch(quint64 watch, std::optional<QDateTime> newerThan);
+    // One check of the watch `watch`; arms the next while it goes on.
+    QCoro::Task<> checkForBriefing(quint64 watch);
     // Refresh and sync
     QCoro::Task<> runRefresh(bool announceChanges);
     // Compares versions and takes the service's copy when it moved; hands
@@ -449,6 +450,7 @@ private:
     // Connectivity and auto-refresh
     void handlePathReport(bool satisfied);
     void autoRefreshTick();
+    void briefingCheckTick();
 
     std::unique_ptr<APIClient> m_client;
     // Moves on when an account signs in or out.
@@ -501,8 +503,15 @@ private:
     // Rules with a pause or resume request out, each with the status asked
     // for since it was sent (nothing when none was).
     QHash<QString, std::optional<bool>> m_rulePauseWishes;
-    // Moves on whenever a watch starts or stops, so an older watch ends at its next check.
+    // Moves on whenever a watch starts or stops, so a check of an older watch still out ends unheard.
     quint64 m_briefingWatch = 0;
+    // The pause before the watch's next check. The store owns it, so a watch
+    // ends with the store and nothing of it waits on past quit.
+    QTimer m_briefingCheck;
+    int m_briefingChecksLeft = 0;
+    // The briefing the watch was started over, and the sign-in it belongs to.
+    std::optional<QDateTime> m_briefingWatchedOver;
+    quint64 m_briefingWatchSession = 0;
     // Connectivity and auto-refresh
     std::unique_ptr<ConnectivityMonitor> m_connectivity;
     bool m_connectivityStarted = false;

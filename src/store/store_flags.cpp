@@ -3,9 +3,8 @@
 
 #include "store/store.h"
 
+#include "platform/spawn.h"
 #include "store/storelog.h"
-
-#include <QCoroTimer>
 
 namespace orvella {
 
@@ -105,35 +104,42 @@ QCoro::Task<> Store::startBriefing()
 
 void Store::watchForBriefing(std::optional<QDateTime> newerThan)
 {
-    const quint64 watch = ++m_briefingWatch;
+    ++m_briefingWatch;
+    m_briefingWatchedOver = std::move(newerThan);
+    m_briefingWatchSession = m_session;
+    m_briefingChecksLeft = 24;
     assign(m_briefingRunning, true, &Store::briefingRunningChanged);
-    runBriefingWatch(watch, std::move(newerThan));
+    m_briefingCheck.start(m_timings.briefingCheck);
 }
 
-QCoro::Task<> Store::runBriefingWatch(quint64 watch, std::optional<QDateTime> newerThan)
+void Store::briefingCheckTick()
+{
+    // The account that asked has signed out meanwhile: its watch ends unheard.
+    if (m_session != m_briefingWatchSession)
+        return;
+    spawn(this, checkForBriefing(m_briefingWatch));
+}
+
+QCoro::Task<> Store::checkForBriefing(quint64 watch)
 {
     const Session session(this);
-    const auto period = m_timings.briefingCheck;
-    for (int check = 0; check < 24; ++check) {
-        co_await QCoro::sleepFor(period);
-        if (!session.current() || m_briefingWatch != watch)
-            co_return; // stopped, replaced by a newer watch, or the store is gone
-        co_await refreshLatestBriefing();
-        if (!session.current() || m_briefingWatch != watch)
-            co_return;
-        if (m_latestBriefingAt && m_latestBriefingAt != newerThan) {
-            assign(m_briefingJustLanded, true, &Store::briefingJustLandedChanged);
-            break;
-        }
-    }
-    // Only the watch still in charge may say that no watch runs.
-    if (session.current() && m_briefingWatch == watch)
+    co_await refreshLatestBriefing();
+    if (!session.current() || m_briefingWatch != watch)
+        co_return; // stopped, replaced by a newer watch, or the store is gone
+    if (m_latestBriefingAt && m_latestBriefingAt != m_briefingWatchedOver) {
+        assign(m_briefingJustLanded, true, &Store::briefingJustLandedChanged);
         assign(m_briefingRunning, false, &Store::briefingRunningChanged);
+    } else if (--m_briefingChecksLeft > 0) {
+        m_briefingCheck.start(m_timings.briefingCheck);
+    } else {
+        assign(m_briefingRunning, false, &Store::briefingRunningChanged);
+    }
 }
 
 void Store::stopWatchingForBriefing()
 {
     ++m_briefingWatch;
+    m_briefingCheck.stop();
     assign(m_briefingRunning, false, &Store::briefingRunningChanged);
 }
 

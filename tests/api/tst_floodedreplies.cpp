@@ -217,9 +217,8 @@ private Q_SLOTS:
                  qPrintable(u"held %1 MiB at the peak for a limit of %2 MiB"_s.arg((peak - before) >> 20)
                                 .arg(limit >> 20)));
         // What the cut reply held is given back once its objects are gone.
-        QTest::qWait(50);
-        const qint64 after = statusFigure("VmRSS");
-        QVERIFY2(after - before < margin, qPrintable(u"still %1 MiB held"_s.arg((after - before) >> 20)));
+        QTRY_VERIFY2(statusFigure("VmRSS") - before < margin,
+                     qPrintable(u"still %1 MiB held"_s.arg((statusFigure("VmRSS") - before) >> 20)));
     }
 };
 

@@ -36,6 +36,7 @@
 #include "recordinglinkopener.h"
 #include "testenvironment.h"
 
+#include <QAbstractAnimation>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -306,8 +307,9 @@ private slots:
         page.resize(size);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // The copied row's mark turns; the picture is of where it ends.
         if (name == u"copyfields"_s)
-            QTest::qWait(300); // the copied row's mark turns in 0.2 s
+            QTRY_VERIFY(page.findChildren<QAbstractAnimation *>().isEmpty());
         const QList<QImage> images = keepPictures(page, name, scheme);
 
         const QImage &picture = images.first();

@@ -230,10 +230,11 @@ private slots:
         mark.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mark));
         const int before = mark.paints;
+        // At most 30 frames a second: a loop turned late only makes fewer.
         QTest::qWait(300);
         const int frames = mark.paints - before;
-        QVERIFY2(frames >= 1, qPrintable(QString::number(frames)));
         QVERIFY2(frames <= 10, qPrintable(QString::number(frames)));
+        QTRY_VERIFY(mark.paints > before);
         // Static marks draw once and are not redrawn.
         mark.setAlive(false);
         QCoreApplication::processEvents();

@@ -238,9 +238,6 @@ private Q_SLOTS:
         qInfo("soak: %d s, seed %u", seconds, seed);
         m_random.seed(seed);
 
-        // A briefing watch the driver starts checks often, so it can be let
-        // run out before the session ends.
-        m_fixture.timings.briefingCheck = std::chrono::milliseconds(100);
         Store &store = m_fixture.makeStore(QString(), std::chrono::milliseconds(1500));
         finish(store.refresh());
         m_snapshot = std::make_unique<ListSnapshot>(store, m_fixture.clock);
@@ -278,9 +275,6 @@ private Q_SLOTS:
                 finish(store.sync());
         }
         finish(store.refresh());
-        // A briefing watch the driver started runs out its checks and ends
-        // (one it replaced ended at its next check, which came sooner).
-        QTRY_VERIFY(!store.briefingRunning());
         QVERIFY(requestsSettled(m_fixture));
         qInfo("soak_actions: %d", m_actions);
         qInfo("soak_windows_opened: %d", m_reopened);

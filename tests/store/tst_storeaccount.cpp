@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 using namespace orvella;
@@ -247,7 +248,8 @@ private Q_SLOTS:
             QCOMPARE(finish(std::move(*connecting)).value, std::optional(false));
         else
             finish(std::move(*refreshing));
-        QTest::qWait(400); // past the share count's answer
+        // Past the share count's answer.
+        QTRY_VERIFY(m_fixture.session->findChildren<QNetworkReply *>().isEmpty());
         QVERIFY(!store.hasToken());
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(store.document(), Document {});
@@ -412,7 +414,8 @@ private Q_SLOTS:
         Store &store = m_fixture.makeStore(goodToken);
         store.watchForBriefing(std::nullopt);
         QVERIFY(store.briefingRunning());
-        QTest::qWait(60);
+        // A few checks find nothing yet.
+        QTRY_VERIFY(requestsTo(u"api/ai/briefing"_s) >= 2);
         service().briefings().seed({}, service().list().now());
         QTRY_VERIFY(store.briefingJustLanded());
         QVERIFY(!store.briefingRunning());
@@ -428,6 +431,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!store.briefingRunning());
         QCOMPARE(requestsTo(u"api/ai/briefing"_s), 24);
         QVERIFY(!store.briefingJustLanded());
+    }
+
+    // The program quits while a watch waits for its next check, or while a
+    // check is out: the watch ends with the store and leaves nothing waiting
+    // (the sanitizer build finds anything left suspended at exit).
+    void aWatchEndsWithTheStore_data()
+    {
+        QTest::addColumn<bool>("checkOut");
+        QTest::newRow("waiting for its next check") << false;
+        QTest::newRow("a check out") << true;
+    }
+
+    void aWatchEndsWithTheStore()
+    {
+        QFETCH(bool, checkOut);
+        m_fixture.timings.briefingCheck = checkOut ? 1ms : 1h;
+        if (checkOut)
+            service().script(u"GET"_s, u"api/ai/briefing"_s, StandInScript::hold());
+        Store &store = m_fixture.makeStore(goodToken);
+        store.watchForBriefing(std::nullopt);
+        QVERIFY(store.briefingRunning());
+        if (checkOut)
+            QTRY_COMPARE(requestsTo(u"api/ai/briefing"_s), 1);
+        m_fixture.store.reset();
+        QCOMPARE(requestsTo(u"api/ai/briefing"_s), checkOut ? 1 : 0);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -630,27 +631,27 @@ private Q_SLOTS:
 
     void announcementsClearThemselves()
     {
-        // A wait lasts at least what it asks, so "past the first text's time"
-        // holds on any machine; "inside the second's" has a margin of the
-        // first wait (1.4 s) for a loaded machine that turns its loop late.
+        // Timers come due in the order of their ends, however late the loop
+        // turns: the second text comes inside the first one's time, and the
+        // look comes past that time and inside the second's.
         m_fixture.timings.announcement = 3000ms;
         Store &store = m_fixture.makeStore();
         QSignalSpy changes(&store, &Store::flashChanged);
-        StoreTestAccess::announce(store, u"Synced"_s);
-        QCOMPARE(store.flash(), std::optional(u"Synced"_s));
-        QTest::qWait(1400);
-        StoreTestAccess::announce(store, u"Back online"_s);
-        QTest::qWait(1600); // past the first text's time, inside the second's
-        QCOMPARE(store.flash(), std::optional(u"Back online"_s));
+        const auto announceTwice = [&](const QString &first, const QString &second) {
+            StoreTestAccess::announce(store, first);
+            QTimer::singleShot(1400ms, Qt::PreciseTimer, &store,
+                               [&store, second] { StoreTestAccess::announce(store, second); });
+            std::optional<std::optional<QString>> seen;
+            const QObject looking;
+            QTimer::singleShot(3000ms, Qt::PreciseTimer, &looking, [&] { seen = store.flash(); });
+            return QTest::qWaitFor([&] { return seen.has_value(); }, patienceMs) ? *seen : std::nullopt;
+        };
+        QCOMPARE(announceTwice(u"Synced"_s, u"Back online"_s), std::optional(u"Back online"_s));
         QTRY_COMPARE(store.flash(), std::nullopt);
         QCOMPARE(changes.count(), 3);
 
         // The text already shown: its time starts again, silently.
-        StoreTestAccess::announce(store, u"Synced"_s);
-        QTest::qWait(1400);
-        StoreTestAccess::announce(store, u"Synced"_s);
-        QTest::qWait(1600);
-        QCOMPARE(store.flash(), std::optional(u"Synced"_s));
+        QCOMPARE(announceTwice(u"Synced"_s, u"Synced"_s), std::optional(u"Synced"_s));
         QCOMPARE(changes.count(), 4);
     }
 };

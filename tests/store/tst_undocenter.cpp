@@ -3,6 +3,7 @@
 
 #include <QCoroTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <chrono>
 
@@ -44,33 +45,42 @@ private Q_SLOTS:
 
     void newerOfferRestartsTheWindow()
     {
-        // A wait lasts at least what it asks, so "past the first offer's
-        // window" holds on any machine; "inside the second's" has a margin of
-        // the first wait (1.4 s) for a loaded machine that turns its loop late.
+        // Timers come due in the order of their ends, however late the loop
+        // turns: the second offer comes inside the first one's window, and
+        // the look comes past that window and inside the second's.
         UndoCenter center(3000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"First"_s);
-        QTest::qWait(1400);
-        center.show(u"b"_s, u"Second"_s);
-        QCOMPARE(changes.count(), 2);
-        QTest::qWait(1600); // past the first offer's window, inside the second's
-        QVERIFY(center.offer().has_value());
-        QCOMPARE(center.deleted()->id, u"b"_s);
+        QTimer::singleShot(1400ms, Qt::PreciseTimer, &center, [&center] { center.show(u"b"_s, u"Second"_s); });
+        std::optional<UndoCenter::DeletedItem> seen;
+        int changesSeen = 0;
+        bool looked = false;
+        QTimer::singleShot(3000ms, Qt::PreciseTimer, &center, [&] {
+            seen = center.deleted();
+            changesSeen = int(changes.count());
+            looked = true;
+        });
+        QTRY_VERIFY(looked);
+        QCOMPARE(changesSeen, 2);
+        QVERIFY(seen);
+        QCOMPARE(seen->id, u"b"_s);
         QTRY_VERIFY(!center.offer().has_value());
         QCOMPARE(changes.count(), 3);
     }
 
     void sameOfferAgainIsSilentButRestarts()
     {
-        // The same margins as above: past the first window, 1.4 s inside the second.
+        // In the same order as above: the offer again inside its window, the
+        // look past the first window and inside the second.
         UndoCenter center(3000ms);
         QSignalSpy changes(&center, &UndoCenter::offerChanged);
         center.show(u"a"_s, u"Same"_s);
-        QTest::qWait(1400);
-        center.show(u"a"_s, u"Same"_s);
+        QTimer::singleShot(1400ms, Qt::PreciseTimer, &center, [&center] { center.show(u"a"_s, u"Same"_s); });
+        std::optional<bool> offered;
+        QTimer::singleShot(3000ms, Qt::PreciseTimer, &center, [&] { offered = center.offer().has_value(); });
+        QTRY_VERIFY(offered);
+        QVERIFY(*offered);
         QCOMPARE(changes.count(), 1);
-        QTest::qWait(1600);
-        QVERIFY(center.offer().has_value());
     }
 
     void takeRunsRevertOnceAfterWithdrawing()

@@ -507,10 +507,9 @@ private Q_SLOTS:
         panel = std::make_unique<BriefingPanel>(fixture.context());
         buttonNamed(panel->page(), u"New briefing \u00B7 1 credit"_s)->click();
         panel.reset();
-        QTest::qWait(400);
-        QCOMPARE(count(u"POST"_s, u"api/ai/briefing"_s), 1);
         // The store still watches for the briefing that was asked for.
-        QVERIFY(fixture.store->briefingRunning());
+        QTRY_VERIFY(fixture.store->briefingRunning());
+        QCOMPARE(count(u"POST"_s, u"api/ai/briefing"_s), 1);
         fixture.store->stopWatchingForBriefing();
     }
 

@@ -17,6 +17,7 @@
 #include "store/undocenter.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -193,8 +194,7 @@ private Q_SLOTS:
         QVERIFY(clickCard(pane->briefingPanel()->page(), u"findings:drop"_s, seeds.drop, CardAction::Act));
         QTRY_VERIFY(fixture.undo->offer());
         pane->setTab(AIPaneTab::Credits);
-        QTest::qWait(10); // the panel is deleted
-        QVERIFY(!pane->briefingPanel());
+        QTRY_VERIFY(!pane->briefingPanel()); // deleted a turn later
         QVERIFY(finish(fixture.undo->take()).succeeded());
         QCOMPARE(count(u"DELETE"_s, u"api/ai/dismiss"_s), 1);
         QVERIFY(fixture.store->item(seeds.drop));
@@ -219,7 +219,8 @@ private Q_SLOTS:
                     patienceMs))
                 return {};
             arrange();
-            QTest::qWait(20);
+            if (!windowSettled(fixture, *pane))
+                return {};
             const QImage image = pane->grab().toImage();
             image.save(testsupport::renderPath(u"ai-"_s + name +
                                                (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s)));
@@ -255,7 +256,7 @@ private Q_SLOTS:
         };
         QVERIFY(!draw(ColorScheme::Light, u"closing"_s, answerAll).isNull());
         QVERIFY(!draw(ColorScheme::Dark, u"closing"_s, answerAll).isNull());
-        QTest::qWait(50);
+        QVERIFY(requestsSettled(fixture));
         fixture.service->briefings().dismissals.clear();
         fixture.service->clearScripts();
 
@@ -301,11 +302,11 @@ private Q_SLOTS:
             openPane(AIPaneTab::Updates);
             pane->resize(440, 700);
             pane->show();
-            QTest::qWait(20);
+            QVERIFY(windowSettled(fixture, *pane));
             pane->grab().save(testsupport::renderPath(u"ai-updates"_s + suffix));
             pane->setTab(AIPaneTab::Briefing);
             pane->helpButton()->click();
-            QTest::qWait(20);
+            QVERIFY(windowSettled(fixture, *pane));
             pane->grab().save(testsupport::renderPath(u"ai-help"_s + suffix));
             pane.reset();
         }

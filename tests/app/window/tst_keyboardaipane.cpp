@@ -137,15 +137,12 @@ private Q_SLOTS:
         QTest::keyClick(list(), Qt::Key_Left);
         QTest::keyClick(list(), Qt::Key_Right);
         QCOMPARE(store.listView().showAll(), showAll);
-        QTRY_VERIFY(!store.briefingRunning());
     }
 
     // "New briefing" turns to "Asking…": the keyboard waits on the list
     // rather than going on to the toolbar's picker.
     void askingForABriefingKeepsTheKeyboardInReach()
     {
-        // The store watches for the briefing asked for; quickly, so the watch ends within the test.
-        fixture.timings.briefingCheck = std::chrono::milliseconds(40);
         Store &store = fixture.signedInStore();
         build();
         fixture.router->setScreen(PaneScreen::AI);

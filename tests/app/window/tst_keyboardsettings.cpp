@@ -33,7 +33,7 @@ private Q_SLOTS:
                 {SettingsWindow::Account, "settings, Account"}};
             for (const auto &[tab, name] : tabs) {
                 settings->showTab(tab);
-                QTest::qWait(200);
+                QVERIFY(windowSettled(fixture, *settings));
                 walkScreen(settings, name);
             }
             settings->close();

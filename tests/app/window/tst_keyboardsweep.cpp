@@ -300,8 +300,7 @@ private Q_SLOTS:
                 if (auto *cancel = page ? page->findChild<QAbstractButton *>(u"cancel"_s) : nullptr;
                     cancel && cancel->isVisible())
                     cancel->click();
-                QTest::qWait(20);
-                return built;
+                return windowSettled(fixture, *built) ? built.data() : nullptr;
             });
             return;
         }
@@ -439,8 +438,7 @@ private Q_SLOTS:
             sweepScreen(screen, [&]() -> QWidget * {
                 mainScreen(std::nullopt);
                 built->state().setPaneOpen(false);
-                QTest::qWait(20);
-                return built;
+                return windowSettled(fixture, *built) ? built.data() : nullptr;
             });
         } else if (screen.startsWith(u"the undo toast")) {
             // A task deleted a moment ago: its offer stands while the keys are pressed.
@@ -558,8 +556,7 @@ private Q_SLOTS:
                             return nullptr;
                     }
                     settings->showTab(tab);
-                    QTest::qWait(20);
-                    return settings;
+                    return windowSettled(fixture, *settings) ? settings.data() : nullptr;
                 });
             }
             if (settings)
@@ -582,7 +579,7 @@ private Q_SLOTS:
         for (const auto &[screen, name] : panes) {
             fixture.router->setScreen(screen);
             QTRY_VERIFY(column().pane());
-            QTest::qWait(200);
+            QVERIFY(windowSettled(fixture, *built));
             walkScreen(name);
         }
         // The one-time token's sheet, opened from the keyboard.
@@ -609,7 +606,7 @@ private Q_SLOTS:
         for (const AIPaneTab tab :
              {AIPaneTab::Briefing, AIPaneTab::Updates, AIPaneTab::Credits, AIPaneTab::Tune}) {
             built->state().setAiTab(tab);
-            QTest::qWait(200);
+            QVERIFY(windowSettled(fixture, *built));
             walkScreen(qPrintable(u"AI "_s + tabLabel(tab)));
         }
 

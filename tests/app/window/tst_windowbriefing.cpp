@@ -319,7 +319,8 @@ private Q_SLOTS:
         fixture.service->script(u"GET"_s, u"api/ai/briefing"_s,
                                 StandInScript::respond(StandInReply::text(500, "boom")));
         QTRY_VERIFY(!view->historyFailed() && view->history().size() == count);
-        QTest::qWait(700);
+        // The held read of the latest briefing is answered first.
+        QVERIFY(requestsSettled(fixture));
         linkReading(view, u"Latest briefing"_s)->click();
         QTRY_VERIFY(linkReading(panel.page(), u"Past briefings"_s));
         linkReading(panel.page(), u"Past briefings"_s)->click();
@@ -471,10 +472,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!cardAbout(panel.page(), section, target));
         QTRY_VERIFY(!panel.actions().isActing(BriefingAction::Kind::Critical, target));
-        QTest::qWait(300);
-        settle();
-        QTest::qWait(100);
-        settle();
+        QVERIFY(windowSettled(fixture, *built));
         QVERIFY2(std::abs(scrollOf(panel).verticalScrollBar()->value() - scrolled) < 40,
                  qPrintable(u"%1 then %2"_s.arg(scrolled).arg(scrollOf(panel).verticalScrollBar()->value())));
     }

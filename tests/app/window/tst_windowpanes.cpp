@@ -242,8 +242,8 @@ private Q_SLOTS:
         auto *inbox = pane->findChild<SharedInboxPane *>();
         QVERIFY(inbox);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
-        // The inbox's new height reaches the column on the next layout pass.
-        QTest::qWait(100);
+        // The inbox's new height reaches the column some layout passes later.
+        QVERIFY(windowSettled(fixture, *built));
 
         QWidget *body = pane->updatesBody();
         const QRect panel = body->rect().translated(body->mapTo(pane, QPoint()));
@@ -406,7 +406,7 @@ private Q_SLOTS:
                     counter = label;
             return counter != nullptr;
         }());
-        QTest::qWait(100);
+        QVERIFY(windowSettled(fixture, *built));
         QScrollArea *area = nullptr;
         for (auto *candidate : pane->findChildren<QScrollArea *>())
             if (candidate->isVisible() && candidate->widget() && candidate->widget()->isAncestorOf(counter))

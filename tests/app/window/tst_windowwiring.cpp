@@ -226,7 +226,7 @@ private Q_SLOTS:
         auto *bar = window.findChild<FilterBar *>();
         QVERIFY(bar);
         QTRY_VERIFY(bar->chips().at(1)->count().value_or(0) >= 30);
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, window));
         const QList<SectionChip *> chips = bar->chips();
         for (qsizetype i = 0; i < chips.size(); ++i) {
             SectionChip *chip = chips.at(i);

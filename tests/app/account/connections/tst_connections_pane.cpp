@@ -278,7 +278,7 @@ private Q_SLOTS:
         QTest::keyClick(row->nameField(), Qt::Key_Return);
         pane->mint();
         QVERIFY(ended.wait(patienceMs));
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
         QCOMPARE(postsToTokens().size(), 1);
         QCOMPARE(ended.size(), 1);
         QVERIFY(!pane->isMinting());
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QVERIFY(ended.wait(patienceMs));
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
 
         QVERIFY(!fixture.store->hasToken());
         QCOMPARE(finish(fixture.keychain->readToken()).value->has_value(), false);
@@ -536,7 +536,7 @@ private Q_SLOTS:
         QSignalSpy ended(pane.get(), &ConnectionsWindow::revokeEnded);
         dialogButton(*box, QDialogButtonBox::DestructiveRole)->click();
         QVERIFY(ended.wait(patienceMs));
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
         QCOMPARE(pane->revokeFailed(),
                  u"Couldn't revoke “that connection” — it is still active. Server error 500: boom"_s);
         QCOMPARE(fixture.service->requestsTo(u"api/tokens"_s).size(), 1); // no load after a failure
@@ -567,7 +567,7 @@ private Q_SLOTS:
         pane.reset();
         QTRY_VERIFY(!fixture.store->hasToken());
         QCOMPARE(finish(fixture.keychain->readToken()).value->has_value(), false);
-        QTest::qWait(400);
+        QVERIFY(requestsSettled(fixture));
     }
 
     void webLinksOpenTheServicePages()

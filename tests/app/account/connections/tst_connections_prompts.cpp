@@ -167,7 +167,7 @@ private Q_SLOTS:
         make();
         QTRY_COMPARE(fixture.service->requestsTo(u"api/prompts"_s).size(), 1);
         panel.reset();
-        QTest::qWait(500);
+        QVERIFY(requestsSettled(fixture));
     }
 
     void picturesInBothSchemes()

@@ -508,7 +508,7 @@ private Q_SLOTS:
         pane.reset();
         // The request runs to its end; nothing is left to reload.
         QTRY_COMPARE(fixture.service->people().invites.size(), 1);
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
         QCOMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/people"_s).size(), 0);
     }
 

@@ -232,7 +232,7 @@ private Q_SLOTS:
                                 StandInScript::delayBy(std::chrono::milliseconds(200)));
         make();
         popover.reset();
-        QTest::qWait(300);
+        QVERIFY(requestsSettled(fixture));
         QCOMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/people"_s).size(), 1);
     }
 

@@ -373,7 +373,7 @@ private Q_SLOTS:
         tab->show();
         QTRY_COMPARE(gets(), 1);
         tab.reset();
-        QTest::qWait(300);
+        QVERIFY(requestsSettled(fixture));
 
         // Closed with a save on its way and a later one waiting: both still reach the service, in order.
         makeTab();

@@ -15,6 +15,7 @@
 #include "renders.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -304,7 +305,7 @@ private Q_SLOTS:
                 window->showTab(tab);
                 if (tab == SettingsWindow::AI)
                     QTRY_VERIFY(window->ai()->isLoaded());
-                QTest::qWait(30);
+                QVERIFY(windowSettled(fixture, *window));
                 QCOMPARE(window->width(), SettingsWindow::windowWidth);
                 QVERIFY(window->grab().save(
                     testsupport::renderPath(u"settings-"_s + tabName + u"-"_s + name + u".png"_s)));
@@ -336,11 +337,11 @@ private Q_SLOTS:
         QSignalSpy loaded(window->ai(), &AiSettingsTab::loadEnded);
         window->showTab(SettingsWindow::AI);
         QVERIFY(loaded.wait(patienceMs));
-        QTest::qWait(30);
+        QVERIFY(windowSettled(fixture, *window));
         QVERIFY(window->grab().save(testsupport::renderPath(u"settings-ai-failed.png"_s)));
         window->showTab(SettingsWindow::Account);
         QVERIFY(!window->account()->showsConnected());
-        QTest::qWait(30);
+        QVERIFY(windowSettled(fixture, *window));
         QVERIFY(window->grab().save(testsupport::renderPath(u"settings-account-signedout.png"_s)));
     }
 };

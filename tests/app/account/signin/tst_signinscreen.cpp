@@ -178,9 +178,10 @@ private Q_SLOTS:
 
     void aChangeOfPanelCrossFades()
     {
-        makeShowcase(400ms);
+        // Long enough that a loop turned late still finds the fade under way.
+        makeShowcase(4s);
         showcase->arrow(+1)->click();
-        QTest::qWait(150);
+        QTRY_VERIFY(showcase->opacityOf(1) > 0.0);
         const qreal incoming = showcase->opacityOf(1);
         const qreal outgoing = showcase->opacityOf(0);
         QVERIFY2(incoming > 0.0 && incoming < 1.0, qPrintable(QString::number(incoming)));
@@ -196,9 +197,9 @@ private Q_SLOTS:
     // the fade with the new panel whole rather than stretching the picture.
     void aResizeMidFadeShowsTheNewPanelWhole()
     {
-        makeShowcase(400ms);
+        makeShowcase(4s);
         showcase->arrow(+1)->click();
-        QTest::qWait(100);
+        QTRY_VERIFY(showcase->opacityOf(1) > 0.0);
         QVERIFY(showcase->opacityOf(1) < 1.0);
         showcase->resize(showcase->width() + 40, showcase->height());
         QApplication::processEvents();

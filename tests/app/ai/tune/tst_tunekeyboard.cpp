@@ -112,7 +112,7 @@ private Q_SLOTS:
         TuneListView &terms = *tune.focus().termList();
         TuneListView &findings = *tune.handled().findingList();
         QCOMPARE(findings.model()->rowCount(), 2);
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
         fixture.service->clearRequests();
 
         for (TuneListView *list : {&terms, &findings}) {
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         TunePanel &tune = openTune();
         TuneListView &list = findings ? *tune.handled().findingList() : *tune.focus().termList();
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
         fixture.service->clearRequests();
         focusRow(list, rowShowing(list, row));
 

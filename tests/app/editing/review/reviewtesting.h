@@ -6,6 +6,7 @@
 #include "kit/theme/theme.h"
 #include "patience.h"
 #include "renders.h"
+#include "shownmainwindow.h"
 #include "standinservice.h"
 
 #include <QApplication>
@@ -32,9 +33,8 @@ inline QImage renderInScheme(const QString &name, ColorScheme scheme, QSize size
     pane->setPalette(qtPalette(scheme));
     pane->resize(size);
     pane->show();
-    if (!QTest::qWaitForWindowExposed(pane.get()))
+    if (!QTest::qWaitForWindowExposed(pane.get()) || !layoutsSettled())
         return {};
-    QTest::qWait(20);
     const QImage image = pane->grab().toImage();
     image.save(testsupport::renderPath(name + (scheme == ColorScheme::Dark ? u"-dark.png"_s : u"-light.png"_s)));
     return image;

@@ -81,11 +81,7 @@ class TestSpineDelegate : public QObject
     // request cut off by the session's end leaves its coroutine behind).
     void waitForQuiet()
     {
-        qsizetype seen = -1;
-        for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
-            seen = fixture.service->requests().size();
-            QTest::qWait(150);
-        }
+        QVERIFY(requestsSettled(fixture));
     }
 
     static void settle()

@@ -150,11 +150,7 @@ class TestSpineRoot : public QObject
     // request cut off by the session's end leaves its coroutine behind).
     void waitForQuiet()
     {
-        qsizetype seen = -1;
-        for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
-            seen = fixture.service->requests().size();
-            QTest::qWait(150);
-        }
+        QVERIFY(requestsSettled(fixture));
     }
 
     // A first run that leaves the list on disk, as every signed-in run does.
@@ -500,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(fixture.service->requestsTo(u"api/timezone"_s).isEmpty());
         app.reset();
         fixture.service->clearScripts();
-        QTest::qWait(600);
+        QVERIFY(requestsSettled(fixture));
     }
 };
 

@@ -100,11 +100,7 @@ class TestTrayHost : public QObject
     // Lets the launch's requests end before the session goes.
     void waitForQuiet()
     {
-        qsizetype seen = -1;
-        for (int i = 0; i < 50 && seen != fixture.service->requests().size(); ++i) {
-            seen = fixture.service->requests().size();
-            QTest::qWait(150);
-        }
+        QVERIFY(requestsSettled(fixture));
     }
 
 private Q_SLOTS:

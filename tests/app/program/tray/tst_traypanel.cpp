@@ -17,6 +17,7 @@
 #include "servicereach.h"
 #include "taskrunner.h"
 #include "testenvironment.h"
+#include "shownmainwindow.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -459,7 +460,7 @@ private Q_SLOTS:
         QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, checkCentre(1));
         QTRY_COMPARE(toggles(), 1);
         drain();
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, *panel));
         QVERIFY2(faults().isEmpty(), qPrintable(faults().join(u'\n')));
         for (const int width : std::as_const(given.widths))
             QCOMPARE(width, TrayPanel::panelWidth);

@@ -282,7 +282,7 @@ private Q_SLOTS:
         made->click(DailyReminder::tag);
         QVERIFY(app.mainWindow());
         QVERIFY(app.mainWindow()->isVisible());
-        QTest::qWait(300);
+        QVERIFY(requestsSettled(fixture));
     }
 };
 

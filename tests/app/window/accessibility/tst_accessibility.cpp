@@ -43,6 +43,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QTimer>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -295,7 +296,7 @@ private Q_SLOTS:
         QTRY_VERIFY(column().itemDetail());
         store.listView().setSelection(itemNamed(store, u"Call Ana"_s)->id());
         QTRY_VERIFY(column().itemDetail());
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, *built));
         // A pane over the editor, and Back to the editor.
         fixture.router->setScreen(PaneScreen::Rules);
         QTRY_VERIFY(column().backButton());
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QTRY_VERIFY(column().itemDetail());
         built->deleteWithUndo(*itemNamed(store, u"Book flights"_s));
         QTRY_VERIFY(!itemNamed(store, u"Book flights"_s));
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, *built));
         // The Updates tab fills its shared tasks and an update's lines while
         // the keyboard stays in the item list.
         built->state().setAiTab(AIPaneTab::Updates);
@@ -328,12 +329,12 @@ private Q_SLOTS:
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
         QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
-        QTest::qWait(200);
+        QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(QApplication::focusWidget(), rows);
         // People, then the connections' token sheet.
         fixture.router->setScreen(PaneScreen::People);
         QTRY_VERIFY(column().pane());
-        QTest::qWait(200);
+        QVERIFY(windowSettled(fixture, *built));
         fixture.router->setScreen(PaneScreen::Connections);
         QTRY_VERIFY(qobject_cast<ConnectionsWindow *>(column().pane()));
         auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QTest::keyClick(connectionName, Qt::Key_Return);
         MintedSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
-        QTest::qWait(200);
+        QVERIFY(windowSettled(fixture, *built));
 
         QVERIFY(!heard.ofType(QAccessible::Focus).isEmpty());
         // A month grid among them would be one built with an editor or a
@@ -366,7 +367,7 @@ private Q_SLOTS:
         const QString id = itemNamed(store, u"Renew the parking permit"_s)->id();
         store.listView().setSelection(id);
         QTRY_VERIFY(column().itemDetail());
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, *built));
         auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
         QVERIFY(picker);
         QTRY_VERIFY(picker->isVisible());
@@ -381,7 +382,7 @@ private Q_SLOTS:
         AccessibilityRecorder heard;
         for (const QDate day : {QDate(2026, 3, 9), QDate(2026, 5, 21), QDate(2027, 1, 2)})
             picker->setDate(day);
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, *built));
         QVERIFY2(heard.strayFocus().isEmpty(), qPrintable(heard.strayFocus().join(u"\n"_s)));
     }
 
@@ -401,14 +402,14 @@ private Q_SLOTS:
         for (const auto &[screen, name] : panes) {
             fixture.router->setScreen(screen);
             QTRY_VERIFY(column().pane());
-            QTest::qWait(200);
+            QVERIFY(windowSettled(fixture, *built));
             walkByTab(built, heard, name);
         }
         fixture.router->setScreen(PaneScreen::AI);
         QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
         for (const AIPaneTab tab : {AIPaneTab::Briefing, AIPaneTab::Updates, AIPaneTab::Credits, AIPaneTab::Tune}) {
             built->state().setAiTab(tab);
-            QTest::qWait(200);
+            QVERIFY(windowSettled(fixture, *built));
             walkByTab(built, heard, u"AI "_s + tabLabel(tab));
         }
         fixture.router->setScreen(std::nullopt);
@@ -439,7 +440,7 @@ private Q_SLOTS:
             QCOMPARE(window->text(QAccessible::Name), settings->windowTitle());
             for (const SettingsWindow::Tab tab : {SettingsWindow::General, SettingsWindow::AI, SettingsWindow::Account}) {
                 settings->showTab(tab);
-                QTest::qWait(200);
+                QVERIFY(windowSettled(fixture, *settings));
                 // Its tab buttons are one choice: radio buttons, the shown one checked.
                 QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(settings->tabButton(tab));
                 QCOMPARE(shown->role(), QAccessible::RadioButton);
@@ -835,7 +836,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(heard.announced(badge), qPrintable(u"the offline badge is not spoken: "_s + heard.told()));
         // Said once: a later count change while offline is not a new notice.
         heard.clear();
-        QTest::qWait(100);
+        QVERIFY(windowSettled(fixture, *built));
         QVERIFY(!heard.announced(badge));
         QVERIFY(comeBackOnline(fixture));
     }
@@ -1347,7 +1348,11 @@ private Q_SLOTS:
         store.listView().setSelection(itemNamed(store, u"Call Ana"_s)->id());
         built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
         QTRY_VERIFY(built->overlays()->toastHolder()->isWanted());
-        QTest::qWait(int(MainWindow::undoWindow.count()) + 1000);
+        // The offer's own time has run out on the loop: a timer as long, set
+        // after the offer's, comes due after it.
+        bool windowOver = false;
+        QTimer::singleShot(MainWindow::undoWindow, Qt::PreciseTimer, &store, [&windowOver] { windowOver = true; });
+        QTRY_VERIFY(windowOver);
         QVERIFY(built->overlays()->toastHolder()->isWanted());
         store.listView().setSelection(itemNamed(store, u"Book flights"_s)->id());
         QTRY_VERIFY(!built->overlays()->toastHolder()->isWanted());

@@ -669,8 +669,7 @@ class TestWindowExplorer : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
-                                  "no accessibility bus: run through run-explorer.sh", 10000);
+        QTRY_VERIFY2(QAccessible::isActive(), "no accessibility bus: run through run-explorer.sh");
         // Kept here, not sent on over the bus: the checks ask Qt's accessible
         // objects themselves, which follow the events as a reader would.
         QAccessible::installUpdateHandler([](QAccessibleEvent *) {});

@@ -165,11 +165,13 @@ protected:
         if (!column || !item)
             return false;
         // The update reaches the window a moment after it shows.
-        QTest::qWait(100);
+        if (!windowSettled(fixture, window))
+            return false;
         if (QToolButton *back = column->backButton())
             QTest::mouseClick(back, Qt::LeftButton);
         fixture.store->listView().setSelection(item->id());
-        return QTest::qWaitFor([column] { return column->itemDetail() && column->itemDetail()->isVisible(); }, 3000);
+        return QTest::qWaitFor([column] { return column->itemDetail() && column->itemDetail()->isVisible(); },
+                               patienceMs);
     }
 
     // An agent's update with every kind of line it can count, a long name
@@ -181,8 +183,8 @@ protected:
         window.state().setAiTab(AIPaneTab::Updates);
         fixture.router->setScreen(PaneScreen::AI);
         ReviewPane *review = nullptr;
-        const bool shown =
-            QTest::qWaitFor([&] { return (review = window.findChild<ReviewPane *>()) && review->isVisible(); });
+        const bool shown = QTest::qWaitFor(
+            [&] { return (review = window.findChild<ReviewPane *>()) && review->isVisible(); }, patienceMs);
         return shown ? review : nullptr;
     }
 

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QWidget *saveBar = editor->findChild<QWidget *>(u"saveBar"_s);
         auto *form = editor->findChild<QScrollArea *>(u"detailScroller"_s);
         QVERIFY(who && note && saveBar && form);
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, window));
         QVERIFY(!saveBar->isVisible());
         // The window just tall enough for the editor without a scroll bar:
         // the Save bar's height is what then makes it scroll.
@@ -114,7 +114,7 @@ private Q_SLOTS:
             }
             return hidden;
         };
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, window));
         QVERIFY2(wholeInView().isEmpty(), qPrintable(wholeInView().join(u", ")));
 
         auto *title = editor->findChild<PlainTextField *>(u"title"_s);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTRY_VERIFY(column->draftPane() && column->draftPane()->isVisible());
         auto *note = column->draftPane()->findChild<PlainTextField *>(u"note"_s);
         QVERIFY(note);
-        QTest::qWait(50);
+        QVERIFY(windowSettled(fixture, window));
         QVERIFY(!note->verticalScrollBar()->isVisible());
         QCOMPARE(note->verticalScrollBar()->maximum(), 0);
         auto *form = qobject_cast<QScrollArea *>(note->parentWidget()->parentWidget()->parentWidget()->parentWidget());
@@ -231,7 +231,8 @@ private Q_SLOTS:
             QApplication::processEvents();
             OverlayHolder *holder = window.overlays()->toastHolder();
             UndoToast *toast = window.overlays()->toast();
-            const bool settled = QTest::qWaitFor([holder] { return holder->isVisible() && !holder->isMoving(); }, 2000);
+            const bool settled =
+                QTest::qWaitFor([holder] { return holder->isVisible() && !holder->isMoving(); }, patienceMs);
             Q_UNUSED(settled); // a toast that never settles fails the checks on its rect below
             return std::pair(QRect(holder->mapTo(&window, QPoint(0, 0)), holder->size()),
                              QRect(toast->undoButton()->mapTo(&window, QPoint(0, 0)),

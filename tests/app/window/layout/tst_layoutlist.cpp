@@ -103,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(openEditorOn(window, longTitle));
         else
             fixture.router->setScreen(std::nullopt);
-        QTest::qWait(200);
+        QVERIFY(windowSettled(fixture, window));
         auto *column = window.findChild<ItemListColumn *>();
         QVERIFY(column);
         ItemListView *view = column->listView();

@@ -130,9 +130,8 @@ private Q_SLOTS:
             openSmartForm(window);
             break;
         }
-        // Let replies, layouts and deferred work settle before looking.
-        QTest::qWait(300);
-        QApplication::processEvents();
+        // Let replies, layouts, easing and deferred work settle before looking.
+        QVERIFY(windowSettled(fixture, window));
 
         if (screen == Screen::Updates) {
             // The review keeps room for its lines however many tasks wait above it.
@@ -316,8 +315,7 @@ private Q_SLOTS:
             break;
         }
         }
-        QTest::qWait(300);
-        QApplication::processEvents();
+        QVERIFY(windowSettled(fixture, window));
         QVERIFY(shown && shown->isVisible());
         if (popup == Popup::SettingsAISignedOut) {
             // Signed out, the schedule is unknown: no control claims a value.

@@ -39,8 +39,7 @@ private Q_SLOTS:
         QVERIFY(review);
         QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
         QVERIFY(inbox && inbox->isVisible());
-        QTest::qWait(200);
-        QApplication::processEvents();
+        QVERIFY(windowSettled(fixture, window));
 
         // Every area that scrolls up and down in the tab.
         QList<QAbstractScrollArea *> scrolling;
@@ -84,10 +83,9 @@ private Q_SLOTS:
         MainWindow &window = buildRealistic(scheme);
         ReviewPane *review = showUpdates(window);
         QVERIFY(review);
-        QTest::qWait(200);
+        QVERIFY(windowSettled(fixture, window));
         window.resize(MainWindow::minimumContentSize);
-        QTest::qWait(300);
-        QApplication::processEvents();
+        QVERIFY(windowSettled(fixture, window));
         QCOMPARE(window.width(), MainWindow::minimumContentSize.width());
 
         QStringList faults;
@@ -114,8 +112,7 @@ private Q_SLOTS:
         PeopleRowList *cards = nullptr;
         QTRY_VERIFY((cards = inbox->findChild<PeopleRowList *>()) && cards->isVisible() && !cards->rows().isEmpty());
         QCOMPARE(cards->rows().first().actions.first().title, u"Accept"_s);
-        QTest::qWait(100);
-        QApplication::processEvents();
+        QVERIFY(windowSettled(fixture, window));
         // Out of the pointer's way, so neither shows its hover.
         QTest::mouseMove(&window, QPoint(2, window.height() - 2));
 

@@ -173,7 +173,7 @@ private Q_SLOTS:
         // A GET dropped on a reused connection may be sent once more by Qt's
         // network layer itself; what matters is that none was answered.
         QTRY_VERIFY(requestsTo(*fixture.service, u"GET"_s, onboarded) >= 1);
-        QTest::qWait(100);
+        QVERIFY(requestsSettled(fixture));
         QCOMPARE(store.needsWelcome(), reachable ? std::optional(false) : std::nullopt);
         QVERIFY(!window.welcomeSheet()->isVisible());
     }

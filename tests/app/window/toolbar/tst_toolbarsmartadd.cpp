@@ -246,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(window.state().smartBusy());
         delete fixture.window;
         QTRY_VERIFY(!fixture.service->requestsTo(u"api/ai/smart-insert"_s).isEmpty());
-        QTest::qWait(500);
+        QVERIFY(requestsSettled(fixture));
     }
 };
 
