@@ -30,7 +30,7 @@ private Q_SLOTS:
     // The review's lines from the keyboard: a current line ringed while the
     // list has the keyboard, Space and Return strike and restore it, the
     // Menu key and Shift+F10 offer the current line's action; nothing goes
-    // to the service until Return in a title field answers the update.
+    // to the service, not Return in a title field either.
     void reviewLinesByKeyboard()
     {
         fixture.signedInStore();
@@ -101,6 +101,42 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(!anyResolution());
         QVERIFY(fixture.store->proposal());
+    }
+
+    // A letter typed on a line whose new task has a title field leaves the
+    // keyboard on the line and the title as proposed: the next Space strikes
+    // that line.
+    void aLetterOnALineLeavesItsTitleAlone()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(3, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
+        QTRY_VERIFY(review->list()->isVisible());
+        QListView *lines = review->list();
+        tabInto(lines);
+        QTRY_VERIFY(lines->hasFocus());
+        QCOMPARE(lines->currentIndex().row(), 0);
+        auto *title = qobject_cast<QTextEdit *>(lines->indexWidget(lines->currentIndex()));
+        QVERIFY(title);
+        const QString proposed = title->toPlainText();
+        const QString untouched = review->primaryButton()->text();
+        const QString line = review->rows()->rows().at(0).id;
+
+        // Each key to whatever has the keyboard, as a keyboard sends it.
+        for (const QChar letter : u"xz"_s)
+            QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+        QVERIFY2(QApplication::focusWidget() == lines, qPrintable(describe(QApplication::focusWidget())));
+        QCOMPARE(title->toPlainText(), proposed);
+        QVERIFY(!review->review().edit(line).has_value());
+        QCOMPARE(review->primaryButton()->text(), untouched);
+        QCOMPARE(lines->currentIndex().row(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(review->rows()->rows().at(0).struck);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!review->rows()->rows().at(0).struck);
+        QVERIFY(!anyResolution());
     }
 
     // Tab through a proposed title is no edit; Accept answers the update and
