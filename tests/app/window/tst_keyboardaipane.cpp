@@ -22,6 +22,20 @@ class TestKeyboardAIPane : public QObject, protected KeyboardTesting
 {
     Q_OBJECT
 
+    // The window built, with the review of an update of `lines` new tasks shown in it.
+    ReviewPane *reviewOfAnUpdate(int lines)
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(lines, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            review = built->findChild<ReviewPane *>();
+            return review && review->list()->isVisible();
+        });
+        return shown ? review : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() { useEdgeStyle(); }
     void init() { QVERIFY(fixture.prepare()); }
@@ -33,12 +47,8 @@ private Q_SLOTS:
     // to the service, not Return in a title field either.
     void reviewLinesByKeyboard()
     {
-        fixture.signedInStore();
-        build();
-        fixture.offerUpdate(3, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
+        ReviewPane *review = reviewOfAnUpdate(3);
+        QVERIFY(review);
         QListView *lines = review->list();
         const auto struck = [review](int row) {
             return review->rows()->rows().at(row).struck;
@@ -108,12 +118,8 @@ private Q_SLOTS:
     // that line.
     void aLetterOnALineLeavesItsTitleAlone()
     {
-        fixture.signedInStore();
-        build();
-        fixture.offerUpdate(3, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
+        ReviewPane *review = reviewOfAnUpdate(3);
+        QVERIFY(review);
         QListView *lines = review->list();
         tabInto(lines);
         QTRY_VERIFY(lines->hasFocus());
@@ -144,12 +150,9 @@ private Q_SLOTS:
     // picker while the button waits disabled.
     void acceptingAnUpdateByKeyboard()
     {
-        Store &store = fixture.signedInStore();
-        build();
-        fixture.offerUpdate(2, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
+        ReviewPane *review = reviewOfAnUpdate(2);
+        QVERIFY(review);
+        Store &store = *fixture.store;
         QPushButton *primary = review->primaryButton();
         const QString untouched = primary->text();
         QVERIFY2(untouched.startsWith(u"Accept all"_s), qPrintable(untouched));
