@@ -65,13 +65,17 @@ public:
 
 protected:
     // A line's title field takes the keyboard where the user puts it there
-    // (a click in the field, Tab). Moving along the lines, or a click on a
-    // line beside its field, keeps the keyboard on the line, so the next
-    // Space strikes that line rather than typing into its title.
+    // (a click in the field, Tab). Moving along the lines, a click on a
+    // line beside its field, or a letter typed on the line keeps the
+    // keyboard on the line, so the next Space strikes that line rather than
+    // typing into its title. A letter finds a line by its first letters, as
+    // on a line without a field: taken by the field, it was lost there, and
+    // what followed it changed the title to be applied.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
         const bool byPointer = event && event->isPointerEvent();
-        return trigger != CurrentChanged && !byPointer && QListView::edit(index, trigger, event);
+        return trigger != CurrentChanged && trigger != AnyKeyPressed && !byPointer &&
+            QListView::edit(index, trigger, event);
     }
 
     // A list that flows down lays its rows out again only when its height

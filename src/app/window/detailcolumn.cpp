@@ -9,6 +9,7 @@
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/divider.h"
+#include "kit/controls/secondclickguard.h"
 #include "kit/drawing/icons.h"
 #include "kit/drawing/symbolview.h"
 #include "kit/theme/helpstyle.h"
@@ -129,6 +130,7 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
     , m_state(state)
     , m_onDelete(std::move(onDelete))
     , m_layout(new QVBoxLayout(this))
+    , m_secondClicks(new SecondClickGuard(*this))
 {
     setObjectName(u"detailColumn"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -244,6 +246,8 @@ void DetailColumn::present(QWidget *content)
     else if (hadFocus)
         sendFocusHome(home);
     if (m_content) {
+        // A double-click on Cancel or Back: its second click would press what shows here next.
+        m_secondClicks->contentChanged();
         m_content->hide();
         // The editor waits behind what covers it, holding what the user typed.
         if (m_content == m_editor)

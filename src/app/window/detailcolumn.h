@@ -22,6 +22,7 @@ class DraftPane;
 class Item;
 class ItemDetail;
 class MainWindowState;
+class SecondClickGuard;
 struct WindowContext;
 
 // The main window's right-hand column. It shows, first match wins: the
@@ -114,6 +115,7 @@ private:
     PaneContent::Kind m_kind = PaneContent::Kind::Placeholder;
     std::optional<Key> m_key;
     QVBoxLayout *m_layout;
+    SecondClickGuard *m_secondClicks;
     QPointer<QWidget> m_content;
     QPointer<ItemDetail> m_editor;
     QPointer<QWidget> m_pane;

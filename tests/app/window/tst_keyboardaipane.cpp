@@ -22,6 +22,20 @@ class TestKeyboardAIPane : public QObject, protected KeyboardTesting
 {
     Q_OBJECT
 
+    // The window built, with the review of an update of `lines` new tasks shown in it.
+    ReviewPane *reviewOfAnUpdate(int lines)
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(lines, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            review = built->findChild<ReviewPane *>();
+            return review && review->list()->isVisible();
+        });
+        return shown ? review : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() { useEdgeStyle(); }
     void init() { QVERIFY(fixture.prepare()); }
@@ -30,15 +44,11 @@ private Q_SLOTS:
     // The review's lines from the keyboard: a current line ringed while the
     // list has the keyboard, Space and Return strike and restore it, the
     // Menu key and Shift+F10 offer the current line's action; nothing goes
-    // to the service until Return in a title field answers the update.
+    // to the service, not Return in a title field either.
     void reviewLinesByKeyboard()
     {
-        fixture.signedInStore();
-        build();
-        fixture.offerUpdate(3, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
+        ReviewPane *review = reviewOfAnUpdate(3);
+        QVERIFY(review);
         QListView *lines = review->list();
         const auto struck = [review](int row) {
             return review->rows()->rows().at(row).struck;
@@ -103,17 +113,46 @@ private Q_SLOTS:
         QVERIFY(fixture.store->proposal());
     }
 
+    // A letter typed on a line whose new task has a title field leaves the
+    // keyboard on the line and the title as proposed: the next Space strikes
+    // that line.
+    void aLetterOnALineLeavesItsTitleAlone()
+    {
+        ReviewPane *review = reviewOfAnUpdate(3);
+        QVERIFY(review);
+        QListView *lines = review->list();
+        tabInto(lines);
+        QTRY_VERIFY(lines->hasFocus());
+        QCOMPARE(lines->currentIndex().row(), 0);
+        auto *title = qobject_cast<QTextEdit *>(lines->indexWidget(lines->currentIndex()));
+        QVERIFY(title);
+        const QString proposed = title->toPlainText();
+        const QString untouched = review->primaryButton()->text();
+        const QString line = review->rows()->rows().at(0).id;
+
+        // Each key to whatever has the keyboard, as a keyboard sends it.
+        for (const QChar letter : u"xz"_s)
+            QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+        QVERIFY2(QApplication::focusWidget() == lines, qPrintable(describe(QApplication::focusWidget())));
+        QCOMPARE(title->toPlainText(), proposed);
+        QVERIFY(!review->review().edit(line).has_value());
+        QCOMPARE(review->primaryButton()->text(), untouched);
+        QCOMPARE(lines->currentIndex().row(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(review->rows()->rows().at(0).struck);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!review->rows()->rows().at(0).struck);
+        QVERIFY(!anyResolution());
+    }
+
     // Tab through a proposed title is no edit; Accept answers the update and
     // the keyboard goes to the list, not on along the chain to the Today/All
     // picker while the button waits disabled.
     void acceptingAnUpdateByKeyboard()
     {
-        Store &store = fixture.signedInStore();
-        build();
-        fixture.offerUpdate(2, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
+        ReviewPane *review = reviewOfAnUpdate(2);
+        QVERIFY(review);
+        Store &store = *fixture.store;
         QPushButton *primary = review->primaryButton();
         const QString untouched = primary->text();
         QVERIFY2(untouched.startsWith(u"Accept all"_s), qPrintable(untouched));

@@ -202,6 +202,35 @@ private Q_SLOTS:
         QCOMPARE(store.document().items.size(), 2);
     }
 
+    // A double-click on the new-task form's Cancel closes the form once: its
+    // second click, landing on the editor shown again (on its Revert),
+    // presses nothing there, and the title typed there stays.
+    void aDoubleClickThatUncoversTheEditorPressesNothingInIt()
+    {
+        Store &store = fixture.signedInStore();
+        ItemDetail *editor = editorShowing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        auto *title = editor->findChild<PlainTextField *>(u"title"_s);
+        tabInto(title);
+        QTest::keyClick(title, Qt::Key_End);
+        QTest::keyClicks(title, u" and bread"_s);
+        QTest::keyClick(title, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
+        QAbstractButton *cancel = column().draftPane()->findChild<QPushButton *>(u"cancel"_s);
+        QVERIFY(cancel && cancel->isVisible());
+        // What the second click lands on once the editor is back.
+        const QPoint at = cancel->mapTo(built, cancel->rect().center());
+        doubleClickAsAUser(cancel, cancel->rect().center());
+        QTRY_VERIFY(column().itemDetail() == editor && editor->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QCOMPARE(title->text(), u"Buy milk and bread"_s);
+        QCOMPARE(built->childAt(at), editor->findChild<QPushButton *>(u"revert"_s));
+        QCOMPARE(store.item(editor->item()->id())->title, u"Buy milk"_s);
+        for (const QString &procedure : {u"updateItem"_s, u"setItemStatus"_s, u"softDelete"_s})
+            QCOMPARE(storeCalls(procedure).size(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // Letters typed on the list find a row; a space among them is part of
     // what is typed, and ticks neither the row they came to nor another.
     void aSpaceTypedAmongLettersTicksNothing()

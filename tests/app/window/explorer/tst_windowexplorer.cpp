@@ -15,8 +15,10 @@
 //   (Revert, Cancel, Escape, "Later", or the popover closed);
 // - the screen reader's cell for the row with the keyboard names that row.
 //
-// ORVELLA_EXPLORE_SEEDS seeds (5) run from ORVELLA_EXPLORE_FIRST_SEED (6),
-// ORVELLA_EXPLORE_STEPS steps (300) each; ORVELLA_EXPLORE_SEED=<n> replays one
+// By default the seeds that found faults run; where ORVELLA_EXPLORE_SEEDS
+// (200) or ORVELLA_EXPLORE_FIRST_SEED (1) is set, that many seeds from that
+// one run instead. ORVELLA_EXPLORE_STEPS steps (300) each;
+// ORVELLA_EXPLORE_SEED=<n> replays one
 // seed, printing its steps as it goes. A failing seed prints its steps and
 // the line that replays it; ORVELLA_EXPLORE_KEEP_GOING=1 runs the others
 // too and lists every failing seed.
@@ -345,17 +347,26 @@ class TestWindowExplorer : public QObject
     }
 
     // What was typed into `field` is the user's to remove: Delete, typing over a selection, its menu's commands.
-    void letGoOf(const QWidget *field)
+    void letGoOf(QWidget *field)
     {
-        if (field)
-            typed.removeIf([field](const Typed &entry) { return entry.field == field; });
+        if (!field)
+            return;
+        // A review's title field is made anew with its pane, holding what
+        // was typed into the line's field before.
+        const std::optional<Typed> line = keeperOf(field, {});
+        const bool reviewed = line && line->kind == Typed::Kind::Review;
+        typed.removeIf([&](const Typed &entry) {
+            return entry.field == field ||
+                (reviewed && entry.kind == Typed::Kind::Review && entry.subject == line->subject &&
+                 entry.line == line->line);
+        });
     }
 
     // A command of a field's own menu (Cut, Delete, Undo) is the user's own edit.
-    void letGoOfMenuField(const QWidget *target)
+    void letGoOfMenuField(QWidget *target)
     {
-        if (qobject_cast<const QMenu *>(target))
-            for (const QWidget *up = target->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<QMenu *>(target))
+            for (QWidget *up = target->parentWidget(); up; up = up->parentWidget())
                 letGoOf(up);
     }
 
@@ -682,13 +693,24 @@ private Q_SLOTS:
         // By default the seeds that found a press on another task, a review's
         // typed titles dropped under another pane, a card answered by Space,
         // a reader naming another row and (seed 6) a space typed among the
-        // list's type-ahead letters ticking the row they came to, before
-        // those were mended.
-        const int first = one > 0 ? one : setting("ORVELLA_EXPLORE_FIRST_SEED", 6);
-        const int seeds = one > 0 ? 1 : setting("ORVELLA_EXPLORE_SEEDS", 5);
+        // list's type-ahead letters ticking the row they came to; 1688, a
+        // double-click on the new-task form's Cancel whose second click
+        // reverted the editor shown again; 1869, a word of a review's title
+        // typed over that the checks took for a dropped title.
+        QList<int> chosen {6, 7, 8, 9, 10, 1688, 1869};
+        const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
+        const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
+        if (one > 0) {
+            chosen = {one};
+        } else if (first > 0 || seeds > 0) {
+            const int from = first > 0 ? first : 1;
+            chosen.clear();
+            for (int seed = from; seed < from + (seeds > 0 ? seeds : 200); ++seed)
+                chosen << seed;
+        }
         const bool keepGoing = setting("ORVELLA_EXPLORE_KEEP_GOING", 0) > 0;
         QStringList failed;
-        for (int seed = first; seed < first + seeds; ++seed) {
+        for (const int seed : std::as_const(chosen)) {
             const QString fault = explore(quint32(seed), count, one > 0);
             if (!fault.isEmpty()) {
                 failed << QString::number(seed) + u": "_s + fault;
@@ -696,7 +718,8 @@ private Q_SLOTS:
                     break;
             }
         }
-        qInfo("explored %d seeds from %d, %d steps each; %lld failed", seeds, first, count, qlonglong(failed.size()));
+        qInfo("explored %lld seeds from %d, %d steps each; %lld failed", qlonglong(chosen.size()), chosen.first(), count,
+              qlonglong(failed.size()));
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
     }
 
