@@ -191,9 +191,12 @@ void SimWorld::step(const SimStep &step)
         m_window->undoPressed();
         if (tag.isEmpty())
             return;
+        // An item whose add the user gave up for the online copy was never
+        // made: taking back its delete brings nothing back.
+        const bool madeNowhere = LocalID::isLocal(id) && !engine.addOwed(id);
         // A delete that never left the queue needs no service to be taken back.
         if (queuedUnsent) {
-            m_wishes[tag].exists = true;
+            m_wishes[tag].exists = !madeNowhere;
             m_lenient.remove(tag);
         } else {
             m_lenient.insert(tag);

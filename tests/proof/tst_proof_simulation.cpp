@@ -33,6 +33,10 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {56, "seed 56: an add that lost its answer was sent again once a reload had taken its item"},
     {289, "seed 289: an add that lost its answer was sent again once a reload had taken its item"},
     {46, "seed 46: a queued edit the service refused stayed shown until the replay ended"},
+    {1094, "seed 1094: an edit made while its item's add was out went under the local id, and was lost"},
+    {1006, "seed 1006: an Undo took back the delete of an item whose add the online copy had replaced"},
+    {1046, "seed 1046: an Undo took back the delete of an item whose add the online copy had replaced"},
+    {1155, "seed 1155: an Undo took back the delete of an item whose add the online copy had replaced"},
 };
 
 } // namespace

@@ -256,6 +256,7 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
+            m_editLine.rename(added->localID, *serverID);
             // Later marks of the item name it as the service does now.
             for (qsizetype later = i + 1; later < marks.size(); ++later)
                 marks[later].op = remap({marks.at(later).op}, added->localID, *serverID).constFirst();

@@ -85,6 +85,9 @@ public:
     void drop(const PendingOp &op);
     // Queued edits name the item as the service does; false when none named it otherwise.
     bool remapQueue(const QString &localID, const QString &serverID);
+    // Whether the add of an item still known by its local id may yet reach
+    // the service: it is queued, on its way, or sent without an answer.
+    bool addOwed(const QString &localID) const;
     // Takes a delete of the item that is queued and was never sent out of the
     // queue; false when there is none.
     bool withdrawQueuedDelete(const QString &id);
