@@ -729,6 +729,13 @@ void SimWorld::absorb(const QString &tag)
         wish.note = shown->note.value_or(QString());
         wish.done = shown->isDone();
         wish.flagged = shown->flagged;
+    } else {
+        // Gone from the screen, its fields are out of the user's sight: an
+        // edit of them given up with it (the online copy kept) is no wish.
+        wish.title.reset();
+        wish.note.reset();
+        wish.done.reset();
+        wish.flagged.reset();
     }
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  absorbed" << tag << "there" << *wish.exists << "flagged" << wish.flagged.value_or(false)

@@ -37,6 +37,8 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {1006, "seed 1006: an Undo took back the delete of an item whose add the online copy had replaced"},
     {1046, "seed 1046: an Undo took back the delete of an item whose add the online copy had replaced"},
     {1155, "seed 1155: an Undo took back the delete of an item whose add the online copy had replaced"},
+    {1349, "seed 1349: an add settled by a copy the store did not take left its item shown under the local id"},
+    {1515, "seed 1515: an edit given up with the online copy, of an item deleted then, was held against it once restored"},
 };
 
 } // namespace

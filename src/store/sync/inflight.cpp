@@ -257,6 +257,9 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
             m_editLine.rename(added->localID, *serverID);
+            // The shown item takes the id too: the copy may not become the
+            // baseline, and an edit of the item made next must not name the local id.
+            m_host.renameItem(added->localID, *serverID);
             // Later marks of the item name it as the service does now.
             for (qsizetype later = i + 1; later < marks.size(); ++later)
                 marks[later].op = remap({marks.at(later).op}, added->localID, *serverID).constFirst();
