@@ -239,10 +239,9 @@ std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket t
 {
     // The add ahead was answered: the edit names the item as the service does.
     if (const QString now = m_sync.editLine().itemOf(ticket); now != op.itemId()) {
-        m_sync.endSending(op);
         m_sync.unmark(op);
         op = remap({op}, op.itemId(), now).constFirst();
-        m_sync.beginSending(op);
+        // It is among those sent under that id already, since the add's answer.
         m_sync.markInFlight(op);
     }
     std::optional<bool> settled;
@@ -287,7 +286,7 @@ QCoro::Task<> Store::rollBack()
 void Store::adoptServerID(const QString &serverID, const QString &localID)
 {
     renameItem(localID, serverID);
-    m_sync.editLine().rename(localID, serverID);
+    m_sync.followAddedItem(localID, serverID);
     // Edits queued meanwhile take the id too, even of an item no longer
     // shown (a queued delete), so none is sent under the local id.
     m_sync.remapQueue(localID, serverID);

@@ -39,6 +39,7 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {1155, "seed 1155: an Undo took back the delete of an item whose add the online copy had replaced"},
     {1349, "seed 1349: an add settled by a copy the store did not take left its item shown under the local id"},
     {1515, "seed 1515: an edit given up with the online copy, of an item deleted then, was held against it once restored"},
+    {2274, "seed 2274: a failed edit rebuilt the list without an edit of its item still waiting behind the add"},
 };
 
 } // namespace

@@ -300,6 +300,35 @@ private Q_SLOTS:
             QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s).toString(), u"done"_s);
     }
 
+    // A flag and a tick of a new item wait behind its add; the add is
+    // answered, the flag goes out and fails. The list is shown again without
+    // the flag, and still with the tick that waits its turn.
+    void anEditWaitingBehindAnAddStaysShownWhenAnotherFails()
+    {
+        Store &store = syncedStore(m_fixture);
+        const QString localID = LocalID::make();
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+        auto adding = running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto flagging = running(store.setFlagged(*shownItem(store, localID), true));
+        auto ticking = running(store.toggle(*shownItem(store, localID)));
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold().once());
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return adding->done && service().heldRequests().size() == 1; }));
+        const QString id = service().list().items().constLast().value(u"id"_s).toString();
+        service().release(0, StandInService::Release::Fail);
+        QVERIFY(QTest::qWaitFor([&] { return flagging->done && service().heldRequests().size() == 1; }));
+        const std::optional<Item> shown = shownItem(store, id);
+        QVERIFY(shown);
+        QVERIFY(!shown->flagged);
+        QVERIFY(shown->isDone());
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return ticking->done; }));
+        QVERIFY(shownItem(store, id)->isDone());
+        QCOMPARE(service().list().item(id)->value(u"status"_s).toString(), u"done"_s);
+    }
+
     // Undo of a delete still in the queue, pressed offline: the item is back
     // at once, the saved queue no longer holds the delete, and a kill keeps it.
     void anUndoOfAQueuedDeleteHoldsOffline()

@@ -116,7 +116,7 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
                 setQueue(remap(m_queue, added->localID, made.id));
                 // Edits of the item made while the add was out wait behind
                 // it in its line: they follow it to the service's id.
-                m_editLine.rename(added->localID, made.id);
+                followAddedItem(added->localID, made.id);
                 // The shown item takes the id too: should the reload after the
                 // replay fail, a later edit of it must not name the local id.
                 m_host.renameItem(added->localID, made.id);

@@ -171,6 +171,12 @@ void SyncEngine::endSending(const PendingOp &op)
         m_madeHere.clear();
 }
 
+void SyncEngine::followAddedItem(const QString &localID, const QString &serverID)
+{
+    m_editLine.rename(localID, serverID);
+    m_sending = remap(m_sending, localID, serverID);
+}
+
 void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
 {
     if (auto *added = std::get_if<PendingOp::Add>(&op.value)) {
