@@ -455,6 +455,8 @@ private:
     std::unique_ptr<APIClient> m_client;
     // Moves on when an account signs in or out.
     quint64 m_session = 0;
+    // Moves on with each sign-in begun: only the last one may take the account.
+    quint64 m_signIns = 0;
     Keychain &m_keychain;
     OfflineDisk m_disk;
     const Clock &m_clock;

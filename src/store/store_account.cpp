@@ -69,23 +69,38 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
             u"That doesn't look like a token. Copy the token, or the connection URL, from the Connections page."_s);
         co_return false;
     }
-    // Signing out (or in as another account) while this test load is out
-    // cancels this sign-in: its token is neither kept nor put back.
+    // Signing out, or in once more, while this sign-in is out cancels it:
+    // its token is neither kept nor put back.
     const Session attempt(this);
-    m_client->setToken(*token);
+    const quint64 signIn = ++m_signIns;
+    const auto current = [&] {
+        return attempt.current() && m_signIns == signIn;
+    };
+    // The token is tried on a client of its own: until it has worked, what
+    // the store sends for the account signed in goes with that account's token.
+    APIClient trial = *m_client;
+    trial.setToken(*token);
     try {
-        const APIClient::LoadResult loaded = co_await m_client->loadForSync();
-        if (!attempt.current())
+        const APIClient::LoadResult loaded = co_await trial.loadForSync();
+        if (!current())
             co_return false;
         // A failed keyring write leaves the program signed in for this run only.
         co_await m_keychain.store(*token);
-        if (!attempt.current())
+        if (!current())
             co_return false;
         // What is still out for the account signed in before belongs to it.
         beginSession();
         const Session signedIn(this);
+        m_client->setToken(*token);
         assign(m_hasToken, true, &Store::hasTokenChanged);
         adopt(loaded);
+        // A keyring read still out answers for the account signed in over:
+        // what waits for the token goes on with this one.
+        if (m_awaitingToken) {
+            settleToken();
+            if (!signedIn.current())
+                co_return true;
+        }
         co_await refreshProposal();
         if (!signedIn.current())
             co_return true;
@@ -96,13 +111,13 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
         co_return true;
     } catch (const std::exception &error) {
         qCWarning(lcStore).noquote() << "signing in with a token failed:" << loggedReason(error);
-        if (!attempt.current())
+        if (!current())
             co_return false;
         setLastError(errorText(error), Failure::originOf(error));
     }
-    // The token that did not work gives way to the one the keyring holds, if any.
+    // The client signs with what the keyring holds, if anything.
     const std::optional<QString> stored = co_await m_keychain.readToken();
-    if (attempt.current())
+    if (current())
         m_client->setToken(stored);
     co_return false;
 }

@@ -239,14 +239,19 @@ std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket t
 {
     // The add ahead was answered: the edit names the item as the service does.
     if (const QString now = m_sync.editLine().itemOf(ticket); now != op.itemId()) {
-        m_sync.endSending(op);
         m_sync.unmark(op);
         op = remap({op}, op.itemId(), now).constFirst();
-        m_sync.beginSending(op);
+        // It is among those sent under that id already, since the add's answer.
         m_sync.markInFlight(op);
     }
     std::optional<bool> settled;
-    if (m_isOffline || m_awaitingToken || (!m_sync.queue().isEmpty() && !maySendPastQueue(op))) {
+    if (LocalID::isLocal(op.itemId()) && !m_sync.addOwed(op.itemId())) {
+        // The add ahead was refused or taken back: the service never made
+        // the item, there is nothing there to change, and the edit goes with it.
+        settled = false;
+        m_sync.unmark(op);
+        persist();
+    } else if (m_isOffline || m_awaitingToken || (!m_sync.queue().isEmpty() && !maySendPastQueue(op))) {
         // The edit ahead lost the connection or left edits queued: this one
         // follows it into the queue, unsent. So does the edit of an item whose
         // add lost its connection: the add waits in the queue ahead of it.
@@ -255,12 +260,6 @@ std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket t
         m_sync.enqueue(op);
         if (!m_isOffline && !m_awaitingToken)
             spawn(this, syncAfterEdit());
-    } else if (LocalID::isLocal(op.itemId())) {
-        // An item still known by its local id was refused by the service:
-        // there is nothing there to change, and its add is being rolled back.
-        settled = false;
-        m_sync.unmark(op);
-        persist();
     }
     if (settled) {
         m_sync.endSending(op);
@@ -287,7 +286,7 @@ QCoro::Task<> Store::rollBack()
 void Store::adoptServerID(const QString &serverID, const QString &localID)
 {
     renameItem(localID, serverID);
-    m_sync.editLine().rename(localID, serverID);
+    m_sync.followAddedItem(localID, serverID);
     // Edits queued meanwhile take the id too, even of an item no longer
     // shown (a queued delete), so none is sent under the local id.
     m_sync.remapQueue(localID, serverID);

@@ -191,9 +191,12 @@ void SimWorld::step(const SimStep &step)
         m_window->undoPressed();
         if (tag.isEmpty())
             return;
+        // An item whose add the user gave up for the online copy was never
+        // made: taking back its delete brings nothing back.
+        const bool madeNowhere = LocalID::isLocal(id) && !engine.addOwed(id);
         // A delete that never left the queue needs no service to be taken back.
         if (queuedUnsent) {
-            m_wishes[tag].exists = true;
+            m_wishes[tag].exists = !madeNowhere;
             m_lenient.remove(tag);
         } else {
             m_lenient.insert(tag);
@@ -726,6 +729,13 @@ void SimWorld::absorb(const QString &tag)
         wish.note = shown->note.value_or(QString());
         wish.done = shown->isDone();
         wish.flagged = shown->flagged;
+    } else {
+        // Gone from the screen, its fields are out of the user's sight: an
+        // edit of them given up with it (the online copy kept) is no wish.
+        wish.title.reset();
+        wish.note.reset();
+        wish.done.reset();
+        wish.flagged.reset();
     }
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  absorbed" << tag << "there" << *wish.exists << "flagged" << wish.flagged.value_or(false)

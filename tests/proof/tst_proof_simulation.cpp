@@ -33,6 +33,13 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {56, "seed 56: an add that lost its answer was sent again once a reload had taken its item"},
     {289, "seed 289: an add that lost its answer was sent again once a reload had taken its item"},
     {46, "seed 46: a queued edit the service refused stayed shown until the replay ended"},
+    {1094, "seed 1094: an edit made while its item's add was out went under the local id, and was lost"},
+    {1006, "seed 1006: an Undo took back the delete of an item whose add the online copy had replaced"},
+    {1046, "seed 1046: an Undo took back the delete of an item whose add the online copy had replaced"},
+    {1155, "seed 1155: an Undo took back the delete of an item whose add the online copy had replaced"},
+    {1349, "seed 1349: an add settled by a copy the store did not take left its item shown under the local id"},
+    {1515, "seed 1515: an edit given up with the online copy, of an item deleted then, was held against it once restored"},
+    {2274, "seed 2274: a failed edit rebuilt the list without an edit of its item still waiting behind the add"},
 };
 
 } // namespace

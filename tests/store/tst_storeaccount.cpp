@@ -45,7 +45,17 @@ QJsonObject returned(const QString &id)
             {u"completed_at"_s, u"2026-03-14T10:00:00Z"_s}};
 }
 
+enum class Race {
+    LaunchAnswersNoneAfter,
+    LaunchAnswersOtherAfter,
+    LaunchAnswersDuring,
+    FailedSignInReadsDuring,
+    EarlierAnsweredFirst,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Race)
 
 class TestStoreAccount : public QObject
 {
@@ -332,6 +342,76 @@ private Q_SLOTS:
         QVERIFY(saved->wireDocument.contains("Plan the offsite"));
         QVERIFY(!saved->wireDocument.contains("Call the bank"));
         QCOMPARE(store.lastError(), std::nullopt);
+    }
+
+    // A keyring answer that comes late, or a sign-in answered before a later
+    // one, names an account the user signed in over: the sign-in made last
+    // stands, its token is the one kept and the one the client signs with.
+    void theLastSignInKeepsItsToken_data()
+    {
+        QTest::addColumn<Race>("race");
+        QTest::newRow("the launch's keyring read answers none after a sign-in") << Race::LaunchAnswersNoneAfter;
+        QTest::newRow("the launch's keyring read answers another token after a sign-in")
+            << Race::LaunchAnswersOtherAfter;
+        QTest::newRow("the launch's keyring read answers while a sign-in is out") << Race::LaunchAnswersDuring;
+        QTest::newRow("a failed sign-in's keyring read answers while the next sign-in is out")
+            << Race::FailedSignInReadsDuring;
+        QTest::newRow("an earlier sign-in is answered while a later one is out") << Race::EarlierAnsweredFirst;
+    }
+
+    void theLastSignInKeepsItsToken()
+    {
+        QFETCH(Race, race);
+        const QByteArray earlier = service().tokens().issue(u"device"_s, u"Desk"_s, service().list().now()).toUtf8();
+        m_fixture.secrets.put(Keychain::serviceFor(currentEnvironment()), Keychain::account, earlier);
+        Store &store = m_fixture.makeStore(std::nullopt);
+        const bool launching = race == Race::LaunchAnswersNoneAfter || race == Race::LaunchAnswersOtherAfter ||
+            race == Race::LaunchAnswersDuring;
+        if (launching)
+            store.awaitToken();
+        std::unique_ptr<Finished<bool>> before;
+        if (race == Race::FailedSignInReadsDuring) {
+            m_fixture.secrets.setHoldsReads(true);
+            const int readsBefore = m_fixture.secrets.readsAsked();
+            before = running(store.connectWithToken(QString(40, u'z')));
+            QTRY_COMPARE(m_fixture.secrets.readsAsked(), readsBefore + 1);
+        } else if (race == Race::EarlierAnsweredFirst) {
+            service().scriptProcedure(u"load"_s, StandInScript::hold().once());
+            before = running(store.connectWithToken(QString::fromUtf8(earlier)));
+            QTRY_COMPARE(service().heldRequests().size(), 1);
+        }
+        const bool answersAfter = race == Race::LaunchAnswersNoneAfter || race == Race::LaunchAnswersOtherAfter;
+        if (!answersAfter)
+            service().scriptProcedure(u"load"_s, StandInScript::hold().once());
+        auto signingIn = running(store.connectWithToken(goodToken));
+        if (!answersAfter) {
+            QTRY_COMPARE(service().heldRequests().size(), race == Race::EarlierAnsweredFirst ? 2 : 1);
+            if (launching)
+                store.receiveToken(QString::fromUtf8(earlier));
+            m_fixture.secrets.setHoldsReads(false);
+            if (race == Race::EarlierAnsweredFirst)
+                service().release(0, StandInService::Release::Serve);
+            if (before)
+                QTRY_VERIFY(before->done);
+            service().release(0, StandInService::Release::Serve);
+        }
+        QTRY_VERIFY(signingIn->done);
+        QCOMPARE(signingIn->value, std::optional(true));
+        if (answersAfter)
+            store.receiveToken(race == Race::LaunchAnswersNoneAfter ? std::nullopt : std::optional(QString::fromUtf8(earlier)));
+        if (before) {
+            QTRY_VERIFY(before->done);
+            QCOMPARE(before->value, std::optional(false));
+        }
+
+        QVERIFY(store.hasToken());
+        QVERIFY(!store.isAwaitingToken());
+        QCOMPARE(storedToken(), goodToken.toUtf8());
+        service().clearRequests();
+        finish(store.refresh());
+        QVERIFY(!service().requests().isEmpty());
+        for (const RecordedRequest &request : service().requests())
+            QCOMPARE(request.header("Authorization"), "Bearer " + goodToken.toUtf8());
     }
 
     void deletingTheAccount()

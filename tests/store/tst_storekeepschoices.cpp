@@ -81,15 +81,6 @@ enum class Scenario {
     RefusedEditBeforeAnyCopy,
 };
 
-// Starts a task and leaves it running; the test waits on `done` later.
-template<typename T>
-std::unique_ptr<Finished<T>> start(QCoro::Task<T> task)
-{
-    auto finished = std::make_unique<Finished<T>>();
-    detail::collect(std::move(task), finished.get());
-    return finished;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Scenario)
@@ -159,19 +150,19 @@ class TestStoreKeepsChoices : public QObject
         std::unique_ptr<Finished<bool>> first;
         switch (scenario) {
         case Scenario::TickThenUntickAcrossAKill:
-            first = start([](Store &s, Item i) -> QCoro::Task<bool> {
+            first = running([](Store &s, Item i) -> QCoro::Task<bool> {
                 co_await s.toggle(i);
                 co_return true;
             }(store, item));
             break;
         case Scenario::FlagThenUnflagAcrossAKill:
-            first = start([](Store &s, Item i) -> QCoro::Task<bool> {
+            first = running([](Store &s, Item i) -> QCoro::Task<bool> {
                 co_await s.setFlagged(i, true);
                 co_return true;
             }(store, item));
             break;
         case Scenario::AddThenDeleteAcrossAKill:
-            first = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+            first = running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                     LocalID::make()));
             break;
         default:
@@ -182,19 +173,19 @@ class TestStoreKeepsChoices : public QObject
         std::unique_ptr<Finished<bool>> second;
         switch (scenario) {
         case Scenario::TickThenUntickAcrossAKill:
-            second = start([](Store &s, Item i) -> QCoro::Task<bool> {
+            second = running([](Store &s, Item i) -> QCoro::Task<bool> {
                 co_await s.toggle(i);
                 co_return true;
             }(store, changed));
             break;
         case Scenario::FlagThenUnflagAcrossAKill:
-            second = start([](Store &s, Item i) -> QCoro::Task<bool> {
+            second = running([](Store &s, Item i) -> QCoro::Task<bool> {
                 co_await s.setFlagged(i, false);
                 co_return true;
             }(store, changed));
             break;
         case Scenario::AddThenDeleteAcrossAKill:
-            second = start(store.deleteItem(changed));
+            second = running(store.deleteItem(changed));
             break;
         default:
             QFAIL("not a scenario of two edits");
@@ -233,12 +224,12 @@ class TestStoreKeepsChoices : public QObject
         finish(first.toggle(*shownItem(first, u"i-1"_s)));
         QCOMPARE(first.queuedEdits(), 1);
         Store *store = &first;
-        std::unique_ptr<Finished<void>> running;
+        std::unique_ptr<Finished<void>> syncing;
         if (scenario == Scenario::UndoDeleteDuringTheLaunchReplay) {
             // A new start sends the edits left from the last run.
             store = &restart();
             service().scriptProcedure(u"setItemStatus"_s, StandInScript::delayBy(400ms).once());
-            running = start(store->sync());
+            syncing = running(store->sync());
             QVERIFY(
                 QTest::qWaitFor([&] { return calls(service()).contains(u"setItemStatus"_s); }, patienceMs));
         } else {
@@ -253,8 +244,8 @@ class TestStoreKeepsChoices : public QObject
         QVERIFY(store->canUndoDelete());
         finish(store->undoDelete(u"i-3"_s));
         QVERIFY(shownItem(*store, u"i-3"_s));
-        if (running)
-            QVERIFY(QTest::qWaitFor([&] { return running->done; }, patienceMs));
+        if (syncing)
+            QVERIFY(QTest::qWaitFor([&] { return syncing->done; }, patienceMs));
         // The head goes through at last.
         service().clearScripts();
         finish(store->sync());
@@ -310,7 +301,7 @@ class TestStoreKeepsChoices : public QObject
             // The edit is applied, its answer never comes, and the program is
             // killed; a rename made meanwhile waits in the queue.
             service().scriptProcedure(u"updateItem"_s, StandInScript::answeredThenHeld(3s).once());
-            auto flagging = start([](Store &s, Item i) -> QCoro::Task<bool> {
+            auto flagging = running([](Store &s, Item i) -> QCoro::Task<bool> {
                 co_await s.setFlagged(i, true);
                 co_return true;
             }(store, *shownItem(store, u"i-1"_s)));
@@ -336,7 +327,7 @@ class TestStoreKeepsChoices : public QObject
     {
         Store &store = syncedStore(m_fixture, 500ms);
         service().scriptProcedure(u"addItem"_s, StandInScript::stall().once());
-        auto adding = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+        auto adding = running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                       LocalID::make()));
         QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }, patienceMs));
         finish(store.toggle(*shownItem(store, u"i-2"_s)));
@@ -359,7 +350,7 @@ class TestStoreKeepsChoices : public QObject
     {
         Store &store = syncedStore(m_fixture, 500ms);
         service().scriptProcedure(u"addItem"_s, StandInScript::slowlyServed(1500ms).once());
-        auto adding = start(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+        auto adding = running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                       LocalID::make()));
         QVERIFY(QTest::qWaitFor([&] { return calls(service()).contains(u"addItem"_s); }, patienceMs));
         const OfflineSnapshot atTheKill = *m_fixture.disk().load();

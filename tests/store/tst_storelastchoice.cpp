@@ -18,14 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename T>
-std::unique_ptr<Finished<T>> begin(QCoro::Task<T> task)
-{
-    auto finished = std::make_unique<Finished<T>>();
-    detail::collect(std::move(task), finished.get());
-    return finished;
-}
-
 enum class Edit { Rename, Flag };
 enum class Answer { KeepOnline, KeepMine };
 
@@ -90,11 +82,11 @@ private Q_SLOTS:
         QFETCH(bool, killed);
         Store *store = &syncedStore(m_fixture);
         service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
-        auto first = begin(edit(*store, kind, 0));
+        auto first = running(edit(*store, kind, 0));
         QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
-        auto second = begin(edit(*store, kind, 1));
+        auto second = running(edit(*store, kind, 1));
         goOffline(*store);
-        auto third = begin(edit(*store, kind, 2));
+        auto third = running(edit(*store, kind, 2));
         const QString last = shown(*store, kind);
         service().release(0, StandInService::Release::DropUnserved);
         QVERIFY(QTest::qWaitFor([&] { return first->done && second->done && third->done; }));
@@ -157,7 +149,7 @@ private Q_SLOTS:
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"addItem"_s, StandInScript::hold());
         const auto add = [&] {
-            return begin(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+            return running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                    LocalID::make()));
         };
         auto first = add();
@@ -199,9 +191,9 @@ private Q_SLOTS:
         Store *store = &syncedStore(m_fixture);
         service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
         service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
-        auto renaming = begin(edit(*store, Edit::Rename, 1));
+        auto renaming = running(edit(*store, Edit::Rename, 1));
         QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
-        auto adding = begin(store->add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+        auto adding = running(store->add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                                        LocalID::make()));
         QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 2; }));
         service().release(1, StandInService::Release::DropServed);
@@ -237,7 +229,7 @@ private Q_SLOTS:
     {
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold().once());
-        auto ticking = begin(store.toggle(*shownItem(store, u"i-1"_s)));
+        auto ticking = running(store.toggle(*shownItem(store, u"i-1"_s)));
         QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
         const OfflineSnapshot atTheKill = *m_fixture.disk().load();
         service().release(0, StandInService::Release::DropUnserved);
@@ -246,7 +238,7 @@ private Q_SLOTS:
         m_fixture.disk().save(atTheKill);
         // A long time-out, and a restart at once: the kill's request may be served for a minute.
         Store &again = m_fixture.makeStore(QString(), 60s);
-        auto launching = begin(again.sync());
+        auto launching = running(again.sync());
         QVERIFY(QTest::qWaitFor([&] { return launching->done; }));
         QCOMPARE(again.queuedEdits(), 1);
         // A sign-out ends the wait; a sign-in right after is served at once.
@@ -256,6 +248,85 @@ private Q_SLOTS:
         finish(again.refresh());
         QVERIFY(again.lastSyncedAt());
         QCOMPARE(again.queuedEdits(), 0);
+    }
+
+    // An add made offline goes out with the replay; the user deletes its
+    // item while the add is out, perhaps with another edit queued behind it.
+    // The delete follows the add: it names the item the service made, or,
+    // when the service refused the add, it is taken back with it and no
+    // request names the local id.
+    void aDeleteFollowsTheAddAheadOfIt_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<bool>("editQueuedBehind");
+        QTest::newRow("add served") << true << false;
+        QTest::newRow("add served, another edit queued behind it") << true << true;
+        QTest::newRow("add refused") << false << false;
+        QTest::newRow("add refused, another edit queued behind it") << false << true;
+    }
+    void aDeleteFollowsTheAddAheadOfIt()
+    {
+        QFETCH(bool, served);
+        QFETCH(bool, editQueuedBehind);
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        const QString localID = LocalID::make();
+        QVERIFY(finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID))
+                    .value.value_or(false));
+        if (editQueuedBehind)
+            finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        StoreTestAccess::setOffline(store, false);
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+        auto syncing = running(store.sync());
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto deleting = running(store.deleteItem(*shownItem(store, localID)));
+        service().release(0, served ? StandInService::Release::Serve : StandInService::Release::Refuse);
+        QVERIFY(QTest::qWaitFor([&] { return syncing->done && deleting->done; }));
+        finish(store.sync());
+
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 0);
+        const ItemList &items = store.document().items;
+        QVERIFY(std::none_of(items.cbegin(), items.cend(),
+                             [](const Item &item) { return item.title == u"Water plants"; }));
+        for (const RecordedRequest &request : service().requests())
+            QVERIFY2(!request.body.contains(localID.toUtf8()), request.body.constData());
+        const QList<QJsonObject> &onService = service().list().items();
+        const auto made = std::count_if(onService.cbegin(), onService.cend(), [](const QJsonObject &item) {
+            return item.value(u"title"_s).toString() == u"Water plants";
+        });
+        QCOMPARE(made, served ? 1 : 0);
+        if (editQueuedBehind)
+            QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s).toString(), u"done"_s);
+    }
+
+    // A flag and a tick of a new item wait behind its add; the add is
+    // answered, the flag goes out and fails. The list is shown again without
+    // the flag, and still with the tick that waits its turn.
+    void anEditWaitingBehindAnAddStaysShownWhenAnotherFails()
+    {
+        Store &store = syncedStore(m_fixture);
+        const QString localID = LocalID::make();
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+        auto adding = running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto flagging = running(store.setFlagged(*shownItem(store, localID), true));
+        auto ticking = running(store.toggle(*shownItem(store, localID)));
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold().once());
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return adding->done && service().heldRequests().size() == 1; }));
+        const QString id = service().list().items().constLast().value(u"id"_s).toString();
+        service().release(0, StandInService::Release::Fail);
+        QVERIFY(QTest::qWaitFor([&] { return flagging->done && service().heldRequests().size() == 1; }));
+        const std::optional<Item> shown = shownItem(store, id);
+        QVERIFY(shown);
+        QVERIFY(!shown->flagged);
+        QVERIFY(shown->isDone());
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return ticking->done; }));
+        QVERIFY(shownItem(store, id)->isDone());
+        QCOMPARE(service().list().item(id)->value(u"status"_s).toString(), u"done"_s);
     }
 
     // Undo of a delete still in the queue, pressed offline: the item is back

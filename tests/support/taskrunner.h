@@ -74,4 +74,13 @@ Finished<T> finish(QCoro::Task<T> task)
     return std::move(*finished);
 }
 
+// Starts a task and leaves it running; the test waits on `done` later.
+template<typename T>
+std::unique_ptr<Finished<T>> running(QCoro::Task<T> task)
+{
+    auto finished = std::make_unique<Finished<T>>();
+    detail::collect(std::move(task), finished.get());
+    return finished;
+}
+
 } // namespace orvella::testsupport

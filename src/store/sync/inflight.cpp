@@ -159,7 +159,7 @@ void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded)
         m_inFlight.remove(op);
         queue.removeOne(op);
         queue = remap(queue, added.localID, *serverID);
-        m_editLine.rename(added.localID, *serverID);
+        followAddedItem(added.localID, *serverID);
         claimed = true;
     }
     if (claimed)
@@ -256,6 +256,10 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
+            followAddedItem(added->localID, *serverID);
+            // The shown item takes the id too: the copy may not become the
+            // baseline, and an edit of the item made next must not name the local id.
+            m_host.renameItem(added->localID, *serverID);
             // Later marks of the item name it as the service does now.
             for (qsizetype later = i + 1; later < marks.size(); ++later)
                 marks[later].op = remap({marks.at(later).op}, added->localID, *serverID).constFirst();

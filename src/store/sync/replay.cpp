@@ -81,6 +81,14 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
             continue;
         const auto *added = std::get_if<PendingOp::Add>(&op.value);
         m_headStuck = false;
+        // The add of its item was refused, set aside or discarded: the
+        // service never made the item, and the edit goes with its add.
+        if (!added && LocalID::isLocal(op.itemId()) && !addOwed(op.itemId())) {
+            m_inFlight.remove(op);
+            drop(op);
+            m_host.persist();
+            continue;
+        }
         if (m_inFlight.contains(op)) {
             // Sent before without an answer: it is sent again only when the
             // service turns out not to have applied it. While the last run's
@@ -106,6 +114,9 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
                 keepApplied(op, made.id);
                 drop(op);
                 setQueue(remap(m_queue, added->localID, made.id));
+                // Edits of the item made while the add was out wait behind
+                // it in its line: they follow it to the service's id.
+                followAddedItem(added->localID, made.id);
                 // The shown item takes the id too: should the reload after the
                 // replay fail, a later edit of it must not name the local id.
                 m_host.renameItem(added->localID, made.id);

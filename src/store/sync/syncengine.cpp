@@ -78,6 +78,18 @@ bool SyncEngine::remapQueue(const QString &localID, const QString &serverID)
     return true;
 }
 
+bool SyncEngine::addOwed(const QString &localID) const
+{
+    const auto addOf = [&](const PendingOp &op) {
+        const auto *added = std::get_if<PendingOp::Add>(&op.value);
+        return added && added->localID == localID;
+    };
+    const auto marks = m_inFlight.keys();
+    return std::any_of(m_queue.cbegin(), m_queue.cend(), addOf) ||
+        std::any_of(m_sending.cbegin(), m_sending.cend(), addOf) ||
+        std::any_of(marks.cbegin(), marks.cend(), addOf);
+}
+
 bool SyncEngine::withdrawQueuedDelete(const QString &id)
 {
     // Only a delete that was never sent: one marked as sent may have been
@@ -157,6 +169,12 @@ void SyncEngine::endSending(const PendingOp &op)
     });
     if (!addsOut)
         m_madeHere.clear();
+}
+
+void SyncEngine::followAddedItem(const QString &localID, const QString &serverID)
+{
+    m_editLine.rename(localID, serverID);
+    m_sending = remap(m_sending, localID, serverID);
 }
 
 void SyncEngine::keepApplied(PendingOp op, const QString &serverID)

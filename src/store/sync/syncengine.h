@@ -85,6 +85,9 @@ public:
     void drop(const PendingOp &op);
     // Queued edits name the item as the service does; false when none named it otherwise.
     bool remapQueue(const QString &localID, const QString &serverID);
+    // Whether the add of an item still known by its local id may yet reach
+    // the service: it is queued, on its way, or sent without an answer.
+    bool addOwed(const QString &localID) const;
     // Takes a delete of the item that is queued and was never sent out of the
     // queue; false when there is none.
     bool withdrawQueuedDelete(const QString &id);
@@ -104,6 +107,10 @@ public:
     // Items this device's adds made while other adds were still out: none
     // of those is the item another add made.
     const QSet<QString> &madeHere() const { return m_madeHere; }
+    // The add of `localID` made the item `serverID`: the edits waiting
+    // behind it in its line name the item as the service does, and so does
+    // the list shown meanwhile, which holds them as sent.
+    void followAddedItem(const QString &localID, const QString &serverID);
     // An edit that waits behind an earlier one of its item, saved as not sent.
     void keepWaiting(const PendingOp &op);
     void stopWaiting(const PendingOp &op) { m_waiting.removeOne(op); }
