@@ -105,7 +105,7 @@ private Q_SLOTS:
             for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
                 QTest::keyClick(rows, key);
         }
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QVERIFY(!people->removeConfirmation());
         QCOMPARE(fixture.service->people().invites.size(), 1);
         QCOMPARE(fixture.service->people().people.size(), 1);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         tabInto(picker);
         QTest::keyClick(picker, Qt::Key_Escape);
         QTRY_VERIFY(!popover || !popover->isVisible());
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QCOMPARE(fixture.service->people().sent.size(), 0);
 
         QVERIFY((popover = open()));
@@ -288,7 +288,7 @@ private Q_SLOTS:
         walkScreen(sheet, "the welcome sheet");
         tabInto(sheet->view()->button());
         QTest::keyClick(sheet->view()->button(), Qt::Key_Escape);
-        QTest::qWait(50);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QVERIFY(sheet->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!sheet->isVisible());

@@ -105,7 +105,7 @@ private Q_SLOTS:
             tabInto(stop);
             QTest::keyClick(stop, Qt::Key_Return);
         }
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QCOMPARE(savedTitle(), kept);
 
         // In the note Return is a line break and saves nothing.
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QTest::keyClick(note, Qt::Key_Enter, Qt::KeypadModifier);
         QTest::keyClicks(note, u"two"_s);
         QCOMPARE(note->toPlainText(), u"one\n\ntwo"_s);
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QCOMPARE(savedTitle(), kept);
 
         // In the link row Return adds the typed link to the editor's copy, and saves nothing.
@@ -134,7 +134,7 @@ private Q_SLOTS:
             QTRY_COMPARE(links->links().size(), i + 1);
             QVERIFY(address->text().isEmpty());
         }
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QCOMPARE(savedTitle(), kept);
         QVERIFY(store.item(id)->links.isEmpty());
     }
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTest::keyClick(note, Qt::Key_Return);
         QTest::keyClicks(note, u"second"_s);
         QCOMPARE(note->toPlainText(), u"first\nsecond"_s);
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QCOMPARE(column().draftPane(), form);
         QCOMPARE(adds(), added);
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog || !dialog->isVisible());
         QVERIFY(activated(built));
         QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QVERIFY(store.item(id).has_value());
         for (const RecordedRequest &request : fixture.service->requests())
             QVERIFY(request.procedure() != u"deleteItem"_s);
