@@ -490,7 +490,7 @@ private Q_SLOTS:
         QVERIFY(!destructive(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!asked || !asked->isVisible());
-        QTest::qWait(100);
+        QTRY_VERIFY(windowSettled(fixture, *built));
         QVERIFY(store.item(milk).has_value());
         QCOMPARE(softDeletes(), 0);
 
