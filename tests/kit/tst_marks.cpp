@@ -9,7 +9,10 @@
 #include "testenvironment.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,6 +66,27 @@ protected:
         return false;
     }
 };
+
+// Context switches so far of each thread Qt keeps in its pools, by thread id:
+// the threads the raster painter hands a large fill to.
+QHash<QString, qint64> pooledThreadSwitches()
+{
+    QHash<QString, qint64> switches;
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + u"/comm"_s));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "Thread (pooled)")
+            continue;
+        QFile status(tasks.filePath(task + u"/status"_s));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return switches;
+}
 
 } // namespace
 
@@ -418,6 +442,42 @@ private slots:
                  qPrintable(u"%1 paints for %2 steps"_s.arg(glowPaints.paints).arg(stepsTaken)));
         QVERIFY(edgePaints.paints > 0);
         QCOMPARE(middlePaints.paints, 0);
+    }
+
+    // A breath's frame is drawn on the GUI thread alone: over a pane's
+    // height the painter would hand the band's fills to Qt's pooled threads,
+    // waking every one of them a few times a second for as long as the pane
+    // stays open.
+    void glowBreathesOnTheGuiThreadAlone()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(420, 560);
+        panel.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&panel);
+        for (int line = 0; line < 12; ++line) {
+            auto *label = new QLabel(u"A line of the pane under the glow, wide enough to reach its edge"_s);
+            label->setAutoFillBackground(true);
+            layout->addWidget(label);
+        }
+        auto *glow = new AIEdgeGlow(driver, Qt::blue, 10, &panel);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(glow->isBreathing());
+        // The first paint draws everything; the breath's frames come after it.
+        QTRY_VERIFY(glow->glowOpacity() > AIEdgeGlow::restingOpacity);
+        PaintCounter glowPaints(glow);
+        const QHash<QString, qint64> before = pooledThreadSwitches();
+        const qreal from = glow->glowOpacity();
+        const qreal step = (1.0 - AIEdgeGlow::restingOpacity) / AIEdgeGlow::stepsPerHalfBreath;
+        QTRY_VERIFY(qAbs(glow->glowOpacity() - from) > 2.5 * step && glowPaints.paints >= 3);
+
+        qint64 woken = 0;
+        const QHash<QString, qint64> after = pooledThreadSwitches();
+        for (auto thread = after.cbegin(); thread != after.cend(); ++thread)
+            woken += thread.value() - before.value(thread.key());
+        QVERIFY2(woken == 0, qPrintable(u"pooled threads switched %1 times over %2 frames"_s.arg(woken).arg(
+                                 glowPaints.paints)));
     }
 
     // A minimised window keeps its widgets "visible", but shows none of them:
