@@ -6,12 +6,11 @@
 #include "kit/theme/motiondriver.h"
 #include "kittesting.h"
 #include "manualclock.h"
+#include "pooledthreads.h"
 #include "testenvironment.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -66,27 +65,6 @@ protected:
         return false;
     }
 };
-
-// Context switches so far of each thread Qt keeps in its pools, by thread id:
-// the threads the raster painter hands a large fill to.
-QHash<QString, qint64> pooledThreadSwitches()
-{
-    QHash<QString, qint64> switches;
-    const QDir tasks(u"/proc/self/task"_s);
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + u"/comm"_s));
-        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "Thread (pooled)")
-            continue;
-        QFile status(tasks.filePath(task + u"/status"_s));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                switches[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
-    }
-    return switches;
-}
 
 } // namespace
 
@@ -467,17 +445,13 @@ private slots:
         // The first paint draws everything; the breath's frames come after it.
         QTRY_VERIFY(glow->glowOpacity() > AIEdgeGlow::restingOpacity);
         PaintCounter glowPaints(glow);
-        const QHash<QString, qint64> before = pooledThreadSwitches();
+        const PooledThreadWakeups pooled;
         const qreal from = glow->glowOpacity();
         const qreal step = (1.0 - AIEdgeGlow::restingOpacity) / AIEdgeGlow::stepsPerHalfBreath;
         QTRY_VERIFY(qAbs(glow->glowOpacity() - from) > 2.5 * step && glowPaints.paints >= 3);
-
-        qint64 woken = 0;
-        const QHash<QString, qint64> after = pooledThreadSwitches();
-        for (auto thread = after.cbegin(); thread != after.cend(); ++thread)
-            woken += thread.value() - before.value(thread.key());
-        QVERIFY2(woken == 0, qPrintable(u"pooled threads switched %1 times over %2 frames"_s.arg(woken).arg(
-                                 glowPaints.paints)));
+        const qint64 woken = pooled.count();
+        QVERIFY2(woken == 0,
+                 qPrintable(u"pooled threads switched %1 times over %2 frames"_s.arg(woken).arg(glowPaints.paints)));
     }
 
     // A minimised window keeps its widgets "visible", but shows none of them:
