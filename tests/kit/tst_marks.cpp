@@ -6,10 +6,12 @@
 #include "kit/theme/motiondriver.h"
 #include "kittesting.h"
 #include "manualclock.h"
+#include "pooledthreads.h"
 #include "testenvironment.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -418,6 +420,38 @@ private slots:
                  qPrintable(u"%1 paints for %2 steps"_s.arg(glowPaints.paints).arg(stepsTaken)));
         QVERIFY(edgePaints.paints > 0);
         QCOMPARE(middlePaints.paints, 0);
+    }
+
+    // A breath's frame is drawn on the GUI thread alone: over a pane's
+    // height the painter would hand the band's fills to Qt's pooled threads,
+    // waking every one of them a few times a second for as long as the pane
+    // stays open.
+    void glowBreathesOnTheGuiThreadAlone()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(420, 560);
+        panel.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&panel);
+        for (int line = 0; line < 12; ++line) {
+            auto *label = new QLabel(u"A line of the pane under the glow, wide enough to reach its edge"_s);
+            label->setAutoFillBackground(true);
+            layout->addWidget(label);
+        }
+        auto *glow = new AIEdgeGlow(driver, Qt::blue, 10, &panel);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(glow->isBreathing());
+        // The first paint draws everything; the breath's frames come after it.
+        QTRY_VERIFY(glow->glowOpacity() > AIEdgeGlow::restingOpacity);
+        PaintCounter glowPaints(glow);
+        const PooledThreadWakeups pooled;
+        const qreal from = glow->glowOpacity();
+        const qreal step = (1.0 - AIEdgeGlow::restingOpacity) / AIEdgeGlow::stepsPerHalfBreath;
+        QTRY_VERIFY(qAbs(glow->glowOpacity() - from) > 2.5 * step && glowPaints.paints >= 3);
+        const qint64 woken = pooled.count();
+        QVERIFY2(woken == 0,
+                 qPrintable(u"pooled threads switched %1 times over %2 frames"_s.arg(woken).arg(glowPaints.paints)));
     }
 
     // A minimised window keeps its widgets "visible", but shows none of them:

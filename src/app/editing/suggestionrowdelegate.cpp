@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -126,20 +127,6 @@ void SuggestionTitleEdit::applyColours()
         setPalette(palette);
 }
 
-struct SuggestionRowDelegate::Layout
-{
-    QRectF heading;
-    QRectF tag;
-    QRectF title;
-    QRectF reason;
-    QRectF pill;
-    QRectF stars;
-    QRectF source;
-    QRectF button;
-    QRectF note;
-    qreal height = 0;
-};
-
 SuggestionRowDelegate::SuggestionRowDelegate(QAbstractItemView &view, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_view(&view)
@@ -155,19 +142,37 @@ const SuggestionRow *SuggestionRowDelegate::rowOf(const QModelIndex &index) cons
 SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRow &row,
                                                               const QRect &rect) const
 {
-    Layout layout;
     if (!m_view)
-        return layout;
-    const QWidget &view = *m_view;
-    const qreal width = rect.width();
-    const QPointF origin = rect.topLeft();
+        return {};
     // Laid out from the row's own top left, then moved to where the row is.
+    // The texts are measured and wrapped once: the view asks every visible
+    // row's size and paints it again for each repaint of any part of it.
+    const QFont font = QGuiApplication::font();
+    auto kept = m_layouts.find(row.id);
+    if (kept == m_layouts.end() || kept->width != rect.width() || !(kept->row == row) || kept->font != font)
+        kept = m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, measure(row, rect.width())});
+    Layout layout = kept->layout;
+    const QPointF origin = rect.topLeft();
+    for (QRectF *r : {&layout.heading, &layout.tag, &layout.title, &layout.reason, &layout.pill, &layout.stars,
+                      &layout.source, &layout.button, &layout.note}) {
+        if (!r->isNull())
+            r->translate(origin);
+    }
+    return layout;
+}
+
+SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row, int rowWidth) const
+{
+    ++m_layoutsMade;
+    Layout layout;
+    const QWidget &view = *m_view;
+    const qreal width = rowWidth;
     BlockColumn across(sideMargin, 0, width - 2 * sideMargin);
 
     if (row.kind != SuggestionRow::Kind::Line) {
         // The skipped note has room above it; the newer-format note follows it closely.
         across.skip(row.kind == SuggestionRow::Kind::SkippedNote ? 14 : 0);
-        layout.note = across.text(row.text, noteFont(view), TextMeasure::Painted).translated(origin);
+        layout.note = across.text(row.text, noteFont(view), TextMeasure::Painted);
         layout.height = across.next() + 14;
         return layout;
     }
@@ -225,12 +230,6 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     }
     lines.reach(layout.tag.bottom());
     layout.height = lines.next() + rowMargin;
-
-    for (QRectF *r : {&layout.heading, &layout.tag, &layout.title, &layout.reason, &layout.pill,
-                      &layout.stars, &layout.source, &layout.button}) {
-        if (!r->isNull())
-            r->translate(origin);
-    }
     return layout;
 }
 

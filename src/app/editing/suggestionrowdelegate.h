@@ -2,6 +2,8 @@
 
 #include "app/editing/suggestionrow.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -63,12 +65,40 @@ public:
     void clearStrikeEase();
     std::optional<qreal> strikeEase(const QString &id) const;
 
+    // How many times a row was laid out (its texts measured and wrapped): once
+    // per row, width and font, not on every paint.
+    int layoutsMade() const { return m_layoutsMade; }
+
 private:
-    struct Layout;
+    struct Layout
+    {
+        QRectF heading;
+        QRectF tag;
+        QRectF title;
+        QRectF reason;
+        QRectF pill;
+        QRectF stars;
+        QRectF source;
+        QRectF button;
+        QRectF note;
+        qreal height = 0;
+    };
+    // A row's layout at the top left of a row of `width`, and what it was made from.
+    struct KeptLayout
+    {
+        SuggestionRow row;
+        int width = 0;
+        QFont font;
+        Layout layout;
+    };
     Layout layoutOf(const SuggestionRow &row, const QRect &rect) const;
+    Layout measure(const SuggestionRow &row, int width) const;
     const SuggestionRow *rowOf(const QModelIndex &index) const;
 
     QPointer<QAbstractItemView> m_view;
+    // By row id. The view asks each visible row's size on every paint.
+    mutable QHash<QString, KeptLayout> m_layouts;
+    mutable int m_layoutsMade = 0;
     QString m_easing;
     qreal m_easeProgress = 1;
 };

@@ -21,6 +21,9 @@ namespace {
 // However late a frame comes, the next one leaves the event loop this long at least.
 constexpr qint64 minimumFrameGapMs = 40;
 
+// The most device lines the picture is blended in at a time (see paintEvent).
+constexpr int maximumPieceLines = 64;
+
 struct Layer
 {
     qreal lineWidth;
@@ -275,14 +278,25 @@ const QPixmap &AIEdgeGlow::glowPixmap()
     return m_pixmap;
 }
 
-void AIEdgeGlow::paintEvent(QPaintEvent *)
+void AIEdgeGlow::paintEvent(QPaintEvent *event)
 {
     if (width() <= 0 || height() <= 0)
         return;
     const QPixmap &pixmap = glowPixmap();
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.drawPixmap(QPointF(0, 0), pixmap);
+    // A breath repaints the band, a frame-shaped region as tall as the pane.
+    // The painter blends a picture line by line, and hands a call of more
+    // than about a hundred lines out to Qt's pooled threads, waking every one
+    // of them for each frame. Drawn in pieces shorter than that, it is
+    // blended here, on this thread, at the same cost.
+    const int pieceHeight = std::max(1, int(maximumPieceLines / pixmap.devicePixelRatioF()));
+    for (const QRect &part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += pieceHeight) {
+            painter.setClipRect(QRect(part.left(), top, part.width(), std::min(pieceHeight, part.bottom() + 1 - top)));
+            painter.drawPixmap(QPointF(0, 0), pixmap);
+        }
+    }
 }
 
 } // namespace orvella

@@ -17,6 +17,7 @@
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
+#include "app/editing/suggestionrowdelegate.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
@@ -26,6 +27,7 @@
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "pooledthreads.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
 
@@ -286,9 +288,16 @@ private Q_SLOTS:
         QTest::qWait(300);
         {
             WindowPaints paints(*built);
+            // Each frame is drawn on the GUI thread alone, the review under the
+            // band too, from its rows' layouts as they were.
+            const PooledThreadWakeups pooled;
+            const SuggestionRowDelegate &rows = *pane->findChild<ReviewPane *>()->rowDelegate();
+            const int laidOut = rows.layoutsMade();
             QTest::qWait(1500);
             const QRegion band = glow->glowRegion().translated(glow->mapTo(built, QPoint()));
             QVERIFY(paints.paints > 0);
+            QCOMPARE(pooled.count(), 0);
+            QCOMPARE(rows.layoutsMade(), laidOut);
             const QRect outside = paints.painted.subtracted(band).boundingRect();
             QVERIFY2(outside.isEmpty(), qPrintable(u"painted outside the glow's band: %1,%2 %3x%4"_s.arg(outside.x())
                                                        .arg(outside.y()).arg(outside.width()).arg(outside.height())));
