@@ -1192,6 +1192,79 @@ private Q_SLOTS:
         QVERIFY(accessible->state().editable);
     }
 
+    // A reader speaks a field's text run by run of its formatting, as the
+    // program gives the runs over the bus, up to the end of the last: the
+    // runs cover the text to its last letter.
+    void aFieldIsSpokenToItsLastLetter_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the editor's title") << u"editor"_s << u"Renew the parking permit"_s;
+        QTest::newRow("a suggestion's title") << u"suggestion"_s << u"Reply to Sam about the launch date"_s;
+        QTest::newRow("the search field") << u"search"_s << u"parking"_s;
+        QTest::newRow("the sort drop-down") << u"sort"_s << QString();
+    }
+    void aFieldIsSpokenToItsLastLetter()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        std::unique_ptr<SuggestionTitleEdit> alone;
+        QWidget *field = nullptr;
+        if (where == u"suggestion"_s) {
+            alone = std::make_unique<SuggestionTitleEdit>();
+            alone->resize(220, 200);
+            alone->setPlainText(text);
+            alone->show();
+            alone->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(alone.get()));
+            field = alone.get();
+        } else {
+            if (where == u"editor"_s)
+                fixture.service->list().seedItem({{u"title"_s, text}});
+            Store &store = fixture.signedInStore();
+            build();
+            if (where == u"editor"_s) {
+                store.listView().setSelection(itemNamed(store, text)->id());
+                QTRY_VERIFY(column().itemDetail());
+                field = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+            } else if (where == u"search"_s) {
+                auto *search = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
+                search->setText(text);
+                field = search;
+            } else {
+                auto *sort = built->findChild<SearchRow *>()->findChild<QComboBox *>();
+                text = sort->currentText();
+                field = sort;
+            }
+        }
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(!text.isEmpty());
+        // The program is known on the bus by what it told there.
+        tabInto(field);
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible && accessible->textInterface());
+        const QString textInterface = u"org.a11y.atspi.Text"_s;
+        QString spoken;
+        QStringList runs;
+        for (int offset = 0; offset < int(text.size());) {
+            const QDBusMessage run = bus.ask(accessible, textInterface, u"GetAttributeRun"_s, {offset, false});
+            QCOMPARE(run.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(run.arguments().size(), 3);
+            const int start = run.arguments().at(1).toInt();
+            const int end = run.arguments().at(2).toInt();
+            runs << QString::number(start) + u'-' + QString::number(end);
+            const QDBusMessage part = bus.ask(accessible, textInterface, u"GetText"_s, {std::max(start, offset), end});
+            QCOMPARE(part.type(), QDBusMessage::ReplyMessage);
+            spoken += part.arguments().value(0).toString();
+            offset = std::max(end, offset + 1);
+        }
+        QVERIFY2(spoken == text, qPrintable(u"spoken \""_s + spoken + u"\" by the runs "_s + runs.join(u", "_s)));
+    }
+
     // Things a reader names: both lists of a review, the connection of this
     // computer once, a choice group with its choice as the keyboard enters it.
     void namesSayWhatTheyAre()
