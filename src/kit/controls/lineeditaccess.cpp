@@ -2,10 +2,13 @@
 
 #include "kit/controls/plaintextrun.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QValidator>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -176,11 +179,107 @@ private:
     }
 };
 
+constexpr QStringView spinLineName = u"qt_spinbox_lineedit";
+
+// A spin box (a date field) reads as a spin box whose text is its line's,
+// as Qt reads it, with the line read whole.
+class SpinFieldInterface : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface,
+                           public QAccessibleValueInterface
+{
+public:
+    SpinFieldInterface(QAbstractSpinBox *box, QLineEdit *line)
+        : QAccessibleWidget(box, QAccessible::SpinBox)
+        , m_line(std::make_unique<LineFieldInterface>(line))
+    {
+    }
+
+    QAbstractSpinBox *box() const { return static_cast<QAbstractSpinBox *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? box()->text() : QAccessibleWidget::text(t);
+    }
+
+    // Value, as the box's own properties give it.
+    QVariant currentValue() const override { return box()->property("value"); }
+    void setCurrentValue(const QVariant &value) override { box()->setProperty("value", value); }
+    QVariant maximumValue() const override { return box()->property("maximum"); }
+    QVariant minimumValue() const override { return box()->property("minimum"); }
+    QVariant minimumStepSize() const override { return box()->property("stepSize"); }
+
+    // Text, the line's.
+    QString text(int startOffset, int endOffset) const override { return m_line->text(startOffset, endOffset); }
+    int characterCount() const override { return m_line->characterCount(); }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        return m_line->attributes(offset, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        return m_line->textBeforeOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        return m_line->textAfterOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return m_line->textAtOffset(offset, boundary, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return m_line->cursorPosition(); }
+    void setCursorPosition(int position) override { m_line->setCursorPosition(position); }
+    int selectionCount() const override { return m_line->selectionCount(); }
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        m_line->selection(selectionIndex, startOffset, endOffset);
+    }
+    void addSelection(int startOffset, int endOffset) override { m_line->addSelection(startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override { m_line->removeSelection(selectionIndex); }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        m_line->setSelection(selectionIndex, startOffset, endOffset);
+    }
+    QRect characterRect(int offset) const override { return m_line->characterRect(offset); }
+    int offsetAtPoint(const QPoint &point) const override { return m_line->offsetAtPoint(point); }
+    void scrollToSubstring(int startIndex, int endIndex) override { m_line->scrollToSubstring(startIndex, endIndex); }
+
+    // Editable text.
+    void deleteText(int startOffset, int endOffset) override { m_line->deleteText(startOffset, endOffset); }
+    void insertText(int offset, const QString &text) override { m_line->insertText(offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        m_line->replaceText(startOffset, endOffset, text);
+    }
+
+private:
+    // Only ever asked through the box: not one of the readings Qt keeps.
+    std::unique_ptr<LineFieldInterface> m_line;
+};
+
 QAccessibleInterface *lineFieldInterface(const QString &, QObject *object)
 {
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(object)) {
+        auto *line = box->findChild<QLineEdit *>(spinLineName.toString(), Qt::FindDirectChildrenOnly);
+        return line ? new SpinFieldInterface(box, line) : nullptr;
+    }
     auto *field = qobject_cast<QLineEdit *>(object);
-    // A spin box's or date field's own line is read through the box.
-    if (!field || field->objectName() == u"qt_spinbox_lineedit"_s)
+    // A spin box's own line is read through the box.
+    if (!field || field->objectName() == spinLineName)
         return nullptr;
     return new LineFieldInterface(field);
 }

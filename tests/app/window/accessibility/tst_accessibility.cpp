@@ -1202,6 +1202,7 @@ private Q_SLOTS:
         QTest::newRow("the editor's title") << u"editor"_s << u"Renew the parking permit"_s;
         QTest::newRow("a suggestion's title") << u"suggestion"_s << u"Reply to Sam about the launch date"_s;
         QTest::newRow("the search field") << u"search"_s << u"parking"_s;
+        QTest::newRow("the due-day field") << u"due"_s << QString();
         QTest::newRow("the sort drop-down") << u"sort"_s << QString();
     }
     void aFieldIsSpokenToItsLastLetter()
@@ -1221,14 +1222,17 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(alone.get()));
             field = alone.get();
         } else {
-            if (where == u"editor"_s)
-                fixture.service->list().seedItem({{u"title"_s, text}});
+            const QString title = where == u"editor"_s ? text : u"Renew the parking permit"_s;
+            fixture.service->list().seedItem({{u"title"_s, title}, {u"due"_s, u"2026-12-18"_s}});
             Store &store = fixture.signedInStore();
             build();
-            if (where == u"editor"_s) {
-                store.listView().setSelection(itemNamed(store, text)->id());
+            if (where == u"editor"_s || where == u"due"_s) {
+                store.listView().setSelection(itemNamed(store, title)->id());
                 QTRY_VERIFY(column().itemDetail());
-                field = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+                field = column().itemDetail()->findChild<QWidget *>(where == u"due"_s ? u"duePicker"_s : u"title"_s);
+                QVERIFY(field);
+                if (where == u"due"_s)
+                    text = static_cast<QDateEdit *>(field)->text();
             } else if (where == u"search"_s) {
                 auto *search = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
                 search->setText(text);
