@@ -1269,10 +1269,16 @@ private Q_SLOTS:
         QVERIFY2(spoken == text, qPrintable(u"spoken \""_s + spoken + u"\" by the runs "_s + runs.join(u", "_s)));
     }
 
-    // Things a reader names: both lists of a review, the connection of this
-    // computer once, a choice group with its choice as the keyboard enters it.
+    // Things a reader names: both lists of a review and the tasks shared
+    // above it, the connection of this computer once, a choice group with its
+    // choice as the keyboard enters it.
     void namesSayWhatTheyAre()
     {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
         fixture.signedInStore();
         build(QSize(1440, 900));
         AccessibilityRecorder heard;
@@ -1280,6 +1286,8 @@ private Q_SLOTS:
         ReviewPane *review = nullptr;
         QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
         QTRY_VERIFY(review->list()->isVisible());
+        auto *shared = column().pane()->findChild<PeopleRowList *>();
+        QTRY_VERIFY(shared && shared->isVisible() && shared->model()->rowCount() == 1);
         walkByTab(built, heard, u"a review"_s);
         // A stack of pages is no place of its own to a reader: Qt reads it as a
         // "layered pane", said on each move of the keyboard into it.
