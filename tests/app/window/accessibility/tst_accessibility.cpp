@@ -1019,6 +1019,9 @@ private Q_SLOTS:
         QTest::newRow("a search's result") << u"search"_s << u"Showing matching \u201Cmilk\u201D \u2014 1 item"_s;
         QTest::newRow("a search that finds nothing") << u"search nothing"_s << u"Nothing matches"_s;
         QTest::newRow("back online") << u"back online"_s << u"Back online"_s;
+        QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
+        QTest::newRow("back online by a refresh that loads a changed list")
+            << u"back online to changes"_s << u"Back online"_s;
         QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
         QTest::newRow("a briefing landed") << u"briefing"_s << QString();
     }
@@ -1070,6 +1073,18 @@ private Q_SLOTS:
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
             QVERIFY(comeBackOnline(fixture));
+        } else if (change.startsWith(u"back online "_s)) {
+            // The toolbar's Refresh, as the user presses it to try again.
+            QVERIFY(goOffline(fixture));
+            QTRY_VERIFY(bus.announced(u"Offline"_s));
+            bus.clear();
+            fixture.service->setDown(false);
+            if (change == u"back online to changes"_s)
+                fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}});
+            auto *refresh = built->findChild<QToolButton *>(u"refresh"_s);
+            QVERIFY(refresh);
+            refresh->click();
+            QTRY_VERIFY(!store.isOffline());
         } else if (change == u"review"_s) {
             // Applied from the keyboard: the keyboard lands on the list, which shows what changed.
             fixture.offerUpdate(2, u"Helper"_s);
