@@ -40,6 +40,8 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
 {
     const Session session(this);
     std::optional<Failure> failure;
+    // A refresh that reaches the service again says so, as a sync does.
+    const bool wasOffline = m_isOffline;
     try {
         if (m_baseline) {
             const qint64 version = co_await client().version();
@@ -51,6 +53,8 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
             }
             // After a replay the baseline is older than the service's copy.
             if (version == m_sync.syncedVersion() && !m_sync.hasAppliedPastBaseline()) {
+                if (wasOffline)
+                    announce(u"Back online"_s);
                 setOffline(false);
                 markConfirmedNow();
                 co_await refreshProposal();
@@ -72,6 +76,8 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
         // to both: those are no change from elsewhere.
         const Document shownBefore = m_document;
         adopt(loaded.result);
+        if (wasOffline)
+            announce(u"Back online"_s);
         if (announceChanges && m_document != shownBefore)
             announce(u"Updated with changes from elsewhere"_s);
         co_await refreshProposal();

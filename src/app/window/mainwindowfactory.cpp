@@ -18,6 +18,7 @@
 #include "app/window/windowtexts.h"
 #include "kit/controls/fieldfocusfirst.h"
 #include "kit/controls/keyboardmenu.h"
+#include "kit/controls/lineeditaccess.h"
 #include "kit/controls/popupfocus.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/boundedpaste.h"
@@ -45,6 +46,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     BoundedPaste::watch(QCoreApplication::instance());
     // A screen reader hears a text field named as the keyboard enters it.
     FieldFocusFirst::watch(QCoreApplication::instance());
+    // A screen reader speaks a line field to its last letter.
+    readLineFieldsWhole();
     // Shift+F10 opens the menu of whatever has the keyboard.
     MenuKeys::watch(QCoreApplication::instance());
     // A menu's opening and closing is not told as the window coming back.

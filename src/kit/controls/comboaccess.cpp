@@ -1,5 +1,6 @@
 #include "kit/controls/comboaccess.h"
 
+#include "kit/controls/plaintextrun.h"
 #include "kit/controls/roleaccess.h"
 
 #include <QAbstractItemView>
@@ -87,8 +88,7 @@ public:
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int *start, int *end) const override
     {
-        *start = offset;
-        *end = offset;
+        plainTextRun(offset, characterCount(), start, end);
         return {};
     }
 

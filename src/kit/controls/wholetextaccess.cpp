@@ -1,5 +1,7 @@
 #include "kit/controls/wholetextaccess.h"
 
+#include "kit/controls/plaintextrun.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QPlainTextEdit>
@@ -119,7 +121,7 @@ public:
     }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        plainTextRun(offset, characterCount(), startOffset, endOffset);
         return {};
     }
 

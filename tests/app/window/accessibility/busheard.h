@@ -5,14 +5,18 @@
 // the bus's registry for them as a reader does. Each is named by what the
 // object that sent it reads as when the event comes.
 
+#include "patience.h"
+
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace orvella::testsupport {
 
@@ -61,6 +65,24 @@ public:
     ~BusHeard() override { QDBusConnection::disconnectFromBus(QStringLiteral("busheard")); }
 
     bool isListening() const { return m_listening; }
+    // The program's name on the bus, once it has told anything.
+    const QString &program() const { return m_program; }
+
+    // Asks the program about `object` over the bus, as a reader does: the
+    // reply, or an error when none came within the suite's patience. The
+    // program answers on this thread's loop, which turns while it waits.
+    QDBusMessage ask(QAccessibleInterface *object, const QString &interface, const QString &method,
+                     const QList<QVariant> &arguments)
+    {
+        QDBusMessage question = QDBusMessage::createMethodCall(
+            m_program, QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(object)), interface,
+            method);
+        question.setArguments(arguments);
+        QDBusPendingCall answer = m_bus.asyncCall(question);
+        if (!QTest::qWaitFor([&answer] { return answer.isFinished(); }, patienceMs))
+            return question.createErrorReply(QDBusError::Timeout, QStringLiteral("no answer"));
+        return answer.reply();
+    }
     void clear() { m_events.clear(); }
     const QList<BusEvent> &events() const { return m_events; }
 
@@ -93,6 +115,7 @@ private Q_SLOTS:
     {
         BusEvent event;
         event.member = message.member();
+        m_program = message.service();
         const QList<QVariant> arguments = message.arguments();
         if (arguments.size() >= 2) {
             event.kind = arguments.at(0).toString();
@@ -113,6 +136,7 @@ private Q_SLOTS:
 private:
     QDBusConnection m_bus {QString()};
     bool m_listening = false;
+    QString m_program;
     QList<BusEvent> m_events;
 };
 

@@ -1019,6 +1019,9 @@ private Q_SLOTS:
         QTest::newRow("a search's result") << u"search"_s << u"Showing matching \u201Cmilk\u201D \u2014 1 item"_s;
         QTest::newRow("a search that finds nothing") << u"search nothing"_s << u"Nothing matches"_s;
         QTest::newRow("back online") << u"back online"_s << u"Back online"_s;
+        QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
+        QTest::newRow("back online by a refresh that loads a changed list")
+            << u"back online to changes"_s << u"Back online"_s;
         QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
         QTest::newRow("a briefing landed") << u"briefing"_s << QString();
     }
@@ -1070,6 +1073,18 @@ private Q_SLOTS:
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
             QVERIFY(comeBackOnline(fixture));
+        } else if (change.startsWith(u"back online "_s)) {
+            // The toolbar's Refresh, as the user presses it to try again.
+            QVERIFY(goOffline(fixture));
+            QTRY_VERIFY(bus.announced(u"Offline"_s));
+            bus.clear();
+            fixture.service->setDown(false);
+            if (change == u"back online to changes"_s)
+                fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}});
+            auto *refresh = built->findChild<QToolButton *>(u"refresh"_s);
+            QVERIFY(refresh);
+            refresh->click();
+            QTRY_VERIFY(!store.isOffline());
         } else if (change == u"review"_s) {
             // Applied from the keyboard: the keyboard lands on the list, which shows what changed.
             fixture.offerUpdate(2, u"Helper"_s);
@@ -1192,10 +1207,93 @@ private Q_SLOTS:
         QVERIFY(accessible->state().editable);
     }
 
-    // Things a reader names: both lists of a review, the connection of this
-    // computer once, a choice group with its choice as the keyboard enters it.
+    // A reader speaks a field's text run by run of its formatting, as the
+    // program gives the runs over the bus, up to the end of the last: the
+    // runs cover the text to its last letter.
+    void aFieldIsSpokenToItsLastLetter_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the editor's title") << u"editor"_s << u"Renew the parking permit"_s;
+        QTest::newRow("a suggestion's title") << u"suggestion"_s << u"Reply to Sam about the launch date"_s;
+        QTest::newRow("the search field") << u"search"_s << u"parking"_s;
+        QTest::newRow("the due-day field") << u"due"_s << QString();
+        QTest::newRow("the sort drop-down") << u"sort"_s << QString();
+    }
+    void aFieldIsSpokenToItsLastLetter()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        std::unique_ptr<SuggestionTitleEdit> alone;
+        QWidget *field = nullptr;
+        if (where == u"suggestion"_s) {
+            alone = std::make_unique<SuggestionTitleEdit>();
+            alone->resize(220, 200);
+            alone->setPlainText(text);
+            alone->show();
+            alone->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(alone.get()));
+            field = alone.get();
+        } else {
+            const QString title = where == u"editor"_s ? text : u"Renew the parking permit"_s;
+            fixture.service->list().seedItem({{u"title"_s, title}, {u"due"_s, u"2026-12-18"_s}});
+            Store &store = fixture.signedInStore();
+            build();
+            if (where == u"editor"_s || where == u"due"_s) {
+                store.listView().setSelection(itemNamed(store, title)->id());
+                QTRY_VERIFY(column().itemDetail());
+                field = column().itemDetail()->findChild<QWidget *>(where == u"due"_s ? u"duePicker"_s : u"title"_s);
+                QVERIFY(field);
+                if (where == u"due"_s)
+                    text = static_cast<QDateEdit *>(field)->text();
+            } else if (where == u"search"_s) {
+                auto *search = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
+                search->setText(text);
+                field = search;
+            } else {
+                auto *sort = built->findChild<SearchRow *>()->findChild<QComboBox *>();
+                text = sort->currentText();
+                field = sort;
+            }
+        }
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(!text.isEmpty());
+        // The program is known on the bus by what it told there.
+        tabInto(field);
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible && accessible->textInterface());
+        const QString textInterface = u"org.a11y.atspi.Text"_s;
+        QString spoken;
+        QStringList runs;
+        for (int offset = 0; offset < int(text.size());) {
+            const QDBusMessage run = bus.ask(accessible, textInterface, u"GetAttributeRun"_s, {offset, false});
+            QCOMPARE(run.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(run.arguments().size(), 3);
+            const int start = run.arguments().at(1).toInt();
+            const int end = run.arguments().at(2).toInt();
+            runs << QString::number(start) + u'-' + QString::number(end);
+            const QDBusMessage part = bus.ask(accessible, textInterface, u"GetText"_s, {std::max(start, offset), end});
+            QCOMPARE(part.type(), QDBusMessage::ReplyMessage);
+            spoken += part.arguments().value(0).toString();
+            offset = std::max(end, offset + 1);
+        }
+        QVERIFY2(spoken == text, qPrintable(u"spoken \""_s + spoken + u"\" by the runs "_s + runs.join(u", "_s)));
+    }
+
+    // Things a reader names: both lists of a review and the tasks shared
+    // above it, the connection of this computer once, a choice group with its
+    // choice as the keyboard enters it.
     void namesSayWhatTheyAre()
     {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
         fixture.signedInStore();
         build(QSize(1440, 900));
         AccessibilityRecorder heard;
@@ -1203,6 +1301,8 @@ private Q_SLOTS:
         ReviewPane *review = nullptr;
         QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
         QTRY_VERIFY(review->list()->isVisible());
+        auto *shared = column().pane()->findChild<PeopleRowList *>();
+        QTRY_VERIFY(shared && shared->isVisible() && shared->model()->rowCount() == 1);
         walkByTab(built, heard, u"a review"_s);
         // A stack of pages is no place of its own to a reader: Qt reads it as a
         // "layered pane", said on each move of the keyboard into it.
