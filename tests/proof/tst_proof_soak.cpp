@@ -62,6 +62,16 @@ QList<W *> reachable()
     return found;
 }
 
+// Signing out or deleting the account would end the soak of the list, by a click or by a key
+// pressed on the button.
+bool leavesTheAccount(const QWidget *widget)
+{
+    static const QRegularExpression leaves(u"sign out|delete account|disconnect|quit"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return button && (leaves.match(button->text()).hasMatch() || leaves.match(button->toolTip()).hasMatch());
+}
+
 template<typename T>
 T *pick(QRandomGenerator &random, const QList<T *> &from)
 {
@@ -92,13 +102,8 @@ class TestProofSoak : public QObject
 
     void clickSomething()
     {
-        // Signing out or deleting the account would end the soak of the list.
-        static const QRegularExpression leaves(u"sign out|delete account|disconnect|quit"_s,
-                                               QRegularExpression::CaseInsensitiveOption);
         QList<QAbstractButton *> buttons = reachable<QAbstractButton>();
-        buttons.removeIf([](QAbstractButton *button) {
-            return leaves.match(button->text()).hasMatch() || leaves.match(button->toolTip()).hasMatch();
-        });
+        buttons.removeIf([](QAbstractButton *button) { return leavesTheAccount(button); });
         if (QAbstractButton *button = pick(m_random, buttons))
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
@@ -146,7 +151,8 @@ class TestProofSoak : public QObject
         };
         const Keys chosen = keys.at(qsizetype(m_random.bounded(quint32(keys.size()))));
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.data();
-        if (target)
+        const bool presses = chosen.key == Qt::Key_Return || chosen.key == Qt::Key_Space;
+        if (target && !(presses && leavesTheAccount(target)))
             QTest::keyClick(target, chosen.key, chosen.modifiers);
     }
 
