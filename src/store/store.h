@@ -134,6 +134,8 @@ public:
     QHash<Section, int> sectionCounts(const QDateTime &now) const;
     // The first item with this id; nothing for no id.
     std::optional<Item> item(const std::optional<QString> &id) const;
+    // The place in `document().items` of the first item with this id, from the kept index.
+    std::optional<qsizetype> placeOf(const QString &id) const;
 
     // The client every list request goes through.
     APIClient &client() { return *m_client; }

@@ -77,9 +77,14 @@ std::optional<Item> Store::item(const std::optional<QString> &id) const
 {
     if (!id)
         return std::nullopt;
-    if (const std::optional<qsizetype> place = m_listQueries.placeOf(m_document.items, *id))
+    if (const std::optional<qsizetype> place = placeOf(*id))
         return m_document.items[*place];
     return std::nullopt;
+}
+
+std::optional<qsizetype> Store::placeOf(const QString &id) const
+{
+    return m_listQueries.placeOf(m_document.items, id);
 }
 
 } // namespace orvella

@@ -61,12 +61,8 @@ void WindowReactions::checkSelection()
             m_listView.setSelection(std::nullopt);
             return;
         }
-        if (selection) {
-            for (const qsizetype at : figures.visible) {
-                if (figures.items.at(at).id() == *selection)
-                    return;
-            }
-        }
+        if (selection && isVisible(figures, *selection))
+            return;
         m_listView.setSelection(figures.items.at(figures.visible.first()).id());
         return;
     }
@@ -79,6 +75,22 @@ void WindowReactions::checkSelection()
     if (selection && ids.contains(*selection))
         return;
     m_listView.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
+}
+
+bool WindowReactions::isVisible(const ListFigures &figures, const QString &id)
+{
+    if (figures.items.isSharedWith(m_store.document().items)) {
+        // The store's index finds the item's place; the visible places are
+        // then compared as numbers, reading no item.
+        const std::optional<qsizetype> place = m_store.placeOf(id);
+        return place && figures.visible.contains(*place);
+    }
+    for (const qsizetype at : figures.visible) {
+        ++m_itemsSearched;
+        if (figures.items.at(at).id() == id)
+            return true;
+    }
+    return false;
 }
 
 bool WindowReactions::sameIds(const ListFigures &figures) const

@@ -43,6 +43,10 @@ public:
     // and its copy of every id, was a large share of each keystroke.
     void readFrom(ListSnapshot &snapshot);
 
+    // Items whose id was read one by one to find the selection among the
+    // visible ones: a tick at ten thousand items should read none.
+    qsizetype itemsSearched() const { return m_itemsSearched; }
+
 private:
     // Several view choices may change in one go: the visible list is looked
     // at once they have all been made.
@@ -50,6 +54,7 @@ private:
     void checkSelection();
     // Whether the snapshot's visible list holds the ids last looked at, in order.
     bool sameIds(const ListFigures &figures) const;
+    bool isVisible(const ListFigures &figures, const QString &id);
     void followScreen();
     void followProposal();
     void followLimitMessage();
@@ -66,6 +71,7 @@ private:
     ItemList m_seenItems;
     std::optional<QList<qsizetype>> m_seenPlaces;
     std::optional<std::optional<QDateTime>> m_proposalStamp;
+    qsizetype m_itemsSearched = 0;
 };
 
 } // namespace orvella

@@ -5,6 +5,7 @@
 #include "app/context/alertdialog.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowdialogs.h"
+#include "app/window/windowreactions.h"
 #include "kit/pills/linkchip.h"
 #include "mainwindowtesting.h"
 #include "servicereach.h"
@@ -193,6 +194,38 @@ private Q_SLOTS:
         finish(store.deleteItem(*store.item(first)));
         QTRY_COMPARE(store.listView().selection(), std::optional(visibleFirst(store)));
         QVERIFY(*store.listView().selection() != first);
+    }
+
+    // The selected item is found among the visible ones by its id, not by
+    // reading the visible items one after another: at ten thousand items that
+    // walk was a large part of a tick.
+    void aTickFindsTheSelectionWithoutReadingTheList()
+    {
+        for (int i = 0; i < 300; ++i)
+            fixture.service->list().seedItem({{u"title"_s, u"Task %1"_s.arg(i, 3, 10, QChar(u'0'))}});
+        Store &store = fixture.signedInStore();
+        finish(store.setHideDone(true));
+        QPointer<MainWindow> built;
+        showMainWindow(fixture, snapshot, built);
+        fixture.window = built;
+        auto *reactions = built->findChild<WindowReactions *>();
+        QVERIFY(reactions);
+        const QList<Item> visible = store.visibleItems();
+        QVERIFY(visible.size() > 300);
+        const Item first = visible.constFirst();
+        const Item last = visible.constLast();
+        store.listView().setSelection(last.id());
+        const qsizetype searchedBefore = reactions->itemsSearched();
+
+        // Another item leaves the list: the selection stays.
+        finish(store.toggle(first));
+        QVERIFY(store.item(first.id())->isDone());
+        // The selected one leaves: the first of what is left takes over.
+        finish(store.toggle(last));
+        QTRY_COMPARE(store.listView().selection(), std::optional(store.visibleItems().constFirst().id()));
+        QVERIFY(*store.listView().selection() != last.id());
+
+        QCOMPARE(reactions->itemsSearched() - searchedBefore, 0);
     }
 
     void choosingASidePaneOpensTheColumn()
