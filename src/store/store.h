@@ -431,9 +431,9 @@ private:
                                   EditLine::Ticket ticket);
     // An edit whose connection was lost goes back ahead of later edits of its item.
     void requeue(const PendingOp &op);
-    // After waiting its turn, an edit may need the service's id of its item,
-    // or may no longer be sent: what perform() returns then, or nothing to send.
-    std::optional<bool> settleBeforeSending(PendingOp &op, EditLine::Ticket ticket);
+    // After waiting its turn, an edit may no longer be sent: what perform()
+    // returns then, or nothing to send.
+    std::optional<bool> settleBeforeSending(const PendingOp &op, EditLine::Ticket ticket);
     // Undoes a refused edit: the baseline plus the queue, or a reload without a baseline.
     QCoro::Task<> rollBack();
     void adoptServerID(const QString &serverID, const QString &localID);

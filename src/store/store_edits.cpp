@@ -136,6 +136,10 @@ QCoro::Task<bool> Store::sendAlone(PendingOp op)
     // Signed out meanwhile: the line and the marks went with the account.
     if (!co_await line.waitTurn(ticket) || !self || !session.current())
         co_return false;
+    // The add ahead was answered meanwhile: the edit names the item as the
+    // service does, as it was saved since.
+    if (const QString now = line.itemOf(ticket); now != op.itemId())
+        op = remap({op}, op.itemId(), now).constFirst();
     m_sync.stopWaiting(op);
     if (!added) {
         if (const std::optional<bool> settled = settleBeforeSending(op, ticket))
@@ -235,15 +239,8 @@ QCoro::Task<bool> Store::confirmSent(PendingOp op, QString serverID, std::option
     co_return true;
 }
 
-std::optional<bool> Store::settleBeforeSending(PendingOp &op, EditLine::Ticket ticket)
+std::optional<bool> Store::settleBeforeSending(const PendingOp &op, EditLine::Ticket ticket)
 {
-    // The add ahead was answered: the edit names the item as the service does.
-    if (const QString now = m_sync.editLine().itemOf(ticket); now != op.itemId()) {
-        m_sync.unmark(op);
-        op = remap({op}, op.itemId(), now).constFirst();
-        // It is among those sent under that id already, since the add's answer.
-        m_sync.markInFlight(op);
-    }
     std::optional<bool> settled;
     if (LocalID::isLocal(op.itemId()) && !m_sync.addOwed(op.itemId())) {
         // The add ahead was refused or taken back: the service never made
@@ -289,7 +286,10 @@ void Store::adoptServerID(const QString &serverID, const QString &localID)
     m_sync.followAddedItem(localID, serverID);
     // Edits queued meanwhile take the id too, even of an item no longer
     // shown (a queued delete), so none is sent under the local id.
-    m_sync.remapQueue(localID, serverID);
+    // The answer and the edits it re-keyed are written together: a kill
+    // from here on finds the add made and every edit behind it owed.
+    if (!m_sync.remapQueue(localID, serverID))
+        persist();
 }
 
 bool Store::renameItem(const QString &localID, const QString &serverID)

@@ -108,8 +108,9 @@ public:
     // of those is the item another add made.
     const QSet<QString> &madeHere() const { return m_madeHere; }
     // The add of `localID` made the item `serverID`: the edits waiting
-    // behind it in its line name the item as the service does, and so does
-    // the list shown meanwhile, which holds them as sent.
+    // behind it in its line name the item as the service does, in memory and
+    // in the next write, and so does the list shown meanwhile, which holds
+    // them as sent.
     void followAddedItem(const QString &localID, const QString &serverID);
     // An edit that waits behind an earlier one of its item, saved as not sent.
     void keepWaiting(const PendingOp &op);
