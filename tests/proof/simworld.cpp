@@ -189,6 +189,9 @@ void SimWorld::step(const SimStep &step)
             return del && del->id == id && !engine.isInFlight(op) && !engine.sending().contains(op);
         });
         m_window->undoPressed();
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+            qInfo().noquote() << "  undo of" << tag << id << "queued unsent" << queuedUnsent << "shown after"
+                              << shownTagged(tag).has_value();
         if (tag.isEmpty())
             return;
         // An item whose add the user gave up for the online copy was never
@@ -707,12 +710,19 @@ bool SimWorld::showsAsService(const QString &tag) const
 {
     const std::optional<Item> shown = shownTagged(tag);
     const std::optional<QJsonObject> onService = serviceTagged(tag, true);
-    if (!shown || !onService)
-        return !shown && !onService;
     const QList<PendingOp> &queue = StoreTestAccess::queue(*m_fixture.store);
-    const bool queued =
-        std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) { return op.itemId() == shown->id(); });
-    return !queued && onService->value(u"title"_s).toString() == shown->title &&
+    const auto queuedFor = [&](const QString &id) {
+        return std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) { return op.itemId() == id; });
+    };
+    if (!shown && !onService) {
+        // Hidden by the user's own delete still queued, the item shows
+        // nothing of another device's delete: that one is still to be seen.
+        const std::optional<QJsonObject> deleted = serviceTagged(tag, false);
+        return !deleted || !queuedFor(deleted->value(u"id"_s).toString());
+    }
+    if (!shown || !onService)
+        return false;
+    return !queuedFor(shown->id()) && onService->value(u"title"_s).toString() == shown->title &&
         (onService->value(u"status"_s).toString() == u"done") == shown->isDone() &&
         onService->value(u"flagged"_s).toBool() == shown->flagged;
 }
