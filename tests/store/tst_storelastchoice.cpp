@@ -1,8 +1,9 @@
 // The user's last choice stands in every order the service may take the
-// edits in: an older edit never lands after a newer one of its item, a
-// pending conflict waits for the user's answer, two adds of one title both
-// show, a start never waits on the last run's requests, and an Undo of a
-// queued delete holds offline and across a kill.
+// edits in: an older edit never lands after a newer one of its item, edits
+// waiting behind an add outlive a kill once it is answered, a pending
+// conflict waits for the user's answer, two adds of one title both show, a
+// start never waits on the last run's requests, and an Undo of a queued
+// delete holds offline and across a kill.
 
 #include "synctesting.h"
 #include "testenvironment.h"
