@@ -329,6 +329,9 @@ private:
     // The sync engine's host
     void queueChanged() override;
     void showWithoutDroppedEdit() override { showRebuilt(); }
+    bool holdsEditsBack() const override { return m_isOffline || m_awaitingToken; }
+    bool conflictPending() const override { return m_pendingConflict.has_value(); }
+    void syncSoon() override;
     const std::optional<Document> &baseline() const override { return m_baseline; }
     const Document &shownList() const override { return m_document; }
     void showLimit(const QString &message) override { setLimitMessage(message); }
@@ -342,10 +345,6 @@ private:
         };
     }
     using LoadedCopy = SyncEngine::LoadedCopy;
-    bool maySendPastQueue(const PendingOp &op) const
-    {
-        return m_sync.maySendPastQueue(op, m_pendingConflict.has_value());
-    }
 
     // The sign-in a piece of work was started under. Signing in or out
     // begins another: what comes back for an earlier one belongs to an
@@ -420,25 +419,12 @@ private:
     // Item edits
     // Shows the edit at once, then queues it or sends it.
     QCoro::Task<bool> perform(PendingOp op);
-    // Queues an edit that may not go now: offline, before the token, or behind queued edits.
-    bool queueInstead(const PendingOp &op);
-    // Sends one edit on its own once its item's earlier edits have been answered.
-    QCoro::Task<bool> sendAlone(PendingOp op);
-    // What becomes of an edit that did not reach the service or that it
-    // refused: out of reach, it goes back into the queue; the plan's limit is
-    // shown; any other refusal is said and the edit rolled back.
-    QCoro::Task<bool> settleFailedEdit(PendingOp op, Failure failure, EditLine::Ticket ticket);
+    // Says why the service refused an edit, and shows the list without it.
+    QCoro::Task<> showRefusal(Failure failure);
     // The service took the edit: the list is loaded again to confirm it.
-    QCoro::Task<bool> confirmSent(PendingOp op, QString serverID, std::optional<qint64> version,
-                                  EditLine::Ticket ticket);
-    // An edit whose connection was lost goes back ahead of later edits of its item.
-    void requeue(const PendingOp &op);
-    // After waiting its turn, an edit may need the service's id of its item,
-    // or may no longer be sent: what perform() returns then, or nothing to send.
-    std::optional<bool> settleBeforeSending(PendingOp &op, EditLine::Ticket ticket);
+    QCoro::Task<> confirmApplied();
     // Undoes a refused edit: the baseline plus the queue, or a reload without a baseline.
     QCoro::Task<> rollBack();
-    void adoptServerID(const QString &serverID, const QString &localID);
     // The item shown under `localID` takes `serverID`; false when none is shown.
     bool renameItem(const QString &localID, const QString &serverID) override;
     // Changes the document in place; screens are told.

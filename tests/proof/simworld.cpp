@@ -5,8 +5,10 @@
 #include "store/undocenter.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QNetworkReply>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -26,8 +28,6 @@ constexpr std::chrono::milliseconds requestTimeout = 2s;
 constexpr qsizetype mostHeld = 3;
 // Steps a request stays held at most.
 constexpr qsizetype heldSteps = 4;
-// The suite's patience for anything that must come to pass.
-constexpr std::chrono::milliseconds patience = 60s;
 
 const QStringList holdable {u"addItem"_s, u"updateItem"_s, u"setItemStatus"_s, u"softDelete"_s, u"load"_s,
                             u"restore"_s};
@@ -41,6 +41,18 @@ QString tagOfItem(const Item &item)
 bool isLive(const QJsonObject &item)
 {
     return !item.contains(u"deleted_at"_s) || item.value(u"deleted_at"_s).isNull();
+}
+
+// Where the store's folder goes: in memory where the machine has a place
+// for it. A kill here throws the store away, not the machine, so a flush
+// to the disk buys nothing, and on a disk it is most of a seed's time.
+QString folderInMemory()
+{
+    const QString shared = u"/dev/shm"_s;
+    const QStorageInfo storage(shared);
+    if (storage.isValid() && storage.fileSystemType() == "tmpfs" && QFileInfo(shared).isWritable())
+        return shared;
+    return {};
 }
 
 } // namespace
@@ -66,7 +78,7 @@ SimWorld::~SimWorld()
             return std::count_if(replies.cbegin(), replies.cend(),
                                  [](const QNetworkReply *reply) { return !reply->isFinished(); });
         };
-        if (!QTest::qWaitFor([&] { return unfinished() == 0; }, int(patience.count())))
+        if (!waitUntil([&] { return unfinished() == 0; }))
             qWarning("requests of the simulation were still out at its end");
     }
     m_fixture.stop();
@@ -74,7 +86,7 @@ SimWorld::~SimWorld()
 
 bool SimWorld::start()
 {
-    if (!m_fixture.start())
+    if (!m_fixture.start(folderInMemory()))
         return false;
     for (int i = 1; i <= 4; ++i)
         service().list().seedItem({{u"title"_s, u"Item %1"_s.arg(i)}, {u"source"_s, u"s%1"_s.arg(i)}});
@@ -122,6 +134,7 @@ void SimWorld::run(const QList<SimStep> &schedule)
             settle();
             noteHeld();
         }
+        passLastRunsTimeout();
         for (const QString &tag : std::exchange(m_absorbAfterStep, {}))
             absorb(tag);
         if (!m_violations.isEmpty())
@@ -189,6 +202,9 @@ void SimWorld::step(const SimStep &step)
             return del && del->id == id && !engine.isInFlight(op) && !engine.sending().contains(op);
         });
         m_window->undoPressed();
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+            qInfo().noquote() << "  undo of" << tag << id << "queued unsent" << queuedUnsent << "shown after"
+                              << shownTagged(tag).has_value();
         if (tag.isEmpty())
             return;
         // An item whose add the user gave up for the online copy was never
@@ -405,6 +421,19 @@ void SimWorld::kill(bool atOnce)
     launch();
 }
 
+void SimWorld::passLastRunsTimeout()
+{
+    // The store waits on a timer for the time-out of what a killed run may
+    // still have on its way, since the service may serve it until then.
+    // Here nothing of it is held or on its way any more: the time passes
+    // on the fixture's clock, not the machine's.
+    if (!m_fixture.store || !StoreTestAccess::waitsForLastRun(store()) || !service().heldRequests().isEmpty())
+        return;
+    m_fixture.clock.advance(std::chrono::duration_cast<std::chrono::seconds>(requestTimeout).count());
+    StoreTestAccess::endWaitForLastRun(store());
+    settle();
+}
+
 void SimWorld::signOutAndIn()
 {
     if (!store().hasToken())
@@ -422,15 +451,17 @@ void SimWorld::signOutAndIn()
     m_token = service().tokens().issue(u"device"_s, std::nullopt, service().list().now());
     bool signedIn = false;
     spawn(&m_tasks, store().connectWithToken(m_token), [&signedIn](bool) { signedIn = true; });
-    if (!QTest::qWaitFor([&] { return signedIn || !service().heldRequests().isEmpty(); }, int(patience.count())))
-        violation(u"signing in never ended"_s);
-    while (!signedIn && !service().heldRequests().isEmpty()) {
-        let(0, StandInService::Release::Serve);
-        if (!QTest::qWaitFor([&] { return signedIn; }, 200))
-            continue;
+    // Whatever it meets held is served, one request at a time.
+    while (!signedIn) {
+        if (!waitUntil([&] { return signedIn || !service().heldRequests().isEmpty(); })) {
+            violation(u"signing in never ended"_s);
+            // The task points at `signedIn`: it is left to run out before anything else.
+            if (!waitUntil([&] { return signedIn; }, patience * 10))
+                qFatal("signing in never ended");
+        }
+        if (!signedIn)
+            let(0, StandInService::Release::Serve);
     }
-    if (!QTest::qWaitFor([&] { return signedIn; }, int(patience.count())))
-        violation(u"signing in never ended"_s);
     // The user starts again from the list as it is now.
     m_wishes.clear();
     m_contested.clear();
@@ -478,12 +509,9 @@ void SimWorld::bringToRest()
             let(0, StandInService::Release::Serve);
             settle();
         }
-        // Past any wait for what a killed run left on its way. The store
-        // waits for it on a timer, in real time: the client gives a request
-        // up after its time-out whatever the clock says.
+        // Past any wait for what a killed run left on its way.
         m_fixture.clock.advance(600);
-        if (!QTest::qWaitFor([this] { return !StoreTestAccess::waitsForLastRun(store()); }, int(patience.count())))
-            violation(u"the wait for a killed run's requests never ended"_s);
+        passLastRunsTimeout();
         settle();
         if (store().pendingConflict()) {
             answerConflict(m_random.below(2));
@@ -590,14 +618,31 @@ void SimWorld::settle()
     }
 }
 
+bool SimWorld::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds within)
+{
+    // Woken by the loop's own work, or at the end of the patience, never by
+    // polling: a wait costs the turns it takes, not a sleep between looks.
+    const QDeadlineTimer deadline(within);
+    QTimer end;
+    end.setSingleShot(true);
+    end.start(within);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
 void SimWorld::await(QCoro::Task<> task, const QString &what)
 {
     bool done = false;
     spawn(&m_tasks, std::move(task), [&done] { done = true; });
-    if (!QTest::qWaitFor([&] { return done; }, int(patience.count()))) {
+    if (!waitUntil([&] { return done; })) {
         violation(what + u" never ended"_s);
         // The task points at `done`: it is left to run out before anything else.
-        if (!QTest::qWaitFor([&] { return done; }, int(patience.count()) * 10))
+        if (!waitUntil([&] { return done; }, patience * 10))
             qFatal("a task of the simulation never ended");
     }
 }
@@ -707,12 +752,19 @@ bool SimWorld::showsAsService(const QString &tag) const
 {
     const std::optional<Item> shown = shownTagged(tag);
     const std::optional<QJsonObject> onService = serviceTagged(tag, true);
-    if (!shown || !onService)
-        return !shown && !onService;
     const QList<PendingOp> &queue = StoreTestAccess::queue(*m_fixture.store);
-    const bool queued =
-        std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) { return op.itemId() == shown->id(); });
-    return !queued && onService->value(u"title"_s).toString() == shown->title &&
+    const auto queuedFor = [&](const QString &id) {
+        return std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) { return op.itemId() == id; });
+    };
+    if (!shown && !onService) {
+        // Hidden by the user's own delete still queued, the item shows
+        // nothing of another device's delete: that one is still to be seen.
+        const std::optional<QJsonObject> deleted = serviceTagged(tag, false);
+        return !deleted || !queuedFor(deleted->value(u"id"_s).toString());
+    }
+    if (!shown || !onService)
+        return false;
+    return !queuedFor(shown->id()) && onService->value(u"title"_s).toString() == shown->title &&
         (onService->value(u"status"_s).toString() == u"done") == shown->isDone() &&
         onService->value(u"flagged"_s).toBool() == shown->flagged;
 }

@@ -4,6 +4,7 @@
 // what the user last saw: one process, the real store over the stand-in on
 // loopback, requests held and let go as the schedule says, the fixture's clock.
 
+#include "patience.h"
 #include "simschedule.h"
 #include "storefixture.h"
 
@@ -12,7 +13,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +60,8 @@ private:
     void let(qsizetype index, StandInService::Release how);
     void noteHeld();
     void kill(bool atOnce);
+    // Ends the store's wait for a killed run's requests once none is left.
+    void passLastRunsTimeout();
     void launch();
     void signOutAndIn();
     void answerConflict(int choice);
@@ -65,6 +70,8 @@ private:
 
     // Runs the event loop until every request is answered or held.
     void settle();
+    // Runs the event loop until `done` holds; false when `within` ran out first.
+    bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds within = patience);
     // Waits for a task of the store, with the suite's patience.
     void await(QCoro::Task<> task, const QString &what);
     void watchStore();

@@ -40,6 +40,9 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {1349, "seed 1349: an add settled by a copy the store did not take left its item shown under the local id"},
     {1515, "seed 1515: an edit given up with the online copy, of an item deleted then, was held against it once restored"},
     {2274, "seed 2274: a failed edit rebuilt the list without an edit of its item still waiting behind the add"},
+    {1922, "seed 1922: a note waiting behind an answered add was saved under the local id, and a kill withdrew it"},
+    {2141, "seed 2141: an item hidden by the user's queued delete was taken for one whose delete elsewhere was seen"},
+    {2593, "seed 2593: an item hidden by the user's queued delete was taken for one whose delete elsewhere was seen"},
 };
 
 } // namespace

@@ -1,8 +1,9 @@
 // The user's last choice stands in every order the service may take the
-// edits in: an older edit never lands after a newer one of its item, a
-// pending conflict waits for the user's answer, two adds of one title both
-// show, a start never waits on the last run's requests, and an Undo of a
-// queued delete holds offline and across a kill.
+// edits in: an older edit never lands after a newer one of its item, edits
+// waiting behind an add outlive a kill once it is answered, a pending
+// conflict waits for the user's answer, two adds of one title both show, a
+// start never waits on the last run's requests, and an Undo of a queued
+// delete holds offline and across a kill.
 
 #include "synctesting.h"
 #include "testenvironment.h"
@@ -327,6 +328,51 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return ticking->done; }));
         QVERIFY(shownItem(store, id)->isDone());
         QCOMPARE(service().list().item(id)->value(u"status"_s).toString(), u"done"_s);
+    }
+
+    // A flag and a tick of a new item wait behind its add; the add is
+    // answered and the flag goes out. The program is killed while the tick
+    // still waits its turn: the next start sends both to the item the add made.
+    void editsWaitingBehindAnAnsweredAddOutliveAKill_data()
+    {
+        QTest::addColumn<bool>("flagServed");
+        QTest::newRow("the flag's request served") << true;
+        QTest::newRow("the flag's request never served") << false;
+    }
+    void editsWaitingBehindAnAnsweredAddOutliveAKill()
+    {
+        QFETCH(bool, flagServed);
+        Store *store = &syncedStore(m_fixture);
+        const QString localID = LocalID::make();
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+        auto adding = running(store->add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto flagging = running(store->setFlagged(*shownItem(*store, localID), true));
+        auto ticking = running(store->toggle(*shownItem(*store, localID)));
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        service().release(0, StandInService::Release::Serve);
+        QVERIFY(QTest::qWaitFor([&] { return adding->done && service().heldRequests().size() == 1; }));
+        const QString id = service().list().items().constLast().value(u"id"_s).toString();
+
+        m_fixture.store.reset();
+        service().release(0, flagServed ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
+        QVERIFY(QTest::qWaitFor([&] { return flagging->done && ticking->done; }));
+        m_fixture.clock.advance(600);
+        store = &m_fixture.makeStore();
+        finish(store->sync());
+
+        QCOMPARE(store->queuedEdits(), 0);
+        const QJsonObject onService = *service().list().item(id);
+        QVERIFY(onService.value(u"flagged"_s).toBool());
+        QCOMPARE(onService.value(u"status"_s).toString(), u"done"_s);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        const std::optional<Item> shown = shownItem(*store, id);
+        QVERIFY(shown);
+        QVERIFY(shown->flagged);
+        QVERIFY(shown->isDone());
+        for (const RecordedRequest &request : service().requests())
+            QVERIFY2(!request.body.contains(localID.toUtf8()) || request.procedure() == u"addItem",
+                     request.body.constData());
     }
 
     // Undo of a delete still in the queue, pressed offline: the item is back

@@ -51,6 +51,12 @@ public:
     static bool syncRunning(Store &store) { return store.m_sync.runner().isRunning(); }
     // Whether the store waits for requests a killed run left to be served or given up.
     static bool waitsForLastRun(const Store &store) { return store.m_sync.m_lastRunWait.isActive(); }
+    // The wait's time has passed: what its timer does when it runs out.
+    static void endWaitForLastRun(Store &store)
+    {
+        store.m_sync.m_lastRunWait.stop();
+        Q_EMIT store.m_sync.lastRunServed();
+    }
     static qint64 syncedVersion(const Store &store) { return store.m_sync.syncedVersion(); }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
     static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }
@@ -85,15 +91,17 @@ struct StoreFixture
     OfflineDisk disk() const { return OfflineDisk(folder->path()); }
 
     // Starts the stand-in; the store itself is made by makeStore(), so a test
-    // can first lay down a snapshot file for it to find.
-    bool start()
+    // can first lay down a snapshot file for it to find. The store's folder
+    // is made in `under`, or in the system's temporary folder.
+    bool start(const QString &under = QString())
     {
         service = std::make_unique<StandInService>(&clock);
         session = std::make_unique<QNetworkAccessManager>();
         // The keyring outlives a test; a refusal one test asked for does not.
         secrets.setRefusesRemovals(false);
         keychain = std::make_unique<Keychain>(secrets);
-        folder = std::make_unique<QTemporaryDir>();
+        folder = under.isEmpty() ? std::make_unique<QTemporaryDir>()
+                                 : std::make_unique<QTemporaryDir>(under + QStringLiteral("/orvella-XXXXXX"));
         timings = {};
         deadline = HttpTransport::defaultDeadline;
         return folder->isValid() && service->listen();

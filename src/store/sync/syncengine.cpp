@@ -175,6 +175,9 @@ void SyncEngine::followAddedItem(const QString &localID, const QString &serverID
 {
     m_editLine.rename(localID, serverID);
     m_sending = remap(m_sending, localID, serverID);
+    // Saved under the local id, an edit still waiting its turn would find no
+    // add owed for it after a kill, and be withdrawn unsent.
+    m_waiting = remap(m_waiting, localID, serverID);
 }
 
 void SyncEngine::keepApplied(PendingOp op, const QString &serverID)

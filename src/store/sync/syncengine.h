@@ -46,6 +46,12 @@ public:
     virtual void showLimit(const QString &message) = 0;
     // A one-line text that clears itself.
     virtual void announce(const QString &text) = 0;
+    // Edits may not go now: the list is offline, or the keyring has not answered.
+    virtual bool holdsEditsBack() const = 0;
+    // A conflict waits for the user's answer.
+    virtual bool conflictPending() const = 0;
+    // Edits were queued behind others: a sync should bring them soon.
+    virtual void syncSoon() = 0;
 
 protected:
     ~SyncHost() = default;
@@ -67,6 +73,22 @@ public:
     using StillWanted = std::function<bool()>;
 
     SyncEngine(SyncHost &host, APIClient &client, const Clock &clock, QObject *parent = nullptr);
+
+    // What became of an edit handed over: the list shows it already.
+    struct Handed
+    {
+        enum class Outcome {
+            Dropped, // not sent: signed out meanwhile, or the add of its item never made it
+            Queued, // it waits in the queue; `failure` says when a lost connection put it there
+            Refused, // the service turned it down, for the reason `failure` gives
+            Applied, // the service has it; an add's item bears the service's id
+        };
+        Outcome outcome = Outcome::Dropped;
+        std::optional<Failure> failure;
+    };
+    // Takes an edit the list shows: queues it when it may not go now, or
+    // sends it on its own once the earlier edits of its item are answered.
+    QCoro::Task<Handed> hand(PendingOp op, StillWanted wanted);
 
     // At most one refresh, sync or conflict choice runs at a time.
     SingleFlight &runner() { return m_runner; }
@@ -108,8 +130,9 @@ public:
     // of those is the item another add made.
     const QSet<QString> &madeHere() const { return m_madeHere; }
     // The add of `localID` made the item `serverID`: the edits waiting
-    // behind it in its line name the item as the service does, and so does
-    // the list shown meanwhile, which holds them as sent.
+    // behind it in its line name the item as the service does, in memory and
+    // in the next write, and so does the list shown meanwhile, which holds
+    // them as sent.
     void followAddedItem(const QString &localID, const QString &serverID);
     // An edit that waits behind an earlier one of its item, saved as not sent.
     void keepWaiting(const PendingOp &op);
@@ -221,6 +244,14 @@ Q_SIGNALS:
 private:
     friend class StoreTestAccess;
 
+    // Queues an edit that may not go now: offline, before the token, or behind queued edits.
+    bool queueInstead(const PendingOp &op);
+    QCoro::Task<Handed> sendAlone(PendingOp op, StillWanted wanted);
+    // After waiting its turn, an edit may go to the queue instead, or go
+    // with its item's add: what became of it, or nothing to send it.
+    std::optional<Handed> settleBeforeSending(const PendingOp &op, EditLine::Ticket ticket);
+    // Out of reach, the edit goes back into the queue; refused, it is settled.
+    Handed settleFailure(const PendingOp &op, const Failure &failure, EditLine::Ticket ticket);
     // Every version the service reports, by an edit's answer or a loaded copy.
     void noteReportedVersion(qint64 version);
     // Keeps when the last run sent the latest edit it left unanswered.
