@@ -379,6 +379,29 @@ private Q_SLOTS:
         QCOMPARE(fixture.service->people().incoming.size(), 1);
     }
 
+    // A click on a shared task's card, as on a review line, takes the
+    // keyboard there: the Space after it answers nothing, and does not press
+    // the update's "Accept all" that had the keyboard before.
+    void aClickOnASharedCardTakesTheKeyboard()
+    {
+        fixture.service->people().seedIncoming(u"Sam"_s, sentItem(u"Book the room"_s), fixture.service->list().now());
+        ReviewPane *review = reviewOfAnUpdate(2);
+        QVERIFY(review);
+        PeopleRowList *cards = nullptr;
+        QTRY_VERIFY((cards = built->findChild<PeopleRowList *>()) && cards->isVisible() && cards->rows().size() == 1);
+        tabInto(review->primaryButton());
+        QTRY_COMPARE(QApplication::focusWidget(), review->primaryButton());
+        // On the card's title, away from its buttons.
+        const QRect card = cards->visualRect(cards->model()->index(0, 0));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, QPoint(card.center().x(), card.top() + 14));
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(requestsSettled(fixture));
+        QCOMPARE(storeCalls(u"resolveProposal"_s).size(), 0);
+        QCOMPARE(shareAnswers(), 0);
+        QCOMPARE(fixture.service->people().incoming.size(), 1);
+    }
+
     // Escape leaves a help page however it was opened: the review's and the
     // briefing's, each opened by a click.
     void escapeLeavesAHelpPageOpenedByClick_data()
