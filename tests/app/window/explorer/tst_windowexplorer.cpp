@@ -13,7 +13,8 @@
 // - text typed into the editor, the new-task form, a review's title or the
 //   Send to popover's note is still there unless the user let it go
 //   (Revert, Cancel, Escape, "Later", or the popover closed);
-// - the screen reader's cell for the row with the keyboard names that row.
+// - the screen reader's cell for the row with the keyboard names that row;
+// - a click on a row, card or line of a list takes the keyboard there.
 //
 // By default the seeds that found faults run; where ORVELLA_EXPLORE_SEEDS
 // (200) or ORVELLA_EXPLORE_FIRST_SEED (1) is set, that many seeds from that
@@ -111,6 +112,8 @@ class TestWindowExplorer : public QObject
     // A menu, question or popover a step opened, with what the user looked at then.
     QList<QPair<QPointer<QWidget>, Looking>> asked;
     int proposals = 0;
+    // A list whose row a step clicked, where the keyboard could stay away.
+    QPointer<QAbstractItemView> clickedRowOf;
 
     template<typename T>
     T *pick(const QList<T *> &from)
@@ -243,8 +246,14 @@ class TestWindowExplorer : public QObject
             QTest::mouseRelease(port, Qt::RightButton, {}, at);
             QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
             QApplication::sendEvent(port, &menu);
-        } else
+        } else {
+            // A row the keyboard can reach by Tab but not by a click keeps
+            // the keyboard wherever it was: the next key would act there.
+            if (index.isValid() && (view->focusPolicy() & Qt::TabFocus) &&
+                !(view->focusPolicy() & Qt::ClickFocus))
+                clickedRowOf = view;
             QTest::mouseClick(port, Qt::LeftButton, {}, at);
+        }
     }
 
     QWidget *keyTarget() const
@@ -549,6 +558,7 @@ class TestWindowExplorer : public QObject
                 before << top;
         const qsizetype requestsBefore = fixture.service->requests().size();
         const qsizetype stepsBefore = steps.size();
+        clickedRowOf.clear();
         switch (random.bounded(20)) {
         case 0:
         case 1:
@@ -603,6 +613,10 @@ class TestWindowExplorer : public QObject
         }
         forgetAnswered(steps.isEmpty() ? QString() : steps.last(), made);
         faults << droppedText();
+        if (QWidget *focus = QApplication::focusWidget(); clickedRowOf && clickedRowOf->isVisible() &&
+            focus && focus != clickedRowOf && !clickedRowOf->isAncestorOf(focus))
+            faults << u"a click on a row of "_s + named(clickedRowOf) + u" left the keyboard on "_s +
+                    named(focus);
         if (const QString reader = readerMismatch(); !reader.isEmpty())
             faults << reader;
         return faults.join(u"; "_s);
@@ -696,7 +710,9 @@ private Q_SLOTS:
         // list's type-ahead letters ticking the row they came to; 1688, a
         // double-click on the new-task form's Cancel whose second click
         // reverted the editor shown again; 1869, a word of a review's title
-        // typed over that the checks took for a dropped title.
+        // typed over that the checks took for a dropped title. Seeds 7 to 10
+        // and 1869 also found clicks on a briefing card, a person's row or a
+        // shared task's card that left the keyboard where it was.
         QList<int> chosen {6, 7, 8, 9, 10, 1688, 1869};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
