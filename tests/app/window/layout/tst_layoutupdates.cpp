@@ -3,8 +3,12 @@
 // way, and the pane's way back stays in reach.
 
 #include "app/account/peoplerowlist.h"
+#include "app/editing/reviewheader.h"
+#include "kit/text/wrappinglabel.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
+
+#include <QRegularExpression>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -69,6 +73,34 @@ private Q_SLOTS:
                             review->list()->visualRect(last).size());
         QVERIFY2(scroll->viewport()->rect().contains(lastRow),
                  qPrintable(u"last line %1..%2 in %3"_s.arg(lastRow.top()).arg(lastRow.bottom()).arg(scroll->viewport()->height())));
+    }
+
+    // The count of what an update holds wraps by whole phrases: a number
+    // never ends a line with the word it counts on the next.
+    void updateSummaryWrapsByWholePhrases_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const auto &[name, size] : windowSizes)
+            QTest::newRow(name) << size;
+    }
+
+    void updateSummaryWrapsByWholePhrases()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
+        QVERIFY(windowSettled(fixture, window));
+        const WrappingLabel *summary = review->header()->summaryLabel();
+        QCOMPARE(review->header()->summary(), u"6 additions, 1 completion, 1 change and 1 removal"_s);
+        static const QRegularExpression endsInACount(u"\\d\\s*$"_s);
+        const QStringList lines = summary->lines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(!summary->isCut());
+        for (const QString &line : lines)
+            QVERIFY2(!endsInACount.match(line).hasMatch(), qPrintable(lines.join(u" | "_s)));
     }
 
     // The review's lines follow the window as it narrows: each gets the
