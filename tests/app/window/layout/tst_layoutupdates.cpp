@@ -18,6 +18,14 @@ class TestLayoutUpdates : public QObject, protected LayoutTesting
 {
     Q_OBJECT
 
+    // The window at `size` over the realistic list and its update.
+    MainWindow &realisticAt(QSize size)
+    {
+        seedRealisticList();
+        fixture.signedInStore();
+        return build(size);
+    }
+
 private Q_SLOTS:
     void initTestCase() { prepareLayoutRun(); }
     void init() { QVERIFY(fixture.prepare(false)); }
@@ -26,19 +34,12 @@ private Q_SLOTS:
     // The Updates tab scrolls as one: the tasks people sent, then the
     // review's lines, in one area; the review's header and its buttons stay
     // in view however far it is scrolled, and the last line can be reached.
-    void updatesScrollAsOne_data()
-    {
-        QTest::addColumn<QSize>("size");
-        for (const auto &[name, size] : windowSizes)
-            QTest::newRow(name) << size;
-    }
+    void updatesScrollAsOne_data() { addWindowSizeRows(); }
 
     void updatesScrollAsOne()
     {
         QFETCH(QSize, size);
-        seedRealisticList();
-        fixture.signedInStore();
-        MainWindow &window = build(size);
+        MainWindow &window = realisticAt(size);
         ReviewPane *review = showUpdates(window);
         QVERIFY(review);
         QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
@@ -77,19 +78,12 @@ private Q_SLOTS:
 
     // The count of what an update holds wraps by whole phrases: a number
     // never ends a line with the word it counts on the next.
-    void updateSummaryWrapsByWholePhrases_data()
-    {
-        QTest::addColumn<QSize>("size");
-        for (const auto &[name, size] : windowSizes)
-            QTest::newRow(name) << size;
-    }
+    void updateSummaryWrapsByWholePhrases_data() { addWindowSizeRows(); }
 
     void updateSummaryWrapsByWholePhrases()
     {
         QFETCH(QSize, size);
-        seedRealisticList();
-        fixture.signedInStore();
-        MainWindow &window = build(size);
+        MainWindow &window = realisticAt(size);
         ReviewPane *review = showUpdates(window);
         QVERIFY(review);
         QVERIFY(windowSettled(fixture, window));
