@@ -34,6 +34,7 @@
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mainwindowstate.h"
+#include "kit/text/limitedtext.h"
 #include "mainwindowtesting.h"
 #include "shownmainwindow.h"
 #include "userdoubleclick.h"
@@ -155,7 +156,10 @@ class TestWindowExplorer : public QObject
         while (quiet < 4 && waited.elapsed() < patienceMs) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const bool busy = !fixture.session->findChildren<QNetworkReply *>().isEmpty();
+            // Smart Add reads the clipboard before its form opens: the X
+            // server's answer comes late on a loaded machine.
+            const bool busy = !fixture.session->findChildren<QNetworkReply *>().isEmpty() ||
+                (built && built->state().smartBusy());
             quiet = busy ? 0 : quiet + 1;
         }
     }
@@ -315,7 +319,9 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
-        const std::optional<Typed> kept = keeperOf(target, text);
+        // Letters past a field's character limit are refused as they are
+        // typed: they were never kept, so they cannot be dropped.
+        const std::optional<Typed> kept = fitsIn(target, text) ? keeperOf(target, text) : std::nullopt;
         // Typing over selected text (as a field selects all when Tab comes into it) replaces it.
         if (hasSelection(target))
             letGoOf(target);
@@ -324,6 +330,18 @@ class TestWindowExplorer : public QObject
         QTest::keyClicks(target, text);
         if (kept)
             typed << *kept;
+    }
+
+    // Whether `text` typed into `field` stays within its character limit, if it has one.
+    static bool fitsIn(QWidget *field, const QString &text)
+    {
+        int limit = 0;
+        if (const auto *capped = field->findChild<LimitedText *>(QString(), Qt::FindDirectChildrenOnly))
+            limit = capped->limit();
+        else if (const auto *title = qobject_cast<const PlainTextField *>(field))
+            limit = title->characterLimit();
+        return limit <= 0 ||
+            LimitedText::characterCount(fieldText(field)) + LimitedText::characterCount(text) <= limit;
     }
 
     // The field `target` is when it keeps what is typed, as the checks find it again.
@@ -712,8 +730,10 @@ private Q_SLOTS:
         // reverted the editor shown again; 1869, a word of a review's title
         // typed over that the checks took for a dropped title. Seeds 7 to 10
         // and 1869 also found clicks on a briefing card, a person's row or a
-        // shared task's card that left the keyboard where it was.
-        QList<int> chosen {6, 7, 8, 9, 10, 1688, 1869};
+        // shared task's card that left the keyboard where it was; 1660,
+        // letters typed past the new-task form's limit for "Who" that the
+        // checks took for dropped text.
+        QList<int> chosen {6, 7, 8, 9, 10, 1660, 1688, 1869};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
         if (one > 0) {
