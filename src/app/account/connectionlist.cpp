@@ -34,8 +34,10 @@ ConnectionList::ConnectionList(const QString &revokeLabel, bool dividerAfterLast
     connect(m_delegate, &ConnectionRowDelegate::revokeRequested, this, &ConnectionList::request);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         setFixedHeight(sizeHint().height());
-        // An empty list has no height: a Tab stop on it would show the keyboard nowhere.
-        setFocusPolicy(m_model->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
+        // An empty list has no height: a Tab stop on it would show the keyboard
+        // nowhere. A click on a row takes the keyboard there, so the next key
+        // acts on that row rather than pressing whatever had the keyboard.
+        setFocusPolicy(m_model->rowCount() > 0 ? Qt::StrongFocus : Qt::NoFocus);
         if (m_model->rowCount() > 0)
             setCurrentIndex(m_model->index(0));
     });

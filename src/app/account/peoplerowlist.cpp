@@ -261,7 +261,9 @@ PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::TabFocus);
+    // A click on a row or card takes the keyboard there, so the next key
+    // acts on what was clicked rather than on whatever had the keyboard.
+    setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);

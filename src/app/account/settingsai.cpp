@@ -97,6 +97,7 @@ QCoro::Task<> AiSettingsTab::load()
 {
     const QPointer<AiSettingsTab> self(this);
     const ClientFactory *clients = &m_clients;
+    const quint64 account = m_account;
     m_loading = true;
     std::optional<AISettings> answer;
     // Signed out, nothing is asked of the service, so nothing failed to reach it.
@@ -115,7 +116,7 @@ QCoro::Task<> AiSettingsTab::load()
         qCWarning(lcApp).noquote() << "loading AI settings failed:" << loggedReason();
         // Whatever went wrong, the controls stay disabled and the next showing asks again.
     }
-    if (!self)
+    if (!self || account != m_account)
         co_return;
     m_loading = false;
     if (answer) {
@@ -155,6 +156,22 @@ void AiSettingsTab::showState()
     m_hourPicker->setEnabled(m_loaded);
     m_zoneButton->setEnabled(m_loaded);
     m_briefing->setEnabled(m_loaded && m_hour.has_value());
+}
+
+void AiSettingsTab::forgetSchedule()
+{
+    ++m_account;
+    m_loaded = false;
+    m_loading = false;
+    m_on = false;
+    m_hour.reset();
+    m_timezone.reset();
+    if (m_sheet)
+        m_sheet->close();
+    setFailed(false);
+    showState();
+    if (isVisible())
+        spawn(this, load());
 }
 
 void AiSettingsTab::setFailed(bool failed)

@@ -53,6 +53,9 @@ public:
     TimeZoneSheet *zoneSheet() const { return m_sheet; }
 
     void openZoneSheet();
+    // The account signed in has changed (signed out, or in again): what the
+    // last one's service held is forgotten, and asked for again when shown.
+    void forgetSchedule();
 
 Q_SIGNALS:
     // A load has had its answer, whether or not it was a success.
@@ -78,6 +81,9 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_failed = false;
+    // Counts the accounts the tab has seen, so an answer asked for by one is
+    // not shown for the next.
+    quint64 m_account = 0;
 
     ScheduleHourPicker *m_hourPicker;
     QPushButton *m_zoneButton;

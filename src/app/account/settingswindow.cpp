@@ -10,6 +10,7 @@
 #include "app/context/windowcontext.h"
 #include "kit/chrome/screenplacement.h"
 #include "kit/theme/theme.h"
+#include "store/store.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -56,6 +57,7 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     m_general = new GeneralSettingsTab(ctx.preferences, trayAvailable, this);
     m_ai = new AiSettingsTab(ctx.clients, saver, this);
     m_account = new AccountSettingsTab(ctx.store, this);
+    connect(&ctx.store, &Store::hasTokenChanged, m_ai, &AiSettingsTab::forgetSchedule);
     connect(m_account, &AccountSettingsTab::disconnectKept, this,
             [this] { tabButton(Account)->setFocus(Qt::OtherFocusReason); });
     m_pages = {m_general, m_ai, m_account};

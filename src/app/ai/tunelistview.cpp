@@ -27,7 +27,9 @@ TuneListView::TuneListView(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setResizeMode(QListView::Adjust);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    // A click on a row takes the keyboard there, so the next key acts on that
+    // row rather than on whatever had the keyboard (a task's row).
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
@@ -126,7 +128,7 @@ void TuneListView::fitToRows()
     m_fittedWidth = viewport()->width();
     setFixedHeight(rowsHeight());
     // An empty list has no height: a Tab stop on it would show the keyboard nowhere.
-    setFocusPolicy(model() && model()->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    setFocusPolicy(model() && model()->rowCount() > 0 ? Qt::StrongFocus : Qt::NoFocus);
     // The rows may have grown or shrunk in place: lay them out again.
     scheduleDelayedItemsLayout();
 }

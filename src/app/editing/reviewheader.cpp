@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +111,10 @@ ReviewHeader::ReviewHeader(QWidget *parent)
 void ReviewHeader::setSummary(const QString &summary)
 {
     showOutsideText(*m_summary, summary);
+    // Each count stays on its line with the word it counts ("1 change"):
+    // the summary wraps between its phrases, never inside one.
+    static const QRegularExpression countThenWord(u"(\\d) "_s);
+    m_summary->setText(m_summary->text().replace(countThenWord, u"\\1\u00a0"_s));
     followCompact();
 }
 
@@ -148,7 +153,7 @@ void ReviewHeader::followCompact()
 
 QString ReviewHeader::summary() const
 {
-    return m_summary->text();
+    return QString(m_summary->text()).replace(QChar(0x00a0), u' ');
 }
 
 QString ReviewHeader::title() const

@@ -24,6 +24,7 @@ public:
     void setAgentSummary(const std::optional<QString> &summary);
 
     QString summary() const;
+    WrappingLabel *summaryLabel() const { return m_summary; }
     QString title() const;
 
     // Where the pane is short the title keeps one line and the agent's own

@@ -100,7 +100,9 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     m_list->setAutoFillBackground(false);
     m_list->setContentsMargins(0, 8, 0, 8);
     connect(m_list, &QWidget::customContextMenuRequested, this, &RulesView::showContextMenu);
-    m_list->setFocusPolicy(Qt::TabFocus);
+    // A click on a rule takes the keyboard there, so the next Space pauses
+    // that rule rather than pressing whatever had the keyboard (a task's row).
+    m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
 

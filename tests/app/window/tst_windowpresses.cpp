@@ -9,11 +9,15 @@
 #include "app/account/sharedinboxpane.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
+#include "app/ai/focussection.h"
+#include "app/ai/tunelistview.h"
+#include "app/ai/tunepanel.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewheader.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/controls/symbolbutton.h"
@@ -45,6 +49,9 @@ QJsonObject sentItem(const QString &title)
     return {{u"title"_s, title},         {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
             {u"priority"_s, u"medium"_s}, {u"links"_s, QJsonArray {}}};
 }
+
+// The painted lists whose rows a click gives the keyboard.
+enum class PaintedRow { SharedCard, Rule, FocusTerm };
 
 } // namespace
 
@@ -377,6 +384,67 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QCOMPARE(shareAnswers(), 0);
         QCOMPARE(fixture.service->people().incoming.size(), 1);
+    }
+
+    // A click on a painted row takes the keyboard there, as a click on a
+    // review line does: the Space after it acts on nothing else, neither
+    // on the update's "Accept all" nor on the task list's row that had the
+    // keyboard before (on a shared task's card and a focus term Space does
+    // nothing; on a rule it pauses the rule).
+    void aClickOnAPaintedRowTakesTheKeyboard_data()
+    {
+        QTest::addColumn<PaintedRow>("clicked");
+        QTest::newRow("a shared task's card, after Accept all") << PaintedRow::SharedCard;
+        QTest::newRow("a rule, after the task list") << PaintedRow::Rule;
+        QTest::newRow("a focus term, after the task list") << PaintedRow::FocusTerm;
+    }
+    void aClickOnAPaintedRowTakesTheKeyboard()
+    {
+        QFETCH(PaintedRow, clicked);
+        QAbstractItemView *rows = nullptr;
+        QWidget *before = nullptr;
+        if (clicked == PaintedRow::SharedCard) {
+            fixture.service->people().seedIncoming(u"Sam"_s, sentItem(u"Book the room"_s),
+                                                   fixture.service->list().now());
+            ReviewPane *review = reviewOfAnUpdate(2);
+            QVERIFY(review);
+            PeopleRowList *cards = nullptr;
+            QTRY_VERIFY((cards = built->findChild<PeopleRowList *>()) && cards->isVisible() &&
+                        cards->rows().size() == 1);
+            rows = cards;
+            before = review->primaryButton();
+        } else {
+            fixture.service->list().seedRule({{u"reason"_s, u"Board things are urgent"_s}});
+            fixture.service->list().setFocus({u"Board"_s});
+            Store &store = fixture.signedInStore();
+            build();
+            store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            if (clicked == PaintedRow::Rule) {
+                fixture.router->setScreen(PaneScreen::Rules);
+                RulesView *rules = nullptr;
+                QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->isVisible());
+                rows = rules->list();
+            } else {
+                built->state().setAiTab(AIPaneTab::Tune);
+                fixture.router->setScreen(PaneScreen::AI);
+                TunePanel *tune = nullptr;
+                QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+                rows = tune->focus().termList();
+            }
+            QTRY_VERIFY(rows->isVisible() && rows->model()->rowCount() == 1);
+            before = list();
+        }
+        tabInto(before);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        // On the row's first line of text, away from its buttons.
+        const QRect first = rows->visualRect(rows->model()->index(0, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(first.left() + 40, first.center().y()));
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, Qt::Key_Space);
+        QVERIFY(requestsSettled(fixture));
+        QCOMPARE(storeCalls(u"resolveProposal"_s).size(), 0);
+        QCOMPARE(storeCalls(u"setItemStatus"_s).size(), 0);
+        QCOMPARE(shareAnswers(), 0);
     }
 
     // Escape leaves a help page however it was opened: the review's and the

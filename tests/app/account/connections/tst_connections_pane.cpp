@@ -328,6 +328,34 @@ private Q_SLOTS:
         Q_UNUSED(phone);
     }
 
+    // A click on a device's row takes the keyboard there: the Space after it
+    // creates no connection, though "Generate" had the keyboard before.
+    void aClickOnARowTakesTheKeyboard()
+    {
+        issueDevice(u"Phone"_s);
+        make();
+        QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
+        pane->show();
+        pane->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pane.get()));
+        ConnectionList *devices = pane->deviceList();
+        QTRY_VERIFY(devices->isVisible() && devices->model()->rowCount() == 2);
+        MintRow *row = pane->mintRow();
+        row->nameField()->setText(u"Agent"_s);
+        row->generateButton()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), row->generateButton());
+        fixture.service->clearRequests();
+
+        // On the row's name, away from its button.
+        const QRect first = devices->visualRect(devices->model()->index(0, 0));
+        QTest::mouseClick(devices->viewport(), Qt::LeftButton, {}, QPoint(first.left() + 40, first.center().y()));
+        QTRY_COMPARE(QApplication::focusWidget(), devices);
+        QTest::keyClick(devices, Qt::Key_Space);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(postsToTokens().isEmpty());
+        QVERIFY(!pane->mintedSheet());
+    }
+
     // The question is asked in the program's own alert, in either scheme: as
     // wide as its title needs so the title stays whole on one line (in the
     // alert, not in the window manager's title bar, which cuts it), plain

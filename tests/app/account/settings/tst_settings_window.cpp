@@ -10,6 +10,8 @@
 #include "app/account/settingswindowhost.h"
 #include "app/account/settingszonesheet.h"
 #include "app/context/preferences.h"
+#include "kit/help/helplabel.h"
+#include "kit/pickers/schedulehourpicker.h"
 #include "kit/pickers/timezonepickerview.h"
 #include "kit/theme/theme.h"
 #include "renders.h"
@@ -251,6 +253,46 @@ private Q_SLOTS:
         QCOMPARE(window->width(), SettingsWindow::windowWidth);
         QVERIFY(window->ai()->geometry().bottom() < window->height());
         QTRY_VERIFY(window->ai()->isLoaded());
+    }
+
+    // Signing out with the window open takes the account's schedule off the
+    // AI tab: it shows no hour, zone or briefing and lets nothing be changed
+    // (a change could not be saved, and its failure would read as the
+    // server's); signing in again shows what the service holds then.
+    void theAiTabForgetsTheScheduleOfAnAccountSignedOut()
+    {
+        fixture.service->briefings().settings = QJsonObject {
+            {u"schedule_hour"_s, 8}, {u"briefing_enabled"_s, true}, {u"timezone"_s, u"America/Anguilla"_s}};
+        host->open();
+        SettingsWindow *window = host->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->showTab(SettingsWindow::AI);
+        AiSettingsTab *tab = window->ai();
+        QTRY_VERIFY(tab->isLoaded());
+        QCOMPARE(tab->hourPicker()->hour(), std::optional(8));
+
+        finish(fixture.store->disconnectAccount());
+        QVERIFY(requestsSettled(fixture));
+        auto *hours = tab->hourPicker()->findChild<QComboBox *>();
+        QVERIFY(!tab->isLoaded());
+        QCOMPARE(hours->currentText(), QString());
+        QCOMPARE(tab->zoneButton()->text(), QString());
+        QCOMPARE(tab->briefingToggle()->checkState(), Qt::PartiallyChecked);
+        QVERIFY(tab->briefingCaptionLabel()->isHidden());
+        for (QWidget *control : QList<QWidget *> {hours, tab->zoneButton(), tab->briefingToggle()})
+            QVERIFY2(!control->isEnabled(), control->metaObject()->className());
+        QVERIFY(!tab->showsFailure());
+
+        fixture.service->briefings().settings = QJsonObject {
+            {u"schedule_hour"_s, 6}, {u"briefing_enabled"_s, false}, {u"timezone"_s, u"Europe/Oslo"_s}};
+        const QString token =
+            fixture.service->tokens().issue(u"device"_s, std::nullopt, fixture.service->list().now());
+        QVERIFY(finish(fixture.store->connectWithToken(token)).value.value_or(false));
+        QTRY_VERIFY(tab->isLoaded());
+        QCOMPARE(tab->hourPicker()->hour(), std::optional(6));
+        QCOMPARE(tab->zoneButton()->text(), u"Europe/Oslo"_s);
+        QVERIFY(tab->hourPicker()->isEnabled());
+        QVERIFY(requestsSettled(fixture));
     }
 
     void reminderRescheduledOnEachChangeOnly()

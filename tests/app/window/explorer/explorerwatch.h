@@ -10,6 +10,7 @@
 #include "app/account/sendtaskpopover.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"

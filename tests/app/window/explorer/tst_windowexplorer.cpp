@@ -13,7 +13,8 @@
 // - text typed into the editor, the new-task form, a review's title or the
 //   Send to popover's note is still there unless the user let it go
 //   (Revert, Cancel, Escape, "Later", or the popover closed);
-// - the screen reader's cell for the row with the keyboard names that row.
+// - the screen reader's cell for the row with the keyboard names that row;
+// - a click on a row, card or line of a list takes the keyboard there.
 //
 // By default the seeds that found faults run; where ORVELLA_EXPLORE_SEEDS
 // (200) or ORVELLA_EXPLORE_FIRST_SEED (1) is set, that many seeds from that
@@ -33,6 +34,7 @@
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mainwindowstate.h"
+#include "kit/text/limitedtext.h"
 #include "mainwindowtesting.h"
 #include "shownmainwindow.h"
 #include "userdoubleclick.h"
@@ -111,6 +113,8 @@ class TestWindowExplorer : public QObject
     // A menu, question or popover a step opened, with what the user looked at then.
     QList<QPair<QPointer<QWidget>, Looking>> asked;
     int proposals = 0;
+    // A list whose row a step clicked, where the keyboard could stay away.
+    QPointer<QAbstractItemView> clickedRowOf;
 
     template<typename T>
     T *pick(const QList<T *> &from)
@@ -152,7 +156,10 @@ class TestWindowExplorer : public QObject
         while (quiet < 4 && waited.elapsed() < patienceMs) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const bool busy = !fixture.session->findChildren<QNetworkReply *>().isEmpty();
+            // Smart Add reads the clipboard before its form opens: the X
+            // server's answer comes late on a loaded machine.
+            const bool busy = !fixture.session->findChildren<QNetworkReply *>().isEmpty() ||
+                (built && built->state().smartBusy());
             quiet = busy ? 0 : quiet + 1;
         }
     }
@@ -243,8 +250,14 @@ class TestWindowExplorer : public QObject
             QTest::mouseRelease(port, Qt::RightButton, {}, at);
             QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
             QApplication::sendEvent(port, &menu);
-        } else
+        } else {
+            // A row the keyboard can reach by Tab but not by a click keeps
+            // the keyboard wherever it was: the next key would act there.
+            if (index.isValid() && (view->focusPolicy() & Qt::TabFocus) &&
+                !(view->focusPolicy() & Qt::ClickFocus))
+                clickedRowOf = view;
             QTest::mouseClick(port, Qt::LeftButton, {}, at);
+        }
     }
 
     QWidget *keyTarget() const
@@ -306,7 +319,9 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
-        const std::optional<Typed> kept = keeperOf(target, text);
+        // Letters past a field's character limit are refused as they are
+        // typed: they were never kept, so they cannot be dropped.
+        const std::optional<Typed> kept = fitsIn(target, text) ? keeperOf(target, text) : std::nullopt;
         // Typing over selected text (as a field selects all when Tab comes into it) replaces it.
         if (hasSelection(target))
             letGoOf(target);
@@ -315,6 +330,18 @@ class TestWindowExplorer : public QObject
         QTest::keyClicks(target, text);
         if (kept)
             typed << *kept;
+    }
+
+    // Whether `text` typed into `field` stays within its character limit, if it has one.
+    static bool fitsIn(QWidget *field, const QString &text)
+    {
+        int limit = 0;
+        if (const auto *capped = field->findChild<LimitedText *>(QString(), Qt::FindDirectChildrenOnly))
+            limit = capped->limit();
+        else if (const auto *title = qobject_cast<const PlainTextField *>(field))
+            limit = title->characterLimit();
+        return limit <= 0 ||
+            LimitedText::characterCount(fieldText(field)) + LimitedText::characterCount(text) <= limit;
     }
 
     // The field `target` is when it keeps what is typed, as the checks find it again.
@@ -549,6 +576,7 @@ class TestWindowExplorer : public QObject
                 before << top;
         const qsizetype requestsBefore = fixture.service->requests().size();
         const qsizetype stepsBefore = steps.size();
+        clickedRowOf.clear();
         switch (random.bounded(20)) {
         case 0:
         case 1:
@@ -603,6 +631,10 @@ class TestWindowExplorer : public QObject
         }
         forgetAnswered(steps.isEmpty() ? QString() : steps.last(), made);
         faults << droppedText();
+        if (QWidget *focus = QApplication::focusWidget(); clickedRowOf && clickedRowOf->isVisible() &&
+            focus && focus != clickedRowOf && !clickedRowOf->isAncestorOf(focus))
+            faults << u"a click on a row of "_s + named(clickedRowOf) + u" left the keyboard on "_s +
+                    named(focus);
         if (const QString reader = readerMismatch(); !reader.isEmpty())
             faults << reader;
         return faults.join(u"; "_s);
@@ -696,8 +728,12 @@ private Q_SLOTS:
         // list's type-ahead letters ticking the row they came to; 1688, a
         // double-click on the new-task form's Cancel whose second click
         // reverted the editor shown again; 1869, a word of a review's title
-        // typed over that the checks took for a dropped title.
-        QList<int> chosen {6, 7, 8, 9, 10, 1688, 1869};
+        // typed over that the checks took for a dropped title. Seeds 7 to 10
+        // and 1869 also found clicks on a briefing card, a person's row or a
+        // shared task's card that left the keyboard where it was; 1660,
+        // letters typed past the new-task form's limit for "Who" that the
+        // checks took for dropped text.
+        QList<int> chosen {6, 7, 8, 9, 10, 1660, 1688, 1869};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
         if (one > 0) {

@@ -111,6 +111,14 @@ inline const std::pair<const char *, QSize> windowSizes[] = {{"minimum", MainWin
 inline const std::pair<const char *, ColorScheme> schemes[] = {{"light", ColorScheme::Light},
                                                         {"dark", ColorScheme::Dark}};
 
+// A "size" column with a row for each of the window sizes tried.
+inline void addWindowSizeRows()
+{
+    QTest::addColumn<QSize>("size");
+    for (const auto &[name, size] : windowSizes)
+        QTest::newRow(name) << size;
+}
+
 inline const QString longTitle =
     u"Send the quarterly numbers to the regional finance team before the board meeting on Thursday"_s;
 

@@ -81,12 +81,7 @@ private Q_SLOTS:
 
     // The editor's own actions ("Mark as done", "Send to…", "Delete") stay in
     // view without scrolling, before and after a change brings the Save bar.
-    void editorActionsStayInView_data()
-    {
-        QTest::addColumn<QSize>("size");
-        for (const auto &[name, size] : windowSizes)
-            QTest::newRow(name) << size;
-    }
+    void editorActionsStayInView_data() { addWindowSizeRows(); }
 
     void editorActionsStayInView()
     {

@@ -3,8 +3,12 @@
 // way, and the pane's way back stays in reach.
 
 #include "app/account/peoplerowlist.h"
+#include "app/editing/reviewheader.h"
+#include "kit/text/wrappinglabel.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
+
+#include <QRegularExpression>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -14,6 +18,14 @@ class TestLayoutUpdates : public QObject, protected LayoutTesting
 {
     Q_OBJECT
 
+    // The window at `size` over the realistic list and its update.
+    MainWindow &realisticAt(QSize size)
+    {
+        seedRealisticList();
+        fixture.signedInStore();
+        return build(size);
+    }
+
 private Q_SLOTS:
     void initTestCase() { prepareLayoutRun(); }
     void init() { QVERIFY(fixture.prepare(false)); }
@@ -22,19 +34,12 @@ private Q_SLOTS:
     // The Updates tab scrolls as one: the tasks people sent, then the
     // review's lines, in one area; the review's header and its buttons stay
     // in view however far it is scrolled, and the last line can be reached.
-    void updatesScrollAsOne_data()
-    {
-        QTest::addColumn<QSize>("size");
-        for (const auto &[name, size] : windowSizes)
-            QTest::newRow(name) << size;
-    }
+    void updatesScrollAsOne_data() { addWindowSizeRows(); }
 
     void updatesScrollAsOne()
     {
         QFETCH(QSize, size);
-        seedRealisticList();
-        fixture.signedInStore();
-        MainWindow &window = build(size);
+        MainWindow &window = realisticAt(size);
         ReviewPane *review = showUpdates(window);
         QVERIFY(review);
         QWidget *inbox = window.findChild<QWidget *>(u"inbox"_s);
@@ -69,6 +74,27 @@ private Q_SLOTS:
                             review->list()->visualRect(last).size());
         QVERIFY2(scroll->viewport()->rect().contains(lastRow),
                  qPrintable(u"last line %1..%2 in %3"_s.arg(lastRow.top()).arg(lastRow.bottom()).arg(scroll->viewport()->height())));
+    }
+
+    // The count of what an update holds wraps by whole phrases: a number
+    // never ends a line with the word it counts on the next.
+    void updateSummaryWrapsByWholePhrases_data() { addWindowSizeRows(); }
+
+    void updateSummaryWrapsByWholePhrases()
+    {
+        QFETCH(QSize, size);
+        MainWindow &window = realisticAt(size);
+        ReviewPane *review = showUpdates(window);
+        QVERIFY(review);
+        QVERIFY(windowSettled(fixture, window));
+        const WrappingLabel *summary = review->header()->summaryLabel();
+        QCOMPARE(review->header()->summary(), u"6 additions, 1 completion, 1 change and 1 removal"_s);
+        static const QRegularExpression endsInACount(u"\\d\\s*$"_s);
+        const QStringList lines = summary->lines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(!summary->isCut());
+        for (const QString &line : lines)
+            QVERIFY2(!endsInACount.match(line).hasMatch(), qPrintable(lines.join(u" | "_s)));
     }
 
     // The review's lines follow the window as it narrows: each gets the
