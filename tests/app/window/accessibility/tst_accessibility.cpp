@@ -1023,6 +1023,9 @@ private Q_SLOTS:
         QTest::newRow("back online by a refresh that loads a changed list")
             << u"back online to changes"_s << u"Back online"_s;
         QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
+        // The line's reading, as the list gives it once the key has done its work.
+        QTest::newRow("a review line struck by Space") << u"strike"_s << QString();
+        QTest::newRow("a review line restored by Space") << u"unstrike"_s << QString();
         QTest::newRow("a briefing landed") << u"briefing"_s << QString();
     }
     void aReaderHearsEachChange()
@@ -1097,6 +1100,29 @@ private Q_SLOTS:
             QTest::keyClick(accept, Qt::Key_Space);
             QTRY_VERIFY(!store.proposal());
             QTRY_COMPARE(QApplication::focusWidget(), rows);
+        } else if (change.endsWith(u"strike"_s)) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            ReviewPane *review = nullptr;
+            QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+            QListView *lines = review->list();
+            QTRY_VERIFY(lines->isVisible() && lines->model()->rowCount() >= 2);
+            // The key goes where the keyboard is: the list takes it first.
+            tabInto(lines);
+            QTRY_COMPARE(QApplication::focusWidget(), lines);
+            const QModelIndex first = lines->model()->index(0, 0);
+            lines->setCurrentIndex(first);
+            QCOMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+            if (change == u"unstrike"_s) {
+                QTest::keyClick(lines, Qt::Key_Space);
+                QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+                QTRY_VERIFY(bus.announced(first.data(Qt::AccessibleTextRole).toString()));
+                bus.clear();
+            }
+            QTest::keyClick(lines, Qt::Key_Space);
+            const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
+            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
+            heard = first.data(Qt::AccessibleTextRole).toString();
+            QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
