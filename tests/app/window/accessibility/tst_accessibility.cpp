@@ -13,6 +13,8 @@
 #include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/sharedinboxpane.h"
+#include "app/account/tokensetupparts.h"
+#include "app/account/tokensetupview.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
@@ -55,6 +57,7 @@
 #include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -1150,6 +1153,45 @@ private Q_SLOTS:
         QCOMPARE(bus.timesAnnounced(heard), 1);
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
+    }
+
+    // A sign-in that fails says why on the page, and a reader hears the
+    // line as it appears, once.
+    void aFailedSignInIsSpoken_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("no browser to open")
+            << u"no browser"_s << u"No web browser could be opened to sign in. Set a default browser and try again."_s;
+        QTest::newRow("a code that is no code") << u"bad code"_s << u"Sign-in didn't complete. Try again."_s;
+    }
+    void aFailedSignInIsSpoken()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, heard);
+        // The reader is there before the window, as on a desktop it is.
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedOutStore();
+        build();
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        fixture.links.refuses = how == u"no browser"_s;
+        const auto restore = qScopeGuard([this] { fixture.links.refuses = false; });
+        QWidget *door = page->googleButton();
+        tabInto(door);
+        QTRY_COMPARE(QApplication::focusWidget(), door);
+        QTest::keyClick(door, Qt::Key_Space);
+        if (how == u"bad code"_s) {
+            QTRY_VERIFY(page->isBusy());
+            QVERIFY(fixture.callbacks.route(QUrl(u"orvella://auth?code=..%2F..%2Fetc"_s)));
+        }
+        QTRY_COMPARE(page->failure(), std::optional(heard));
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
     }
 
     // Tabbing into a choice group, a reader lands on its chosen entry, so it
