@@ -649,6 +649,50 @@ private Q_SLOTS:
         QTRY_COMPARE(checked(), (QList<bool> {!store.listView().showAll(), store.listView().showAll()}));
     }
 
+    // By keyboard the picker is one stop, on the one chosen, both ways; the
+    // arrows change the choice and the keyboard goes with it.
+    void theShowPickerIsEnteredAtItsChoice_data()
+    {
+        QTest::addColumn<bool>("showAll");
+        QTest::newRow("Today chosen") << false;
+        QTest::newRow("All chosen") << true;
+    }
+    void theShowPickerIsEnteredAtItsChoice()
+    {
+        QFETCH(bool, showAll);
+        Store &store = fixture.signedInStore();
+        store.listView().setShowAll(showAll);
+        build();
+        auto *today = built->findChild<QToolButton *>(u"today"_s);
+        auto *all = built->findChild<QToolButton *>(u"all"_s);
+        QVERIFY(today && all && today->isVisible());
+        QToolButton *chosen = showAll ? all : today;
+        QToolButton *other = showAll ? today : all;
+        QTRY_VERIFY(chosen->isChecked());
+        // The stop before the picker, found as Shift+Tab would find it.
+        QWidget *before = today->previousInFocusChain();
+        while (before != today && !(before->isVisible() && before->isEnabled() &&
+                                     (before->focusPolicy() & Qt::TabFocus) && !before->focusProxy()))
+            before = before->previousInFocusChain();
+        QVERIFY(before != today);
+        tabInto(before);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        AccessibilityRecorder heard;
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), chosen);
+        QTRY_VERIFY(!heard.ofType(QAccessible::Focus).isEmpty());
+        QCOMPARE(heard.ofType(QAccessible::Focus).constLast().name, chosen->text());
+        QTest::keyClick(chosen, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != chosen);
+        QVERIFY2(QApplication::focusWidget() != other, "Tab stops twice in the picker");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), chosen);
+        QTest::keyClick(chosen, showAll ? Qt::Key_Left : Qt::Key_Right);
+        QTRY_COMPARE(store.listView().showAll(), !showAll);
+        QVERIFY(other->isChecked());
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+    }
+
     // A briefing card reads as its lines, one sentence each: a line that
     // ends its sentence is not given a second full stop. By keyboard,
     // Shift+F10 opens the card's answers with the first one spoken, and
