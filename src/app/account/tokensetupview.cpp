@@ -4,6 +4,7 @@
 #include "app/account/tokensetupparts.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/marks/intelligencemarkview.h"
@@ -305,6 +306,9 @@ void TokenSetupView::setFailure(std::optional<QString> failure)
     m_failure = std::move(failure);
     m_failureLine->setText(m_failure.value_or(QString()));
     m_failureLine->setVisible(m_failure.has_value());
+    // The line comes up far from where the keyboard is: a reader hears it only when told.
+    if (m_failure)
+        announceText(this, *m_failure);
 }
 
 void TokenSetupView::showStoreError()

@@ -288,6 +288,17 @@ void ReviewPane::toggleStruck(const QString &id)
         m_strikeEase->start();
     }
     refresh();
+    // Readers do not speak a list item's checked state as it changes, so the
+    // line's new reading is said. Its note shares its id: the line is the
+    // row of its kind.
+    for (int i = 0; i < m_rows->rowCount(); ++i) {
+        const QModelIndex index = m_rows->index(i);
+        const SuggestionRow *row = m_rows->rowAt(index);
+        if (row && row->kind == SuggestionRow::Kind::Line && row->id == id) {
+            announceText(m_list, index.data(Qt::AccessibleTextRole).toString());
+            break;
+        }
+    }
 }
 
 void ReviewPane::showLine(const QModelIndex &index)

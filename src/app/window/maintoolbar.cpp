@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -202,6 +203,7 @@ QWidget *MainToolbar::buildShowPicker()
         m_show->addButton(segment);
         (value ? m_all : m_today) = segment;
         segment->setObjectName(value ? u"all"_s : u"today"_s);
+        segment->installEventFilter(this);
         connect(segment, &QToolButton::clicked, this,
                 [this, value = value] { m_context.listView.setShowAll(value); });
     }
@@ -256,7 +258,30 @@ void MainToolbar::changeEvent(QEvent *event)
 void MainToolbar::followShowAll()
 {
     const QSignalBlocker blocker(m_show);
-    (m_context.listView.showAll() ? m_all : m_today)->setChecked(true);
+    QToolButton *chosen = m_context.listView.showAll() ? m_all : m_today;
+    QToolButton *other = chosen == m_all ? m_today : m_all;
+    chosen->setChecked(true);
+    // A choice of two is one stop for Tab, on the chosen one, as a radio
+    // group is; the arrows change the choice. A choice made elsewhere leaves
+    // the keyboard where it is.
+    chosen->setFocusPolicy(Qt::TabFocus);
+    other->setFocusPolicy(Qt::NoFocus);
+}
+
+bool MainToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_today || watched == m_all) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int code = key->key();
+        const bool arrow = code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up || code == Qt::Key_Down;
+        if (arrow && key->modifiers() == Qt::NoModifier) {
+            QToolButton *next = watched == m_all ? m_today : m_all;
+            next->click();
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
 }
 
 void MainToolbar::followProposal()

@@ -13,6 +13,8 @@
 #include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/sharedinboxpane.h"
+#include "app/account/tokensetupparts.h"
+#include "app/account/tokensetupview.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
@@ -55,6 +57,7 @@
 #include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -646,6 +649,50 @@ private Q_SLOTS:
         QTRY_COMPARE(checked(), (QList<bool> {!store.listView().showAll(), store.listView().showAll()}));
     }
 
+    // By keyboard the picker is one stop, on the one chosen, both ways; the
+    // arrows change the choice and the keyboard goes with it.
+    void theShowPickerIsEnteredAtItsChoice_data()
+    {
+        QTest::addColumn<bool>("showAll");
+        QTest::newRow("Today chosen") << false;
+        QTest::newRow("All chosen") << true;
+    }
+    void theShowPickerIsEnteredAtItsChoice()
+    {
+        QFETCH(bool, showAll);
+        Store &store = fixture.signedInStore();
+        store.listView().setShowAll(showAll);
+        build();
+        auto *today = built->findChild<QToolButton *>(u"today"_s);
+        auto *all = built->findChild<QToolButton *>(u"all"_s);
+        QVERIFY(today && all && today->isVisible());
+        QToolButton *chosen = showAll ? all : today;
+        QToolButton *other = showAll ? today : all;
+        QTRY_VERIFY(chosen->isChecked());
+        // The stop before the picker, found as Shift+Tab would find it.
+        QWidget *before = today->previousInFocusChain();
+        while (before != today && !(before->isVisible() && before->isEnabled() &&
+                                     (before->focusPolicy() & Qt::TabFocus) && !before->focusProxy()))
+            before = before->previousInFocusChain();
+        QVERIFY(before != today);
+        tabInto(before);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        AccessibilityRecorder heard;
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), chosen);
+        QTRY_VERIFY(!heard.ofType(QAccessible::Focus).isEmpty());
+        QCOMPARE(heard.ofType(QAccessible::Focus).constLast().name, chosen->text());
+        QTest::keyClick(chosen, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != chosen);
+        QVERIFY2(QApplication::focusWidget() != other, "Tab stops twice in the picker");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), chosen);
+        QTest::keyClick(chosen, showAll ? Qt::Key_Left : Qt::Key_Right);
+        QTRY_COMPARE(store.listView().showAll(), !showAll);
+        QVERIFY(other->isChecked());
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+    }
+
     // A briefing card reads as its lines, one sentence each: a line that
     // ends its sentence is not given a second full stop. By keyboard,
     // Shift+F10 opens the card's answers with the first one spoken, and
@@ -1023,6 +1070,9 @@ private Q_SLOTS:
         QTest::newRow("back online by a refresh that loads a changed list")
             << u"back online to changes"_s << u"Back online"_s;
         QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
+        // The line's reading, as the list gives it once the key has done its work.
+        QTest::newRow("a review line struck by Space") << u"strike"_s << QString();
+        QTest::newRow("a review line restored by Space") << u"unstrike"_s << QString();
         QTest::newRow("a briefing landed") << u"briefing"_s << QString();
     }
     void aReaderHearsEachChange()
@@ -1097,6 +1147,29 @@ private Q_SLOTS:
             QTest::keyClick(accept, Qt::Key_Space);
             QTRY_VERIFY(!store.proposal());
             QTRY_COMPARE(QApplication::focusWidget(), rows);
+        } else if (change.endsWith(u"strike"_s)) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            ReviewPane *review = nullptr;
+            QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+            QListView *lines = review->list();
+            QTRY_VERIFY(lines->isVisible() && lines->model()->rowCount() >= 2);
+            // The key goes where the keyboard is: the list takes it first.
+            tabInto(lines);
+            QTRY_COMPARE(QApplication::focusWidget(), lines);
+            const QModelIndex first = lines->model()->index(0, 0);
+            lines->setCurrentIndex(first);
+            QCOMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+            if (change == u"unstrike"_s) {
+                QTest::keyClick(lines, Qt::Key_Space);
+                QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+                QTRY_VERIFY(bus.announced(first.data(Qt::AccessibleTextRole).toString()));
+                bus.clear();
+            }
+            QTest::keyClick(lines, Qt::Key_Space);
+            const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
+            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
+            heard = first.data(Qt::AccessibleTextRole).toString();
+            QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
@@ -1124,6 +1197,45 @@ private Q_SLOTS:
         QCOMPARE(bus.timesAnnounced(heard), 1);
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
+    }
+
+    // A sign-in that fails says why on the page, and a reader hears the
+    // line as it appears, once.
+    void aFailedSignInIsSpoken_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("no browser to open")
+            << u"no browser"_s << u"No web browser could be opened to sign in. Set a default browser and try again."_s;
+        QTest::newRow("a code that is no code") << u"bad code"_s << u"Sign-in didn't complete. Try again."_s;
+    }
+    void aFailedSignInIsSpoken()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, heard);
+        // The reader is there before the window, as on a desktop it is.
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedOutStore();
+        build();
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        fixture.links.refuses = how == u"no browser"_s;
+        const auto restore = qScopeGuard([this] { fixture.links.refuses = false; });
+        QWidget *door = page->googleButton();
+        tabInto(door);
+        QTRY_COMPARE(QApplication::focusWidget(), door);
+        QTest::keyClick(door, Qt::Key_Space);
+        if (how == u"bad code"_s) {
+            QTRY_VERIFY(page->isBusy());
+            QVERIFY(fixture.callbacks.route(QUrl(u"orvella://auth?code=..%2F..%2Fetc"_s)));
+        }
+        QTRY_COMPARE(page->failure(), std::optional(heard));
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
     }
 
     // Tabbing into a choice group, a reader lands on its chosen entry, so it
