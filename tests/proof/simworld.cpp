@@ -487,8 +487,17 @@ void SimWorld::answerConflict(int choice)
         for (const QString &tag : answered)
             self->absorb(tag);
         if (choice == 1) {
-            for (auto it = self->m_wishes.cbegin(); it != self->m_wishes.cend(); ++it)
+            // Kept online but not reloaded, the screen shows the last copy it
+            // had, which the service may have left since (an edit of the
+            // user's served with its answer lost): the online copy the user
+            // chose is still to be seen, as a change made elsewhere is.
+            const bool reloaded =
+                self->m_fixture.store && !self->store().isOffline() && !self->store().lastError();
+            for (auto it = self->m_wishes.cbegin(); it != self->m_wishes.cend(); ++it) {
                 self->m_absorbAfterStep.insert(it.key());
+                if (!reloaded && self->m_fixture.store && !self->showsAsService(it.key()))
+                    self->m_contested.insert(it.key());
+            }
         }
     };
     if (choice == 0)

@@ -43,6 +43,7 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {1922, "seed 1922: a note waiting behind an answered add was saved under the local id, and a kill withdrew it"},
     {2141, "seed 2141: an item hidden by the user's queued delete was taken for one whose delete elsewhere was seen"},
     {2593, "seed 2593: an item hidden by the user's queued delete was taken for one whose delete elsewhere was seen"},
+    {23894, "seed 23894: a kept online copy that failed to load was taken for what the user saw of it"},
 };
 
 } // namespace
