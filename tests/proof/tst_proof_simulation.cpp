@@ -17,8 +17,8 @@ namespace {
 // Steps per seed.
 constexpr int stepsPerSeed = 200;
 // Seeds a run takes when none are asked for: CI's share, which keeps to
-// about a minute and a half under the sanitizers.
-constexpr qint64 defaultSeeds = 50;
+// under two minutes under the sanitizers.
+constexpr qint64 defaultSeeds = 200;
 
 qint64 fromEnvironment(const char *name, qint64 fallback)
 {
