@@ -1,5 +1,7 @@
 #include "kit/controls/fieldfocusfirst.h"
 
+#include "kit/controls/applicationfilter.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
@@ -15,9 +17,7 @@ FieldFocusFirst::FieldFocusFirst(QObject *parent)
 
 void FieldFocusFirst::watch(QObject *application)
 {
-    if (!application || application->findChild<FieldFocusFirst *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new FieldFocusFirst(application));
+    installApplicationFilterOnce<FieldFocusFirst>(application, [](QObject *parent) { return new FieldFocusFirst(parent); });
 }
 
 bool FieldFocusFirst::eventFilter(QObject *watched, QEvent *event)

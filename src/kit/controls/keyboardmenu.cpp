@@ -1,5 +1,7 @@
 #include "kit/controls/keyboardmenu.h"
 
+#include "kit/controls/applicationfilter.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -67,9 +69,7 @@ MenuKeys::MenuKeys(QObject *parent)
 
 void MenuKeys::watch(QObject *application)
 {
-    if (!application || application->findChild<MenuKeys *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new MenuKeys(application));
+    installApplicationFilterOnce<MenuKeys>(application, [](QObject *parent) { return new MenuKeys(parent); });
 }
 
 bool MenuKeys::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #include "kit/controls/popupfocus.h"
 
+#include "kit/controls/applicationfilter.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -38,9 +40,7 @@ PopupFocus::PopupFocus(QObject *parent)
 
 void PopupFocus::watch(QObject *application)
 {
-    if (!application || application->findChild<PopupFocus *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new PopupFocus(application));
+    installApplicationFilterOnce<PopupFocus>(application, [](QObject *parent) { return new PopupFocus(parent); });
 }
 
 bool PopupFocus::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "kit/text/boundedpaste.h"
 
+#include "kit/controls/applicationfilter.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/text/fieldeditmenu.h"
 #include "platform/copiedtext.h"
@@ -151,9 +152,7 @@ BoundedPaste::BoundedPaste(QObject *parent)
 
 void BoundedPaste::watch(QObject *application)
 {
-    if (!application || application->findChild<BoundedPaste *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new BoundedPaste(application));
+    installApplicationFilterOnce<BoundedPaste>(application, [](QObject *parent) { return new BoundedPaste(parent); });
 }
 
 bool BoundedPaste::eventFilter(QObject *watched, QEvent *event)

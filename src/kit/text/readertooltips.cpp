@@ -1,5 +1,7 @@
 #include "kit/text/readertooltips.h"
 
+#include "kit/controls/applicationfilter.h"
+
 #include <QEvent>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -21,9 +23,7 @@ ReaderToolTips::ReaderToolTips(QObject *parent)
 
 void ReaderToolTips::watch(QObject *application)
 {
-    if (!application || application->findChild<ReaderToolTips *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new ReaderToolTips(application));
+    installApplicationFilterOnce<ReaderToolTips>(application, [](QObject *parent) { return new ReaderToolTips(parent); });
 }
 
 QString ReaderToolTips::plainText(const QString &toolTip)
