@@ -773,6 +773,11 @@ bool SimWorld::showsAsService(const QString &tag) const
     }
     if (!shown || !onService)
         return false;
+    // While the user's own edit of the item is out, the screen shows that
+    // edit: matching the service then says nothing of a change made elsewhere.
+    const QList<RecordedRequest> held = m_fixture.service->heldRequests();
+    if (std::any_of(held.cbegin(), held.cend(), [&](const RecordedRequest &request) { return tagOf(request) == tag; }))
+        return false;
     return !queuedFor(shown->id()) && onService->value(u"title"_s).toString() == shown->title &&
         (onService->value(u"status"_s).toString() == u"done") == shown->isDone() &&
         onService->value(u"flagged"_s).toBool() == shown->flagged;
