@@ -1,6 +1,5 @@
-// Bringing queued edits and the service's copy back together: the reconnect
-// sync and the two answers to a conflict. The replay itself is the sync
-// engine's.
+// What the window sees of the reconnect sync and of the two answers to a
+// conflict: the sync engine runs them, and the store shows each outcome.
 
 #include "store/failure.h"
 #include "store/store.h"
