@@ -35,13 +35,7 @@ QCoro::Task<std::optional<QString>> SyncEngine::keepOnline(QList<PendingOp> disc
     // Edits made after the conflict was raised go on top of the online version.
     if (m_queue.isEmpty())
         co_return std::nullopt;
-    co_await replayQueue(wanted);
-    if (!wanted())
-        co_return std::nullopt;
-    co_await reload(wanted);
-    if (!wanted())
-        co_return std::nullopt;
-    co_return takeSetAsideNotice();
+    co_return co_await keepMine(std::move(wanted));
 }
 
 QCoro::Task<bool> SyncEngine::restoreInLine(QString id, std::function<bool()> mayGo)
