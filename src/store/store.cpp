@@ -110,8 +110,7 @@ void Store::restoreSnapshot()
     if (snapshot.syncedVersion == noCopyYet) {
         m_keptWithoutCopy = true;
         m_sync.restoreWithoutCopy(snapshot);
-        for (const PendingOp &op : m_sync.queue())
-            apply(op, m_document, m_clock.now());
+        m_sync.showOwed(m_document);
         return;
     }
     m_baseline = Document::fromWire(read->baseline);
@@ -165,37 +164,8 @@ std::optional<Document> Store::rebuiltFromBaseline() const
     if (!m_baseline)
         return std::nullopt;
     Document document = *m_baseline;
-    for (const PendingOp &op : m_sync.appliedEdits())
-        apply(op, document, m_clock.now());
-    for (const PendingOp &op : m_sync.queue())
-        apply(op, document, m_clock.now());
-    showUnanswered(document);
+    m_sync.showOwed(document);
     return document;
-}
-
-void Store::showUnanswered(Document &document) const
-{
-    // An edit on its way, or waiting behind another of its item, stays shown
-    // until its own reload: one the copy already holds changes nothing when
-    // applied again. An add is shown unless the copy holds the item it made.
-    // Items this device's own adds made are no other add's: claimed first.
-    QSet<QString> claimed = m_sync.madeHere();
-    for (const PendingOp &op : m_sync.appliedEdits()) {
-        if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
-            claimed.insert(added->localID);
-    }
-    for (const PendingOp &op : m_sync.sending()) {
-        if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
-            const auto mark = m_sync.inFlight().constFind(op);
-            if (mark != m_sync.inFlight().cend()) {
-                if (const std::optional<QString> made = m_sync.itemMadeBy(*added, mark.value(), document, claimed)) {
-                    claimed.insert(*made);
-                    continue;
-                }
-            }
-        }
-        apply(op, document, m_clock.now());
-    }
 }
 
 void Store::takeBaseline(const APIClient::LoadResult &result)
@@ -207,9 +177,8 @@ void Store::takeBaseline(const APIClient::LoadResult &result)
 
 void Store::adopt(const APIClient::LoadResult &result)
 {
-    m_sync.claimItemsOfUnansweredAdds(result.document);
+    m_sync.takeCopy(result);
     takeBaseline(result);
-    m_sync.takeCopyAt(result.version);
     // Edits queued meanwhile, or still on their way, are not in the copy:
     // they stay shown.
     assign(m_document, *rebuiltFromBaseline(), &Store::documentChanged);
@@ -295,7 +264,6 @@ void Store::takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBas
     }
     if (snapshot.syncedVersion == noCopyYet && !queue.isEmpty())
         m_keptWithoutCopy = true;
-    m_sync.setQueue(queue + m_sync.queue());
     if (auto rebuilt = rebuiltFromBaseline()) {
         assign(m_document, std::move(*rebuilt), &Store::documentChanged);
     } else {

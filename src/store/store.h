@@ -87,7 +87,7 @@ public:
     const std::optional<bool> &needsWelcome() const { return m_needsWelcome; }
     const std::optional<Proposal> &proposal() const { return m_proposal; }
     qint64 sharedWaiting() const { return m_sharedWaiting; }
-    bool isOffline() const { return m_isOffline; }
+    bool isOffline() const override { return m_isOffline; }
     const std::optional<SyncConflict> &pendingConflict() const { return m_pendingConflict; }
     qint64 queuedEdits() const { return m_queuedEdits; }
     const std::optional<QDateTime> &lastSyncedAt() const { return m_lastSyncedAt; }
@@ -304,10 +304,8 @@ private:
     static constexpr qint64 noCopyYet = -1;
     // The baseline with the queue applied; nothing without a usable baseline.
     std::optional<Document> rebuiltFromBaseline() const;
-    // Applies the edits still waiting for their answer to a list about to be shown.
-    void showUnanswered(Document &document) const;
     // Takes a fresh server copy as the document and the baseline, and saves it.
-    void adopt(const APIClient::LoadResult &result);
+    void adopt(const APIClient::LoadResult &result) override;
     // Rewrites the snapshot; before the first load, only edits queued meanwhile.
     void persist() override;
     // A file not reached at start is tried again before each save; what it
@@ -399,10 +397,12 @@ private:
     QCoro::Task<> keepMine();
     // Discards the edits the conflict was raised over; later ones still go.
     QCoro::Task<> keepOnline(QList<PendingOp> discarded);
-    // A conflict over the edits queued now, or the one pending kept as it is.
-    void raiseConflict();
+    // The conflict a sync raised, as the window sees it.
+    void showConflict(const SyncEngine::Reconciled &found);
     // The pending conflict's count follows the edits it would discard.
     void followConflictCount();
+    // Nothing left to choose about closes the conflict.
+    void showConflictLeft(qint64 left);
     // A sync started by an edit: none while the head has just failed, which
     // is retried by the next sync that launch, the network, a refresh or
     // the user starts.
@@ -411,7 +411,7 @@ private:
     // A missing connection turns the store offline; anything else shows its text.
     void noteFailure(const Failure &failure);
     // The set-aside message, once a reload after the replay has succeeded.
-    void reportSetAside();
+    void reportSetAside(std::optional<QString> notice);
     void setLoading(bool loading);
     void setOffline(bool offline);
     void markConfirmedNow();

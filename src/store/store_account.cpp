@@ -140,7 +140,7 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_proposal, std::nullopt, &Store::proposalChanged);
     m_listView.setSelection(std::nullopt);
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
-    m_sync.setQueue({});
+    m_sync.forget();
     m_baseline.reset();
     m_unsavedWire.reset();
     assign(m_lastSyncedAt, std::nullopt, &Store::lastSyncedAtChanged);
@@ -155,7 +155,6 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_briefingUnread, false, &Store::briefingUnreadChanged);
     stopWatchingForBriefing();
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
-    m_sync.forget();
     m_keptWithoutCopy = false;
     m_disk.clear();
     // Signed out all the same; only the next start would find the token.

@@ -7,6 +7,7 @@
 #include "store/storelog.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -61,24 +62,14 @@ QCoro::Task<> Store::undoDelete(QString id)
         co_return;
     if (m_isOffline)
         co_return;
-    const QPointer self(this);
     const Session session(this);
-    // A delete of the item on its way, or waiting behind an earlier edit of
-    // it, is answered first: a restore that overtook it would be undone by it.
-    const EditLine::Ticket ticket = m_sync.editLine().join(id);
-    const bool turn = co_await m_sync.editLine().waitTurn(ticket);
-    if (!self)
-        co_return;
-    if (!turn || !session.current() || withdrawQueuedDelete(id) || m_isOffline) {
-        m_sync.editLine().leave(ticket);
-        co_return;
-    }
     std::optional<Failure> failure;
     try {
-        co_await client().restore(id);
-        if (self)
-            m_sync.editLine().leave(ticket);
-        if (!session.current())
+        std::function<bool()> mayGo = [this, id, session] {
+            return session.current() && !withdrawQueuedDelete(id) && !m_isOffline;
+        };
+        const bool restored = co_await m_sync.restoreInLine(id, std::move(mayGo));
+        if (!restored || !session.current())
             co_return;
         // The item comes back with the load, not before.
         co_await reload();
@@ -87,8 +78,6 @@ QCoro::Task<> Store::undoDelete(QString id)
         qCWarning(lcSync).noquote() << "undoing a delete failed:" << loggedReason(error);
         failure = Failure::of(error);
     }
-    if (self)
-        m_sync.editLine().leave(ticket);
     if (session.current())
         noteFailure(*failure);
 }

@@ -43,44 +43,36 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
     // A refresh that reaches the service again says so, as a sync does.
     const bool wasOffline = m_isOffline;
     try {
-        if (m_baseline) {
-            const qint64 version = co_await client().version();
-            if (!session.current())
-                co_return;
-            if (!m_sync.queue().isEmpty()) {
-                co_await runSync();
-                co_return;
-            }
-            // After a replay the baseline is older than the service's copy.
-            if (version == m_sync.syncedVersion() && !m_sync.hasAppliedPastBaseline()) {
-                if (wasOffline)
-                    announce(u"Back online"_s);
-                setOffline(false);
-                markConfirmedNow();
-                co_await refreshProposal();
-                co_return;
-            }
-        }
-        const LoadedCopy loaded = co_await m_sync.loadCopy();
+        SyncEngine::NewerCopy found = co_await m_sync.newerCopy(stillWanted());
         if (!session.current())
             co_return;
-        // An edit queued while the load was out wins over the copy just loaded.
-        if (!m_sync.queue().isEmpty()) {
+        using Outcome = SyncEngine::NewerCopy::Outcome;
+        switch (found.outcome) {
+        case Outcome::Ended:
+            break;
+        case Outcome::QueueWaits:
             co_await runSync();
-            co_return;
+            break;
+        case Outcome::UpToDate:
+            if (wasOffline)
+                announce(u"Back online"_s);
+            setOffline(false);
+            markConfirmedNow();
+            co_await refreshProposal();
+            break;
+        case Outcome::Loaded: {
+            // Compared as shown, the user's own edits still on their way
+            // applied to both: those are no change from elsewhere.
+            const Document shownBefore = m_document;
+            adopt(found.result);
+            if (wasOffline)
+                announce(u"Back online"_s);
+            if (announceChanges && m_document != shownBefore)
+                announce(u"Updated with changes from elsewhere"_s);
+            co_await refreshProposal();
+            break;
         }
-        // An edit answered meanwhile reloads on its own.
-        if (loaded.overtaken)
-            co_return;
-        // Compared as shown, the user's own edits still on their way applied
-        // to both: those are no change from elsewhere.
-        const Document shownBefore = m_document;
-        adopt(loaded.result);
-        if (wasOffline)
-            announce(u"Back online"_s);
-        if (announceChanges && m_document != shownBefore)
-            announce(u"Updated with changes from elsewhere"_s);
-        co_await refreshProposal();
+        }
         co_return;
     } catch (const std::exception &error) {
         qCWarning(lcSync).noquote() << "taking the service's copy failed:" << loggedReason(error);
@@ -92,17 +84,13 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
 
 QCoro::Task<> Store::reload()
 {
-    const Session session(this);
-    const LoadedCopy loaded = co_await m_sync.loadCopy();
-    if (session.current() && !loaded.overtaken)
-        adopt(loaded.result);
+    co_await m_sync.reload(stillWanted());
 }
 
 void Store::rebase(const APIClient::LoadResult &result)
 {
-    m_sync.claimItemsOfUnansweredAdds(result.document);
+    m_sync.takeCopy(result);
     takeBaseline(result);
-    m_sync.takeCopyAt(result.version);
     assign(m_lastSyncedAt, m_clock.now(), &Store::lastSyncedAtChanged);
     showRebuilt();
     persist();

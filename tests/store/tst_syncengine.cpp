@@ -1,6 +1,8 @@
 // The sync engine on its own against the stand-in: an edit handed over is
 // queued, applied, refused or put back by a lost connection, and edits made
-// while their item's add is out follow it to the service's id.
+// while their item's add is out follow it to the service's id; a sync
+// replays the queue only when nothing changed elsewhere, and the user's
+// answer to a conflict decides which queued edits still go.
 
 #include "synctesting.h"
 #include "testenvironment.h"
@@ -26,17 +28,29 @@ public:
         renamed.append({localID, serverID});
         return true;
     }
-    void rebase(const APIClient::LoadResult &result) override { copy = result.document; }
+    void rebase(const APIClient::LoadResult &result) override { takeCopy(result); }
+    void adopt(const APIClient::LoadResult &result) override { takeCopy(result); }
     const std::optional<Document> &baseline() const override { return copy; }
     const Document &shownList() const override { return shown; }
     void showWithoutDroppedEdit() override {}
     void showLimit(const QString &) override {}
     void announce(const QString &) override {}
     bool holdsEditsBack() const override { return offline; }
-    bool conflictPending() const override { return false; }
+    bool isOffline() const override { return offline; }
+    bool conflictPending() const override { return pendingConflict; }
     void syncSoon() override { ++syncsAsked; }
 
+    // The engine settles what the copy shows while the old baseline is still here.
+    void takeCopy(const APIClient::LoadResult &result)
+    {
+        if (engine)
+            engine->takeCopy(result);
+        copy = result.document;
+    }
+
+    SyncEngine *engine = nullptr;
     bool offline = false;
+    bool pendingConflict = false;
     int persisted = 0;
     int syncsAsked = 0;
     QList<std::pair<QString, QString>> renamed;
@@ -60,11 +74,19 @@ PendingOp addOf(const QString &localID)
     }};
 }
 using HandedOutcome = SyncEngine::Handed::Outcome;
+using SyncOutcome = SyncEngine::Reconciled::Outcome;
+
+enum class ConflictAnswer { KeepMine, KeepOnline };
+
+const PendingOp flagOfFirst {PendingOp::SetFlagged {QStringLiteral("i-1"), true}};
+const PendingOp tickOfSecond {PendingOp::SetDone {QStringLiteral("i-2"), true}};
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fate)
 Q_DECLARE_METATYPE(SyncEngine::Handed::Outcome)
+Q_DECLARE_METATYPE(SyncEngine::Reconciled::Outcome)
+Q_DECLARE_METATYPE(ConflictAnswer)
 
 class TestSyncEngine : public QObject
 {
@@ -81,6 +103,34 @@ class TestSyncEngine : public QObject
         return [] { return true; };
     }
 
+    // Another device renames i-3: the service's version moves on.
+    void renameThirdElsewhere()
+    {
+        service().list().findItem(u"i-3"_s)->insert(u"title"_s, u"Book trains"_s);
+        service().list().bump();
+    }
+    // An edit made offline: it waits in the queue.
+    void queueOffline(const PendingOp &op)
+    {
+        m_host->offline = true;
+        QCOMPARE(finish(m_engine->hand(op, always())).value->outcome, HandedOutcome::Queued);
+        m_host->offline = false;
+    }
+    // A sync run to its end; what the service was asked is counted from here.
+    SyncEngine::Reconciled sync()
+    {
+        service().clearRequests();
+        Finished<SyncEngine::Reconciled> run = finish(m_engine->reconcile(always()));
+        if (!run.succeeded())
+            qFatal("the sync threw");
+        return *run.value;
+    }
+    bool flaggedOnService(const QString &id) { return service().list().item(id)->value(u"flagged"_s).toBool(); }
+    bool doneOnService(const QString &id)
+    {
+        return service().list().item(id)->value(u"status"_s).toString() == u"done"_s;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -90,6 +140,7 @@ private Q_SLOTS:
         m_client = std::make_unique<APIClient>(service().baseURL(), service().token(), m_fixture.session.get(),
                                                HttpTransport::defaultTimeout, m_fixture.deadline);
         m_engine = std::make_unique<SyncEngine>(*m_host, *m_client, m_fixture.clock);
+        m_host->engine = m_engine.get();
     }
     void cleanup()
     {
@@ -204,6 +255,107 @@ private Q_SLOTS:
         QCOMPARE(ticking->value->outcome, HandedOutcome::Dropped);
         QCOMPARE(calls(service()), QStringList {u"addItem"_s});
         QVERIFY(m_engine->owesNothing());
+    }
+    // Which side moved since the copy decides: the queue replays onto a copy
+    // only its own edits moved; a change made elsewhere raises the conflict
+    // over the queued edits, and nothing of them is sent.
+    void aSyncReplaysOnlyWhatNothingElseChanged_data()
+    {
+        QTest::addColumn<bool>("appliedFirst"); // a tick of i-2 applied online first
+        QTest::addColumn<bool>("changedElsewhere"); // i-3 renamed elsewhere first
+        QTest::addColumn<bool>("queued"); // a flag of i-1 made offline
+        QTest::addColumn<SyncOutcome>("outcome");
+        QTest::addColumn<qint64>("conflictOver");
+        QTest::newRow("nothing moved") << false << false << false << SyncOutcome::UpToDate << qint64(0);
+        QTest::newRow("only the service moved") << false << true << false << SyncOutcome::Reloaded << qint64(0);
+        QTest::newRow("only the queue") << false << false << true << SyncOutcome::Replayed << qint64(0);
+        QTest::newRow("both sides") << false << true << true << SyncOutcome::ConflictRaised << qint64(1);
+        QTest::newRow("own applied edit, then the queue") << true << false << true << SyncOutcome::Replayed << qint64(0);
+        QTest::newRow("own applied edit over a change made elsewhere, then the queue")
+            << true << true << true << SyncOutcome::ConflictRaised << qint64(1);
+    }
+    void aSyncReplaysOnlyWhatNothingElseChanged()
+    {
+        QFETCH(bool, appliedFirst);
+        QFETCH(bool, changedElsewhere);
+        QFETCH(bool, queued);
+        QFETCH(SyncOutcome, outcome);
+        QFETCH(qint64, conflictOver);
+        QVERIFY(finish(m_engine->reload(always())).succeeded());
+        if (changedElsewhere)
+            renameThirdElsewhere();
+        if (appliedFirst) {
+            // Its answer reports a version that holds whatever else moved before it.
+            QCOMPARE(finish(m_engine->hand(tickOfSecond, always())).value->outcome, HandedOutcome::Applied);
+            QVERIFY(m_engine->hasAppliedPastBaseline());
+        }
+        if (queued)
+            queueOffline(flagOfFirst);
+        const SyncEngine::Reconciled found = sync();
+        QCOMPARE(found.outcome, outcome);
+        QCOMPARE(found.conflictOver, conflictOver);
+        QCOMPARE(found.conflictLeft, conflictOver);
+        QVERIFY(!found.wasOffline);
+        QVERIFY(!found.setAside);
+        const bool replayed = outcome == SyncOutcome::Replayed;
+        QCOMPARE(flaggedOnService(u"i-1"_s), replayed);
+        QVERIFY(!calls(service()).contains(u"updateItem"_s) || replayed);
+        QCOMPARE(m_engine->queue().isEmpty(), outcome != SyncOutcome::ConflictRaised);
+        // Whatever the sync took as the copy shows both sides.
+        if (outcome == SyncOutcome::Reloaded || replayed) {
+            QCOMPARE(m_engine->syncedVersion(), service().list().version());
+            QVERIFY(!m_engine->hasAppliedPastBaseline());
+            const auto third = std::find_if(m_host->copy->items.cbegin(), m_host->copy->items.cend(),
+                                            [](const Item &item) { return item.id() == u"i-3"; });
+            QCOMPARE(third->title, changedElsewhere ? u"Book trains"_s : u"Book flights"_s);
+        }
+    }
+
+    // While the user has not answered, no sync replays the conflict's edits,
+    // even onto a copy that holds the change made elsewhere. Keeping mine
+    // sends them over that change; keeping the online copy drops them. An
+    // edit made after the conflict was raised goes either way.
+    void aConflictWaitsForTheUsersAnswer_data()
+    {
+        QTest::addColumn<ConflictAnswer>("answer");
+        QTest::newRow("keep mine") << ConflictAnswer::KeepMine;
+        QTest::newRow("keep online") << ConflictAnswer::KeepOnline;
+    }
+    void aConflictWaitsForTheUsersAnswer()
+    {
+        QFETCH(ConflictAnswer, answer);
+        QVERIFY(finish(m_engine->reload(always())).succeeded());
+        queueOffline(flagOfFirst);
+        renameThirdElsewhere();
+        QCOMPARE(sync().outcome, SyncOutcome::ConflictRaised);
+        m_host->pendingConflict = true;
+        // A copy taken meanwhile (another item's reload) holds the change made elsewhere.
+        QVERIFY(finish(m_engine->reload(always())).succeeded());
+        queueOffline(tickOfSecond);
+        for (int syncs = 0; syncs < 2; ++syncs) {
+            const SyncEngine::Reconciled held = sync();
+            QCOMPARE(held.outcome, SyncOutcome::Held);
+            QCOMPARE(calls(service()), QStringList {versionPath});
+        }
+        QCOMPARE(m_engine->queue(), (QList<PendingOp> {flagOfFirst, tickOfSecond}));
+        QVERIFY(!flaggedOnService(u"i-1"_s));
+        QVERIFY(!doneOnService(u"i-2"_s));
+
+        const QList<PendingOp> discarded = m_engine->answerConflict();
+        QCOMPARE(discarded, QList<PendingOp> {flagOfFirst});
+        m_host->pendingConflict = false;
+        Finished<std::optional<QString>> answered = answer == ConflictAnswer::KeepMine
+            ? finish(m_engine->keepMine(always()))
+            : finish(m_engine->keepOnline(discarded, always()));
+        QVERIFY(answered.succeeded());
+        QVERIFY(!*answered.value);
+        QCOMPARE(flaggedOnService(u"i-1"_s), answer == ConflictAnswer::KeepMine);
+        QVERIFY(doneOnService(u"i-2"_s));
+        QCOMPARE(service().list().item(u"i-3"_s)->value(u"title"_s).toString(), u"Book trains"_s);
+        QVERIFY(m_engine->owesNothing());
+        QCOMPARE(m_engine->syncedVersion(), service().list().version());
+        // Nothing is left for the next sync to ask about.
+        QCOMPARE(sync().outcome, SyncOutcome::UpToDate);
     }
 };
 

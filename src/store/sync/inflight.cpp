@@ -123,6 +123,35 @@ std::optional<QString> SyncEngine::itemMadeBy(const PendingOp::Add &add, const Q
     return found->id();
 }
 
+void SyncEngine::showOwed(Document &document) const
+{
+    for (const PendingOp &op : m_appliedEdits)
+        apply(op, document, m_clock.now());
+    for (const PendingOp &op : m_queue)
+        apply(op, document, m_clock.now());
+    // An edit on its way, or waiting behind another of its item, stays shown
+    // until its own reload: one the copy already holds changes nothing when
+    // applied again. An add is shown unless the copy holds the item it made.
+    // Items this device's own adds made are no other add's: claimed first.
+    QSet<QString> claimed = m_madeHere;
+    for (const PendingOp &op : m_appliedEdits) {
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+            claimed.insert(added->localID);
+    }
+    for (const PendingOp &op : m_sending) {
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
+            const auto mark = m_inFlight.constFind(op);
+            if (mark != m_inFlight.cend()) {
+                if (const std::optional<QString> made = itemMadeBy(*added, mark.value(), document, claimed)) {
+                    claimed.insert(*made);
+                    continue;
+                }
+            }
+        }
+        apply(op, document, m_clock.now());
+    }
+}
+
 void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded)
 {
     QSet<QString> taken = m_madeHere;

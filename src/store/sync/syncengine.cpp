@@ -189,8 +189,10 @@ void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
     m_appliedEdits.append(std::move(op));
 }
 
-void SyncEngine::takeCopyAt(qint64 version)
+void SyncEngine::takeCopy(const APIClient::LoadResult &loaded)
 {
+    claimItemsOfUnansweredAdds(loaded.document);
+    const qint64 version = loaded.version;
     m_syncedVersion = version;
     noteReportedVersion(version);
     m_appliedVersion.reset();
@@ -287,6 +289,7 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         m_syncedVersion = std::min(m_syncedVersion, snapshot.syncedVersion);
         m_appliedVersion.reset();
     }
+    setQueue(queue + m_queue);
     return queue;
 }
 
@@ -321,6 +324,7 @@ void SyncEngine::noteLastRunsSends()
 
 void SyncEngine::forget()
 {
+    setQueue({});
     m_syncedVersion = 0;
     m_strikes.clear();
     m_inFlight.clear();

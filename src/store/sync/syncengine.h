@@ -35,6 +35,9 @@ public:
     virtual bool renameItem(const QString &localID, const QString &serverID) = 0;
     // Replaces the baseline with a copy just loaded and shows it with the queue applied.
     virtual void rebase(const APIClient::LoadResult &result) = 0;
+    // A copy just loaded is the service's current list: the baseline, shown
+    // with what is still owed, and the list is online again.
+    virtual void adopt(const APIClient::LoadResult &result) = 0;
     // The service's last full copy (nothing before the first copy).
     virtual const std::optional<Document> &baseline() const = 0;
     // The list as the screens show it.
@@ -48,6 +51,8 @@ public:
     virtual void announce(const QString &text) = 0;
     // Edits may not go now: the list is offline, or the keyring has not answered.
     virtual bool holdsEditsBack() const = 0;
+    // The list last found the service out of reach.
+    virtual bool isOffline() const = 0;
     // A conflict waits for the user's answer.
     virtual bool conflictPending() const = 0;
     // Edits were queued behind others: a sync should bring them soon.
@@ -90,10 +95,67 @@ public:
     // sends it on its own once the earlier edits of its item are answered.
     QCoro::Task<Handed> hand(PendingOp op, StillWanted wanted);
 
+    // What a sync found, and what the list does about it.
+    struct Reconciled
+    {
+        enum class Outcome {
+            Ended, // signed out meanwhile, or a killed run's edits may still be served
+            UpToDate, // nothing changed on either side
+            Held, // the queue waits for the user's answer to a conflict
+            ConflictRaised, // both sides changed: the user chooses
+            Replayed, // only this device's edits moved: the queue went, and a copy was taken
+            Reloaded, // only the service's copy moved, and was taken
+        };
+        Outcome outcome = Outcome::Ended;
+        // Whether the list was offline when the service answered the version.
+        bool wasOffline = false;
+        // The edits the conflict raised is about, and those of them still queued.
+        qint64 conflictOver = 0;
+        qint64 conflictLeft = 0;
+        // The message of an edit the replay set aside.
+        std::optional<QString> setAside;
+    };
+    // Brings the queue and the service's copy back together: settles what a
+    // killed run left, takes a first copy, compares versions, and replays
+    // the queue only when nothing changed elsewhere and no conflict waits
+    // for the user. Throws what the service threw.
+    QCoro::Task<Reconciled> reconcile(StillWanted wanted);
+    // The user's answers to a conflict, once their turn comes. Each answers
+    // the message of an edit the replay set aside, if any.
+    // Mine: the queue replays over the change made elsewhere.
+    QCoro::Task<std::optional<QString>> keepMine(StillWanted wanted);
+    // Online: the conflict's edits go, and edits made after it was raised
+    // replay over the service's copy.
+    QCoro::Task<std::optional<QString>> keepOnline(QList<PendingOp> discarded, StillWanted wanted);
+    // Loads the service's copy and takes it, unless it is no longer wanted or
+    // is overtaken; throws what the load threw.
+    QCoro::Task<> reload(StillWanted wanted);
+
+    // A refresh's look at the service's copy: the copy when its version moved.
+    struct NewerCopy
+    {
+        enum class Outcome {
+            Ended, // signed out meanwhile, or overtaken by an edit that reloads on its own
+            QueueWaits, // edits are queued: the sync decides, not the copy
+            UpToDate, // the version did not move
+            Loaded, // `result` is the service's newer copy
+        };
+        Outcome outcome = Outcome::Ended;
+        APIClient::LoadResult result;
+    };
+    QCoro::Task<NewerCopy> newerCopy(StillWanted wanted);
+    // A sync started by an edit has nothing to do: the queue is empty, waits
+    // for the user's answer, or its head has just failed and is retried by
+    // the next sync that launch, the network, a refresh or the user starts.
+    bool nothingToReplay() const;
+
+    // An edit made only online, restoring a deleted item: sent once the edits
+    // of the item ahead of it are answered, unless `mayGo` then says no.
+    // True when the service restored it; throws what the service threw.
+    QCoro::Task<bool> restoreInLine(QString id, std::function<bool()> mayGo);
+
     // At most one refresh, sync or conflict choice runs at a time.
     SingleFlight &runner() { return m_runner; }
-    // The edits of one item go one at a time.
-    EditLine &editLine() { return m_editLine; }
 
     // The queue
     const QList<PendingOp> &queue() const { return m_queue; }
@@ -115,8 +177,6 @@ public:
     bool withdrawQueuedDelete(const QString &id);
     // Takes the edits a conflict discards out of the queue, marks and all.
     void discard(const QList<PendingOp> &discarded);
-    // The last replay stopped at the queue's head, which is still there.
-    bool headStuck() const { return m_headStuck; }
     // Whether an edit may go to the service ahead of the queue: only while
     // the queue waits on the user's answer or on a head that keeps failing,
     // and only when nothing queued touches its item.
@@ -178,8 +238,10 @@ public:
     // copy is loaded: after a restart, or a rebuild when an edit is refused.
     // An add is kept under `serverID`.
     void keepApplied(PendingOp op, const QString &serverID = {});
-    // A copy of the service's list at `version` is the new baseline.
-    void takeCopyAt(qint64 version);
+    // A copy about to become the baseline, while the host still holds the
+    // old one: it settles the adds whose answer was lost, and its version is
+    // the one synced.
+    void takeCopy(const APIClient::LoadResult &loaded);
     // Whether a copy of the service's list differs from the baseline only by
     // the edits of this device the service is known to have applied.
     bool onlyOwnEditsMoved(const Document &loaded) const;
@@ -224,7 +286,8 @@ public:
     void restoreWithoutCopy(const OfflineSnapshot &snapshot);
     void restore(const OfflineSnapshot &snapshot);
     // Takes what a snapshot found late holds beside what this run did:
-    // the edits of the run before were made first. The queue is left to the caller.
+    // the edits of the run before were made first, and go ahead of this
+    // run's queue. Answers those edits.
     QList<PendingOp> mergeLate(const OfflineSnapshot &snapshot, bool takeCopy);
     // Writes the queue, its marks, strikes and applied edits into a snapshot.
     void saveWithoutCopy(OfflineSnapshot &snapshot) const;
@@ -235,8 +298,11 @@ public:
     // first ask starts the wait for the time-out they may take, and
     // lastRunServed() says when it is over. Nothing is settled meanwhile.
     bool lastRunStillServed();
-    // Forgets everything of the account signed out.
+    // Forgets everything of the account signed out, the queue first.
     void forget();
+    // The baseline as the list shows it: with the edits applied past it, the
+    // queue, and the edits on their way whose item the copy does not hold yet.
+    void showOwed(Document &document) const;
 
 Q_SIGNALS:
     void lastRunServed();
@@ -265,6 +331,8 @@ private:
     // with the next edit, false when the failure stops it.
     bool afterReplayFailure(const PendingOp &op, const Failure &failure);
     QString setAsideMessage(const PendingOp &op) const;
+    // The conflict a sync raises now, unless the user answered while it ran.
+    Reconciled raiseConflict(Reconciled found, quint64 answersBefore);
 
     SyncHost &m_host;
     APIClient &m_client;
