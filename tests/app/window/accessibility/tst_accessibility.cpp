@@ -19,6 +19,7 @@
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/suggestionrowdelegate.h"
+#include "app/account/settingsgeneral.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
 #include "app/ai/aipane.h"
@@ -47,6 +48,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -57,6 +59,7 @@
 #include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
@@ -1239,27 +1242,57 @@ private Q_SLOTS:
     }
 
     // Tabbing into a choice group, a reader lands on its chosen entry, so it
-    // says the group and the choice together; the group never takes the
-    // reader's focus back from its entry.
+    // says the group and the choice together: the entry told as focused is
+    // the choice, and above it, as the reader finds it over the bus, is the
+    // group by its name. The group never takes the reader's focus back from
+    // its entry.
     void enteringAGroupTellsItsChoice_data()
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("name");
-        QTest::newRow("editor's priority") << u"editor"_s << u"Priority"_s;
-        QTest::newRow("AI pane's tabs") << u"ai"_s << u"Section"_s;
+        QTest::addColumn<QString>("role");
+        QTest::newRow("editor's priority") << u"editor"_s << u"Priority"_s << u"panel"_s;
+        QTest::newRow("AI pane's tabs") << u"ai"_s << u"Section"_s << u"page tab list"_s;
+        QTest::newRow("settings' appearance") << u"settings"_s << u"Appearance"_s << u"panel"_s;
     }
     void enteringAGroupTellsItsChoice()
     {
         QFETCH(QString, where);
         QFETCH(QString, name);
-        QVERIFY(showScreenWithControls(where));
-        SegmentedControl *control = nullptr;
-        QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
+        QFETCH(QString, role);
+        std::unique_ptr<SettingsWindowHost> host;
         BusHeard bus;
         QVERIFY(bus.isListening());
-        tabInto(control);
-        QTRY_VERIFY(control->hasFocus());
-        const QString chosen = control->segments().at(control->currentIndex());
+        QString chosen;
+        if (where == u"settings"_s) {
+            fixture.signedInStore();
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            SettingsWindow *settings = host->window();
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            GeneralSettingsTab *general = settings->general();
+            // A choice after the first, so landing on the first is not landing on the choice.
+            QRadioButton *light = general->appearanceButton(1);
+            light->click();
+            QTRY_VERIFY(light->isChecked());
+            chosen = light->text();
+            // Into the group by Tab, from the stop before it.
+            QWidget *before = general->showInTaskbarToggle();
+            tabInto(before);
+            QTRY_COMPARE(QApplication::focusWidget(), before);
+            QTest::keyClick(before, Qt::Key_Tab);
+            QTRY_VERIFY2(QApplication::focusWidget() == light, qPrintable(describe(QApplication::focusWidget())));
+        } else {
+            QVERIFY(showScreenWithControls(where));
+            SegmentedControl *control = nullptr;
+            QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
+            tabInto(control);
+            QTRY_VERIFY(control->hasFocus());
+            chosen = control->segments().at(control->currentIndex());
+        }
         const auto lastFocused = [&] {
             const BusEvent *last = nullptr;
             for (const BusEvent &event : bus.events())
@@ -1268,9 +1301,22 @@ private Q_SLOTS:
             return last;
         };
         QTRY_VERIFY2(lastFocused() && lastFocused()->name == chosen, qPrintable(bus.told()));
+        // What the reader says before the choice: the named places above it.
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        if (QAccessibleInterface *inside = entry->focusChild())
+            entry = inside;
+        QCOMPARE(bus.nameOf(entry), chosen);
+        QStringList above;
+        for (QAccessibleInterface *up = bus.parentOf(entry); up && above.size() < 12; up = bus.parentOf(up))
+            if (const QString named = bus.nameOf(up); !named.isEmpty())
+                above << named + u" ("_s + bus.roleNameOf(up) + u')';
+        QVERIFY2(!above.isEmpty() && above.constFirst() == name + u" ("_s + role + u')',
+                 qPrintable(above.join(u", "_s)));
         QVERIFY(requestsSettled(fixture));
         QCoreApplication::processEvents();
         QVERIFY2(lastFocused()->name == chosen, qPrintable(bus.told()));
+        if (host)
+            host->window()->close();
     }
 
     // A title that wraps is one line to the user, and a reader entering it
