@@ -1472,6 +1472,70 @@ private Q_SLOTS:
         QVERIFY2(layered.isEmpty(), qPrintable(layered.join(u"\n"_s)));
     }
 
+    // The Updates tab by Tab goes down the pane as the screen reads: the
+    // tasks people sent and the suggestions under them, then the buttons
+    // at the bottom. Each stop named as the reader hears it.
+    void theUpdatesTabIsTabbedInReadingOrder()
+    {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+        auto *shared = column().pane()->findChild<PeopleRowList *>();
+        QTRY_VERIFY(shared && shared->isVisible() && shared->model()->rowCount() == 1);
+        QTRY_VERIFY(review->primaryButton()->isVisible() && review->primaryButton()->isEnabled());
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *pane = column().pane();
+        SegmentedControl *tabs = segmentedNamed(u"Section"_s);
+        QVERIFY(tabs && pane->isAncestorOf(tabs));
+        const auto tabThrough = [&] {
+            tabInto(tabs);
+            if (!QTest::qWaitFor([&] { return tabs->hasFocus(); }, patienceMs))
+                return QStringList {u"the tabs did not take the keyboard"_s};
+            QStringList stops;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *now = QApplication::focusWidget();
+                if (!now || !pane->isAncestorOf(now))
+                    break;
+                stops << QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name);
+            }
+            return stops;
+        };
+        // The lines' title fields are read inside their lines.
+        QListView *lines = review->list();
+        const auto reading = [&] {
+            QStringList stops {u"What this screen means"_s, shared->accessibleName(), lines->accessibleName()};
+            for (int row = 0; row < lines->model()->rowCount(); ++row)
+                if (QWidget *field = lines->indexWidget(lines->model()->index(row, 0)))
+                    stops << QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
+            return stops << review->laterButton()->text() << review->primaryButton()->text();
+        };
+        QCOMPARE(reading().size(), 7);
+        QStringList stops = tabThrough();
+        QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
+        // A line struck and restored gets its field back, where it was.
+        const QModelIndex first = lines->model()->index(0, 0);
+        for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+            tabInto(lines);
+            QTRY_COMPARE(QApplication::focusWidget(), lines);
+            lines->setCurrentIndex(first);
+            QTest::keyClick(lines, Qt::Key_Space);
+            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), state);
+        }
+        QTRY_VERIFY(lines->indexWidget(first));
+        stops = tabThrough();
+        QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
+    }
+
     // A menu opened by any key starts on its first entry, which the reader
     // hears; Shift+F10 opens the menu of whatever has the keyboard; an
     // entry's name is not read with its shortcut.
