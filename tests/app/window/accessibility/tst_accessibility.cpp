@@ -1072,6 +1072,9 @@ private Q_SLOTS:
         QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
         QTest::newRow("back online by a refresh that loads a changed list")
             << u"back online to changes"_s << u"Back online"_s;
+        // The edit saved meanwhile goes out first; the screen says so.
+        QTest::newRow("back online by a refresh, with an edit saved offline")
+            << u"back online with an edit"_s << u"Synced"_s;
         QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
         // The line's reading, as the list gives it once the key has done its work.
         QTest::newRow("a review line struck by Space") << u"strike"_s << QString();
@@ -1131,6 +1134,11 @@ private Q_SLOTS:
             QVERIFY(goOffline(fixture));
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
+            if (change == u"back online with an edit"_s) {
+                finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+                QTRY_VERIFY(bus.announced(u"Offline \u2014 1 edit saved locally"_s));
+                bus.clear();
+            }
             fixture.service->setDown(false);
             if (change == u"back online to changes"_s)
                 fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}});
@@ -1198,6 +1206,9 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QCoreApplication::processEvents();
         QCOMPARE(bus.timesAnnounced(heard), 1);
+        // Coming back is not told as being offline, as the edits saved meanwhile go out.
+        if (change.startsWith(u"back online"_s))
+            QVERIFY2(!bus.announced(u"Offline"_s), qPrintable(bus.told()));
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
     }
