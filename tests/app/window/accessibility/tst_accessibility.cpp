@@ -254,6 +254,36 @@ class TestAccessibility : public QObject
         return QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, patienceMs);
     }
 
+    // Signed in, the window at `size` showing an update's review in the
+    // Updates tab, under one task Sam shared: the review, or null with the
+    // test failed.
+    ReviewPane *showReviewUnderASharedTask(QSize size)
+    {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        fixture.signedInStore();
+        build(size);
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        PeopleRowList *shared = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                review = column().pane() ? column().pane()->findChild<ReviewPane *>() : nullptr;
+                shared = column().pane() ? column().pane()->findChild<PeopleRowList *>() : nullptr;
+                return review && review->list()->isVisible() && shared && shared->isVisible() &&
+                    shared->model()->rowCount() == 1;
+            },
+            patienceMs);
+        if (!shown) {
+            QTest::qFail("no review under a shared task showed", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return review;
+    }
+
     SegmentedControl *segmentedNamed(const QString &name)
     {
         for (SegmentedControl *control : built->findChildren<SegmentedControl *>())
@@ -1458,20 +1488,8 @@ private Q_SLOTS:
     // choice as the keyboard enters it.
     void namesSayWhatTheyAre()
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
         AccessibilityRecorder heard;
-        fixture.offerUpdate(2, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
-        auto *shared = column().pane()->findChild<PeopleRowList *>();
-        QTRY_VERIFY(shared && shared->isVisible() && shared->model()->rowCount() == 1);
+        QVERIFY(showReviewUnderASharedTask(QSize(1440, 900)));
         walkByTab(built, heard, u"a review"_s);
         // A stack of pages is no place of its own to a reader: Qt reads it as a
         // "layered pane", said on each move of the keyboard into it.
@@ -1488,20 +1506,9 @@ private Q_SLOTS:
     // at the bottom. Each stop named as the reader hears it.
     void theUpdatesTabIsTabbedInReadingOrder()
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
-        fixture.offerUpdate(2, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+        ReviewPane *review = showReviewUnderASharedTask(QSize(940, 600));
+        QVERIFY(review);
         auto *shared = column().pane()->findChild<PeopleRowList *>();
-        QTRY_VERIFY(shared && shared->isVisible() && shared->model()->rowCount() == 1);
         QTRY_VERIFY(review->primaryButton()->isVisible() && review->primaryButton()->isEnabled());
         QVERIFY(windowSettled(fixture, *built));
         QWidget *pane = column().pane();
