@@ -1,6 +1,7 @@
 #include "app/account/settingsgeneral.h"
 
 #include "kit/controls/comboaccess.h"
+#include "kit/controls/roleaccess.h"
 #include "app/account/settingsform.h"
 #include "app/account/settingsversion.h"
 #include "app/context/preferences.h"
@@ -42,6 +43,10 @@ GeneralSettingsTab::GeneralSettingsTab(Preferences &prefs, bool trayAvailable, Q
 
     SettingsSection *look = page->addSection();
     auto *choices = new QWidget;
+    // A reader entering the choices says whose they are, as it does for the
+    // other groups of choices.
+    choices->setAccessibleName(u"Appearance"_s);
+    exposeAsGroup(choices);
     auto *choiceRow = new QHBoxLayout(choices);
     choiceRow->setContentsMargins(0, 0, 0, 0);
     choiceRow->setSpacing(12);
@@ -112,6 +117,11 @@ void GeneralSettingsTab::showPreferences()
     m_showInTaskbar->setChecked(m_prefs.showInDock());
     if (QAbstractButton *chosen = m_appearance->button(int(m_prefs.appearance())))
         chosen->setChecked(true);
+    // Tab enters the choices at the chosen one, as the arrows leave them:
+    // Qt makes the others click-only once a choice has had the keyboard,
+    // and not before.
+    for (QAbstractButton *choice : m_appearance->buttons())
+        choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     m_reminder->setChecked(m_prefs.dailyReminder());
     // Off keeps the hour: it is what comes back when the reminder is turned on again.
     m_reminderHour->setCurrentIndex(m_reminderHour->findData(m_prefs.reminderHour()));

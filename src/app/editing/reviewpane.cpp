@@ -114,8 +114,8 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     , m_rows(new SuggestionRowModel([this](const QString &id, const QString &title) { setEdit(id, title); },
                                     this))
     , m_delegate(new SuggestionRowDelegate(*m_list, this))
-    , m_later(new QPushButton(UpdatesHelp::Labels::later, this))
-    , m_primary(new QPushButton(this))
+    , m_later(nullptr)
+    , m_primary(nullptr)
     , m_glow(nullptr)
     , m_motion(context.motion)
     , m_strikeEase(new QVariantAnimation(this))
@@ -169,17 +169,6 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
         return {{row->struck ? UpdatesHelp::Labels::undo : UpdatesHelp::Labels::reject, [this, id] { toggleStruck(id); }}};
     });
 
-    m_later->setToolTip(plainToolTip(u"Keep the suggestions pending and hide the pane"_s));
-    connect(m_later, &QPushButton::clicked, this, &ReviewPane::later);
-    m_primary->setDefault(true);
-    connect(m_primary, &QPushButton::clicked, this, &ReviewPane::apply);
-
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(14, 10, 14, 10);
-    footer->addWidget(m_later);
-    footer->addStretch();
-    footer->addWidget(m_primary);
-
     auto *reviewColumn = new QVBoxLayout(review);
     reviewColumn->setContentsMargins(0, 0, 0, 0);
     reviewColumn->setSpacing(0);
@@ -205,6 +194,20 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     scrolledColumn->addWidget(m_list);
     scrolledColumn->addStretch(1);
     m_scroller->setWidget(scrolled);
+    // The buttons are made after what scrolls above them: Tab goes in the
+    // order widgets joined the window, and the scrolled lines (and the tasks
+    // above them) join it only now, as the scroll area takes them.
+    m_later = new QPushButton(UpdatesHelp::Labels::later, review);
+    m_later->setToolTip(plainToolTip(u"Keep the suggestions pending and hide the pane"_s));
+    connect(m_later, &QPushButton::clicked, this, &ReviewPane::later);
+    m_primary = new QPushButton(review);
+    m_primary->setDefault(true);
+    connect(m_primary, &QPushButton::clicked, this, &ReviewPane::apply);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(14, 10, 14, 10);
+    footer->addWidget(m_later);
+    footer->addStretch();
+    footer->addWidget(m_primary);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { showLine(current); });
 

@@ -83,12 +83,16 @@ void WindowOverlays::followOffline()
     place();
     const bool offline = m_store.isOffline();
     const bool shownNow = showHolder(m_offlineHolder, offline);
-    // Said as it comes and as its words change ("1 edit saved locally"),
-    // not again for a new time of the last sync, which it does not read.
+    // Said as it comes and as an edit is saved to it ("1 edit saved
+    // locally"), not again for a new time of the last sync, which it does
+    // not read. The saved edits going out are the way back online: said
+    // then, it would tell the user they were offline as the service answers.
     const std::optional<QString> words = offline ? std::optional(m_offline->accessibleName()) : std::nullopt;
-    if (words && m_offlineSaid != words && !shownNow)
+    const int queued = offline ? int(m_store.queuedEdits()) : 0;
+    if (words && m_offlineSaid != words && !shownNow && queued > m_offlineQueued)
         announce(m_offline);
     m_offlineSaid = words;
+    m_offlineQueued = queued;
 }
 
 void WindowOverlays::followFlash()

@@ -86,6 +86,7 @@ private:
     OverlayHolder *m_toastHolder;
     // What screen readers were last told, so each notice is spoken once as it comes.
     std::optional<QString> m_offlineSaid;
+    int m_offlineQueued = 0;
     std::optional<QString> m_flashSaid;
     std::optional<QString> m_offerSaid;
 };

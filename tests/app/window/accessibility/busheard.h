@@ -8,8 +8,11 @@
 #include "patience.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QList>
@@ -83,6 +86,30 @@ public:
             return question.createErrorReply(QDBusError::Timeout, QStringLiteral("no answer"));
         return answer.reply();
     }
+    // What a reader reads of `object` over the bus: its name, the name of
+    // its role ("panel", "radio button"), and the object above it (null at
+    // the top or when no answer came).
+    QString nameOf(QAccessibleInterface *object) { return property(object, QStringLiteral("Name")).toString(); }
+    QString roleNameOf(QAccessibleInterface *object)
+    {
+        const QDBusMessage reply = ask(object, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {});
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+    }
+    QAccessibleInterface *parentOf(QAccessibleInterface *object)
+    {
+        const QVariant reference = property(object, QStringLiteral("Parent"));
+        if (!reference.canConvert<QDBusArgument>())
+            return nullptr;
+        const QDBusArgument argument = reference.value<QDBusArgument>();
+        QString program;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> program >> path;
+        argument.endStructure();
+        bool ok = false;
+        const auto id = QAccessible::Id(path.path().section(u'/', -1).toUInt(&ok));
+        return ok ? QAccessible::accessibleInterface(id) : nullptr;
+    }
     void clear() { m_events.clear(); }
     const QList<BusEvent> &events() const { return m_events; }
 
@@ -134,6 +161,15 @@ private Q_SLOTS:
     }
 
 private:
+    QVariant property(QAccessibleInterface *object, const QString &name)
+    {
+        const QDBusMessage reply = ask(object, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                       {QStringLiteral("org.a11y.atspi.Accessible"), name});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
     QDBusConnection m_bus {QString()};
     bool m_listening = false;
     QString m_program;

@@ -19,6 +19,7 @@
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/suggestionrowdelegate.h"
+#include "app/account/settingsgeneral.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
 #include "app/ai/aipane.h"
@@ -47,6 +48,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -57,6 +59,7 @@
 #include <QMenu>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
@@ -249,6 +252,36 @@ class TestAccessibility : public QObject
         }
         store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
         return QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, patienceMs);
+    }
+
+    // Signed in, the window at `size` showing an update's review in the
+    // Updates tab, under one task Sam shared: the review, or null with the
+    // test failed.
+    ReviewPane *showReviewUnderASharedTask(QSize size)
+    {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        fixture.signedInStore();
+        build(size);
+        fixture.offerUpdate(2, u"Helper"_s);
+        ReviewPane *review = nullptr;
+        PeopleRowList *shared = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                review = column().pane() ? column().pane()->findChild<ReviewPane *>() : nullptr;
+                shared = column().pane() ? column().pane()->findChild<PeopleRowList *>() : nullptr;
+                return review && review->list()->isVisible() && shared && shared->isVisible() &&
+                    shared->model()->rowCount() == 1;
+            },
+            patienceMs);
+        if (!shown) {
+            QTest::qFail("no review under a shared task showed", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return review;
     }
 
     SegmentedControl *segmentedNamed(const QString &name)
@@ -1069,6 +1102,9 @@ private Q_SLOTS:
         QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
         QTest::newRow("back online by a refresh that loads a changed list")
             << u"back online to changes"_s << u"Back online"_s;
+        // The edit saved meanwhile goes out first; the screen says so.
+        QTest::newRow("back online by a refresh, with an edit saved offline")
+            << u"back online with an edit"_s << u"Synced"_s;
         QTest::newRow("a review applied") << u"review"_s << u"Applied 2 suggestions"_s;
         // The line's reading, as the list gives it once the key has done its work.
         QTest::newRow("a review line struck by Space") << u"strike"_s << QString();
@@ -1128,6 +1164,11 @@ private Q_SLOTS:
             QVERIFY(goOffline(fixture));
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
+            if (change == u"back online with an edit"_s) {
+                finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+                QTRY_VERIFY(bus.announced(u"Offline \u2014 1 edit saved locally"_s));
+                bus.clear();
+            }
             fixture.service->setDown(false);
             if (change == u"back online to changes"_s)
                 fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}});
@@ -1195,6 +1236,9 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QCoreApplication::processEvents();
         QCOMPARE(bus.timesAnnounced(heard), 1);
+        // Coming back is not told as being offline, as the edits saved meanwhile go out.
+        if (change.startsWith(u"back online"_s))
+            QVERIFY2(!bus.announced(u"Offline"_s), qPrintable(bus.told()));
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
     }
@@ -1239,27 +1283,57 @@ private Q_SLOTS:
     }
 
     // Tabbing into a choice group, a reader lands on its chosen entry, so it
-    // says the group and the choice together; the group never takes the
-    // reader's focus back from its entry.
+    // says the group and the choice together: the entry told as focused is
+    // the choice, and above it, as the reader finds it over the bus, is the
+    // group by its name. The group never takes the reader's focus back from
+    // its entry.
     void enteringAGroupTellsItsChoice_data()
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("name");
-        QTest::newRow("editor's priority") << u"editor"_s << u"Priority"_s;
-        QTest::newRow("AI pane's tabs") << u"ai"_s << u"Section"_s;
+        QTest::addColumn<QString>("role");
+        QTest::newRow("editor's priority") << u"editor"_s << u"Priority"_s << u"panel"_s;
+        QTest::newRow("AI pane's tabs") << u"ai"_s << u"Section"_s << u"page tab list"_s;
+        QTest::newRow("settings' appearance") << u"settings"_s << u"Appearance"_s << u"panel"_s;
     }
     void enteringAGroupTellsItsChoice()
     {
         QFETCH(QString, where);
         QFETCH(QString, name);
-        QVERIFY(showScreenWithControls(where));
-        SegmentedControl *control = nullptr;
-        QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
+        QFETCH(QString, role);
+        std::unique_ptr<SettingsWindowHost> host;
         BusHeard bus;
         QVERIFY(bus.isListening());
-        tabInto(control);
-        QTRY_VERIFY(control->hasFocus());
-        const QString chosen = control->segments().at(control->currentIndex());
+        QString chosen;
+        if (where == u"settings"_s) {
+            fixture.signedInStore();
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            SettingsWindow *settings = host->window();
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            GeneralSettingsTab *general = settings->general();
+            // A choice after the first, so landing on the first is not landing on the choice.
+            QRadioButton *light = general->appearanceButton(1);
+            light->click();
+            QTRY_VERIFY(light->isChecked());
+            chosen = light->text();
+            // Into the group by Tab, from the stop before it.
+            QWidget *before = general->showInTaskbarToggle();
+            tabInto(before);
+            QTRY_COMPARE(QApplication::focusWidget(), before);
+            QTest::keyClick(before, Qt::Key_Tab);
+            QTRY_VERIFY2(QApplication::focusWidget() == light, qPrintable(describe(QApplication::focusWidget())));
+        } else {
+            QVERIFY(showScreenWithControls(where));
+            SegmentedControl *control = nullptr;
+            QTRY_VERIFY((control = segmentedNamed(name)) != nullptr);
+            tabInto(control);
+            QTRY_VERIFY(control->hasFocus());
+            chosen = control->segments().at(control->currentIndex());
+        }
         const auto lastFocused = [&] {
             const BusEvent *last = nullptr;
             for (const BusEvent &event : bus.events())
@@ -1268,9 +1342,22 @@ private Q_SLOTS:
             return last;
         };
         QTRY_VERIFY2(lastFocused() && lastFocused()->name == chosen, qPrintable(bus.told()));
+        // What the reader says before the choice: the named places above it.
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        if (QAccessibleInterface *inside = entry->focusChild())
+            entry = inside;
+        QCOMPARE(bus.nameOf(entry), chosen);
+        QStringList above;
+        for (QAccessibleInterface *up = bus.parentOf(entry); up && above.size() < 12; up = bus.parentOf(up))
+            if (const QString named = bus.nameOf(up); !named.isEmpty())
+                above << named + u" ("_s + bus.roleNameOf(up) + u')';
+        QVERIFY2(!above.isEmpty() && above.constFirst() == name + u" ("_s + role + u')',
+                 qPrintable(above.join(u", "_s)));
         QVERIFY(requestsSettled(fixture));
         QCoreApplication::processEvents();
         QVERIFY2(lastFocused()->name == chosen, qPrintable(bus.told()));
+        if (host)
+            host->window()->close();
     }
 
     // A title that wraps is one line to the user, and a reader entering it
@@ -1401,20 +1488,8 @@ private Q_SLOTS:
     // choice as the keyboard enters it.
     void namesSayWhatTheyAre()
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
         AccessibilityRecorder heard;
-        fixture.offerUpdate(2, u"Helper"_s);
-        ReviewPane *review = nullptr;
-        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
-        QTRY_VERIFY(review->list()->isVisible());
-        auto *shared = column().pane()->findChild<PeopleRowList *>();
-        QTRY_VERIFY(shared && shared->isVisible() && shared->model()->rowCount() == 1);
+        QVERIFY(showReviewUnderASharedTask(QSize(1440, 900)));
         walkByTab(built, heard, u"a review"_s);
         // A stack of pages is no place of its own to a reader: Qt reads it as a
         // "layered pane", said on each move of the keyboard into it.
@@ -1424,6 +1499,59 @@ private Q_SLOTS:
                 accessible && accessible->role() == QAccessible::LayeredPane)
                 layered << describe(widget);
         QVERIFY2(layered.isEmpty(), qPrintable(layered.join(u"\n"_s)));
+    }
+
+    // The Updates tab by Tab goes down the pane as the screen reads: the
+    // tasks people sent and the suggestions under them, then the buttons
+    // at the bottom. Each stop named as the reader hears it.
+    void theUpdatesTabIsTabbedInReadingOrder()
+    {
+        ReviewPane *review = showReviewUnderASharedTask(QSize(940, 600));
+        QVERIFY(review);
+        auto *shared = column().pane()->findChild<PeopleRowList *>();
+        QTRY_VERIFY(review->primaryButton()->isVisible() && review->primaryButton()->isEnabled());
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *pane = column().pane();
+        SegmentedControl *tabs = segmentedNamed(u"Section"_s);
+        QVERIFY(tabs && pane->isAncestorOf(tabs));
+        const auto tabThrough = [&] {
+            tabInto(tabs);
+            if (!QTest::qWaitFor([&] { return tabs->hasFocus(); }, patienceMs))
+                return QStringList {u"the tabs did not take the keyboard"_s};
+            QStringList stops;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *now = QApplication::focusWidget();
+                if (!now || !pane->isAncestorOf(now))
+                    break;
+                stops << QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name);
+            }
+            return stops;
+        };
+        // The lines' title fields are read inside their lines.
+        QListView *lines = review->list();
+        const auto reading = [&] {
+            QStringList stops {u"What this screen means"_s, shared->accessibleName(), lines->accessibleName()};
+            for (int row = 0; row < lines->model()->rowCount(); ++row)
+                if (QWidget *field = lines->indexWidget(lines->model()->index(row, 0)))
+                    stops << QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
+            return stops << review->laterButton()->text() << review->primaryButton()->text();
+        };
+        QCOMPARE(reading().size(), 7);
+        QStringList stops = tabThrough();
+        QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
+        // A line struck and restored gets its field back, where it was.
+        const QModelIndex first = lines->model()->index(0, 0);
+        for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+            tabInto(lines);
+            QTRY_COMPARE(QApplication::focusWidget(), lines);
+            lines->setCurrentIndex(first);
+            QTest::keyClick(lines, Qt::Key_Space);
+            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), state);
+        }
+        QTRY_VERIFY(lines->indexWidget(first));
+        stops = tabThrough();
+        QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
     }
 
     // A menu opened by any key starts on its first entry, which the reader
