@@ -1169,7 +1169,9 @@ private Q_SLOTS:
             const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
             QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
             heard = first.data(Qt::AccessibleTextRole).toString();
+            // "Checked" alone does not say what a kept line is for.
             QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
+            QVERIFY2(heard.contains(u", will be applied"_s) == (now == Qt::Checked), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
