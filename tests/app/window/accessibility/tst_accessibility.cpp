@@ -729,6 +729,104 @@ private Q_SLOTS:
         QCOMPARE(fixture.service->briefings().dismissals.size(), 0);
     }
 
+    // A card answered from its menu by keyboard goes from the page: the
+    // reader hears what became of it, once, and then the card the keyboard
+    // lands on, never the window's title as if the user had come back to it.
+    void aCardAnsweredFromItsMenuIsSpoken_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("the last critical one ignored")
+            << u"findings:critical"_s << u"Ignore"_s << u"Send the signed contract to Greer, ignored"_s
+            << u"Signed contract back from legal"_s;
+        QTest::newRow("the last critical one flagged")
+            << u"findings:critical"_s << u"Flag it"_s << u"Send the signed contract to Greer, flagged"_s
+            << u"Signed contract back from legal"_s;
+        QTest::newRow("an observation taken in")
+            << u"observations"_s << u"Got it"_s << u"Three of your open tasks wait on Greer, got it"_s
+            << u"A fortnight of work has no dates on it"_s;
+    }
+    void aCardAnsweredFromItsMenuIsSpoken()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, entry);
+        QFETCH(QString, heard);
+        QFETCH(QString, landsOn);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        BriefingSeeds::plant(*fixture.service);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *block = nullptr;
+        QTRY_VERIFY((block = built->findChild<QWidget *>(section)) && block->isVisible());
+        auto *cards = block->findChild<BriefingCardList *>();
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(windowSettled(fixture, *built));
+        // The page's lists and cards, as a reader reads them.
+        QStringList onPage;
+        for (BriefingCardList *each : built->findChildren<BriefingCardList *>()) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(each);
+            onPage << read->text(QAccessible::Name);
+            for (int i = 0; i < read->childCount(); ++i)
+                onPage << read->child(i)->text(QAccessible::Name);
+        }
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QTRY_VERIFY(menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle());
+        for (QAction *each : menu->actions())
+            if (each->text() == entry)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == entry);
+        // What the menu told on its way up has reached the bus's far end.
+        QTRY_VERIFY(std::any_of(bus.events().cbegin(), bus.events().cend(), [&entry](const BusEvent &event) {
+            return event.kind == u"focused" && event.detail == 1 && event.name == entry;
+        }));
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        // What a reader speaks of, for a failure's message.
+        const auto told = [&bus] {
+            QStringList lines;
+            for (const BusEvent &event : bus.events())
+                if (event.kind == u"focused" || event.kind == u"active" || event.member == u"Activate" ||
+                    event.role == QAccessible::Notification)
+                    lines << event.member + u' ' + event.kind + u' ' + QString::number(event.detail) + u" role "_s +
+                            QString::number(int(event.role), 16) + u" \""_s + event.name.left(60) + u'"';
+            return lines.join(u'\n');
+        };
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(told()));
+        const auto focusedNames = [&bus] {
+            QList<std::pair<QAccessible::Role, QString>> focused;
+            for (const BusEvent &event : bus.events())
+                if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                    focused.append({event.role, event.name});
+            return focused;
+        };
+        QTRY_VERIFY2(!focusedNames().isEmpty() && focusedNames().constLast().second.contains(landsOn),
+                     qPrintable(told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        // Only the page's lists and cards were told as focused on the way:
+        // no window, nothing elsewhere the keyboard passed through. (The
+        // menu may still tell its entry as it goes; a card gone by the time
+        // its event is heard reads as no role.)
+        for (const auto &[role, name] : focusedNames())
+            QVERIFY2(role == QAccessible::MenuItem || role == QAccessible::NoRole ||
+                         ((role == QAccessible::ListItem || role == QAccessible::List) && onPage.contains(name)),
+                     qPrintable(told()));
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(event.member != u"Activate" && event.kind != u"active", qPrintable(told()));
+    }
+
     // A row's menu opened by key starts on its first entry, which the
     // reader hears; a menu shown with no entry current is shown in silence.
     void aRowMenuOpenedByKeyTellsItsFirstEntry_data()
