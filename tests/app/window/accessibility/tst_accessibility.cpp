@@ -21,6 +21,7 @@
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
+#include "app/account/settingsaccount.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
@@ -1297,6 +1298,64 @@ private Q_SLOTS:
         QCOMPARE(bus.timesAnnounced(heard), 1);
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
+    }
+
+    // Disconnected from the Settings window, the user hears it there, once
+    // the confirmation has closed and the Account tab shows its new page:
+    // a notice from the main window behind, or one told before the focus
+    // moves that follow, a reader drops.
+    void signingOutInSettingsIsSpokenThere()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.hasToken());
+        const QString notice = AccountSettingsTab::signedOutNotice();
+        QVERIFY(notice.startsWith(u"Signed out. Not connected."_s));
+        QTRY_VERIFY2(bus.announced(notice), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *settings));
+        QCOMPARE(bus.timesAnnounced(notice), 1);
+        QCOMPARE(bus.timesAnnounced(u"Signed out"_s), 0);
+        // Nothing moved after it to take the reader's voice from it.
+        qsizetype told = -1;
+        for (qsizetype i = 0; i < bus.events().size(); ++i)
+            if (bus.events().at(i).role == QAccessible::Notification && bus.events().at(i).name == notice)
+                told = i;
+        for (qsizetype i = told + 1; i < bus.events().size(); ++i) {
+            const BusEvent &event = bus.events().at(i);
+            QVERIFY2(!(event.kind == u"focused" && event.detail == 1) && event.member != u"Activate",
+                     qPrintable(bus.told()));
+        }
+        QCOMPARE(QApplication::focusWidget(), settings->tabButton(SettingsWindow::Account));
+        settings->close();
     }
 
     // A sign-in that fails says why on the page, and a reader hears the
