@@ -252,6 +252,23 @@ class TestAccessibility : public QObject
         return QTest::qWaitFor([&] { return column().itemDetail() != nullptr; }, patienceMs);
     }
 
+    // Signed in with a briefing of every section, the wide window showing
+    // it: the cards of `section` once on screen, else null.
+    BriefingCardList *briefingCards(const QString &section)
+    {
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        BriefingSeeds::plant(*fixture.service);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *block = nullptr;
+        if (!QTest::qWaitFor([&] { return (block = built->findChild<QWidget *>(section)) && block->isVisible(); },
+                             patienceMs))
+            return nullptr;
+        return block->findChild<BriefingCardList *>();
+    }
+
     SegmentedControl *segmentedNamed(const QString &name)
     {
         for (SegmentedControl *control : built->findChildren<SegmentedControl *>())
@@ -700,15 +717,7 @@ private Q_SLOTS:
     // Escape leaves the card unanswered.
     void aBriefingCardReadsAndOpensItsAnswers()
     {
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        BriefingSeeds::plant(*fixture.service);
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Briefing);
-        fixture.router->setScreen(PaneScreen::AI);
-        QWidget *critical = nullptr;
-        QTRY_VERIFY((critical = built->findChild<QWidget *>(u"findings:critical"_s)) && critical->isVisible());
-        auto *cards = critical->findChild<BriefingCardList *>();
+        BriefingCardList *cards = briefingCards(u"findings:critical"_s);
         QVERIFY(cards);
         QTRY_VERIFY(cards->model()->rowCount() == 1);
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
@@ -755,15 +764,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, heard);
         QFETCH(QString, landsOn);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        BriefingSeeds::plant(*fixture.service);
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Briefing);
-        fixture.router->setScreen(PaneScreen::AI);
-        QWidget *block = nullptr;
-        QTRY_VERIFY((block = built->findChild<QWidget *>(section)) && block->isVisible());
-        auto *cards = block->findChild<BriefingCardList *>();
+        BriefingCardList *cards = briefingCards(section);
         QVERIFY(cards);
         QTRY_VERIFY(cards->model()->rowCount() >= 1);
         QVERIFY(windowSettled(fixture, *built));
