@@ -49,11 +49,13 @@ bool FindingActions::begin(const QString &key)
     return true;
 }
 
-void FindingActions::record(const QString &key, const QString &word)
+void FindingActions::record(Kind kind, const QString &target, const QString &word)
 {
+    const QString key = answerKey(kind, target);
     m_acting.remove(key);
     m_answered.insert(key, word);
     Q_EMIT changed();
+    Q_EMIT answerRecorded(kind, target, word);
 }
 
 void FindingActions::release(const QString &key)
@@ -119,7 +121,7 @@ QCoro::Task<> FindingActions::act(Kind kind, QString itemId)
         co_return;
     }
     if (self)
-        self->record(key, word);
+        self->record(kind, itemId, word);
     co_await report(drop.clients, itemId, kind, word, drop.briefingId);
     if (kind == Kind::Drop && item) {
         DropUndo offered = drop;
@@ -144,7 +146,7 @@ QCoro::Task<> FindingActions::escalate(QString itemId)
                             BriefingAction::escalationSection, due, item->priority, {}, LocalID::make());
     }
     if (self)
-        self->record(key, Dispositions::escalate);
+        self->record(Kind::Chase, itemId, Dispositions::escalate);
     co_await report(clients, itemId, Kind::Chase, Dispositions::escalate, briefingId);
 }
 
@@ -159,7 +161,7 @@ QCoro::Task<> FindingActions::finish(Kind kind, QString target, QString word)
     const QString key = answerKey(kind, target);
     if (!begin(key))
         co_return;
-    record(key, word);
+    record(kind, target, word);
     co_await report(m_clients, std::move(target), kind, std::move(word), m_briefingId);
 }
 

@@ -63,11 +63,13 @@ public:
 Q_SIGNALS:
     // The answers or the findings being acted on changed.
     void changed();
+    // `word` was recorded for the finding of `kind` on `target`, after changed().
+    void answerRecorded(orvella::BriefingAction::Kind kind, const QString &target, const QString &word);
 
 private:
     // False when the finding is answered or already being acted on; else marks it acting.
     bool begin(const QString &key);
-    void record(const QString &key, const QString &word);
+    void record(Kind kind, const QString &target, const QString &word);
     void release(const QString &key);
     // Withdraws an answer given here (the drop's undo).
     void forget(const QString &key);

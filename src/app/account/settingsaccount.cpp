@@ -83,8 +83,8 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     auto *notConnected = new SettingsPage(this);
     m_notConnected = notConnected;
     SettingsSection *none = notConnected->addSection();
-    none->addRow(new HelpLabel(u"Not connected."_s, textStyleFont(TextStyle::Body), &Palette::muted));
-    none->addCaption(u"Sign in with Apple or Google from the app's main window."_s);
+    none->addRow(new HelpLabel(notConnectedLine, textStyleFont(TextStyle::Body), &Palette::muted));
+    none->addCaption(signInHint);
     layout->addWidget(m_notConnected);
 
     colourDisconnect();
@@ -114,6 +114,11 @@ QString AccountSettingsTab::disconnectMessage(qint64 queuedEdits)
     if (queuedEdits <= 0)
         return message;
     return message + u"\n\n"_s + ConnectionTexts::unsentEditsWarning(queuedEdits);
+}
+
+QString AccountSettingsTab::signedOutNotice()
+{
+    return u"Signed out. "_s + notConnectedLine + u' ' + signInHint;
 }
 
 bool AccountSettingsTab::showsConnected() const
@@ -189,7 +194,11 @@ void AccountSettingsTab::confirmDisconnect()
 void AccountSettingsTab::disconnectAccount()
 {
     // The store's own task: it runs to its end even when the window closes meanwhile.
-    spawn(this, m_store.disconnectAccount(), [this] { Q_EMIT disconnected(); });
+    m_disconnecting = true;
+    spawn(this, m_store.disconnectAccount(), [this] {
+        m_disconnecting = false;
+        Q_EMIT disconnected();
+    });
 }
 
 } // namespace orvella

@@ -33,6 +33,13 @@ public:
                                      const QLocale &locale = QLocale());
     // The confirmation's message; with edits still queued it says they will be lost.
     static QString disconnectMessage(qint64 queuedEdits);
+    // The page's words once the account is gone, and what a reader hears
+    // then: the change, then those words.
+    static inline const QString notConnectedLine = QStringLiteral("Not connected.");
+    static inline const QString signInHint = QStringLiteral("Sign in with Apple or Google from the app's main window.");
+    static QString signedOutNotice();
+    // Its Disconnect was confirmed and the account is not yet gone.
+    bool isDisconnecting() const { return m_disconnecting; }
 
     bool showsConnected() const;
     bool showsName() const;
@@ -74,6 +81,7 @@ private:
     HelpLabel *m_items;
     QPushButton *m_disconnect;
     QPointer<AlertDialog> m_dialog;
+    bool m_disconnecting = false;
 };
 
 } // namespace orvella

@@ -9,16 +9,21 @@
 #include "app/context/preferences.h"
 #include "app/context/windowcontext.h"
 #include "kit/chrome/screenplacement.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/theme.h"
 #include "store/store.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +65,10 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     connect(&ctx.store, &Store::hasTokenChanged, m_ai, &AiSettingsTab::forgetSchedule);
     connect(m_account, &AccountSettingsTab::disconnectKept, this,
             [this] { tabButton(Account)->setFocus(Qt::OtherFocusReason); });
+    connect(&ctx.store, &Store::hasTokenChanged, this, [this, store = &ctx.store] {
+        if (!store->hasToken() && tellsSignOut())
+            tellDisconnected();
+    });
     m_pages = {m_general, m_ai, m_account};
     for (QWidget *page : std::as_const(m_pages)) {
         layout->addWidget(page);
@@ -153,6 +162,48 @@ bool SettingsWindow::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest)
         fitToTab();
     return handled;
+}
+
+bool SettingsWindow::tellsSignOut() const
+{
+    // Its own Disconnect, whose confirmation may have left no window active
+    // for a moment; or this window, or a dialog over it, is where the user is.
+    if (m_account->isDisconnecting())
+        return true;
+    for (const QWidget *front = QApplication::activeWindow(); front;
+         front = front->parentWidget() ? front->parentWidget()->window() : nullptr)
+        if (front == this)
+            return true;
+    return false;
+}
+
+void SettingsWindow::tellDisconnected()
+{
+    // Told while the confirmation is closing and the page changing, a reader
+    // drops the notice for the focus and window moves that follow it. Once
+    // this window has the keyboard back, the keyboard rests on the Account
+    // tab (its Disconnect button is gone) and then the change is told.
+    const auto tell = [this] {
+        if (m_current != Account) {
+            announceText(this, u"Signed out"_s);
+            return;
+        }
+        tabButton(Account)->setFocus(Qt::OtherFocusReason);
+        announceText(this, AccountSettingsTab::signedOutNotice());
+    };
+    if (isActiveWindow() || !windowHandle()) {
+        tell();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    // The window system's word comes before the widgets learn of it: told
+    // once the keyboard has come back to this window's controls.
+    *once = connect(windowHandle(), &QWindow::activeChanged, this, [this, tell, once] {
+        if (!windowHandle()->isActive())
+            return;
+        disconnect(*once);
+        QMetaObject::invokeMethod(this, tell, Qt::QueuedConnection);
+    });
 }
 
 } // namespace orvella

@@ -42,6 +42,10 @@ public:
     ~SettingsWindow() override;
 
     Tab currentTab() const { return m_current; }
+    // Whether this window tells the user of a sign-out: one it asked for,
+    // or any while it (or a dialog over it) is the active window. A reader
+    // would not hear it from the main window behind.
+    bool tellsSignOut() const;
     void showTab(Tab tab);
     QToolButton *tabButton(Tab tab) const;
 
@@ -56,6 +60,7 @@ protected:
 private:
     QToolButton *addTabButton(Tab tab, const QString &label, const QString &symbol);
     void fitToTab();
+    void tellDisconnected();
 
     Hooks m_hooks;
     Tab m_current = General;

@@ -7,6 +7,7 @@
 #include "app/context/preferences.h"
 #include "kit/controls/announcer.h"
 #include "kit/theme/theme.h"
+#include "model/briefinghelp.h"
 #include "platform/spawn.h"
 #include "store/findingactions.h"
 #include "store/store.h"
@@ -48,6 +49,7 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
     outer->addWidget(m_scroll);
 
     connect(m_actions, &FindingActions::changed, this, &BriefingPanel::rebuild);
+    connect(m_actions, &FindingActions::answerRecorded, this, &BriefingPanel::sayAnswered);
     Store &store = ctx.store;
     // The cards show the tasks as the store holds them now.
     connect(&store, &Store::documentChanged, this, &BriefingPanel::rebuild);
@@ -239,6 +241,27 @@ QCoro::Task<> BriefingPanel::run()
     rebuild();
 }
 
+QString BriefingPanel::answeredNotice(const QString &title, const QString &word)
+{
+    // An observation is a sentence: its full stop would end the notice early.
+    QString notice = title.trimmed();
+    if (notice.endsWith(u'.'))
+        notice.chop(1);
+    const QString answer = BriefingHelp::historyWord(word).value_or(word);
+    return notice + QStringLiteral(", ") + answer.toLower();
+}
+
+void BriefingPanel::sayAnswered(BriefingAction::Kind kind, const QString &target, const QString &word)
+{
+    // Only an answer given on this page: its card has just gone from it,
+    // and the keyboard is on the card that took its place.
+    const std::optional<QString> title = m_answering.contains(BriefingAction::answerKey(kind, target))
+        ? std::optional(m_answering.take(BriefingAction::answerKey(kind, target)))
+        : std::nullopt;
+    if (title)
+        announceText(this, answeredNotice(*title, word));
+}
+
 void BriefingPanel::toggleTasks(const QString &slug)
 {
     if (!m_expanded.remove(slug))
@@ -284,6 +307,30 @@ void BriefingPanel::restoreCardFocus(const CardFocus &focus)
     target->setFocus(Qt::OtherFocusReason);
 }
 
+void BriefingPanel::keepKeyboardOnPage()
+{
+    // With no card left to answer, the keyboard stays on the page, at its
+    // first control, rather than wandering off through the window.
+    for (QWidget *widget : m_page->findChildren<QWidget *>())
+        if (widget->isVisibleTo(m_page) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+void BriefingPanel::retire(QWidget *page)
+{
+    if (!page)
+        return;
+    // The old page may hold the button whose press led here: it goes once that press is over.
+    page->hide();
+    m_column->removeWidget(page);
+    if (page != m_keptHistory) {
+        page->setParent(nullptr);
+        page->deleteLater();
+    }
+}
+
 void BriefingPanel::rebuild()
 {
     if (m_rebuilding)
@@ -305,24 +352,25 @@ void BriefingPanel::rebuild()
             page = latestPage();
         page->setProperty("mode", int(m_mode));
         const std::optional<CardFocus> focus = cardFocus();
-        // The old page may hold the button whose press led here: it goes once that press is over.
-        if (m_page) {
-            m_page->hide();
-            m_column->removeWidget(m_page);
-            if (m_page != m_keptHistory) {
-                m_page->setParent(nullptr);
-                m_page->deleteLater();
-            }
-        }
+        const QPointer<QWidget> old = m_page;
+        // The keyboard on a card goes to the new page before the old one
+        // hides: a hidden focus would be handed on through the window, and a
+        // reader would speak each control it passed.
+        if (!focus)
+            retire(old);
         m_page = page;
         m_column->insertWidget(0, page);
         // Shown now, not when the layout gets round to it: the keyboard's
         // card and a click straight after an answer land on the new page.
         page->show();
+        if (focus) {
+            restoreCardFocus(*focus);
+            if (old && old->isAncestorOf(window()->focusWidget()))
+                keepKeyboardOnPage();
+            retire(old);
+        }
         m_scroll->widget()->layout()->activate();
         m_scroll->verticalScrollBar()->setValue(scrolled);
-        if (focus)
-            restoreCardFocus(*focus);
     }
     m_rebuilding = false;
     Q_EMIT pageRebuilt();

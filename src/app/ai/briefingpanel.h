@@ -7,9 +7,11 @@
 
 #include "api/briefingrecords.h"
 #include "app/context/windowcontext.h"
+#include "model/briefingaction.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -58,6 +60,9 @@ public:
     // What a reader hears as an asked-for briefing comes onto the page: its
     // time and the headings it shows.
     QString landedNotice() const;
+    // What a reader hears as an answered card leaves the page: the card's
+    // title and the answer in the words the briefing's records use.
+    static QString answeredNotice(const QString &title, const QString &word);
     bool isLoading() const { return m_loading; }
     bool loadFailed() const { return m_loadFailed; }
     // A request is under way, or the store is watching for the briefing it asked for.
@@ -111,6 +116,9 @@ private:
     void rebuild();
     std::optional<CardFocus> cardFocus() const;
     void restoreCardFocus(const CardFocus &focus);
+    void keepKeyboardOnPage();
+    // Takes the page off the panel.
+    void retire(QWidget *page);
     QWidget *latestPage();
     QString stampOf(const Briefing &briefing) const;
     // The blocks of the latest page.
@@ -122,6 +130,7 @@ private:
     QWidget *allClear(const Palette &palette, QWidget *parent);
     QWidget *footer(const Palette &palette, QWidget *parent);
     void addBriefing(QVBoxLayout *page, const Briefing &briefing, const Palette &palette);
+    void sayAnswered(BriefingAction::Kind kind, const QString &target, const QString &word);
     void toggleTasks(const QString &slug);
     void startLoad();
 
@@ -153,6 +162,9 @@ private:
     StampFormat m_stamp;
     BriefedTasks *m_briefed = nullptr;
     bool m_rebuilding = false;
+    // The titles of the cards being answered, by their answer's key, until
+    // the answer is recorded.
+    QHash<QString, QString> m_answering;
 };
 
 } // namespace orvella

@@ -151,6 +151,11 @@ void BriefingPanel::addBriefing(QVBoxLayout *blocks, const Briefing &briefing, c
                     self->toggleTasks(slug);
             },
         .select = [choices = &m_ctx.listView](QString id) { choices->setSelection(std::move(id)); },
+        .answering =
+            [self](const BriefingCard &card) {
+                if (self)
+                    self->m_answering.insert(BriefingAction::answerKey(card.kind, card.target), card.title);
+            },
     };
     const QDate today = WireDate::dayOf(m_ctx.clock.now());
     if (m_briefed) {

@@ -61,6 +61,8 @@ BriefingCard makeCard(BriefingCard::Form form, Kind kind, const QString &target,
 
 void carryOut(const BriefingCard &card, CardAction action, const QString &taskId, const SectionHandlers &handlers)
 {
+    if (action != CardAction::ToggleTasks && action != CardAction::ShowTask && handlers.answering)
+        handlers.answering(card);
     switch (action) {
     case CardAction::Act:
         handlers.act(card.kind, card.target);

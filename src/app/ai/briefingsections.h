@@ -48,6 +48,9 @@ struct SectionHandlers
     std::function<void(QString slug)> gotIt;
     std::function<void(QString slug)> toggleTasks;
     std::function<void(QString itemId)> select;
+    // A card is being answered (not opened, not shown more of), before the
+    // answer is carried out.
+    std::function<void(const BriefingCard &card)> answering;
 };
 
 // The title in upper case, small and semibold, in the muted colour.

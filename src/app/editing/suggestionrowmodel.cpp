@@ -19,12 +19,13 @@ QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return row->text;
     case Qt::AccessibleTextRole: {
-        // What the line shows: its tag, what it does, why, and whether it is struck.
+        // What the line shows: its tag, what it does, why, and what becomes
+        // of it. A reader says a kept line is "checked", which alone does
+        // not tell the user that the line goes in with the next Accept.
         if (row->kind != SuggestionRow::Kind::Line)
             return row->text;
         QString spoken = row->verb + u": "_s + (row->editable ? row->fieldText : row->text);
-        if (row->struck)
-            spoken += u", rejected"_s;
+        spoken += row->struck ? u", rejected"_s : u", will be applied"_s;
         if (row->reason)
             spoken += u". "_s + *row->reason;
         return spoken;

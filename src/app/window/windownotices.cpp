@@ -1,10 +1,12 @@
 #include "app/window/windownotices.h"
 
+#include "app/account/settingswindow.h"
 #include "app/context/panerouter.h"
 #include "app/window/detailcolumn.h"
 #include "kit/controls/announcer.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,13 @@ void WindowNotices::followToken()
     if (signedIn == m_signedIn)
         return;
     m_signedIn = signedIn;
+    // Signed out from the Settings window (or its confirmation), that window
+    // tells it in its own words once its page has settled; a notice from
+    // this window, behind it, a reader would drop.
+    if (!signedIn)
+        for (const QWidget *top : QApplication::topLevelWidgets())
+            if (const auto *settings = qobject_cast<const SettingsWindow *>(top); settings && settings->tellsSignOut())
+                return;
     announceText(m_window, signedIn ? u"Signed in"_s : u"Signed out"_s);
 }
 

@@ -22,6 +22,7 @@
 #include "app/account/settingsgeneral.h"
 #include "app/account/settingswindow.h"
 #include "app/account/settingswindowhost.h"
+#include "app/account/settingsaccount.h"
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
@@ -282,6 +283,23 @@ class TestAccessibility : public QObject
             return nullptr;
         }
         return review;
+    }
+
+    // Signed in with a briefing of every section, the wide window showing
+    // it: the cards of `section` once on screen, else null.
+    BriefingCardList *briefingCards(const QString &section)
+    {
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        BriefingSeeds::plant(*fixture.service);
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *block = nullptr;
+        if (!QTest::qWaitFor([&] { return (block = built->findChild<QWidget *>(section)) && block->isVisible(); },
+                             patienceMs))
+            return nullptr;
+        return block->findChild<BriefingCardList *>();
     }
 
     SegmentedControl *segmentedNamed(const QString &name)
@@ -732,15 +750,7 @@ private Q_SLOTS:
     // Escape leaves the card unanswered.
     void aBriefingCardReadsAndOpensItsAnswers()
     {
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        BriefingSeeds::plant(*fixture.service);
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Briefing);
-        fixture.router->setScreen(PaneScreen::AI);
-        QWidget *critical = nullptr;
-        QTRY_VERIFY((critical = built->findChild<QWidget *>(u"findings:critical"_s)) && critical->isVisible());
-        auto *cards = critical->findChild<BriefingCardList *>();
+        BriefingCardList *cards = briefingCards(u"findings:critical"_s);
         QVERIFY(cards);
         QTRY_VERIFY(cards->model()->rowCount() == 1);
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
@@ -760,6 +770,96 @@ private Q_SLOTS:
         QVERIFY(entry);
         QTRY_VERIFY(!cards->openMenu());
         QCOMPARE(fixture.service->briefings().dismissals.size(), 0);
+    }
+
+    // A card answered from its menu by keyboard goes from the page: the
+    // reader hears what became of it, once, and then the card the keyboard
+    // lands on, never the window's title as if the user had come back to it.
+    void aCardAnsweredFromItsMenuIsSpoken_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("the last critical one ignored")
+            << u"findings:critical"_s << u"Ignore"_s << u"Send the signed contract to Greer, ignored"_s
+            << u"Signed contract back from legal"_s;
+        QTest::newRow("the last critical one flagged")
+            << u"findings:critical"_s << u"Flag it"_s << u"Send the signed contract to Greer, flagged"_s
+            << u"Signed contract back from legal"_s;
+        QTest::newRow("an observation taken in")
+            << u"observations"_s << u"Got it"_s << u"Three of your open tasks wait on Greer, got it"_s
+            << u"A fortnight of work has no dates on it"_s;
+    }
+    void aCardAnsweredFromItsMenuIsSpoken()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, entry);
+        QFETCH(QString, heard);
+        QFETCH(QString, landsOn);
+        BriefingCardList *cards = briefingCards(section);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(windowSettled(fixture, *built));
+        // The page's lists and cards, as a reader reads them.
+        QStringList onPage;
+        for (BriefingCardList *each : built->findChildren<BriefingCardList *>()) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(each);
+            onPage << read->text(QAccessible::Name);
+            for (int i = 0; i < read->childCount(); ++i)
+                onPage << read->child(i)->text(QAccessible::Name);
+        }
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QTRY_VERIFY(menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle());
+        for (QAction *each : menu->actions())
+            if (each->text() == entry)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == entry);
+        // What the menu told on its way up has reached the bus's far end.
+        QTRY_VERIFY(std::any_of(bus.events().cbegin(), bus.events().cend(), [&entry](const BusEvent &event) {
+            return event.kind == u"focused" && event.detail == 1 && event.name == entry;
+        }));
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        // What a reader speaks of, for a failure's message.
+        const auto told = [&bus] {
+            QStringList lines;
+            for (const BusEvent &event : bus.events())
+                if (event.kind == u"focused" || event.kind == u"active" || event.member == u"Activate" ||
+                    event.role == QAccessible::Notification)
+                    lines << event.member + u' ' + event.kind + u' ' + QString::number(event.detail) + u" role "_s +
+                            QString::number(int(event.role), 16) + u" \""_s + event.name.left(60) + u'"';
+            return lines.join(u'\n');
+        };
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(told()));
+        const auto focusedNames = [&bus] {
+            QList<std::pair<QAccessible::Role, QString>> focused;
+            for (const BusEvent &event : bus.events())
+                if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                    focused.append({event.role, event.name});
+            return focused;
+        };
+        QTRY_VERIFY2(!focusedNames().isEmpty() && focusedNames().constLast().second.contains(landsOn),
+                     qPrintable(told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        // Only the page's lists and cards were told as focused on the way:
+        // no window, nothing elsewhere the keyboard passed through. (The
+        // menu may still tell its entry as it goes; a card gone by the time
+        // its event is heard reads as no role.)
+        for (const auto &[role, name] : focusedNames())
+            QVERIFY2(role == QAccessible::MenuItem || role == QAccessible::NoRole ||
+                         ((role == QAccessible::ListItem || role == QAccessible::List) && onPage.contains(name)),
+                     qPrintable(told()));
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(event.member != u"Activate" && event.kind != u"active", qPrintable(told()));
     }
 
     // A row's menu opened by key starts on its first entry, which the
@@ -1210,7 +1310,9 @@ private Q_SLOTS:
             const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
             QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
             heard = first.data(Qt::AccessibleTextRole).toString();
+            // "Checked" alone does not say what a kept line is for.
             QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
+            QVERIFY2(heard.contains(u", will be applied"_s) == (now == Qt::Checked), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
@@ -1241,6 +1343,64 @@ private Q_SLOTS:
             QVERIFY2(!bus.announced(u"Offline"_s), qPrintable(bus.told()));
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
+    }
+
+    // Disconnected from the Settings window, the user hears it there, once
+    // the confirmation has closed and the Account tab shows its new page:
+    // a notice from the main window behind, or one told before the focus
+    // moves that follow, a reader drops.
+    void signingOutInSettingsIsSpokenThere()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.hasToken());
+        const QString notice = AccountSettingsTab::signedOutNotice();
+        QVERIFY(notice.startsWith(u"Signed out. Not connected."_s));
+        QTRY_VERIFY2(bus.announced(notice), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *settings));
+        QCOMPARE(bus.timesAnnounced(notice), 1);
+        QCOMPARE(bus.timesAnnounced(u"Signed out"_s), 0);
+        // Nothing moved after it to take the reader's voice from it.
+        qsizetype told = -1;
+        for (qsizetype i = 0; i < bus.events().size(); ++i)
+            if (bus.events().at(i).role == QAccessible::Notification && bus.events().at(i).name == notice)
+                told = i;
+        for (qsizetype i = told + 1; i < bus.events().size(); ++i) {
+            const BusEvent &event = bus.events().at(i);
+            QVERIFY2(!(event.kind == u"focused" && event.detail == 1) && event.member != u"Activate",
+                     qPrintable(bus.told()));
+        }
+        QCOMPARE(QApplication::focusWidget(), settings->tabButton(SettingsWindow::Account));
+        settings->close();
     }
 
     // A sign-in that fails says why on the page, and a reader hears the
