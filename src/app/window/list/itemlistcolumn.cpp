@@ -110,9 +110,17 @@ void ItemListColumn::refresh()
     layout()->activate();
     m_list->keepingTopRow([&] {
         m_showingSelection = true;
-        m_model->setRows(buildListRows(figures), items);
+        // A tick or an edit of one item moves or repaints that item's row
+        // alone; anything else builds the rows again and merges them in.
+        const std::optional<ItemRowChange> change =
+            m_shownFigures ? planItemRowChange(m_model->rows(), *m_shownFigures, figures) : std::nullopt;
+        if (change)
+            m_model->changeItemRow(*change, figures.items);
+        else
+            m_model->setRows(buildListRows(figures), items);
         m_showingSelection = false;
     });
+    m_shownFigures = figures;
     m_list->emptyState()->setState(emptyListState(figures.filtered, figures.showAll));
     m_list->setEmptyShown(figures.visible.isEmpty());
     showSelection();

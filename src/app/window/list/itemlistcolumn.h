@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/list/quickaddrow.h"
+#include "app/window/listsnapshot.h"
 #include "model/item.h"
 
 #include <QCoroTask>
@@ -18,7 +19,6 @@ class FilterBar;
 class ItemListModel;
 class ItemListView;
 class ItemRowDelegate;
-class ListSnapshot;
 class SearchRow;
 class ListViewState;
 class Store;
@@ -88,6 +88,7 @@ private:
     // What the rows shown were built from.
     quint64 m_shownDocument = 0;
     QDate m_shownToday;
+    std::optional<ListFigures> m_shownFigures;
     QPointer<QWidget> m_confirmation;
     // When a letter last went to the list's type-ahead.
     QElapsedTimer m_typingAhead;

@@ -98,6 +98,7 @@ int ItemListModel::rowOf(const QString &key) const
 
 void ItemListModel::setRows(QList<ListRow> rows, Items items)
 {
+    m_rowsTaken += rows.size();
     RowPlan plan = planRows(m_rows, rows);
     switch (plan.kind) {
     case RowPlan::Kind::Nothing:
@@ -116,6 +117,147 @@ void ItemListModel::setRows(QList<ListRow> rows, Items items)
         break;
     }
     m_keysHashed += plan.positions.keysHashed();
+}
+
+void ItemListModel::changeItemRow(const ItemRowChange &change, const ItemList &items)
+{
+    // Rows of one list are told apart and measured by their items' places
+    // in it: every row moves to the new list, which shares every item but
+    // the changed one, so the changed item's row holds its new copy.
+    for (ListRow &row : m_rows) {
+        if (row.item)
+            row.item.moveTo(items);
+    }
+    const int from = change.from;
+    const bool shown = change.gap >= 0;
+    if (change.place < 0 || (from < 0 && !shown))
+        return;
+    const auto goneAbove = [&](int at) {
+        return (change.headerGone >= 0 && change.headerGone < at ? 1 : 0) + (from >= 0 && from < at ? 1 : 0);
+    };
+    // Where the header that comes, else the item's row, stands once the rows that go have gone.
+    const int headerAt = shown ? change.gap - goneAbove(change.gap) : -1;
+    const int to = shown ? headerAt + (change.headerComes ? 1 : 0) : -1;
+    const bool moved = change.sameGroup && from != to;
+    std::vector<int> changed;
+    std::vector<int> arrived;
+    if (moved) {
+        // The same rows in another order, each keeping its height: told as
+        // changed rows, which the view repaints without laying any out again,
+        // while the rows it holds on to follow their keys.
+        const int low = std::min(from, to);
+        const int high = std::max(from, to);
+        const QModelIndexList held = persistentIndexList();
+        QModelIndexList was;
+        QModelIndexList now;
+        for (const QModelIndex &index : held) {
+            const int row = index.row();
+            if (row < low || row > high)
+                continue;
+            was.append(index);
+            now.append(createIndex(row == from ? to : from < to ? row - 1 : row + 1, 0));
+        }
+        changePersistentIndexList(was, now);
+        m_rows.move(from, to);
+        for (int row = low; row <= high; ++row)
+            changed.push_back(row);
+    } else if (!change.sameGroup) {
+        // Bottom up, so that the rows above each that goes keep their places.
+        std::vector<int> gone;
+        if (from >= 0 && !shown)
+            gone.push_back(from);
+        if (change.headerGone >= 0)
+            gone.push_back(change.headerGone);
+        std::sort(gone.begin(), gone.end(), std::greater<>());
+        for (std::size_t i = 0; i < gone.size();) {
+            std::size_t end = i + 1;
+            while (end < gone.size() && gone[end] == gone[end - 1] - 1)
+                ++end;
+            const int first = gone[end - 1];
+            beginRemoveRows({}, first, gone[i]);
+            m_rows.remove(first, gone[i] - first + 1);
+            endRemoveRows();
+            i = end;
+        }
+        if (from >= 0 && shown) {
+            const int at = from - (change.headerGone >= 0 && change.headerGone < from ? 1 : 0);
+            if (at != headerAt) {
+                beginMoveRows({}, at, at, {}, headerAt > at ? headerAt + 1 : headerAt);
+                m_rows.move(at, headerAt);
+                endMoveRows();
+            }
+        }
+        QList<ListRow> coming;
+        if (change.headerComes)
+            coming.append(*change.headerComes);
+        if (shown && from < 0)
+            coming.append(change.row);
+        if (!coming.isEmpty()) {
+            const int last = headerAt + int(coming.size()) - 1;
+            beginInsertRows({}, headerAt, last);
+            m_rows.insert(headerAt, coming.size(), ListRow {});
+            std::move(coming.begin(), coming.end(), m_rows.begin() + headerAt);
+            endInsertRows();
+            for (int row = headerAt; row <= last; ++row)
+                arrived.push_back(row);
+        }
+    }
+    if (shown) {
+        m_rows[to] = change.row;
+        changed.push_back(to);
+        m_rowsTaken += change.headerComes ? 2 : 1;
+    }
+    if (!m_rows.isEmpty() && m_rows.constFirst().kind == ListRow::Kind::DueHeader &&
+        m_rows.constFirst().lateCount != change.lateCount) {
+        m_rows.first().lateCount = change.lateCount;
+        changed.push_back(0);
+    }
+    int first = std::max(from, change.gap);
+    int last = std::max({from, change.gap, change.headerGone, to});
+    for (const int row : {from, change.gap, change.headerGone}) {
+        if (row >= 0)
+            first = std::min(first, row);
+    }
+    shadeFrom(first, last + 2, changed);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::erase_if(changed, [&](int row) { return std::binary_search(arrived.begin(), arrived.end(), row); });
+    tellChanged(changed);
+    if (moved)
+        Q_EMIT rowsReordered();
+}
+
+void ItemListModel::shadeFrom(int first, int last, std::vector<int> &changed)
+{
+    const int size = int(m_rows.size());
+    bool shaded = first > 0 && first <= size && !m_rows.at(first - 1).isHeader() && !m_rows.at(first - 1).shaded;
+    for (int i = first; i < size; ++i) {
+        const ListRow &row = m_rows.at(i);
+        if (row.isHeader()) {
+            if (i > last)
+                return;
+            shaded = false;
+            continue;
+        }
+        if (row.shaded != shaded) {
+            m_rows[i].shaded = shaded;
+            changed.push_back(i);
+        } else if (i > last) {
+            return;
+        }
+        shaded = !shaded;
+    }
+}
+
+void ItemListModel::tellChanged(const std::vector<int> &changed)
+{
+    for (std::size_t i = 0; i < changed.size();) {
+        std::size_t end = i + 1;
+        while (end < changed.size() && changed[end] == changed[end - 1] + 1)
+            ++end;
+        Q_EMIT dataChanged(index(changed[i]), index(changed[end - 1]));
+        i = end;
+    }
 }
 
 void ItemListModel::replaceAll(QList<ListRow> rows)

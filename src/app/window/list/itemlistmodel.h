@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window/list/itemrowchange.h"
 #include "app/window/list/listrows.h"
 #include "app/window/list/rowplan.h"
 
@@ -39,6 +40,13 @@ public:
     int rowOf(const QString &key) const;
 
     void setRows(QList<ListRow> rows, Items items = Items::MayHaveChanged);
+    // Follows one item's change in its place, as `change` plans it: its row
+    // goes, comes, moves or is repainted, with a header that goes or comes;
+    // every row then takes its item from `items`.
+    void changeItemRow(const ItemRowChange &change, const ItemList &items);
+    // Rows taken from a new list of rows or made for a change, to hold a
+    // change of one item to the rows it touches.
+    qsizetype rowsTaken() const { return m_rowsTaken; }
     // Row keys hashed so far to find where rows went, to hold that work to
     // the rows a change moves.
     int keysHashed() const { return m_keysHashed; }
@@ -59,9 +67,15 @@ private:
     void reorder(QList<ListRow> rows, const RowPositions &positions, int first, int end, Items items);
     // Tells the view of the runs of rows whose content differs from `rows`, then takes them.
     void takeChangedRows(QList<ListRow> rows, const std::vector<bool> &changed);
+    // Shades the entries from `first` on in turn within each group, until
+    // past `last` a row already is; adds the rows it changed to `changed`.
+    void shadeFrom(int first, int last, std::vector<int> &changed);
+    // Tells the view of the rows in `changed`, ascending, as runs.
+    void tellChanged(const std::vector<int> &changed);
 
     QList<ListRow> m_rows;
     int m_keysHashed = 0;
+    qsizetype m_rowsTaken = 0;
 };
 
 } // namespace orvella

@@ -3,6 +3,7 @@
 #include "app/window/listsnapshot.h"
 #include "kit/pills/labels.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -20,6 +21,13 @@ ListRow header(ListRow::Kind kind, QString key, QString title, int lateCount = 0
     row.title = std::move(title);
     row.lateCount = lateCount;
     return row;
+}
+
+constexpr std::array<Section, 3> shownSections {Section::Action, Section::Waiting, Section::Note};
+
+QString sectionGroupKey(Section section)
+{
+    return u"group:"_s + rawValue(section);
 }
 
 // An item to show and whether it is late, read in one visit: the items lie
@@ -58,7 +66,7 @@ QList<ListRow> buildListRows(const ListFigures &figures)
     const ItemList &items = figures.items;
     const QList<qsizetype> &visible = figures.visible;
     std::vector<Placed> due;
-    std::array<std::vector<Placed>, 3> bySection;
+    std::array<std::vector<Placed>, shownSections.size()> bySection;
     std::vector<Placed> all;
     if (figures.customised)
         all.reserve(std::size_t(visible.size()));
@@ -83,18 +91,49 @@ QList<ListRow> buildListRows(const ListFigures &figures)
         return rows;
     }
     if (!due.empty()) {
-        rows.append(header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, late));
+        rows.append(listGroupHeader(0, late));
         appendEntries(rows, items, due, false);
     }
-    for (const Section section : {Section::Action, Section::Waiting, Section::Note}) {
-        const auto &places = bySection[std::size_t(section)];
+    for (std::size_t i = 0; i < shownSections.size(); ++i) {
+        const auto &places = bySection[std::size_t(shownSections[i])];
         if (places.empty())
             continue;
-        rows.append(
-            header(ListRow::Kind::SectionHeader, u"group:"_s + rawValue(section), sectionPlural(section)));
+        rows.append(listGroupHeader(1 + int(i), 0));
         appendEntries(rows, items, places, true);
     }
     return rows;
+}
+
+int listGroupOf(const Item &item, QDate today)
+{
+    if (item.isToday(today))
+        return 0;
+    return 1 + int(std::find(shownSections.begin(), shownSections.end(), item.section) - shownSections.begin());
+}
+
+int listGroupOf(const ListRow &row, QDate today)
+{
+    switch (row.kind) {
+    case ListRow::Kind::DueHeader:
+        return 0;
+    case ListRow::Kind::SectionHeader:
+        for (std::size_t i = 0; i < shownSections.size(); ++i) {
+            if (row.headerKey == sectionGroupKey(shownSections[i]))
+                return 1 + int(i);
+        }
+        return listGroupCount;
+    case ListRow::Kind::Entry:
+        break;
+    }
+    return listGroupOf(*row.item, today);
+}
+
+ListRow listGroupHeader(int group, int lateCount)
+{
+    if (group == 0)
+        return header(ListRow::Kind::DueHeader, u"group:due"_s, u"Due Now"_s, lateCount);
+    const Section section = shownSections[std::size_t(group - 1)];
+    return header(ListRow::Kind::SectionHeader, sectionGroupKey(section), sectionPlural(section));
 }
 
 EmptyListState emptyListState(bool filtered, bool showAll)

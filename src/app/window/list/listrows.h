@@ -45,6 +45,9 @@ public:
     bool isFrom(const ItemList &list) const { return has_value() && m_items.isSharedWith(list); }
     bool isFromListOf(const SharedItem &other) const { return isFrom(other.m_items); }
     const ItemList &list() const { return m_items; }
+    // Takes the item at the same place of `items`, a later state of the list
+    // that holds an item of the same id there.
+    void moveTo(const ItemList &items) { m_items = items; }
 
     friend bool operator==(const SharedItem &a, const SharedItem &b)
     {
@@ -104,6 +107,15 @@ struct ListRow
 };
 
 QList<ListRow> buildListRows(const ListFigures &figures);
+
+// The groups of the default view, in the order they are shown: "Due Now",
+// then each section.
+inline constexpr int listGroupCount = 4;
+// The group of the default view a row belongs to, as its place among them.
+int listGroupOf(const ListRow &row, QDate today);
+int listGroupOf(const Item &item, QDate today);
+// The header of a group of the default view.
+ListRow listGroupHeader(int group, int lateCount);
 
 // What the list shows over its centre when nothing is visible.
 struct EmptyListState

@@ -3,10 +3,15 @@
 // message, and the conflict dialog and the two alerts they lead to.
 
 #include "app/context/alertdialog.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/listrows.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowdialogs.h"
 #include "app/window/windowreactions.h"
 #include "kit/pills/linkchip.h"
+#include "model/wiredate.h"
 #include "mainwindowtesting.h"
 #include "servicereach.h"
 #include "shownmainwindow.h"
@@ -72,6 +77,30 @@ QString visibleFirst(const Store &store)
 QLabel *messageLabel(const AlertDialog &dialog)
 {
     return dialog.findChild<QLabel *>(u"message"_s);
+}
+
+QString describedRow(const ListRow &row)
+{
+    return row.key() + (row.shaded ? u" shaded"_s : QString()) + (row.late ? u" late"_s : QString()) +
+        (row.isHeader() ? u" (%1 late)"_s.arg(row.lateCount) : QString()) +
+        (row.item && row.item->isDone() ? u" done"_s : QString());
+}
+
+// Where the rows shown differ from the rows built afresh for the same figures:
+// their order, their look, the list they take their items from.
+QString rowsUnlikeAFreshBuild(const ItemListModel &model, const ListFigures &figures)
+{
+    const QList<ListRow> fresh = buildListRows(figures);
+    const QList<ListRow> &shown = model.rows();
+    for (qsizetype i = 0; i < std::max(shown.size(), fresh.size()); ++i) {
+        const QString was = i < shown.size() ? describedRow(shown.at(i)) : u"none"_s;
+        const QString built = i < fresh.size() ? describedRow(fresh.at(i)) : u"none"_s;
+        if (i >= shown.size() || i >= fresh.size() || !(shown.at(i) == fresh.at(i)))
+            return u"row %1 shows %2 where a build gives %3"_s.arg(i).arg(was, built);
+        if (shown.at(i).item && !shown.at(i).item.isFrom(figures.items))
+            return u"row %1 holds an item of an earlier list"_s.arg(i);
+    }
+    return {};
 }
 
 } // namespace
@@ -226,6 +255,134 @@ private Q_SLOTS:
         QVERIFY(*store.listView().selection() != last.id());
 
         QCOMPARE(reactions->itemsSearched() - searchedBefore, 0);
+    }
+
+    // A tick moves, hides or brings back the ticked item's row alone: the
+    // rows shown, their order and look, and the selection are those a build
+    // of every row gives, in the grouped view and flat ones, with done items
+    // shown and hidden, by the keyboard on the selected row and on another
+    // row, a header going and coming with the one item of its group.
+    void aTickMovesOnlyItsRow_data()
+    {
+        QTest::addColumn<SortField>("sort");
+        QTest::addColumn<bool>("hideDone");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("sectionChosen");
+        QTest::addColumn<bool>("tickSelected");
+        QTest::newRow("grouped, done shown, another") << SortField::Due << false << QString() << false << false;
+        QTest::newRow("grouped, done shown, the selected") << SortField::Due << false << QString() << false << true;
+        QTest::newRow("grouped, done hidden, another") << SortField::Due << true << QString() << false << false;
+        QTest::newRow("grouped, done hidden, the selected") << SortField::Due << true << QString() << false << true;
+        QTest::newRow("by date, done hidden, the selected") << SortField::Due << true << QString() << true << true;
+        QTest::newRow("by title, done shown, another") << SortField::Title << false << QString() << false << false;
+        QTest::newRow("by title, done hidden, the selected") << SortField::Title << true << QString() << false << true;
+        QTest::newRow("searched, done shown, the selected") << SortField::Due << false << u"task 1"_s << false << true;
+        QTest::newRow("searched, done hidden, another") << SortField::Due << true << u"task 1"_s << false << false;
+    }
+    void aTickMovesOnlyItsRow()
+    {
+        QFETCH(SortField, sort);
+        QFETCH(bool, hideDone);
+        QFETCH(QString, search);
+        QFETCH(bool, sectionChosen);
+        QFETCH(bool, tickSelected);
+        const QDate today = WireDate::dayOf(fixture.clock.now());
+        constexpr int count = 300;
+        const QStringList sections {u"action"_s, u"waiting"_s};
+        for (int i = 0; i < count; ++i) {
+            QJsonObject fields {{u"title"_s, u"Task %1"_s.arg(i * 37 % count, 3, 10, QChar(u'0'))},
+                                {u"section"_s, sections.at(i % 2)}};
+            if (i % 3 == 0)
+                fields.insert(u"due"_s, today.addDays(i % 9 - 4).toString(Qt::ISODate));
+            if (i % 5 == 0)
+                fields.insert(u"status"_s, u"done"_s);
+            fixture.service->list().seedItem(fields);
+        }
+        // Alone in its section: its header goes and comes with it.
+        fixture.service->list().seedItem({{u"title"_s, u"Task lone"_s}, {u"section"_s, u"note"_s}});
+        // Late: the late count of "Due Now" goes and comes with it.
+        fixture.service->list().seedItem({{u"title"_s, u"Task 1 late"_s}, {u"due"_s, today.addDays(-2).toString(Qt::ISODate)}});
+        Store &store = fixture.signedInStore();
+        finish(store.setHideDone(hideDone));
+        store.listView().setSortField(sort);
+        store.listView().setSearch(search);
+        if (sectionChosen)
+            store.listView().setSectionFilter(Section::Waiting);
+        QPointer<MainWindow> built;
+        showMainWindow(fixture, snapshot, built);
+        fixture.window = built;
+        ItemListColumn *column = built->findChild<ItemListColumn *>();
+        ItemListModel &model = *column->model();
+        ItemListView *view = column->listView();
+        const auto caughtUp = [&] {
+            return QTest::qWaitFor(
+                [&] {
+                    const ItemList &items = store.document().items;
+                    return std::all_of(model.rows().cbegin(), model.rows().cend(),
+                                       [&](const ListRow &row) { return !row.item || row.item.isFrom(items); });
+                },
+                patienceMs);
+        };
+        QVERIFY(caughtUp());
+        QVERIFY(model.rowCount() > 20);
+        QCOMPARE(rowsUnlikeAFreshBuild(model, snapshot->figures()), QString());
+
+        // The open items shown: one in the middle selected, another further down.
+        QStringList open;
+        for (const ListRow &row : model.rows()) {
+            if (row.item && !row.item->isDone() && !row.item->isToday(today) && row.item->title != u"Task lone"_s)
+                open << row.key();
+        }
+        QVERIFY(open.size() > 8);
+        const QString selected = open.at(open.size() / 2);
+        const QString other = open.at(open.size() * 3 / 4);
+        store.listView().setSelection(selected);
+        QTRY_COMPARE(view->currentIndex().row(), model.rowOf(selected));
+        view->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+
+        const auto tick = [&](const QString &id) {
+            const qsizetype taken = model.rowsTaken();
+            const bool wasDone = store.item(id)->isDone();
+            if (id == *store.listView().selection() && view->currentIndex().row() == model.rowOf(id)) {
+                QTest::keyClick(view, Qt::Key_Space);
+                QTRY_COMPARE(store.item(id)->isDone(), !wasDone);
+                QVERIFY(requestsSettled(fixture));
+            } else {
+                finish(store.toggle(*store.item(id)));
+            }
+            QVERIFY(caughtUp());
+            QCOMPARE(rowsUnlikeAFreshBuild(model, snapshot->figures()), QString());
+            // The ticked row, and a header that comes with it.
+            QVERIFY2(model.rowsTaken() - taken <= 2, qPrintable(QString::number(model.rowsTaken() - taken)));
+            // The selection is the list's choice, on one row, the current one.
+            const std::optional<QString> chosen = store.listView().selection();
+            QVERIFY(chosen);
+            QTRY_COMPARE(view->currentIndex().row(), model.rowOf(*chosen));
+            QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList {model.index(model.rowOf(*chosen))});
+        };
+        const QString ticked = tickSelected ? selected : other;
+        tick(ticked);
+        if (QTest::currentTestFailed())
+            return;
+        const bool left = hideDone && ticked == selected;
+        QCOMPARE(*store.listView().selection(), left ? store.visibleItems().constFirst().id() : selected);
+        QCOMPARE(model.rowOf(ticked) < 0, hideDone);
+        tick(ticked);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(model.rowOf(ticked) >= 0);
+        for (const QString &title : {u"Task lone"_s, u"Task 1 late"_s}) {
+            const QString id = itemNamed(store, title)->id();
+            const int shown = model.rowCount();
+            tick(id);
+            if (QTest::currentTestFailed())
+                return;
+            tick(id);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(model.rowCount(), shown);
+        }
     }
 
     void choosingASidePaneOpensTheColumn()
