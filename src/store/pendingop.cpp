@@ -26,8 +26,10 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // The item to change, copied first when another list shares it; the search
 // itself copies nothing.
-Item *firstItem(Document &document, const QString &id)
+Item *firstItem(Document &document, const QString &id, std::optional<qsizetype> place)
 {
+    if (place && *place >= 0 && *place < document.items.size() && document.items.at(*place).id() == id)
+        return &document.items[*place];
     const auto found = std::find_if(document.items.cbegin(), document.items.cend(),
                                     [&](const Item &item) { return item.id() == id; });
     return found == document.items.cend() ? nullptr : &document.items[found - document.items.cbegin()];
@@ -87,17 +89,17 @@ size_t qHash(const PendingOp &op, size_t seed)
                       op.value);
 }
 
-void apply(const PendingOp &op, Document &document, const QDateTime &now)
+void apply(const PendingOp &op, Document &document, const QDateTime &now, std::optional<qsizetype> place)
 {
     std::visit(Overloaded {
                    [&](const PendingOp::SetDone &o) {
-                       if (Item *item = firstItem(document, o.id)) {
+                       if (Item *item = firstItem(document, o.id, place)) {
                            item->status = o.done ? ItemStatus::Done : ItemStatus::Open;
                            item->completedAt = o.done ? std::optional(now) : std::nullopt;
                        }
                    },
                    [&](const PendingOp::SetFlagged &o) {
-                       if (Item *item = firstItem(document, o.id))
+                       if (Item *item = firstItem(document, o.id, place))
                            item->flagged = o.flagged;
                    },
                    [&](const PendingOp::Delete &o) {
@@ -112,7 +114,7 @@ void apply(const PendingOp &op, Document &document, const QDateTime &now)
                        document.items.append(std::move(item));
                    },
                    [&](const PendingOp::Update &o) {
-                       if (Item *item = firstItem(document, o.id)) {
+                       if (Item *item = firstItem(document, o.id, place)) {
                            item->title = o.title;
                            item->note = o.note;
                            item->source = o.source;

@@ -118,8 +118,11 @@ struct PendingOp
 size_t qHash(const PendingOp &op, size_t seed);
 
 // The local effect of one edit on the items of a document; other parts are never touched.
-// An edit naming an item the document lacks changes nothing.
-void apply(const PendingOp &op, Document &document, const QDateTime &now);
+// An edit naming an item the document lacks changes nothing. `place`, where
+// the caller's index last saw the item, spares a search of every item; a
+// place that no longer holds it is searched past.
+void apply(const PendingOp &op, Document &document, const QDateTime &now,
+           std::optional<qsizetype> place = std::nullopt);
 
 // An empty note or source is no note or source.
 std::optional<QString> nonEmpty(const std::optional<QString> &text);

@@ -85,7 +85,8 @@ QCoro::Task<bool> Store::update(Item item, QString title, std::optional<QString>
 QCoro::Task<bool> Store::perform(PendingOp op)
 {
     const Session session(this);
-    changeDocument([&](Document &document) { apply(op, document, m_clock.now()); });
+    const std::optional<qsizetype> place = placeOf(op.itemId());
+    changeDocument([&](Document &document) { apply(op, document, m_clock.now(), place); });
     const SyncEngine::Handed handed = co_await m_sync.hand(std::move(op), stillWanted());
     if (!session.current())
         co_return false;

@@ -75,6 +75,31 @@ private Q_SLOTS:
         QCOMPARE(document.focus, before.focus);
     }
 
+    // The place an index last saw the item at is a hint, never trusted: a
+    // place that holds another item, or none, leaves the search to find it.
+    void aPlaceHintChangesOnlyTheNamedItem_data()
+    {
+        QTest::addColumn<std::optional<qsizetype>>("place");
+        QTest::newRow("its place") << std::optional<qsizetype>(1);
+        QTest::newRow("no place") << std::optional<qsizetype>();
+        QTest::newRow("the other item's place") << std::optional<qsizetype>(0);
+        QTest::newRow("past the end") << std::optional<qsizetype>(2);
+        QTest::newRow("before the start") << std::optional<qsizetype>(-1);
+    }
+
+    void aPlaceHintChangesOnlyTheNamedItem()
+    {
+        QFETCH(std::optional<qsizetype>, place);
+        Document document = twoItems();
+        apply({PendingOp::SetDone {u"b"_s, true}}, document, now, place);
+        apply({PendingOp::SetFlagged {u"b"_s, true}}, document, now, place);
+        apply({updateOp(u"b"_s)}, document, now, place);
+        QCOMPARE(document.items[1].status, ItemStatus::Done);
+        QVERIFY(document.items[1].flagged);
+        QCOMPARE(document.items[1].title, u"Renamed"_s);
+        QCOMPARE(document.items[0], twoItems().items[0]);
+    }
+
     void deleteRemovesEveryMatch()
     {
         Document document = twoItems();
