@@ -173,6 +173,35 @@ private Q_SLOTS:
                         (scheme == ColorScheme::Dark ? u"-dark"_s : u"-light"_s));
     }
 
+    // A pane is built once for each opening: a new list arriving while it is
+    // open (a refresh bringing a change made elsewhere) is shown in the pane
+    // there, not by building it again.
+    void aPaneIsBuiltOncePerOpening_data()
+    {
+        QTest::addColumn<PaneScreen>("screen");
+        QTest::newRow("rules") << PaneScreen::Rules;
+        QTest::newRow("people") << PaneScreen::People;
+        QTest::newRow("connections") << PaneScreen::Connections;
+        QTest::newRow("AI") << PaneScreen::AI;
+    }
+
+    void aPaneIsBuiltOncePerOpening()
+    {
+        QFETCH(PaneScreen, screen);
+        Store &store = fixture.signedInStore();
+        build();
+        fixture.router->setScreen(screen);
+        const QPointer<QWidget> opened = column().pane();
+        QVERIFY(opened);
+        const qsizetype itemsBefore = store.document().items.size();
+        fixture.service->list().seedItem({{u"title"_s, u"Made on the phone"_s}});
+        fixture.service->list().bump();
+        finish(store.refresh());
+        QCOMPARE(store.document().items.size(), itemsBefore + 1);
+        QVERIFY(opened);
+        QCOMPARE(column().pane(), opened.data());
+    }
+
     // Connections opened from the AI pane's set-up steps scroll to the
     // prompts, and Back returns to the steps.
     void connectionsFromTheSetupSteps()
