@@ -355,8 +355,10 @@ void SamplePromptsPanel::showPrompt()
     showOutsideText(*m_subtitle, shown.subtitle);
     // Plain text: the service's prompts are never read as markup.
     m_box->setPlainText(shown.text);
-    // Read-only text is read by its name alone: the prompt goes with it.
-    m_box->setAccessibleDescription(shown.text);
+    // Read-only text is read by its name alone: the name is the prompt,
+    // what it is goes to its description.
+    m_box->setAccessibleName(shown.text.isEmpty() ? u"Sample prompt"_s : shown.text);
+    m_box->setAccessibleDescription(u"Sample prompt"_s);
     QTextCursor all(m_box->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat spaced;

@@ -148,7 +148,7 @@ void AppDelegate::openRules()
 void AppDelegate::openConnections()
 {
     openMainWindow();
-    m_router.setScreen(PaneScreen::Connections);
+    m_router.askFor(PaneScreen::Connections);
 }
 
 bool AppDelegate::reopen(bool hasVisibleWindows)

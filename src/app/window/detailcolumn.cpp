@@ -240,7 +240,7 @@ void DetailColumn::present(QWidget *content)
         (m_content->isAncestorOf(QApplication::focusWidget()) ||
          m_content->isAncestorOf(window()->focusWidget()));
     const FocusHome home = std::exchange(m_nextHome, FocusHome::List);
-    const QPointer<QWidget> back = std::exchange(m_returnFromAi, nullptr);
+    const QPointer<QWidget> back = std::exchange(m_returnFromPane, nullptr);
     if (hadFocus && back && !m_content->isAncestorOf(back) && back->isVisibleTo(window()) && back->isEnabled())
         back->setFocus(Qt::OtherFocusReason);
     else if (hadFocus)
@@ -425,22 +425,20 @@ void DetailColumn::sendFocusHome(FocusHome home)
 void DetailColumn::takeKeyboardInto(PaneScreen screen)
 {
     // Asked for while the user works in this window (a shortcut, a toolbar
-    // key), the AI pane takes the keyboard, and gives it back on closing. An
-    // update that opens it by itself leaves the keyboard where the user types.
-    if (screen != PaneScreen::AI || QApplication::activeWindow() != window() || !m_content)
+    // key, a menu), a side pane takes the keyboard, and gives it back on
+    // closing. An update that opens the AI pane by itself leaves the keyboard
+    // where the user types.
+    if (screen == PaneScreen::Rules || QApplication::activeWindow() != window() || !m_content)
         return;
     QWidget *from = QApplication::focusWidget();
     if (m_content->isAncestorOf(from))
         return;
-    m_returnFromAi = from && from->window() == window() ? from : nullptr;
-    focusAiPane();
+    m_returnFromPane = from && from->window() == window() ? from : nullptr;
+    focusPane();
 }
 
-void DetailColumn::focusAiPane()
+void DetailColumn::focusPane()
 {
-    auto *pane = m_content ? m_content->findChild<AIPane *>() : nullptr;
-    if (!pane)
-        return;
     const auto firstStop = [](QWidget *within) -> QWidget * {
         if (!within)
             return nullptr;
@@ -454,19 +452,23 @@ void DetailColumn::focusAiPane()
         }
         return nullptr;
     };
-    // The current tab's first control; while that tab has none yet, the tabs.
-    // Moved by the user's own command, the focus is drawn where it lands,
-    // as after a Tab.
-    QWidget *stop = firstStop(pane->content());
+    // The pane's first control past its Back bar: in the AI pane the
+    // current tab's, while that tab has none yet, the tabs. Moved by the
+    // user's own command, the focus is drawn where it lands, as after a Tab.
+    QWidget *stop = nullptr;
+    if (auto *ai = m_content->findChild<AIPane *>())
+        stop = firstStop(ai->content());
     if (!stop)
-        stop = firstStop(pane);
+        stop = firstStop(m_pane);
+    if (!stop)
+        stop = firstStop(m_content);
     if (stop)
         stop->setFocus(Qt::ShortcutFocusReason);
 }
 
 void DetailColumn::openPeople()
 {
-    m_context.router.setScreen(PaneScreen::People);
+    m_context.router.askFor(PaneScreen::People);
 }
 
 } // namespace orvella

@@ -103,7 +103,7 @@ private:
     void followDocument();
     void followBackHelp();
     void takeKeyboardInto(PaneScreen screen);
-    void focusAiPane();
+    void focusPane();
 
     const WindowContext &m_context;
     MainWindowState &m_state;
@@ -120,8 +120,8 @@ private:
     QPointer<ItemDetail> m_editor;
     QPointer<QWidget> m_pane;
     QPointer<QToolButton> m_back;
-    // Where the keyboard was before the AI pane took it.
-    QPointer<QWidget> m_returnFromAi;
+    // Where the keyboard was before a side pane took it.
+    QPointer<QWidget> m_returnFromPane;
 };
 
 // What stands in a side pane until the pane itself is plugged in.

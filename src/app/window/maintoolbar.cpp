@@ -238,7 +238,7 @@ void MainToolbar::openAI()
 
 void MainToolbar::openPeople()
 {
-    m_context.router.setScreen(PaneScreen::People);
+    m_context.router.askFor(PaneScreen::People);
     m_state.setPaneOpen(true);
 }
 

@@ -108,7 +108,7 @@ MainWindow::MainWindow(const AppContext &app, QWidget *parent)
     m_menus =
         new AppMenus(*menuBar(), app.store, app.listView, app.links, app.clients.baseURL(), m_commands, this);
 
-    new WindowNotices(app.store, m_context.router, this);
+    new WindowNotices(app.store, app.listView, m_context.router, this);
 
     connect(m_overlays, &WindowOverlays::undoPressed, m_undoActions, &WindowUndo::undoPressed);
     Store &store = app.store;

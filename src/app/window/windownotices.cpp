@@ -4,24 +4,34 @@
 #include "app/context/panerouter.h"
 #include "app/window/detailcolumn.h"
 #include "kit/controls/announcer.h"
+#include "store/listviewstate.h"
 #include "store/store.h"
 
 #include <QApplication>
 #include <QWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
 
-WindowNotices::WindowNotices(Store &store, PaneRouter &router, QWidget *window)
+WindowNotices::WindowNotices(Store &store, ListViewState &listView, PaneRouter &router, QWidget *window)
     : QObject(window)
     , m_store(store)
     , m_router(router)
     , m_window(window)
     , m_signedIn(store.hasToken())
 {
+    m_tokenNotice.setSingleShot(true);
+    m_tokenNotice.setInterval(0);
+    connect(&m_tokenNotice, &QTimer::timeout, this, &WindowNotices::tellToken);
     connect(&router, &PaneRouter::screenChanged, this, &WindowNotices::followScreen);
     connect(&store, &Store::hasTokenChanged, this, &WindowNotices::followToken);
+    // The list that comes with signing in picks its row and fills the
+    // editor a turn or two later: the notice waits for that too.
+    connect(&store, &Store::documentChanged, this, &WindowNotices::holdTokenNotice);
+    connect(&listView, &ListViewState::selectionChanged, this, &WindowNotices::holdTokenNotice);
 }
 
 void WindowNotices::followScreen()
@@ -43,7 +53,27 @@ void WindowNotices::followToken()
         for (const QWidget *top : QApplication::topLevelWidgets())
             if (const auto *settings = qobject_cast<const SettingsWindow *>(top); settings && settings->tellsSignOut())
                 return;
-    announceText(m_window, signedIn ? u"Signed in"_s : u"Signed out"_s);
+    // The window rebuilds itself for the change, a burst of events amid
+    // which a reader drops a notice: it is told once that is out.
+    m_tokenNoticeDue = true;
+    m_windowChanged = false;
+    m_tokenNotice.start();
+}
+
+void WindowNotices::holdTokenNotice()
+{
+    m_windowChanged = m_tokenNoticeDue;
+}
+
+void WindowNotices::tellToken()
+{
+    // Told on the first turn of the loop in which the window did not change.
+    if (std::exchange(m_windowChanged, false)) {
+        m_tokenNotice.start();
+        return;
+    }
+    m_tokenNoticeDue = false;
+    announceText(m_window, m_signedIn ? u"Signed in"_s : u"Signed out"_s);
 }
 
 } // namespace orvella

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class QWidget;
 
 namespace orvella {
 
+class ListViewState;
 class PaneRouter;
 class Store;
 
@@ -17,16 +19,21 @@ class WindowNotices : public QObject
     Q_OBJECT
 
 public:
-    WindowNotices(Store &store, PaneRouter &router, QWidget *window);
+    WindowNotices(Store &store, ListViewState &listView, PaneRouter &router, QWidget *window);
 
 private:
     void followScreen();
     void followToken();
+    void holdTokenNotice();
+    void tellToken();
 
     Store &m_store;
     PaneRouter &m_router;
     QWidget *m_window;
     bool m_signedIn;
+    bool m_tokenNoticeDue = false;
+    bool m_windowChanged = false;
+    QTimer m_tokenNotice;
 };
 
 } // namespace orvella

@@ -2,10 +2,14 @@
 
 #include "kit/pickers/duecalendar.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+
+using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -64,12 +68,38 @@ void DueDateEdit::mousePressEvent(QMouseEvent *event)
 {
     // Qt opens the grid on a press on the arrow, building its own plain grid
     // if none is set: ours goes in first.
-    if (!m_calendarBuilt && calendarPopup() && !isReadOnly() && event->button() == Qt::LeftButton &&
-        onArrow(event->position().toPoint())) {
+    const bool opens = calendarPopup() && !isReadOnly() && event->button() == Qt::LeftButton &&
+        onArrow(event->position().toPoint());
+    if (opens && !m_calendarBuilt) {
         m_calendarBuilt = true;
-        setCalendarWidget(new DueCalendar(this));
+        auto *calendar = new DueCalendar(this);
+        setCalendarWidget(calendar);
+        calendar->installEventFilter(this);
+        if (auto *grid = calendar->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s))
+            grid->installEventFilter(this);
     }
+    if (opens)
+        m_beforeGrid = date();
     OneStopDateEdit::mousePressEvent(event);
+}
+
+bool DueDateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The field follows the grid's day as the arrows move it. Escape leaves
+    // the day the field had before the grid opened; Return and Space keep
+    // the one reached.
+    QCalendarWidget *calendar = calendarWidget();
+    if (event->type() != QEvent::KeyPress || !calendar || !calendar->isVisible())
+        return OneStopDateEdit::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+    if (!escape && !space)
+        return OneStopDateEdit::eventFilter(watched, event);
+    calendar->window()->close();
+    if (escape && m_beforeGrid.isValid())
+        setDate(m_beforeGrid);
+    return true;
 }
 
 } // namespace orvella

@@ -2,6 +2,8 @@
 
 #include "kit/pickers/onestopdateedit.h"
 
+#include <QDate>
+
 namespace orvella {
 
 // The due-day field: one Tab stop, with the program's month grid to pick
@@ -23,12 +25,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     // Alt+Down and F4 open the month grid, as they open a drop-down.
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool onArrow(const QPoint &position) const;
     QPoint arrowCentre() const;
 
     bool m_calendarBuilt = false;
+    // The field's day as the grid opened, for Escape to go back to.
+    QDate m_beforeGrid;
 };
 
 } // namespace orvella

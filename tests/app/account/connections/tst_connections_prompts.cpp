@@ -71,8 +71,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!loaded->isEmpty());
     }
 
-    // A reader reaching the prompt's box hears the prompt, not only the
-    // box's name, and the one it steps to after.
+    // A reader reaching the prompt's box hears the prompt by its name (read
+    // only, the box is read by its name alone), and the one it steps to after.
     void aReaderHearsTheShownPrompt()
     {
         fixture.service->script(u"GET"_s, u"api/prompts"_s, StandInScript::delayBy(300ms));
@@ -80,10 +80,10 @@ private Q_SLOTS:
         const QList<SamplePrompt> bundled = APIClient::bundledSamplePrompts();
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(panel->promptBox());
         QVERIFY(box);
-        QCOMPARE(box->text(QAccessible::Name), u"Sample prompt"_s);
-        QCOMPARE(box->text(QAccessible::Description), bundled.at(0).text);
+        QCOMPARE(box->text(QAccessible::Name), bundled.at(0).text);
+        QCOMPARE(box->text(QAccessible::Description), u"Sample prompt"_s);
         panel->nextButton()->click();
-        QCOMPARE(box->text(QAccessible::Description), bundled.at(1).text);
+        QCOMPARE(box->text(QAccessible::Name), bundled.at(1).text);
         QTRY_VERIFY(!loaded->isEmpty());
     }
 

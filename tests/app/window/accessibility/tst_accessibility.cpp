@@ -11,6 +11,7 @@
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
 #include "app/account/peoplerowlist.h"
+#include "app/account/samplepromptspanel.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/account/sharedinboxpane.h"
 #include "app/account/tokensetupparts.h"
@@ -41,6 +42,7 @@
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
 #include "shownmainwindow.h"
+#include "signintesting.h"
 #include "x11testmain.h"
 
 #include <QAbstractButton>
@@ -63,6 +65,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <algorithm>
@@ -1403,6 +1406,68 @@ private Q_SLOTS:
         settings->close();
     }
 
+    // Signing in or out rebuilds the whole window: a reader drops a notice
+    // that comes amid that burst of events. The notice comes once the new
+    // page has the keyboard, after the rebuild's focus and showing, once.
+    void signingInOrOutIsToldOnceTheWindowIsRebuilt_data()
+    {
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("signing out") << false << u"Signed out"_s;
+        QTest::newRow("signing in") << true << u"Signed in"_s;
+    }
+    void signingInOrOutIsToldOnceTheWindowIsRebuilt()
+    {
+        QFETCH(bool, signingIn);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = signingIn ? fixture.signedOutStore() : fixture.signedInStore();
+        build();
+        if (signingIn) {
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+            QVERIFY(page);
+            tabInto(page->googleButton());
+            QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
+            QTest::keyClick(page->googleButton(), Qt::Key_Space);
+            QTRY_VERIFY(!fixture.links.launched.isEmpty());
+            bus.clear();
+            QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
+            QTRY_VERIFY(store.hasToken());
+            QVERIFY(settleSignIn(fixture));
+        } else {
+            QAbstractItemView *rows = list();
+            tabInto(rows);
+            QTRY_COMPARE(QApplication::focusWidget(), rows);
+            bus.clear();
+            finish(store.disconnectAccount());
+        }
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype notice = -1;
+        qsizetype lastFocus = -1;
+        qsizetype lastShowing = -1;
+        for (qsizetype at = 0; at < events.size(); ++at) {
+            const BusEvent &event = events.at(at);
+            const bool told = event.member == u"StateChanged" && event.detail == 1;
+            if (told && event.kind == u"showing" && event.name == heard)
+                notice = at;
+            else if (told && event.kind == u"focused")
+                lastFocus = at;
+            else if (told && event.kind == u"showing")
+                lastShowing = at;
+        }
+        QVERIFY2(lastFocus >= 0, qPrintable(u"no focus told in the rebuilt window:\n"_s + bus.told()));
+        QStringList after;
+        for (qsizetype at = std::max<qsizetype>(notice, 0); at < events.size(); ++at)
+            after << events.at(at).member + u' ' + events.at(at).kind + u" \""_s + events.at(at).name + u'"';
+        QVERIFY2(notice > lastFocus && notice > lastShowing, qPrintable(after.join(u'\n')));
+    }
+
     // A sign-in that fails says why on the page, and a reader hears the
     // line as it appears, once.
     void aFailedSignInIsSpoken_data()
@@ -1808,13 +1873,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
-        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::addColumn<int>("closeBy");
+        QTest::addColumn<int>("daysMoved");
+        QTest::newRow("Alt+Down, Escape") << int(Qt::Key_Down) << int(Qt::AltModifier) << int(Qt::Key_Escape) << 0;
+        QTest::newRow("F4, Escape") << int(Qt::Key_F4) << int(Qt::NoModifier) << int(Qt::Key_Escape) << 0;
+        // Escape goes back to the day the field had, wherever the arrows went.
+        QTest::newRow("arrows, Escape") << int(Qt::Key_Down) << int(Qt::AltModifier) << int(Qt::Key_Escape) << 8;
+        QTest::newRow("arrows, Return") << int(Qt::Key_Down) << int(Qt::AltModifier) << int(Qt::Key_Return) << 8;
+        QTest::newRow("arrows, Space") << int(Qt::Key_F4) << int(Qt::NoModifier) << int(Qt::Key_Space) << 8;
     }
     void theDueGridOpensByKey()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(int, closeBy);
+        QFETCH(int, daysMoved);
         fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
         Store &store = fixture.signedInStore();
         build();
@@ -1834,9 +1907,86 @@ private Q_SLOTS:
         QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
         QCOMPARE(calendar->selectedDate(), typed);
         QCOMPARE(picker->date(), typed);
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        // A week down and a day on, from where the keyboard is in the grid.
+        if (daysMoved > 0) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTRY_COMPARE(calendar->selectedDate(), typed.addDays(daysMoved));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(closeBy));
         QTRY_VERIFY(!calendar->isVisible());
-        QCOMPARE(picker->date(), typed);
+        QCOMPARE(picker->date(), closeBy == Qt::Key_Escape ? typed : typed.addDays(daysMoved));
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+    }
+
+    // The sample prompt is read by its words, over the bus as a reader
+    // reads it, and by the next prompt's words once the user steps on.
+    void theSamplePromptIsReadByItsWords()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.router->setScreen(PaneScreen::Connections);
+        SamplePromptsPanel *prompts = nullptr;
+        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
+        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(prompts->promptBox());
+        QVERIFY(box);
+        // Once something is told, the bus knows the program to ask.
+        tabInto(prompts->nextButton());
+        QTRY_VERIFY(!bus.program().isEmpty());
+        const QString first = prompts->promptBox()->toPlainText();
+        QCOMPARE(bus.nameOf(box), first);
+        QTest::keyClick(prompts->nextButton(), Qt::Key_Space);
+        QTRY_VERIFY(prompts->promptBox()->toPlainText() != first);
+        QCOMPARE(bus.nameOf(box), prompts->promptBox()->toPlainText());
+    }
+
+    // A side pane the user asks for by key takes the keyboard into its
+    // first control, whichever pane and whichever way it was asked for.
+    void aPaneAskedForTakesTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("Ctrl+Shift+C") << u"keys"_s << int(PaneScreen::Connections);
+        QTest::newRow("Ctrl+Shift+A") << u"keys"_s << int(PaneScreen::AI);
+        QTest::newRow("People button") << u"people"_s << int(PaneScreen::People);
+    }
+    void aPaneAskedForTakesTheKeyboard()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, screen);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QAbstractItemView *rows = list();
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        AccessibilityRecorder heard;
+        if (how == u"keys"_s) {
+            const Qt::Key letter = PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C;
+            QTest::keyClick(rows, letter, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            auto *people = built->findChild<QToolButton *>(u"people"_s);
+            QVERIFY(people);
+            tabInto(people);
+            QTRY_COMPARE(QApplication::focusWidget(), people);
+            heard.clear();
+            QTest::keyClick(people, Qt::Key_Space);
+        }
+        QTRY_COMPARE(fixture.router->screen(), std::optional(PaneScreen(screen)));
+        // The pane's own controls, or while it has none yet (People loads
+        // its list), its Back button above them.
+        QTRY_VERIFY(column().pane() && column().pane()->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+        QWidget *now = QApplication::focusWidget();
+        bool told = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            told |= event.object == now && !event.name.trimmed().isEmpty();
+        QVERIFY2(told, qPrintable(describe(now) + u"\n"_s + heard.told()));
+        QVERIFY(windowSettled(fixture, *built));
     }
 
     // While a reader runs, the undo offer stays past its few seconds, until
