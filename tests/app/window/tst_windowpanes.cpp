@@ -31,6 +31,7 @@
 #include "testenvironment.h"
 #include "shownmainwindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -79,6 +80,54 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
+};
+
+// The timers of the whole process that fire while it watches, each with how
+// often it fired; a timer set to wake the program under a second apart and
+// firing again is one that keeps the program awake.
+class TimerFirings : public QObject
+{
+public:
+    TimerFirings() { qApp->installEventFilter(this); }
+
+    struct Timer
+    {
+        QString owner;
+        int firings = 0;
+        int interval = 0;
+    };
+    QHash<std::pair<QObject *, int>, Timer> timers;
+
+    QStringList keepingAwake() const
+    {
+        QStringList found;
+        for (const Timer &timer : timers)
+            if (timer.firings > 1 && timer.interval < 1000)
+                found << u"%1 every %2 ms, %3 times"_s.arg(timer.owner).arg(timer.interval).arg(timer.firings);
+        return found;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const int id = static_cast<QTimerEvent *>(event)->timerId();
+        Timer &timer = timers[{watched, id}];
+        ++timer.firings;
+        if (timer.owner.isEmpty()) {
+            const QObject *named = watched;
+            while (named->parent() && named->objectName().isEmpty())
+                named = named->parent();
+            timer.owner = QString::fromLatin1(watched->metaObject()->className()) + u" in "_s +
+                          QString::fromLatin1(named->metaObject()->className()) + u' ' + named->objectName();
+        }
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(watched->thread()))
+            for (const QAbstractEventDispatcher::TimerInfo &info : dispatcher->registeredTimers(watched))
+                if (info.timerId == id)
+                    timer.interval = info.interval;
+        return false;
+    }
 };
 
 } // namespace
@@ -358,6 +407,55 @@ private Q_SLOTS:
         QTRY_VERIFY(!glow->isBreathing());
         built->showNormal();
         QTRY_VERIFY(glow->isBreathing());
+    }
+
+    // With a side pane open and nothing happening, no timer keeps waking the
+    // program; the review's glow is the one thing that does, while it shows.
+    void nothingKeepsTheProgramAwakeWithAPaneOpen_data()
+    {
+        QTest::addColumn<std::optional<PaneScreen>>("screen");
+        QTest::addColumn<bool>("review");
+        QTest::newRow("list alone") << std::optional<PaneScreen>() << false;
+        QTest::newRow("rules") << std::optional(PaneScreen::Rules) << false;
+        QTest::newRow("people") << std::optional(PaneScreen::People) << false;
+        QTest::newRow("connections") << std::optional(PaneScreen::Connections) << false;
+        QTest::newRow("AI") << std::optional(PaneScreen::AI) << false;
+        QTest::newRow("review") << std::optional(PaneScreen::AI) << true;
+    }
+
+    void nothingKeepsTheProgramAwakeWithAPaneOpen()
+    {
+        QFETCH(std::optional<PaneScreen>, screen);
+        QFETCH(bool, review);
+        fixture.appearance.setReduceMotion(false);
+        for (int i = 0; i < 40; ++i)
+            fixture.service->list().seedItem({{u"title"_s, u"Item %1"_s.arg(i)}});
+        fixture.signedInStore();
+        build();
+        if (review)
+            fixture.offerUpdate(2, u"Helper"_s);
+        if (screen)
+            fixture.router->setScreen(*screen);
+        QTRY_VERIFY(!screen || column().pane());
+        if (review)
+            QTRY_VERIFY(column().pane()->findChild<ReviewPane *>() &&
+                        column().pane()->findChild<ReviewPane *>()->glow()->isBreathing());
+        QTest::qWait(400);
+
+        {
+            const TimerFirings firings;
+            QTest::qWait(1500);
+            const QStringList awake = firings.keepingAwake();
+            QVERIFY2(awake.size() == (review ? 1 : 0), qPrintable(awake.join(u"; "_s)));
+        }
+        if (!review)
+            return;
+        // Closed, the review's glow rests too.
+        built->state().setPaneOpen(false);
+        QTest::qWait(400);
+        const TimerFirings firings;
+        QTest::qWait(1500);
+        QVERIFY2(firings.keepingAwake().isEmpty(), qPrintable(firings.keepingAwake().join(u"; "_s)));
     }
 
     // The editor's due day opens the program's month grid in either scheme:
