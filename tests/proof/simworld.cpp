@@ -137,6 +137,7 @@ void SimWorld::run(const QList<SimStep> &schedule)
         passLastRunsTimeout();
         for (const QString &tag : std::exchange(m_absorbAfterStep, {}))
             absorb(tag);
+        forgetSettledConflictEdits();
         if (!m_violations.isEmpty())
             return;
     }
@@ -542,6 +543,7 @@ void SimWorld::bringToRest()
         settle();
         for (const QString &tag : std::exchange(m_absorbAfterStep, {}))
             absorb(tag);
+        forgetSettledConflictEdits();
         if (StoreTestAccess::queue(store()).isEmpty() && !store().pendingConflict() && !store().isOffline())
             return;
     }
@@ -659,19 +661,33 @@ void SimWorld::await(QCoro::Task<> task, const QString &what)
 void SimWorld::noteConflictChange()
 {
     const bool up = store().pendingConflict().has_value();
-    if (up && !m_conflictUp) {
+    if (up && !m_conflictUp)
+        m_conflictTags = queuedTags();
+    else if (!up)
         m_conflictTags.clear();
-        for (const PendingOp &op : StoreTestAccess::queue(store())) {
-            if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
-                m_conflictTags.insert(added->source.value_or(QString()));
-            else
-                m_conflictTags.insert(tagOfId(op.itemId()));
-        }
-        m_conflictTags.remove(QString());
-    } else if (!up) {
-        m_conflictTags.clear();
-    }
     m_conflictUp = up;
+}
+
+QSet<QString> SimWorld::queuedTags()
+{
+    QSet<QString> tags;
+    for (const PendingOp &op : StoreTestAccess::queue(store())) {
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+            tags.insert(added->source.value_or(QString()));
+        else
+            tags.insert(tagOfId(op.itemId()));
+    }
+    tags.remove(QString());
+    return tags;
+}
+
+void SimWorld::forgetSettledConflictEdits()
+{
+    // An edit the conflict was about that left the queue unsent was found
+    // already made (an add whose answer was lost): nothing of that item
+    // waits for the user's answer any more, so a new edit of it may go.
+    if (!m_conflictTags.isEmpty())
+        m_conflictTags &= queuedTags();
 }
 
 void SimWorld::noteRequest()

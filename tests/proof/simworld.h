@@ -76,6 +76,8 @@ private:
     void await(QCoro::Task<> task, const QString &what);
     void watchStore();
     void noteConflictChange();
+    QSet<QString> queuedTags();
+    void forgetSettledConflictEdits();
     void noteRequest();
     // The item a request is about, by its tag; empty when it names none.
     QString tagOf(const RecordedRequest &request) const;
