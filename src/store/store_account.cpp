@@ -128,11 +128,13 @@ QCoro::Task<> Store::disconnectAccount()
     // From here on, whatever comes back for the account signing out is
     // dropped; and once more after the reset, for work started meanwhile.
     beginSession();
+    // Nothing more goes out under the account, though the keyring may take
+    // its time to forget the token.
+    m_client->setToken(std::nullopt);
     const bool forgotten = co_await m_keychain.deleteToken();
     if (!self)
         co_return;
     beginSession();
-    m_client->setToken(std::nullopt);
     assign(m_hasToken, false, &Store::hasTokenChanged);
     // A keyring read still out answers for the account signed out: ignored.
     settleToken();

@@ -697,7 +697,8 @@ void SimWorld::noteRequest()
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  request" << request.path << request.body.left(160);
     if (m_signedOut.contains(request.bearer()))
-        violation(u"a request of an account after its sign-out: %1"_s.arg(request.path));
+        violation(u"a request of an account after its sign-out: %1 %2"_s.arg(request.path,
+                                                                          QString::fromUtf8(request.body.left(160))));
     if (m_conflictTags.isEmpty() || m_answering > 0 || request.path != u"api/store" ||
         !editCalls.contains(request.procedure()))
         return;

@@ -271,6 +271,36 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
     }
 
+    // From the moment the user signs out, nothing more goes out under the
+    // account, though the keyring may take its time to forget the token.
+    void nothingGoesOutForTheAccountOnceSigningOutBegins()
+    {
+        Store &store = m_fixture.makeStore(goodToken);
+        finish(store.refresh());
+        QVERIFY(store.lastSyncedAt());
+        m_fixture.secrets.setHoldsRemovals(true);
+        auto signingOut = store.disconnectAccount();
+        const qsizetype before = service().requests().size();
+
+        auto refreshing = store.refresh();
+        auto toggling = store.toggle(store.document().items.constFirst());
+        QTRY_VERIFY(refreshing.isReady());
+        QTRY_VERIFY(m_fixture.session->findChildren<QNetworkReply *>().isEmpty());
+        m_fixture.secrets.setHoldsRemovals(false);
+        finish(std::move(signingOut));
+        finish(std::move(refreshing));
+        finish(std::move(toggling));
+        QTRY_VERIFY(m_fixture.session->findChildren<QNetworkReply *>().isEmpty());
+
+        const QList<RecordedRequest> &requests = service().requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            QVERIFY2(requests.at(i).bearer() != goodToken, qPrintable(requests.at(i).path));
+        QVERIFY(!store.hasToken());
+        QCOMPARE(storedToken(), std::nullopt);
+        QCOMPARE(store.document(), Document {});
+        QCOMPARE(store.lastError(), std::nullopt);
+    }
+
     void signingOutDuringAnEditShowsNothing_data()
     {
         QTest::addColumn<StandInScript>("answer");

@@ -44,6 +44,8 @@ QCoro::Task<bool> FakeSecretStore::write(QString service, QString account, QByte
 QCoro::Task<bool> FakeSecretStore::remove(QString service, QString account)
 {
     co_await answerLater();
+    while (m_holdsRemovals)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     ++m_removals;
     if (!m_available || m_refusesRemovals)
         co_return false;

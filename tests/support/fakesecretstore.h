@@ -25,6 +25,8 @@ public:
     // A keyring that answers late, as a locked one does while it asks for
     // its password: reads wait until the hold is lifted.
     void setHoldsReads(bool holds) { m_holdsReads = holds; }
+    // Removals likewise, as a keyring asking for its password before it forgets.
+    void setHoldsRemovals(bool holds) { m_holdsRemovals = holds; }
     int readsAnswered() const { return m_readsAnswered; }
     int readsAsked() const { return m_readsAsked; }
 
@@ -41,6 +43,7 @@ private:
     bool m_refusesWrites = false;
     bool m_refusesRemovals = false;
     bool m_holdsReads = false;
+    bool m_holdsRemovals = false;
     int m_readsAnswered = 0;
     int m_readsAsked = 0;
     int m_writes = 0;
