@@ -1919,6 +1919,70 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), picker);
     }
 
+    // The month grid, opened by key, tells a reader the day the keyboard is
+    // on by its full date, and each day the arrows reach, a new month's too.
+    // The grid and the group round it read by the field's name; the grid
+    // offers a reader no table to read a whole week from on a move up or down.
+    void theMonthGridIsReadByDate()
+    {
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        const auto toldDay = [&](QDate day) {
+            const QString name = picker->locale().toString(day, QLocale::LongFormat);
+            return QTest::qWaitFor(
+                [&] {
+                    return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
+                        return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
+                            event.role == QAccessible::Cell && event.name == name;
+                    });
+                },
+                patienceMs);
+        };
+        QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        QVERIFY2(toldDay(QDate(2026, 12, 18)), qPrintable(bus.told()));
+        // A week down, a day on, and a week down into the next month.
+        const std::pair<Qt::Key, QDate> moves[] = {{Qt::Key_Down, QDate(2026, 12, 25)},
+                                                   {Qt::Key_Right, QDate(2026, 12, 26)},
+                                                   {Qt::Key_Down, QDate(2027, 1, 2)}};
+        for (const auto &[key, day] : moves) {
+            bus.clear();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTRY_COMPARE(calendar->selectedDate(), day);
+            QVERIFY2(toldDay(day), qPrintable(bus.told()));
+        }
+        auto *days = calendar->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s);
+        QVERIFY(days);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
+        QCOMPARE(bus.nameOf(grid), picker->accessibleName());
+        // Said as the keyboard enters: the group round the grid.
+        QAccessibleInterface *group = bus.parentOf(grid);
+        QVERIFY(group);
+        QCOMPARE(bus.nameOf(group), picker->accessibleName());
+        QCOMPARE(bus.roleNameOf(group), u"panel"_s);
+        const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
+        QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
+        QVERIFY2(!offered.arguments().value(0).toStringList().contains(u"org.a11y.atspi.Table"_s),
+                 qPrintable(offered.arguments().value(0).toStringList().join(u", "_s)));
+        QAccessibleInterface *day = grid->focusChild();
+        QVERIFY(day);
+        QCOMPARE(bus.parentOf(day), grid);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), QDate(2026, 12, 18));
+    }
+
     // The sample prompt is read by its words, over the bus as a reader
     // reads it, and by the next prompt's words once the user steps on.
     void theSamplePromptIsReadByItsWords()
