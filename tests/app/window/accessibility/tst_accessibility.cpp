@@ -1983,6 +1983,97 @@ private Q_SLOTS:
         QCOMPARE(picker->date(), QDate(2026, 12, 18));
     }
 
+    // A popup opened by key reads, over the bus, as part of the control it
+    // opens from: going back to that control, a reader finds itself still in
+    // the window it never left and does not say the window's title. The
+    // control is told as the keyboard returns; the window is not told at all.
+    void aPopupReadsAsPartOfItsControl_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("settings menu") << u"settings"_s;
+        QTest::newRow("month grid") << u"grid"_s;
+        QTest::newRow("briefing card's menu") << u"card"_s;
+    }
+    void aPopupReadsAsPartOfItsControl()
+    {
+        QFETCH(QString, popup);
+        // Listening from the start: a reader's wish for events reaches the
+        // program a moment after it is made.
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *control = nullptr;
+        auto key = Qt::Key_Space;
+        Qt::KeyboardModifiers modifiers;
+        if (popup == u"card"_s) {
+            control = briefingCards(u"findings:critical"_s);
+            key = Qt::Key_F10;
+            modifiers = Qt::ShiftModifier;
+        } else if (popup == u"settings"_s) {
+            fixture.signedInStore();
+            build(QSize(940, 600));
+            control = built->findChild<QToolButton *>(u"settingsMenu"_s);
+        } else {
+            fixture.service->list().seedItem(
+                {{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+            Store &store = fixture.signedInStore();
+            build(QSize(940, 600));
+            store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+            control = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+            key = Qt::Key_F4;
+        }
+        QVERIFY(control);
+        QTRY_VERIFY(control->isVisible());
+        tabInto(control);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QTest::keyClick(control, key, modifiers);
+        // The entry the keyboard is on in the popup, as Qt numbers it.
+        const auto keyboardEntry = [&]() -> QAccessibleInterface * {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && menu->activeAction())
+                return QAccessible::queryAccessibleInterface(menu)->child(
+                    int(menu->actions().indexOf(menu->activeAction())));
+            auto *picker = qobject_cast<QDateEdit *>(control);
+            if (!picker || !picker->calendarWidget() || !picker->calendarWidget()->isVisible())
+                return nullptr;
+            return QAccessible::queryAccessibleInterface(
+                       picker->calendarWidget()->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s))
+                ->focusChild();
+        };
+        QAccessibleInterface *entry = nullptr;
+        QTRY_VERIFY((entry = keyboardEntry()) != nullptr);
+        QAccessibleInterface *controlReading = QAccessible::queryAccessibleInterface(control);
+        QStringList above;
+        bool withinControl = false;
+        for (QAccessibleInterface *up = bus.parentOf(entry); up && above.size() < 40; up = bus.parentOf(up)) {
+            above << bus.roleNameOf(up) + u" \""_s + bus.nameOf(up) + u'"';
+            withinControl |= up == controlReading;
+        }
+        QVERIFY2(withinControl, qPrintable(above.join(u" < "_s)));
+
+        bus.clear();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QTest::keyClick(menu ? menu : QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QAccessibleInterface *back = controlReading->focusChild() ? controlReading->focusChild() : controlReading;
+        const QString name = back->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        const bool toldBack = QTest::qWaitFor(
+            [&] {
+                return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
+                    return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
+                        event.name == name;
+                });
+            },
+            patienceMs);
+        QVERIFY2(toldBack, qPrintable(bus.told()));
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(event.member != u"Activate" && event.kind != u"active" &&
+                         !(event.kind == u"focused" && event.detail == 1 && event.role == QAccessible::Window),
+                     qPrintable(bus.told()));
+    }
+
     // The sample prompt is read by its words, over the bus as a reader
     // reads it, and by the next prompt's words once the user steps on.
     void theSamplePromptIsReadByItsWords()
