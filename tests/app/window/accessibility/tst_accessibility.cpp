@@ -2068,6 +2068,19 @@ private Q_SLOTS:
             },
             patienceMs);
         QVERIFY2(toldBack, qPrintable(bus.told()));
+        // Told once: a reader takes a second telling for a repeat and says
+        // nothing. Everything the window's return tells is on the bus ahead
+        // of a mark sent after it.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), built->windowHandle());
+        QAccessibleEvent mark(control, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&mark);
+        QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
+                                 [](const BusEvent &event) { return event.kind == u"accessible-name"; }),
+                     qPrintable(bus.told()));
+        const auto toldTimes = std::count_if(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
+            return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 && event.name == name;
+        });
+        QVERIFY2(toldTimes == 1, qPrintable(bus.told()));
         for (const BusEvent &event : bus.events())
             QVERIFY2(event.member != u"Activate" && event.kind != u"active" &&
                          !(event.kind == u"focused" && event.detail == 1 && event.role == QAccessible::Window),
