@@ -1850,16 +1850,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), button);
         // The button is told once the keyboard is back; on the bus, after
         // anything told before it.
-        const QString name = button->accessibleName();
-        const bool toldBack = QTest::qWaitFor(
-            [&] {
-                return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
-                    return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
-                        event.name == name;
-                });
-            },
-            patienceMs);
-        QVERIFY2(toldBack, qPrintable(bus.told()));
+        QVERIFY2(bus.toldFocusOn(button->accessibleName()), qPrintable(bus.told()));
         QStringList windowTold;
         for (const BusEvent &event : bus.events())
             if (event.member == u"Activate" || event.kind == u"active")
@@ -1938,15 +1929,7 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         const auto toldDay = [&](QDate day) {
-            const QString name = picker->locale().toString(day, QLocale::LongFormat);
-            return QTest::qWaitFor(
-                [&] {
-                    return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
-                        return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
-                            event.role == QAccessible::Cell && event.name == name;
-                    });
-                },
-                patienceMs);
+            return bus.toldFocusOn(picker->locale().toString(day, QLocale::LongFormat));
         };
         QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
         QCalendarWidget *calendar = nullptr;
@@ -2059,15 +2042,7 @@ private Q_SLOTS:
         QAccessibleInterface *back = controlReading->focusChild() ? controlReading->focusChild() : controlReading;
         const QString name = back->text(QAccessible::Name);
         QVERIFY(!name.isEmpty());
-        const bool toldBack = QTest::qWaitFor(
-            [&] {
-                return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
-                    return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
-                        event.name == name;
-                });
-            },
-            patienceMs);
-        QVERIFY2(toldBack, qPrintable(bus.told()));
+        QVERIFY2(bus.toldFocusOn(name), qPrintable(bus.told()));
         // Told once: a reader takes a second telling for a repeat and says
         // nothing. Everything the window's return tells is on the bus ahead
         // of a mark sent after it.
@@ -2077,10 +2052,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
                                  [](const BusEvent &event) { return event.kind == u"accessible-name"; }),
                      qPrintable(bus.told()));
-        const auto toldTimes = std::count_if(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
-            return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 && event.name == name;
-        });
-        QVERIFY2(toldTimes == 1, qPrintable(bus.told()));
+        QVERIFY2(bus.timesFocusedOn(name) == 1, qPrintable(bus.told()));
         for (const BusEvent &event : bus.events())
             QVERIFY2(event.member != u"Activate" && event.kind != u"active" &&
                          !(event.kind == u"focused" && event.detail == 1 && event.role == QAccessible::Window),
