@@ -20,6 +20,7 @@
 #include "kit/controls/keyboardmenu.h"
 #include "kit/controls/lineeditaccess.h"
 #include "kit/controls/popupfocus.h"
+#include "kit/controls/popupreading.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/boundedpaste.h"
 #include "kit/text/readertooltips.h"
@@ -52,6 +53,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     MenuKeys::watch(QCoreApplication::instance());
     // A menu's opening and closing is not told as the window coming back.
     PopupFocus::watch(QCoreApplication::instance());
+    // Nor is the keyboard's way back from a popup told as a return to the window.
+    readPopupsWithinTheirControls();
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

@@ -19,6 +19,11 @@ void KeyboardListView::currentChanged(const QModelIndex &current, const QModelIn
 void KeyboardListView::focusInEvent(QFocusEvent *event)
 {
     QListView::focusInEvent(event);
+    // Back from a menu, the row is told once as the window has the keyboard
+    // again (PopupFocus): told twice, a reader takes the second telling for
+    // a repeat of the first and says neither.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     // Told after Qt tells of the list itself; a list that had its current
     // row before it had the keyboard tells nothing of it otherwise.
     QMetaObject::invokeMethod(

@@ -49,14 +49,21 @@ bool PopupFocus::eventFilter(QObject *watched, QEvent *event)
     if ((type != QEvent::FocusOut && type != QEvent::FocusIn) || !event->spontaneous() || !watched->isWindowType())
         return QObject::eventFilter(watched, event);
     auto *window = static_cast<QWindow *>(watched);
-    if (type == QEvent::FocusOut && QApplication::activePopupWidget() && isActiveWindow(window)) {
+    QWidget *popup = QApplication::activePopupWidget();
+    if (type == QEvent::FocusOut && popup && isActiveWindow(window)) {
         m_lent = window;
+        // A popup that took the keyboard itself (a month grid, a list) gives
+        // it back as Qt tells: told again, a reader takes the second telling
+        // for a repeat and says nothing. A menu leaves it where it was.
+        const QWidget *focus = QApplication::focusWidget();
+        m_toldByQt = focus && (focus == popup || popup->isAncestorOf(focus));
         return true;
     }
     if (type == QEvent::FocusIn && m_lent == window) {
         m_lent.clear();
         if (isActiveWindow(window)) {
-            tellFocus();
+            if (!m_toldByQt)
+                tellFocus();
             return true;
         }
     }

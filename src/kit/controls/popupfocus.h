@@ -28,6 +28,8 @@ private:
 
     // The window whose keyboard a popup of ours holds.
     QPointer<QWindow> m_lent;
+    // Whether Qt tells the control the keyboard returns to as the popup closes.
+    bool m_toldByQt = false;
 };
 
 } // namespace orvella

@@ -1,6 +1,7 @@
 #include "kit/pickers/duecalendar.h"
 
 #include "kit/drawing/icons.h"
+#include "kit/pickers/monthgridaccess.h"
 #include "kit/theme/theme.h"
 
 #include <QAbstractItemView>
@@ -49,6 +50,7 @@ DueCalendar::DueCalendar(QWidget *parent)
         layout()->setContentsMargins(1, 1, 1, 1);
     restyle();
     followCurrentDay(false);
+    readDaysByDate(this);
 }
 
 QSize DueCalendar::minimumSizeHint() const

@@ -1,5 +1,6 @@
 #include "kit/pickers/duedateedit.h"
 
+#include "kit/controls/popupreading.h"
 #include "kit/pickers/duecalendar.h"
 
 #include <QAbstractItemView>
@@ -74,6 +75,7 @@ void DueDateEdit::mousePressEvent(QMouseEvent *event)
         m_calendarBuilt = true;
         auto *calendar = new DueCalendar(this);
         setCalendarWidget(calendar);
+        readPopupWithinItsParent(calendar->window());
         calendar->installEventFilter(this);
         if (auto *grid = calendar->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s))
             grid->installEventFilter(this);

@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+
 namespace orvella::testsupport {
 
 struct BusEvent
@@ -125,6 +127,20 @@ public:
                 event.name == text)
                 ++times;
         return times;
+    }
+
+    // How often a reader was told the keyboard is on something reading as
+    // `name`; and whether it was, within the suite's patience.
+    int timesFocusedOn(const QString &name) const
+    {
+        return int(std::count_if(m_events.cbegin(), m_events.cend(), [&name](const BusEvent &event) {
+            return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
+                event.name == name;
+        }));
+    }
+    bool toldFocusOn(const QString &name)
+    {
+        return QTest::qWaitFor([&] { return timesFocusedOn(name) > 0; }, patienceMs);
     }
 
     QString told() const

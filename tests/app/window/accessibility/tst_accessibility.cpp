@@ -1850,16 +1850,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), button);
         // The button is told once the keyboard is back; on the bus, after
         // anything told before it.
-        const QString name = button->accessibleName();
-        const bool toldBack = QTest::qWaitFor(
-            [&] {
-                return std::any_of(bus.events().cbegin(), bus.events().cend(), [&name](const BusEvent &event) {
-                    return event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1 &&
-                        event.name == name;
-                });
-            },
-            patienceMs);
-        QVERIFY2(toldBack, qPrintable(bus.told()));
+        QVERIFY2(bus.toldFocusOn(button->accessibleName()), qPrintable(bus.told()));
         QStringList windowTold;
         for (const BusEvent &event : bus.events())
             if (event.member == u"Activate" || event.kind == u"active")
@@ -1917,6 +1908,155 @@ private Q_SLOTS:
         QTRY_VERIFY(!calendar->isVisible());
         QCOMPARE(picker->date(), closeBy == Qt::Key_Escape ? typed : typed.addDays(daysMoved));
         QTRY_COMPARE(QApplication::focusWidget(), picker);
+    }
+
+    // The month grid, opened by key, tells a reader the day the keyboard is
+    // on by its full date, and each day the arrows reach, a new month's too.
+    // The grid and the group round it read by the field's name; the grid
+    // offers a reader no table to read a whole week from on a move up or down.
+    void theMonthGridIsReadByDate()
+    {
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        const auto toldDay = [&](QDate day) {
+            return bus.toldFocusOn(picker->locale().toString(day, QLocale::LongFormat));
+        };
+        QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        QVERIFY2(toldDay(QDate(2026, 12, 18)), qPrintable(bus.told()));
+        // A week down, a day on, and a week down into the next month.
+        const std::pair<Qt::Key, QDate> moves[] = {{Qt::Key_Down, QDate(2026, 12, 25)},
+                                                   {Qt::Key_Right, QDate(2026, 12, 26)},
+                                                   {Qt::Key_Down, QDate(2027, 1, 2)}};
+        for (const auto &[key, day] : moves) {
+            bus.clear();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTRY_COMPARE(calendar->selectedDate(), day);
+            QVERIFY2(toldDay(day), qPrintable(bus.told()));
+        }
+        auto *days = calendar->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s);
+        QVERIFY(days);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
+        QCOMPARE(bus.nameOf(grid), picker->accessibleName());
+        // Said as the keyboard enters: the group round the grid.
+        QAccessibleInterface *group = bus.parentOf(grid);
+        QVERIFY(group);
+        QCOMPARE(bus.nameOf(group), picker->accessibleName());
+        QCOMPARE(bus.roleNameOf(group), u"panel"_s);
+        const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
+        QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
+        QVERIFY2(!offered.arguments().value(0).toStringList().contains(u"org.a11y.atspi.Table"_s),
+                 qPrintable(offered.arguments().value(0).toStringList().join(u", "_s)));
+        QAccessibleInterface *day = grid->focusChild();
+        QVERIFY(day);
+        QCOMPARE(bus.parentOf(day), grid);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), QDate(2026, 12, 18));
+    }
+
+    // A popup opened by key reads, over the bus, as part of the control it
+    // opens from: going back to that control, a reader finds itself still in
+    // the window it never left and does not say the window's title. The
+    // control is told as the keyboard returns; the window is not told at all.
+    void aPopupReadsAsPartOfItsControl_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("settings menu") << u"settings"_s;
+        QTest::newRow("month grid") << u"grid"_s;
+        QTest::newRow("briefing card's menu") << u"card"_s;
+    }
+    void aPopupReadsAsPartOfItsControl()
+    {
+        QFETCH(QString, popup);
+        // Listening from the start: a reader's wish for events reaches the
+        // program a moment after it is made.
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *control = nullptr;
+        auto key = Qt::Key_Space;
+        Qt::KeyboardModifiers modifiers;
+        if (popup == u"card"_s) {
+            control = briefingCards(u"findings:critical"_s);
+            key = Qt::Key_F10;
+            modifiers = Qt::ShiftModifier;
+        } else if (popup == u"settings"_s) {
+            fixture.signedInStore();
+            build(QSize(940, 600));
+            control = built->findChild<QToolButton *>(u"settingsMenu"_s);
+        } else {
+            fixture.service->list().seedItem(
+                {{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+            Store &store = fixture.signedInStore();
+            build(QSize(940, 600));
+            store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+            QTRY_VERIFY(column().itemDetail());
+            control = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+            key = Qt::Key_F4;
+        }
+        QVERIFY(control);
+        QTRY_VERIFY(control->isVisible());
+        tabInto(control);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QTest::keyClick(control, key, modifiers);
+        // The entry the keyboard is on in the popup, as Qt numbers it.
+        const auto keyboardEntry = [&]() -> QAccessibleInterface * {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && menu->activeAction())
+                return QAccessible::queryAccessibleInterface(menu)->child(
+                    int(menu->actions().indexOf(menu->activeAction())));
+            auto *picker = qobject_cast<QDateEdit *>(control);
+            if (!picker || !picker->calendarWidget() || !picker->calendarWidget()->isVisible())
+                return nullptr;
+            return QAccessible::queryAccessibleInterface(
+                       picker->calendarWidget()->findChild<QAbstractItemView *>(u"qt_calendar_calendarview"_s))
+                ->focusChild();
+        };
+        QAccessibleInterface *entry = nullptr;
+        QTRY_VERIFY((entry = keyboardEntry()) != nullptr);
+        QAccessibleInterface *controlReading = QAccessible::queryAccessibleInterface(control);
+        QStringList above;
+        bool withinControl = false;
+        for (QAccessibleInterface *up = bus.parentOf(entry); up && above.size() < 40; up = bus.parentOf(up)) {
+            above << bus.roleNameOf(up) + u" \""_s + bus.nameOf(up) + u'"';
+            withinControl |= up == controlReading;
+        }
+        QVERIFY2(withinControl, qPrintable(above.join(u" < "_s)));
+
+        bus.clear();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QTest::keyClick(menu ? menu : QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QAccessibleInterface *back = controlReading->focusChild() ? controlReading->focusChild() : controlReading;
+        const QString name = back->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(bus.toldFocusOn(name), qPrintable(bus.told()));
+        // Told once: a reader takes a second telling for a repeat and says
+        // nothing. Everything the window's return tells is on the bus ahead
+        // of a mark sent after it.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), built->windowHandle());
+        QAccessibleEvent mark(control, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&mark);
+        QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
+                                 [](const BusEvent &event) { return event.kind == u"accessible-name"; }),
+                     qPrintable(bus.told()));
+        QVERIFY2(bus.timesFocusedOn(name) == 1, qPrintable(bus.told()));
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(event.member != u"Activate" && event.kind != u"active" &&
+                         !(event.kind == u"focused" && event.detail == 1 && event.role == QAccessible::Window),
+                     qPrintable(bus.told()));
     }
 
     // The sample prompt is read by its words, over the bus as a reader
