@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace orvella {
 
 SettingsTabButton::SettingsTabButton(const QString &label, const QString &symbol, QWidget *parent)
@@ -20,6 +22,26 @@ SettingsTabButton::SettingsTabButton(const QString &label, const QString &symbol
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(22, 22));
     setMinimumWidth(72);
+}
+
+namespace {
+
+// Room around the symbol and the name, inside the fill and the focus ring.
+constexpr int tabPaddingX = 12;
+constexpr int tabPaddingY = 6;
+constexpr int symbolToName = 2;
+
+} // namespace
+
+QSize SettingsTabButton::sizeHint() const
+{
+    // The style measures a tool button by its symbol alone: the name painted
+    // under it would fall outside.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize side = iconSize();
+    const int width = std::max(side.width(), metrics.horizontalAdvance(text())) + 2 * tabPaddingX;
+    const int height = side.height() + symbolToName + metrics.height() + 2 * tabPaddingY;
+    return {std::max(width, minimumWidth()), height};
 }
 
 void SettingsTabButton::paintEvent(QPaintEvent *)
@@ -50,11 +72,11 @@ void SettingsTabButton::paintEvent(QPaintEvent *)
     const QColor ink = !isEnabled() ? colours.faint : chosen ? QColor(Qt::white) : colours.text;
     const QSize side = iconSize();
     const int textHeight = fontMetrics().height();
-    const int top = std::max(0, (height() - side.height() - 2 - textHeight) / 2);
+    const int top = std::max(0, (height() - side.height() - symbolToName - textHeight) / 2);
     Icons::paint(painter, m_symbol, QRectF(QPointF((width() - side.width()) / 2.0, top), QSizeF(side)), ink);
     painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(QRect(0, top + side.height() + 2, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
+    painter.drawText(QRect(0, top + side.height() + symbolToName, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
                      text());
 }
 

@@ -15,6 +15,9 @@ class SettingsTabButton : public QToolButton
 public:
     SettingsTabButton(const QString &label, const QString &symbol, QWidget *parent = nullptr);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -245,6 +245,16 @@ private Q_SLOTS:
         QCOMPARE(window->tabButton(SettingsWindow::General)->text(), u"General"_s);
         QCOMPARE(window->tabButton(SettingsWindow::AI)->text(), u"AI"_s);
         QCOMPARE(window->tabButton(SettingsWindow::Account)->text(), u"Account"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Each tab shows its name under its symbol, whole.
+        for (const SettingsWindow::Tab tab : {SettingsWindow::General, SettingsWindow::AI, SettingsWindow::Account}) {
+            const QToolButton &button = *window->tabButton(tab);
+            const QFontMetrics metrics = button.fontMetrics();
+            QVERIFY2(button.height() >= button.iconSize().height() + metrics.height() + 2,
+                     qPrintable(u"%1: %2 px tall"_s.arg(button.text()).arg(button.height())));
+            QVERIFY2(button.width() >= metrics.horizontalAdvance(button.text()),
+                     qPrintable(u"%1: %2 px wide"_s.arg(button.text()).arg(button.width())));
+        }
         window->tabButton(SettingsWindow::AI)->click();
         QCOMPARE(window->currentTab(), SettingsWindow::AI);
         QVERIFY(window->ai()->isVisible());
