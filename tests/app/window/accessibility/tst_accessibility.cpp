@@ -60,6 +60,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1822,6 +1823,78 @@ private Q_SLOTS:
         const QAction *first = openMenuByKey(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(first);
         QVERIFY2(!first->text().contains(u'\t'), qPrintable(first->text()));
+    }
+
+    // Moving along the menu bar by Left and Right, and back out of a
+    // submenu by Left, the reader is left on the entry the keyboard is on
+    // in the menu now open: never on the menu bar, never on an entry of a
+    // menu that has gone. Heard on the bus, once the window system has
+    // handed the keyboard to that menu.
+    void movingAlongTheMenuBarTellsTheEntryReached_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("File, Right to View") << QList<int> {Qt::Key_Right} << u"Show"_s;
+        QTest::newRow("File, Left to Help") << QList<int> {Qt::Key_Left} << u"Orvella on the web"_s;
+        QTest::newRow("View, into Show and back by Left")
+            << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << u"Show"_s;
+    }
+    void movingAlongTheMenuBarTellsTheEntryReached()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, entry);
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(built, Qt::Key_F, Qt::AltModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QTRY_VERIFY(menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle());
+        for (int key : std::as_const(keys)) {
+            bus.clear();
+            QMenu *from = menu;
+            QTest::keyClick(from, Qt::Key(key));
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr && menu != from);
+            // The window system moves the keyboard on after Qt has moved it:
+            // whatever the program tells on that move has been told once the
+            // keyboard is in the window of the menu or of a menu below it (a
+            // submenu leaves it there).
+            QTRY_VERIFY([menu] {
+                for (const QWidget *open = menu; qobject_cast<const QMenu *>(open); open = open->parentWidget())
+                    if (open->windowHandle() && QGuiApplication::focusWindow() == open->windowHandle())
+                        return true;
+                return false;
+            }());
+        }
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->text(), entry);
+        // What the program sent before an answer to a question of ours has
+        // come in before that answer.
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QVERIFY(!bus.nameOf(QAccessible::queryAccessibleInterface(menu)).isNull());
+        QCoreApplication::sendPostedEvents();
+        const auto focused = [&bus] {
+            QList<BusEvent> found;
+            for (const BusEvent &event : bus.events())
+                if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                    found << event;
+            return found;
+        };
+        QTRY_VERIFY2(!focused().isEmpty(), qPrintable(bus.told()));
+        const BusEvent last = focused().constLast();
+        QVERIFY2(last.role == QAccessible::MenuItem && last.name == entry, qPrintable(bus.told()));
+        // Escape closes one menu a time.
+        for (QWidget *open = QApplication::activePopupWidget(); open; open = QApplication::activePopupWidget()) {
+            QTest::keyClick(open, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() != open);
+        }
+        // The menu bar keeps the keyboard until one more Escape.
+        if (QApplication::focusWidget() == built->menuBar())
+            QTest::keyClick(built->menuBar(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
     }
 
     // A menu that takes the keyboard and gives it back is not told as the
