@@ -25,7 +25,7 @@ namespace orvella::testsupport {
 
 struct BusEvent
 {
-    QString member;   // StateChanged, PropertyChange, Activate, ...
+    QString member;   // StateChanged, PropertyChange, TextSelectionChanged, Activate, ...
     QString kind;     // "showing", "checked", "accessible-name", ...
     int detail = 0;
     QAccessible::Role role = QAccessible::NoRole;
@@ -47,7 +47,7 @@ public:
         m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("busheard"));
         if (!m_bus.isConnected())
             return;
-        for (const char *member : {"StateChanged", "PropertyChange"})
+        for (const char *member : {"StateChanged", "PropertyChange", "TextSelectionChanged"})
             m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                           QString::fromLatin1(member), this, SLOT(heard(QDBusMessage)));
         // A window's activation, on which a reader says the window's title.

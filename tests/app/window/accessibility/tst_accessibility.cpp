@@ -1897,6 +1897,62 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), list());
     }
 
+    // Tab out of a People name field, its name selected as Tab selected it
+    // on the way in: the reader hears the Save button the keyboard moved
+    // to, not the field's selection going. The selection goes all the same.
+    void leavingASelectedFieldTellsOnlyTheNextControl_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("the prompt, the name offered") << false << u"promptSave"_s;
+        QTest::newRow("the name block, the name chosen") << true << u"blockSave"_s;
+    }
+    void leavingASelectedFieldTellsOnlyTheNextControl()
+    {
+        QFETCH(bool, named);
+        QFETCH(QString, save);
+        if (named) {
+            fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+            fixture.service->people().profile.insert(u"needs_name"_s, false);
+        }
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->setScreen(PaneScreen::People);
+        QPushButton *saveButton = nullptr;
+        QTRY_VERIFY(column().pane() && (saveButton = column().pane()->findChild<QPushButton *>(save)) &&
+                    saveButton->isVisible());
+        QLineEdit *field = saveButton->parentWidget()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        QTRY_VERIFY(!field->text().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTRY_COMPARE(field->selectedText(), field->text());
+        // The program tells the bus once it has heard that a reader listens.
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QVERIFY(!bus.nameOf(QAccessible::queryAccessibleInterface(field)).isNull());
+        QCoreApplication::sendPostedEvents();
+        bus.clear();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), saveButton);
+        QVERIFY(!field->hasSelectedText());
+        const QString saveName = saveButton->accessibleName().isEmpty() ? saveButton->text() : saveButton->accessibleName();
+        QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
+                                 [&saveName](const BusEvent &event) {
+                                     return event.member == u"StateChanged" && event.kind == u"focused" &&
+                                         event.detail == 1 && event.name == saveName;
+                                 }),
+                     qPrintable(bus.told()));
+        // What the program sent before an answer to a question of ours has
+        // come in before that answer.
+        QVERIFY(!bus.nameOf(QAccessible::queryAccessibleInterface(saveButton)).isNull());
+        QCoreApplication::sendPostedEvents();
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(event.member != u"TextSelectionChanged", qPrintable(bus.told()));
+    }
+
     // A menu that takes the keyboard and gives it back is not told as the
     // window becoming active again: a reader would say the window's title
     // over the open menu and again as it closes. The control the keyboard
