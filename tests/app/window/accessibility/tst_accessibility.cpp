@@ -1953,6 +1953,60 @@ private Q_SLOTS:
             QVERIFY2(event.member != u"TextSelectionChanged", qPrintable(bus.told()));
     }
 
+    // Ctrl+Shift+A opens the AI pane on its Updates tab with a task Sam
+    // shared waiting: the keyboard lands on the tab's first control in
+    // reading order (the shared task at its top; above it, a review's help
+    // button), and stays there once the shared task has come from the
+    // service after the key, and every request has settled.
+    void theUpdatesTabTakesTheKeyboardAtItsTop_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("nothing to review: the shared task") << false;
+        QTest::newRow("an update to review: its help") << true;
+    }
+    void theUpdatesTabTakesTheKeyboardAtItsTop()
+    {
+        QFETCH(bool, review);
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        if (review) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(store.proposal().has_value());
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!column().pane());
+        }
+        built->state().setAiTab(AIPaneTab::Updates);
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        AccessibilityRecorder heard;
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
+        PeopleRowList *shared = nullptr;
+        QTRY_VERIFY(column().pane() && (shared = column().pane()->findChild<PeopleRowList *>()) &&
+                    shared->isVisible() && shared->model()->rowCount() == 1);
+        QWidget *first = shared;
+        if (review) {
+            first = nullptr;
+            for (QAbstractButton *button : column().pane()->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->accessibleName() == u"What this screen means"_s)
+                    first = button;
+            QVERIFY(first);
+        }
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY2(QApplication::focusWidget() == first, qPrintable(describe(QApplication::focusWidget())));
+        // Told from where the keyboard is, and last.
+        const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
+        QVERIFY2(!focus.isEmpty() && focus.constLast().object == first, qPrintable(heard.told()));
+        QVERIFY(heard.strayFocus().isEmpty());
+    }
+
     // A menu that takes the keyboard and gives it back is not told as the
     // window becoming active again: a reader would say the window's title
     // over the open menu and again as it closes. The control the keyboard
