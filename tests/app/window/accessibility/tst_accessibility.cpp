@@ -36,6 +36,7 @@
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/overlayholder.h"
+#include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
@@ -2005,6 +2006,48 @@ private Q_SLOTS:
         const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
         QVERIFY2(!focus.isEmpty() && focus.constLast().object == first, qPrintable(heard.told()));
         QVERIFY(heard.strayFocus().isEmpty());
+    }
+
+    // Undo pressed by Return on the offer after a delete: the screen shows
+    // no words for the restore (the offer goes), so what the reader hears
+    // last is the restored row, selected, where the keyboard lands.
+    void anUndoneDeleteLandsOnTheRestoredRow()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.listView().setSelection(id);
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QTRY_VERIFY(!store.item(id).has_value());
+        QTest::keyClick(list(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(undo, Qt::Key_Return);
+        QTRY_VERIFY(store.item(id).has_value());
+        QTRY_COMPARE(store.listView().selection(), std::optional(id));
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        QTRY_COMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), id);
+        QVERIFY(requestsSettled(fixture));
+        QAccessibleInterface *row =
+            QAccessible::queryAccessibleInterface(list())->child(list()->currentIndex().row());
+        QVERIFY(row);
+        const QString rowName = row->text(QAccessible::Name);
+        QVERIFY2(rowName.startsWith(u"Buy milk"_s), qPrintable(rowName));
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QVERIFY(!bus.nameOf(row).isNull());
+        QCoreApplication::sendPostedEvents();
+        QList<BusEvent> focused;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                focused << event;
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == rowName, qPrintable(bus.told()));
     }
 
     // A menu that takes the keyboard and gives it back is not told as the
