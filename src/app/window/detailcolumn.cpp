@@ -436,7 +436,11 @@ void DetailColumn::takeKeyboardInto(PaneScreen screen)
     if (m_content->isAncestorOf(from))
         return;
     m_returnFromPane = from && from->window() == window() ? from : nullptr;
-    m_landing->land();
+    // The AI pane's Updates tab fills in its shared tasks above what it
+    // shows at once. A pane whose text fields fill in as it loads (People)
+    // keeps the keyboard where it first went: moved onto a field just
+    // filled, a reader would say the field's text without its name.
+    m_landing->land(screen == PaneScreen::AI);
 }
 
 QWidget *DetailColumn::paneFirstStop() const

@@ -17,7 +17,7 @@ PaneLanding::~PaneLanding()
     stop();
 }
 
-void PaneLanding::land()
+void PaneLanding::land(bool followFilling)
 {
     stop();
     m_placed = m_firstStop();
@@ -25,6 +25,8 @@ void PaneLanding::land()
         return;
     // Moved by the user's own command, the focus is drawn where it lands, as after a Tab.
     m_placed->setFocus(Qt::ShortcutFocusReason);
+    if (!followFilling)
+        return;
     m_watching = true;
     qApp->installEventFilter(this);
 }

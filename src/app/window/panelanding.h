@@ -10,11 +10,11 @@ class QWidget;
 namespace orvella {
 
 // Puts the keyboard on a side pane's first control when the user asks for
-// the pane, and keeps it on the pane's first control while the pane fills
-// in: a pane that loads part of what it shows (the tasks people shared
-// above the Updates tab's buttons) would otherwise leave the keyboard on a
-// control below them. Follows the pane until the user presses a key or a
-// mouse button, or the keyboard leaves where it was put.
+// the pane and, where asked to, keeps it on the pane's first control while
+// the pane fills in: a pane that loads part of what it shows (the tasks
+// people shared above the Updates tab's buttons) would otherwise leave the
+// keyboard on a control below them. Follows the pane until the user presses
+// a key or a mouse button, or the keyboard leaves where it was put.
 class PaneLanding : public QObject
 {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     explicit PaneLanding(std::function<QWidget *()> firstStop, QObject *parent = nullptr);
     ~PaneLanding() override;
 
-    void land();
+    void land(bool followFilling);
     void stop();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
