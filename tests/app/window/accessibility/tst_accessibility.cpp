@@ -1872,20 +1872,10 @@ private Q_SLOTS:
         }
         QVERIFY(menu->activeAction());
         QCOMPARE(menu->activeAction()->text(), entry);
-        // What the program sent before an answer to a question of ours has
-        // come in before that answer.
         QTRY_VERIFY(!bus.program().isEmpty());
-        QVERIFY(!bus.nameOf(QAccessible::queryAccessibleInterface(menu)).isNull());
-        QCoreApplication::sendPostedEvents();
-        const auto focused = [&bus] {
-            QList<BusEvent> found;
-            for (const BusEvent &event : bus.events())
-                if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
-                    found << event;
-            return found;
-        };
-        QTRY_VERIFY2(!focused().isEmpty(), qPrintable(bus.told()));
-        const BusEvent last = focused().constLast();
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(menu)));
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+        const BusEvent last = bus.focusesTold().constLast();
         QVERIFY2(last.role == QAccessible::MenuItem && last.name == entry, qPrintable(bus.told()));
         // Escape closes one menu a time.
         for (QWidget *open = QApplication::activePopupWidget(); open; open = QApplication::activePopupWidget()) {
@@ -1933,23 +1923,15 @@ private Q_SLOTS:
         QTRY_COMPARE(field->selectedText(), field->text());
         // The program tells the bus once it has heard that a reader listens.
         QTRY_VERIFY(!bus.program().isEmpty());
-        QVERIFY(!bus.nameOf(QAccessible::queryAccessibleInterface(field)).isNull());
-        QCoreApplication::sendPostedEvents();
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(field)));
         bus.clear();
         QTest::keyClick(field, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), saveButton);
         QVERIFY(!field->hasSelectedText());
         const QString saveName = saveButton->accessibleName().isEmpty() ? saveButton->text() : saveButton->accessibleName();
-        QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
-                                 [&saveName](const BusEvent &event) {
-                                     return event.member == u"StateChanged" && event.kind == u"focused" &&
-                                         event.detail == 1 && event.name == saveName;
-                                 }),
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name == saveName,
                      qPrintable(bus.told()));
-        // What the program sent before an answer to a question of ours has
-        // come in before that answer.
-        QVERIFY(!bus.nameOf(QAccessible::queryAccessibleInterface(saveButton)).isNull());
-        QCoreApplication::sendPostedEvents();
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(saveButton)));
         for (const BusEvent &event : bus.events())
             QVERIFY2(event.member != u"TextSelectionChanged", qPrintable(bus.told()));
     }
@@ -2041,12 +2023,8 @@ private Q_SLOTS:
         const QString rowName = row->text(QAccessible::Name);
         QVERIFY2(rowName.startsWith(u"Buy milk"_s), qPrintable(rowName));
         QTRY_VERIFY(!bus.program().isEmpty());
-        QVERIFY(!bus.nameOf(row).isNull());
-        QCoreApplication::sendPostedEvents();
-        QList<BusEvent> focused;
-        for (const BusEvent &event : bus.events())
-            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
-                focused << event;
+        QVERIFY(bus.caughtUp(row));
+        const QList<BusEvent> focused = bus.focusesTold();
         QVERIFY2(!focused.isEmpty() && focused.constLast().name == rowName, qPrintable(bus.told()));
     }
 
