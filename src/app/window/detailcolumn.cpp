@@ -7,6 +7,7 @@
 #include "app/editing/draftseed.h"
 #include "app/editing/itemdetail.h"
 #include "app/window/mainwindowstate.h"
+#include "app/window/panelanding.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/secondclickguard.h"
@@ -131,6 +132,7 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
     , m_onDelete(std::move(onDelete))
     , m_layout(new QVBoxLayout(this))
     , m_secondClicks(new SecondClickGuard(*this))
+    , m_landing(new PaneLanding([this] { return paneFirstStop(); }, this))
 {
     setObjectName(u"detailColumn"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -434,11 +436,17 @@ void DetailColumn::takeKeyboardInto(PaneScreen screen)
     if (m_content->isAncestorOf(from))
         return;
     m_returnFromPane = from && from->window() == window() ? from : nullptr;
-    focusPane();
+    // The AI pane's Updates tab fills in its shared tasks above what it
+    // shows at once. A pane whose text fields fill in as it loads (People)
+    // keeps the keyboard where it first went: moved onto a field just
+    // filled, a reader would say the field's text without its name.
+    m_landing->land(screen == PaneScreen::AI);
 }
 
-void DetailColumn::focusPane()
+QWidget *DetailColumn::paneFirstStop() const
 {
+    if (!m_content)
+        return nullptr;
     const auto firstStop = [](QWidget *within) -> QWidget * {
         if (!within)
             return nullptr;
@@ -453,8 +461,7 @@ void DetailColumn::focusPane()
         return nullptr;
     };
     // The pane's first control past its Back bar: in the AI pane the
-    // current tab's, while that tab has none yet, the tabs. Moved by the
-    // user's own command, the focus is drawn where it lands, as after a Tab.
+    // current tab's, while that tab has none yet, the tabs.
     QWidget *stop = nullptr;
     if (auto *ai = m_content->findChild<AIPane *>())
         stop = firstStop(ai->content());
@@ -462,8 +469,7 @@ void DetailColumn::focusPane()
         stop = firstStop(m_pane);
     if (!stop)
         stop = firstStop(m_content);
-    if (stop)
-        stop->setFocus(Qt::ShortcutFocusReason);
+    return stop;
 }
 
 void DetailColumn::openPeople()

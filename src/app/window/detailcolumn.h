@@ -22,6 +22,7 @@ class DraftPane;
 class Item;
 class ItemDetail;
 class MainWindowState;
+class PaneLanding;
 class SecondClickGuard;
 struct WindowContext;
 
@@ -103,7 +104,8 @@ private:
     void followDocument();
     void followBackHelp();
     void takeKeyboardInto(PaneScreen screen);
-    void focusPane();
+    // Where the keyboard goes in a side pane asked for by key.
+    QWidget *paneFirstStop() const;
 
     const WindowContext &m_context;
     MainWindowState &m_state;
@@ -122,6 +124,7 @@ private:
     QPointer<QToolButton> m_back;
     // Where the keyboard was before a side pane took it.
     QPointer<QWidget> m_returnFromPane;
+    PaneLanding *m_landing;
 };
 
 // What stands in a side pane until the pane itself is plugged in.

@@ -17,6 +17,7 @@
 #include "app/window/windowoverlays.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/fieldfocusfirst.h"
+#include "kit/controls/fieldleavesquietly.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/controls/lineeditaccess.h"
 #include "kit/controls/popupfocus.h"
@@ -47,6 +48,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     BoundedPaste::watch(QCoreApplication::instance());
     // A screen reader hears a text field named as the keyboard enters it.
     FieldFocusFirst::watch(QCoreApplication::instance());
+    // Leaving a field whose text is selected, only the next control is heard.
+    FieldLeavesQuietly::watch(QCoreApplication::instance());
     // A screen reader speaks a line field to its last letter.
     readLineFieldsWhole();
     // Shift+F10 opens the menu of whatever has the keyboard.

@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 namespace orvella {
@@ -31,6 +33,27 @@ void tellFocus()
     QAccessible::updateAccessibility(&told);
 }
 
+// A submenu closed by key (Left, Escape) gives the keyboard back to the
+// entry of the menu below that opened it, which Qt does not tell again: a
+// reader would stay on the entry of the menu that went.
+void tellEntryBelow(const QMenu *closed)
+{
+    auto *below = qobject_cast<QMenu *>(closed->parentWidget());
+    if (!below)
+        return;
+    QMetaObject::invokeMethod(
+        below,
+        [below = QPointer<QMenu>(below), opener = QPointer<QAction>(closed->menuAction())] {
+            if (!below || !opener || QApplication::activePopupWidget() != below ||
+                below->activeAction() != opener || !QAccessible::isActive())
+                return;
+            QAccessibleEvent told(below.data(), QAccessible::Focus);
+            told.setChild(int(below->actions().indexOf(opener.data())));
+            QAccessible::updateAccessibility(&told);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 PopupFocus::PopupFocus(QObject *parent)
@@ -46,6 +69,11 @@ void PopupFocus::watch(QObject *application)
 bool PopupFocus::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Hide && watched->isWidgetType()) {
+        if (const auto *closed = qobject_cast<const QMenu *>(watched))
+            tellEntryBelow(closed);
+        return QObject::eventFilter(watched, event);
+    }
     if ((type != QEvent::FocusOut && type != QEvent::FocusIn) || !event->spontaneous() || !watched->isWindowType())
         return QObject::eventFilter(watched, event);
     auto *window = static_cast<QWindow *>(watched);
@@ -60,6 +88,11 @@ bool PopupFocus::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (type == QEvent::FocusIn && m_lent == window) {
+        // Moving from one menu of a menu bar to the next, the window has the
+        // keyboard back for a moment only after the next menu is up: the
+        // entry that menu starts on stays the last thing told.
+        if (QApplication::activePopupWidget() && isActiveWindow(window))
+            return true;
         m_lent.clear();
         if (isActiveWindow(window)) {
             if (!m_toldByQt)

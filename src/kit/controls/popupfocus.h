@@ -12,7 +12,9 @@ namespace orvella {
 // the reader then says the window's title, as if the user had come back
 // from another program, while the menu is still open. The window never
 // stopped being the active one: those two moves are kept from it, and the
-// control the keyboard returns to is told instead.
+// control the keyboard returns to is told instead. Between two menus of a
+// menu bar, and back from a submenu, the entry the keyboard is on is the
+// last thing told.
 class PopupFocus : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "patience.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,7 +28,7 @@ namespace orvella::testsupport {
 
 struct BusEvent
 {
-    QString member;   // StateChanged, PropertyChange, Activate, ...
+    QString member;   // StateChanged, PropertyChange, TextSelectionChanged, Activate, ...
     QString kind;     // "showing", "checked", "accessible-name", ...
     int detail = 0;
     QAccessible::Role role = QAccessible::NoRole;
@@ -49,7 +50,7 @@ public:
         m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("busheard"));
         if (!m_bus.isConnected())
             return;
-        for (const char *member : {"StateChanged", "PropertyChange"})
+        for (const char *member : {"StateChanged", "PropertyChange", "TextSelectionChanged"})
             m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                           QString::fromLatin1(member), this, SLOT(heard(QDBusMessage)));
         // A window's activation, on which a reader says the window's title.
@@ -111,6 +112,24 @@ public:
         bool ok = false;
         const auto id = QAccessible::Id(path.path().section(u'/', -1).toUInt(&ok));
         return ok ? QAccessible::accessibleInterface(id) : nullptr;
+    }
+    // Whether the program answered a question about `object`; once it has,
+    // everything it told before has come in too (the bus keeps a sender's
+    // order, and the events it queued here are handed over).
+    bool caughtUp(QAccessibleInterface *object)
+    {
+        const bool answered = !nameOf(object).isNull();
+        QCoreApplication::sendPostedEvents();
+        return answered;
+    }
+    // The keyboard's moves told: the objects that came to be focused, in order.
+    QList<BusEvent> focusesTold() const
+    {
+        QList<BusEvent> told;
+        for (const BusEvent &event : m_events)
+            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                told << event;
+        return told;
     }
     void clear() { m_events.clear(); }
     const QList<BusEvent> &events() const { return m_events; }

@@ -36,6 +36,7 @@
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/overlayholder.h"
+#include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
@@ -60,6 +61,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1822,6 +1824,208 @@ private Q_SLOTS:
         const QAction *first = openMenuByKey(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(first);
         QVERIFY2(!first->text().contains(u'\t'), qPrintable(first->text()));
+    }
+
+    // Moving along the menu bar by Left and Right, and back out of a
+    // submenu by Left, the reader is left on the entry the keyboard is on
+    // in the menu now open: never on the menu bar, never on an entry of a
+    // menu that has gone. Heard on the bus, once the window system has
+    // handed the keyboard to that menu.
+    void movingAlongTheMenuBarTellsTheEntryReached_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("File, Right to View") << QList<int> {Qt::Key_Right} << u"Show"_s;
+        QTest::newRow("File, Left to Help") << QList<int> {Qt::Key_Left} << u"Orvella on the web"_s;
+        QTest::newRow("View, into Show and back by Left")
+            << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << u"Show"_s;
+    }
+    void movingAlongTheMenuBarTellsTheEntryReached()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, entry);
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(built, Qt::Key_F, Qt::AltModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QTRY_VERIFY(menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle());
+        for (int key : std::as_const(keys)) {
+            bus.clear();
+            QMenu *from = menu;
+            QTest::keyClick(from, Qt::Key(key));
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr && menu != from);
+            // The window system moves the keyboard on after Qt has moved it:
+            // whatever the program tells on that move has been told once the
+            // keyboard is in the window of the menu or of a menu below it (a
+            // submenu leaves it there).
+            QTRY_VERIFY([menu] {
+                for (const QWidget *open = menu; qobject_cast<const QMenu *>(open); open = open->parentWidget())
+                    if (open->windowHandle() && QGuiApplication::focusWindow() == open->windowHandle())
+                        return true;
+                return false;
+            }());
+        }
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->text(), entry);
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(menu)));
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+        const BusEvent last = bus.focusesTold().constLast();
+        QVERIFY2(last.role == QAccessible::MenuItem && last.name == entry, qPrintable(bus.told()));
+        // Escape closes one menu a time.
+        for (QWidget *open = QApplication::activePopupWidget(); open; open = QApplication::activePopupWidget()) {
+            QTest::keyClick(open, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() != open);
+        }
+        // The menu bar keeps the keyboard until one more Escape.
+        if (QApplication::focusWidget() == built->menuBar())
+            QTest::keyClick(built->menuBar(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+    }
+
+    // Tab out of a People name field, its name selected as Tab selected it
+    // on the way in: the reader hears the Save button the keyboard moved
+    // to, not the field's selection going. The selection goes all the same.
+    void leavingASelectedFieldTellsOnlyTheNextControl_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("the prompt, the name offered") << false << u"promptSave"_s;
+        QTest::newRow("the name block, the name chosen") << true << u"blockSave"_s;
+    }
+    void leavingASelectedFieldTellsOnlyTheNextControl()
+    {
+        QFETCH(bool, named);
+        QFETCH(QString, save);
+        if (named) {
+            fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+            fixture.service->people().profile.insert(u"needs_name"_s, false);
+        }
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->setScreen(PaneScreen::People);
+        QPushButton *saveButton = nullptr;
+        QTRY_VERIFY(column().pane() && (saveButton = column().pane()->findChild<QPushButton *>(save)) &&
+                    saveButton->isVisible());
+        QLineEdit *field = saveButton->parentWidget()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        QTRY_VERIFY(!field->text().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTRY_COMPARE(field->selectedText(), field->text());
+        // The program tells the bus once it has heard that a reader listens.
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(field)));
+        bus.clear();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), saveButton);
+        QVERIFY(!field->hasSelectedText());
+        const QString saveName = saveButton->accessibleName().isEmpty() ? saveButton->text() : saveButton->accessibleName();
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name == saveName,
+                     qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(saveButton)));
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(event.member != u"TextSelectionChanged", qPrintable(bus.told()));
+    }
+
+    // Ctrl+Shift+A opens the AI pane on its Updates tab with a task Sam
+    // shared waiting: the keyboard lands on the tab's first control in
+    // reading order (the shared task at its top; above it, a review's help
+    // button), and stays there once the shared task has come from the
+    // service after the key, and every request has settled.
+    void theUpdatesTabTakesTheKeyboardAtItsTop_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("nothing to review: the shared task") << false;
+        QTest::newRow("an update to review: its help") << true;
+    }
+    void theUpdatesTabTakesTheKeyboardAtItsTop()
+    {
+        QFETCH(bool, review);
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        if (review) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(store.proposal().has_value());
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!column().pane());
+        }
+        built->state().setAiTab(AIPaneTab::Updates);
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        AccessibilityRecorder heard;
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(fixture.router->screen(), std::optional(PaneScreen::AI));
+        PeopleRowList *shared = nullptr;
+        QTRY_VERIFY(column().pane() && (shared = column().pane()->findChild<PeopleRowList *>()) &&
+                    shared->isVisible() && shared->model()->rowCount() == 1);
+        QWidget *first = shared;
+        if (review) {
+            first = nullptr;
+            for (QAbstractButton *button : column().pane()->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->accessibleName() == u"What this screen means"_s)
+                    first = button;
+            QVERIFY(first);
+        }
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY2(QApplication::focusWidget() == first, qPrintable(describe(QApplication::focusWidget())));
+        // Told from where the keyboard is, and last.
+        const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
+        QVERIFY2(!focus.isEmpty() && focus.constLast().object == first, qPrintable(heard.told()));
+        QVERIFY(heard.strayFocus().isEmpty());
+    }
+
+    // Undo pressed by Return on the offer after a delete: the screen shows
+    // no words for the restore (the offer goes), so what the reader hears
+    // last is the restored row, selected, where the keyboard lands.
+    void anUndoneDeleteLandsOnTheRestoredRow()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        store.listView().setSelection(id);
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        tabInto(list());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QTRY_VERIFY(!store.item(id).has_value());
+        QTest::keyClick(list(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(undo, Qt::Key_Return);
+        QTRY_VERIFY(store.item(id).has_value());
+        QTRY_COMPARE(store.listView().selection(), std::optional(id));
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QTRY_VERIFY(list()->currentIndex().isValid());
+        QTRY_COMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), id);
+        QVERIFY(requestsSettled(fixture));
+        QAccessibleInterface *row =
+            QAccessible::queryAccessibleInterface(list())->child(list()->currentIndex().row());
+        QVERIFY(row);
+        const QString rowName = row->text(QAccessible::Name);
+        QVERIFY2(rowName.startsWith(u"Buy milk"_s), qPrintable(rowName));
+        QTRY_VERIFY(!bus.program().isEmpty());
+        QVERIFY(bus.caughtUp(row));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == rowName, qPrintable(bus.told()));
     }
 
     // A menu that takes the keyboard and gives it back is not told as the
