@@ -39,12 +39,6 @@ void APIClient::setToken(std::optional<QString> token)
     m_token = std::move(token);
 }
 
-void APIClient::endRequestsOfToken() const
-{
-    if (hasToken())
-        m_transport.endRequestsSignedWith("Bearer " + m_token->toUtf8());
-}
-
 bool APIClient::hasToken() const
 {
     return m_token && !m_token->isEmpty();

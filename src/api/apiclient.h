@@ -67,9 +67,6 @@ public:
     // None clears the token. A request already under way keeps the token it read.
     void setToken(std::optional<QString> token);
     bool hasToken() const;
-    // Ends every request of any client signed with this client's token that
-    // is still under way, as its account signs out.
-    void endRequestsOfToken() const;
 
     // The base URL and the path joined by exactly one "/".
     static QUrl endpointURL(const QUrl &baseURL, const QString &path);

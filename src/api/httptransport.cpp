@@ -140,23 +140,6 @@ bool HttpTransport::maySendCredentials(const QUrl &url)
     return !address.isNull() && address.isLoopback();
 }
 
-void HttpTransport::endRequestsSignedWith(const QByteArray &authorization) const
-{
-    QNetworkAccessManager *session = m_lazySession ? m_lazySession->ifMade() : m_session.data();
-    if (!session)
-        return;
-    // An aborted reply's coroutine may end other replies as it resumes.
-    QList<QPointer<QNetworkReply>> replies;
-    for (QNetworkReply *reply : session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
-        if (reply->isRunning() && reply->request().rawHeader("Authorization") == authorization)
-            replies.append(reply);
-    }
-    for (const QPointer<QNetworkReply> &reply : std::as_const(replies)) {
-        if (reply && reply->isRunning())
-            reply->abort();
-    }
-}
-
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
 {
     if (carriesCredentials(request) && !maySendCredentials(request.url))

@@ -76,12 +76,6 @@ public:
     std::chrono::milliseconds timeout() const { return m_timeout; }
     std::chrono::milliseconds deadline() const { return m_deadline; }
 
-    // Ends the requests still under way, sent or waiting for a connection,
-    // whose "Authorization" header is `authorization`: those of an account
-    // that signs out never reach the service afterwards. Each awaiting
-    // coroutine resumes with a cancel.
-    void endRequestsSignedWith(const QByteArray &authorization) const;
-
 private:
     QPointer<QNetworkAccessManager> m_session;
     NetworkSession *m_lazySession = nullptr;

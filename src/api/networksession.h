@@ -27,8 +27,6 @@ public:
     // its maker has let it go.
     QNetworkAccessManager *get();
     bool isMade() const { return m_made; }
-    // The session if it was made and is still there, without making it.
-    QNetworkAccessManager *ifMade() const { return m_session.data(); }
 
 private:
     std::function<QNetworkAccessManager *()> m_make;

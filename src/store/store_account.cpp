@@ -129,13 +129,8 @@ QCoro::Task<> Store::disconnectAccount()
     // dropped; and once more after the reset, for work started meanwhile.
     beginSession();
     // Nothing more goes out under the account, though the keyring may take
-    // its time to forget the token; nor does anything it sent that still
-    // waits for a connection or an answer.
-    const APIClient signingOut = *m_client;
+    // its time to forget the token.
     m_client->setToken(std::nullopt);
-    signingOut.endRequestsOfToken();
-    if (!self)
-        co_return;
     const bool forgotten = co_await m_keychain.deleteToken();
     if (!self)
         co_return;
