@@ -102,7 +102,7 @@ private:
     QWidget *buildEditor();
     void followDocument();
     void followBackHelp();
-    void takeKeyboardInto(PaneScreen screen);
+    void takeKeyboardInto();
     void focusPane();
 
     const WindowContext &m_context;

@@ -21,6 +21,7 @@
 #include "store/store.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -207,6 +208,14 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
 
 bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
 {
+    // The desktop sends the menu key as a menu asked for at the pointer,
+    // ahead of the key itself: the menu is the current row's, by key.
+    if (watched == m_list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+            showRowMenu(m_list->visualRect(current).center(), true);
+        return true;
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QModelIndex current = m_list->currentIndex();
