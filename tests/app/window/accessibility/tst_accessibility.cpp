@@ -2342,6 +2342,25 @@ private Q_SLOTS:
         QCOMPARE(accessible->text(QAccessible::Name), u"People"_s);
     }
 
+    // Space on the editor's "Mark as done" is spoken as the row menu's is.
+    void theEditorsMarkAsDoneIsSpoken()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *toggle = column().itemDetail()->findChild<QPushButton *>(u"toggleDone"_s);
+        QVERIFY(toggle);
+        QTRY_VERIFY(toggle->isVisible() && toggle->isEnabled());
+        tabInto(toggle);
+        QTRY_COMPARE(QApplication::focusWidget(), toggle);
+        AccessibilityRecorder heard;
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QTRY_VERIFY2(heard.announced(u"Buy milk, done"_s), qPrintable(heard.told()));
+        QVERIFY(itemNamed(store, u"Buy milk"_s)->isDone());
+        QVERIFY(windowSettled(fixture, *built));
+    }
+
     // While a reader runs, the undo offer stays past its few seconds, until
     // the user moves on to another item.
     void theUndoOfferWaitsForAReader()
