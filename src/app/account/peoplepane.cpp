@@ -10,6 +10,7 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "kit/theme/formstyle.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/divider.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
@@ -26,6 +27,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -256,6 +259,10 @@ QCoro::Task<> PeoplePane::saveName()
         co_return;
     m_busy = false;
     showState();
+    // The refusal under the field is spoken as it shows, the keyboard being
+    // on the field above it.
+    if (failure)
+        announceText(this, shownText(*failure, TextPlace::Lines));
 }
 
 void PeoplePane::askToRemove(const Person &person)
@@ -308,15 +315,25 @@ void PeoplePane::showState()
         if (QWidget *heir = hadKeyboard ? keyboardHeirOf(hadKeyboard) : nullptr)
             heir->setFocus(Qt::OtherFocusReason);
     });
+    // A Save turning off as it saves hands the keyboard to its field first;
+    // left to Qt it would move on past the pane's end and out of the pane.
+    if (m_busy)
+        for (auto [save, field] : {std::pair {m_promptSave, m_promptField}, std::pair {m_blockSave, m_blockField}})
+            if (save->hasFocus() && field->isVisibleTo(this))
+                field->setFocus(Qt::OtherFocusReason);
     m_failure->setVisible(m_loadFailed);
-    const bool needsName = m_snapshot && m_snapshot->profile.needsName;
-    m_namePrompt->setVisible(needsName);
-    m_named->setVisible(m_snapshot && !needsName);
-
     for (QLineEdit *field : {m_promptField, m_blockField}) {
         if (field->text() != m_nameField)
             field->setText(m_nameField);
     }
+    const bool needsName = m_snapshot && m_snapshot->profile.needsName;
+    m_named->setVisible(m_snapshot && !needsName);
+    // A name saved from the prompt: the keyboard goes on to the name's own
+    // field before the prompt goes, rather than out of the pane with it.
+    if (!needsName && m_namePrompt->isVisible() && m_namePrompt->isAncestorOf(QApplication::focusWidget()) &&
+        m_blockField->isVisibleTo(this))
+        m_blockField->setFocus(Qt::OtherFocusReason);
+    m_namePrompt->setVisible(needsName);
     m_promptSave->setEnabled(!m_busy && PeopleTexts::hasText(m_nameField));
     m_blockSave->setEnabled(!m_busy);
     for (ToneLabel *line : {m_promptRefusal, m_blockRefusal}) {

@@ -114,6 +114,8 @@ QWidget *PeoplePane::buildPeopleBlock()
     m_nobody->setWordWrap(true);
     m_peopleList = new PeopleRowList(PeopleRowStyle::Plain, 8, block);
     m_peopleList->setObjectName(u"peopleList"_s);
+    // Read by the heading over it, as the screen shows it.
+    m_peopleList->setAccessibleName(PeopleWords::title.toString());
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -132,6 +134,7 @@ QWidget *PeoplePane::buildInvitesBlock()
                                   &Palette::muted, m_invitesBlock);
     m_invitesList = new PeopleRowList(PeopleRowStyle::Plain, 8, m_invitesBlock);
     m_invitesList->setObjectName(u"invitesList"_s);
+    m_invitesList->setAccessibleName(PeopleTexts::invitesHeading.toString());
     auto *layout = new QVBoxLayout(m_invitesBlock);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);

@@ -7,6 +7,7 @@
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
 #include "app/editing/taskdeleteconfirmation.h"
+#include "app/editing/toggleandsay.h"
 #include "kit/text/pasteboard.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -78,7 +79,7 @@ void ItemDetail::toggleDone()
 {
     // The status as the store holds it, whatever the copies say.
     if (m_item)
-        spawn(this, m_store.toggle(*m_item));
+        spawn(this, toggleAndSay(window(), m_store, *m_item));
 }
 
 void ItemDetail::copyNote()

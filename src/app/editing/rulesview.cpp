@@ -1,6 +1,7 @@
 #include "app/editing/rulesview.h"
 
 #include "kit/controls/roleaccess.h"
+#include "kit/controls/keyboardlistview.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/ruledelegate.h"
@@ -57,7 +58,7 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     , m_add(linkButton(u"Add a rule"_s, this))
     , m_composerBox(new QWidget(this))
     , m_body(new QStackedWidget(this))
-    , m_list(new QListView(m_body))
+    , m_list(new KeyboardListView(m_body))
     , m_delegate(new RuleDelegate(
           *m_list, [this](const Rule &rule) { togglePause(rule); }, this))
     , m_empty(new QWidget(m_body))
@@ -241,10 +242,10 @@ bool RulesView::eventFilter(QObject *watched, QEvent *event)
 {
     const QModelIndex current = m_list->currentIndex();
     const QPoint atCurrent = m_list->viewport()->mapToGlobal(m_list->visualRect(current).center());
-    if (watched == m_list->viewport() && event->type() == QEvent::ContextMenu &&
+    if ((watched == m_list || watched == m_list->viewport()) && event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
-        // Left alone the Menu key would open the menu of whichever rule lies
-        // under the list's middle.
+        // Left alone the Menu key would open, with no entry current, the menu
+        // of whichever rule lies under the list's middle or the pointer.
         showMenuFor(current, atCurrent, true);
         return true;
     }

@@ -430,7 +430,7 @@ void DetailColumn::takeKeyboardInto(PaneScreen screen)
     // key, a menu), a side pane takes the keyboard, and gives it back on
     // closing. An update that opens the AI pane by itself leaves the keyboard
     // where the user types.
-    if (screen == PaneScreen::Rules || QApplication::activeWindow() != window() || !m_content)
+    if (QApplication::activeWindow() != window() || !m_content)
         return;
     QWidget *from = QApplication::focusWidget();
     if (m_content->isAncestorOf(from))

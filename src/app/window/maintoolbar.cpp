@@ -147,9 +147,9 @@ MainToolbar::MainToolbar(const WindowContext &context, MainWindowState &state, H
     auto *menu = new QMenu(m_settings);
     m_settingsMenu = menu;
     PaneRouter &router = m_context.router;
-    menu->addAction(s(ToolbarTexts::connections), this,
-                    [&router] { router.setScreen(PaneScreen::Connections); });
-    menu->addAction(s(ToolbarTexts::rules), this, [&router] { router.setScreen(PaneScreen::Rules); });
+    // Chosen here, a pane takes the keyboard as its shortcut gives it.
+    menu->addAction(s(ToolbarTexts::connections), this, [&router] { router.askFor(PaneScreen::Connections); });
+    menu->addAction(s(ToolbarTexts::rules), this, [&router] { router.askFor(PaneScreen::Rules); });
     menu->addAction(s(ToolbarTexts::settings), this, [this] {
         if (m_hooks.openSettings)
             m_hooks.openSettings();

@@ -39,4 +39,20 @@ void KeyboardListView::focusInEvent(QFocusEvent *event)
         Qt::QueuedConnection);
 }
 
+QModelIndex KeyboardListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Qt's list goes to the very first or last row, and a row that takes no
+    // keyboard (a section's header) leaves the key doing nothing.
+    if ((cursorAction != MoveHome && cursorAction != MoveEnd) || !model())
+        return QListView::moveCursor(cursorAction, modifiers);
+    const int rows = model()->rowCount(rootIndex());
+    const bool fromTop = cursorAction == MoveHome;
+    for (int step = 0; step < rows; ++step) {
+        const QModelIndex index = model()->index(fromTop ? step : rows - 1 - step, modelColumn(), rootIndex());
+        if (!isRowHidden(index.row()) && (model()->flags(index) & Qt::ItemIsEnabled))
+            return index;
+    }
+    return {};
+}
+
 } // namespace orvella

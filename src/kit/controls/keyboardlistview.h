@@ -9,6 +9,8 @@ namespace orvella {
 // current row, so a list filled or moved while the user is elsewhere would
 // pull a screen reader away from where the user is. Coming into the list, a
 // screen reader says the row the keyboard is on, not only that this is a list.
+// Home and End (with Ctrl or without) go to the first and last row the
+// keyboard can be on, past headers that take no keyboard.
 class KeyboardListView : public QListView
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void focusInEvent(QFocusEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 };
 
 } // namespace orvella

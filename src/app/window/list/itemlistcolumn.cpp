@@ -3,6 +3,7 @@
 #include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
 #include "app/editing/taskdeleteconfirmation.h"
+#include "app/editing/toggleandsay.h"
 #include "app/window/list/emptystateview.h"
 #include "app/window/list/filterbar.h"
 #include "app/window/list/itemlistmodel.h"
@@ -21,6 +22,7 @@
 #include "store/store.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -190,7 +192,7 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *toggle = menu->addAction(item.isDone() ? u"Mark as not done"_s : u"Mark as done"_s);
-    connect(toggle, &QAction::triggered, this, [this, item] { spawn(this, toggleAndSay(item)); });
+    connect(toggle, &QAction::triggered, this, [this, item] { spawn(this, toggleAndSay(this, m_store, item)); });
     QAction *flag = menu->addAction(item.flagged ? u"Unflag"_s : u"Flag as urgent"_s);
     connect(flag, &QAction::triggered, this,
             [this, item] { spawn(this, flagAndSay(item, !item.flagged)); });
@@ -207,6 +209,14 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
 
 bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
 {
+    // The desktop sends the menu key as a menu asked for at the pointer,
+    // ahead of the key itself: the menu is the current row's, by key.
+    if (watched == m_list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+            showRowMenu(m_list->visualRect(current).center(), true);
+        return true;
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QModelIndex current = m_list->currentIndex();
@@ -240,7 +250,7 @@ bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
         m_typingAhead.invalidate();
         // Space ticks the row, as a click on its box does.
         if (row && row->item && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            spawn(this, toggleAndSay(*row->item));
+            spawn(this, toggleAndSay(this, m_store, *row->item));
             return true;
         }
         if (row && row->item && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
@@ -264,18 +274,6 @@ void ItemListColumn::confirmDelete(const Item &item)
             Q_EMIT deleteRequested(*current);
     });
     box->open();
-}
-
-QCoro::Task<> ItemListColumn::toggleAndSay(Item item)
-{
-    const QPointer self(this);
-    const QString id = item.id();
-    Store &store = m_store;
-    co_await store.toggle(std::move(item));
-    if (!self)
-        co_return;
-    if (const std::optional<Item> now = store.item(id))
-        announceText(this, ServiceText::shownLine(now->title) + (now->isDone() ? u", done"_s : u", open"_s));
 }
 
 QCoro::Task<> ItemListColumn::flagAndSay(Item item, bool flagged)

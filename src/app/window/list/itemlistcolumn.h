@@ -71,7 +71,6 @@ private:
     void confirmDelete(const Item &item);
     // Ticks or flags the item, then has a screen reader say the row's new
     // state: the row's own change reaches a reader only while it is on it.
-    QCoro::Task<> toggleAndSay(Item item);
     QCoro::Task<> flagAndSay(Item item, bool flagged);
 
     Store &m_store;

@@ -19,6 +19,7 @@
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/account/settingsgeneral.h"
 #include "app/account/settingswindow.h"
@@ -54,6 +55,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,6 +72,7 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -205,6 +209,23 @@ class TestAccessibility : public QObject
         QVERIFY2(faults.isEmpty(), qPrintable(screen + u":\n  "_s + faults.join(u"\n  "_s)));
     }
 
+    // Presses `key` on `widget` as the desktop's window system delivers it.
+    // The menu key comes first as a menu asked for by key at the pointer,
+    // sent to the window (which hands it to the widget with the keyboard),
+    // then as the key itself to whatever has the keys by then.
+    static void pressAsTheDesktop(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        if (key != Qt::Key_Menu) {
+            QTest::keyClick(widget, key, modifiers);
+            return;
+        }
+        QWindow *window = widget->window()->windowHandle();
+        const QPoint pointer = QCursor::pos();
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, window->mapFromGlobal(pointer), pointer, modifiers);
+        QGuiApplication::sendEvent(window, &asked);
+        QTest::keyClick(window, key, modifiers);
+    }
+
     // Opens a context menu on `widget` by `key`: the menu's first entry is
     // current and told as focused, from a menu that has the keyboard. Escape
     // closes it again. Returns the entry, or null with the test failed.
@@ -216,7 +237,7 @@ class TestAccessibility : public QObject
             return nullptr;
         }
         AccessibilityRecorder heard;
-        QTest::keyClick(widget, key, modifiers);
+        pressAsTheDesktop(widget, key, modifiers);
         QMenu *menu = nullptr;
         const bool opened = QTest::qWaitFor(
             [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
@@ -2330,6 +2351,217 @@ private Q_SLOTS:
         for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
             told |= event.object == now && !event.name.trimmed().isEmpty();
         QVERIFY2(told, qPrintable(describe(now) + u"\n"_s + heard.told()));
+        QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // The menu key, as the desktop sends it, opens the menu of the row or
+    // field with the keyboard on its first entry, whichever list it is.
+    void theMenuKeyOpensOnTheFirstEntry_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("task row") << u"task"_s;
+        QTest::newRow("rule") << u"rule"_s;
+        QTest::newRow("review line") << u"review"_s;
+        QTest::newRow("search field") << u"search"_s;
+    }
+    void theMenuKeyOpensOnTheFirstEntry()
+    {
+        QFETCH(QString, where);
+        if (where == u"rule"_s)
+            fixture.service->list().seedRule({{u"reason"_s, u"Newsletters are noise"_s}});
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        // The pointer rests elsewhere, over the toolbar, as a keyboard user leaves it.
+        QCursor::setPos(built->mapToGlobal(QPoint(built->width() / 2, 8)));
+        QWidget *widget = nullptr;
+        if (where == u"task"_s) {
+            store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+            QTRY_VERIFY(list()->currentIndex().isValid());
+            widget = list();
+        } else if (where == u"rule"_s) {
+            fixture.router->setScreen(PaneScreen::Rules);
+            RulesView *rules = nullptr;
+            QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->list()->isVisible() &&
+                        rules->list()->model()->rowCount() == 1);
+            rules->list()->setCurrentIndex(rules->list()->model()->index(0, 0));
+            widget = rules->list();
+        } else if (where == u"review"_s) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            ReviewPane *review = nullptr;
+            QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+            QTRY_VERIFY(review->list()->isVisible() && review->list()->model()->rowCount() >= 2);
+            review->list()->setCurrentIndex(review->list()->model()->index(0, 0));
+            widget = review->list();
+        } else {
+            widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
+            QVERIFY(widget);
+            tabInto(widget);
+            QTest::keyClicks(widget, u"milk"_s);
+        }
+        QTRY_VERIFY(widget->isVisible());
+        QVERIFY(openMenuByKey(widget, Qt::Key_Menu, Qt::NoModifier));
+    }
+
+    // A pane chosen by key from the toolbar's menu takes the keyboard into
+    // its first control, as its shortcut does, and a reader hears where.
+    void aPaneFromTheToolbarMenuTakesTheKeyboard_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("Connections") << 0 << int(PaneScreen::Connections);
+        QTest::newRow("Rules") << 1 << int(PaneScreen::Rules);
+    }
+    void aPaneFromTheToolbarMenuTakesTheKeyboard()
+    {
+        QFETCH(int, downs);
+        QFETCH(int, screen);
+        fixture.service->list().seedRule({{u"reason"_s, u"Newsletters are noise"_s}});
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        auto *button = built->findChild<QToolButton *>(u"settingsMenu"_s);
+        QVERIFY(button);
+        tabInto(button);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (int down = 0; down < downs; ++down)
+            QTest::keyClick(menu, Qt::Key_Down);
+        AccessibilityRecorder heard;
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(fixture.router->screen(), std::optional(PaneScreen(screen)));
+        QTRY_VERIFY2(column().pane() && column().pane()->parentWidget()->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QWidget *now = QApplication::focusWidget();
+        bool told = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            told |= event.object == now && !event.name.trimmed().isEmpty();
+        QVERIFY2(told, qPrintable(describe(now) + u"\n"_s + heard.told()));
+        QVERIFY2(heard.strayFocus().isEmpty(), qPrintable(heard.strayFocus().join(u", "_s)));
+        QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // Saving the name from People's prompt keeps the keyboard in the pane:
+    // on the name's own field once saved, on the prompt's with the refusal
+    // spoken as the screen shows it when it failed.
+    void savingTheNameKeepsTheKeyboardInPeople_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+    void savingTheNameKeepsTheKeyboardInPeople()
+    {
+        QFETCH(bool, fails);
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->askFor(PaneScreen::People);
+        QPushButton *save = nullptr;
+        QTRY_VERIFY((save = built->findChild<QPushButton *>(u"promptSave"_s)) && save->isVisible() &&
+                    save->isEnabled());
+        tabInto(save);
+        QTRY_COMPARE(QApplication::focusWidget(), save);
+        if (fails)
+            fixture.service->script(u"POST"_s, u"api/people"_s,
+                                    StandInScript::respond(StandInReply::error(500, u"boom"_s)).once());
+        QWidget *pane = column().pane();
+        AccessibilityRecorder heard;
+        QTest::keyClick(save, Qt::Key_Space);
+        const QString landing = fails ? u"promptName"_s : u"blockName"_s;
+        auto *field = built->findChild<QLineEdit *>(landing);
+        QVERIFY(field);
+        if (fails) {
+            const QString refusal = u"That did not work. Try again in a moment."_s;
+            QTRY_VERIFY2(heard.announced(refusal), qPrintable(heard.told()));
+            QVERIFY(built->findChild<QLabel *>(u"promptRefusal"_s)->isVisible());
+        } else {
+            QTRY_VERIFY(field->isVisible() && !save->isVisible());
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        // The keyboard never left the pane on the way.
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus)) {
+            auto *told = qobject_cast<QWidget *>(event.object.data());
+            QVERIFY2(told && pane->isAncestorOf(told), qPrintable(event.sender + u"\n"_s + heard.told()));
+        }
+        QVERIFY(heard.strayFocus().isEmpty());
+        QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // Home and End, with Ctrl or without, go to the list's first and last
+    // task, past the headers, and the row is told as any row move.
+    void homeAndEndReachTheEndsOfTheList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << true;
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << false;
+    }
+    void homeAndEndReachTheEndsOfTheList()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, first);
+        Store &store = fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        QAbstractItemModel *model = rows->model();
+        QList<int> taskRows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->flags(model->index(row, 0)) & Qt::ItemIsEnabled)
+                taskRows << row;
+        QVERIFY2(taskRows.size() >= 3, "the list needs a task between its first and last");
+        QVERIFY2(!(model->flags(model->index(0, 0)) & Qt::ItemIsEnabled), "the list starts with a header");
+        const int middle = taskRows.at(taskRows.size() / 2);
+        const int target = first ? taskRows.constFirst() : taskRows.constLast();
+        QVERIFY(middle != target);
+        store.listView().setSelection(qobject_cast<ItemListModel *>(model)->row(middle).item->id());
+        QTRY_COMPARE(rows->currentIndex().row(), middle);
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        AccessibilityRecorder heard;
+        QTest::keyClick(rows, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(rows->currentIndex().row(), target);
+        bool told = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            told |= event.object == rows && event.child == target;
+        QVERIFY2(told, qPrintable(heard.told()));
+    }
+
+    // The People pane's list reads by the heading over it.
+    void thePeopleListIsNamedByItsHeading()
+    {
+        fixture.service->people().profile = {
+            {u"suggestion"_s, u"Sam"_s}, {u"display_name"_s, u"Sam"_s}, {u"needs_name"_s, false}};
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->askFor(PaneScreen::People);
+        PeopleRowList *people = nullptr;
+        QTRY_VERIFY((people = built->findChild<PeopleRowList *>(u"peopleList"_s)) && people->isVisible());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(people);
+        QCOMPARE(accessible->role(), QAccessible::List);
+        QCOMPARE(accessible->text(QAccessible::Name), u"People"_s);
+    }
+
+    // Space on the editor's "Mark as done" is spoken as the row menu's is.
+    void theEditorsMarkAsDoneIsSpoken()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *toggle = column().itemDetail()->findChild<QPushButton *>(u"toggleDone"_s);
+        QVERIFY(toggle);
+        QTRY_VERIFY(toggle->isVisible() && toggle->isEnabled());
+        tabInto(toggle);
+        QTRY_COMPARE(QApplication::focusWidget(), toggle);
+        AccessibilityRecorder heard;
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QTRY_VERIFY2(heard.announced(u"Buy milk, done"_s), qPrintable(heard.told()));
+        QVERIFY(itemNamed(store, u"Buy milk"_s)->isDone());
         QVERIFY(windowSettled(fixture, *built));
     }
 

@@ -1,0 +1,25 @@
+#include "app/editing/toggleandsay.h"
+
+#include "kit/controls/announcer.h"
+#include "model/servicetext.h"
+#include "store/store.h"
+
+#include <QPointer>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+QCoro::Task<> toggleAndSay(QWidget *near, Store &store, Item item)
+{
+    const QPointer<QWidget> said(near);
+    const QString id = item.id();
+    co_await store.toggle(std::move(item));
+    if (!said)
+        co_return;
+    if (const std::optional<Item> now = store.item(id))
+        announceText(said, ServiceText::shownLine(now->title) + (now->isDone() ? u", done"_s : u", open"_s));
+}
+
+} // namespace orvella
