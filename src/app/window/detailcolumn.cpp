@@ -417,6 +417,10 @@ void DetailColumn::setFocusHomes(std::function<void()> list, std::function<void(
 
 void DetailColumn::sendFocusHome(FocusHome home)
 {
+    // With the column out of sight (signed out, the sign-in page shows),
+    // the keyboard went to what shows instead: it stays there.
+    if (!isVisibleTo(window()))
+        return;
     const std::function<void()> &focus = home == FocusHome::QuickAdd ? m_focusQuickAdd : m_focusList;
     if (focus)
         focus();

@@ -7,6 +7,7 @@
 #include "busheard.h"
 #include "servicereach.h"
 #include "briefingseeds.h"
+#include "app/account/connectionlist.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
@@ -1430,8 +1431,9 @@ private Q_SLOTS:
             QVERIFY(page);
             tabInto(page->googleButton());
             QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
+            const qsizetype launched = fixture.links.launched.size();
             QTest::keyClick(page->googleButton(), Qt::Key_Space);
-            QTRY_VERIFY(!fixture.links.launched.isEmpty());
+            QTRY_VERIFY(fixture.links.launched.size() > launched);
             bus.clear();
             QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
             QTRY_VERIFY(store.hasToken());
@@ -1466,6 +1468,148 @@ private Q_SLOTS:
         for (qsizetype at = std::max<qsizetype>(notice, 0); at < events.size(); ++at)
             after << events.at(at).member + u' ' + events.at(at).kind + u" \""_s + events.at(at).name + u'"';
         QVERIFY2(notice > lastFocus && notice > lastShowing, qPrintable(after.join(u'\n')));
+    }
+
+    // With an update under review in the AI pane, signing in or out also
+    // builds or tears down the review, a burst long enough for a reader to
+    // prune the notices queued amid it: the notice comes after the last of
+    // the rebuild's showing, children and focus events, once.
+    void aSignInNoticeOutlastsTheReviewsRebuild_data()
+    {
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("signing out") << false << u"Signed out"_s;
+        QTest::newRow("signing in") << true << u"Signed in"_s;
+    }
+    void aSignInNoticeOutlastsTheReviewsRebuild()
+    {
+        QFETCH(bool, signingIn);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        const auto reviewShown = [this] {
+            ReviewPane *review = column().pane() ? column().pane()->findChild<ReviewPane *>() : nullptr;
+            return review && review->list()->isVisible() && review->list()->model()->rowCount() == 2;
+        };
+        if (signingIn) {
+            fixture.proposeUpdate(2, u"Helper"_s);
+            Store &store = fixture.signedOutStore();
+            build();
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+            QVERIFY(page);
+            tabInto(page->googleButton());
+            QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
+            const qsizetype launched = fixture.links.launched.size();
+            QTest::keyClick(page->googleButton(), Qt::Key_Space);
+            QTRY_VERIFY(fixture.links.launched.size() > launched);
+            bus.clear();
+            QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
+            QTRY_VERIFY(store.hasToken());
+            QVERIFY(settleSignIn(fixture));
+            QTRY_VERIFY(reviewShown());
+        } else {
+            Store &store = fixture.signedInStore();
+            build();
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(reviewShown());
+            QVERIFY(windowSettled(fixture, *built));
+            bus.clear();
+            finish(store.disconnectAccount());
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        }
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype notice = -1;
+        for (qsizetype at = 0; at < events.size(); ++at)
+            if (events.at(at).member == u"StateChanged" && events.at(at).kind == u"showing" &&
+                events.at(at).detail == 1 && events.at(at).name == heard)
+                notice = at;
+        QStringList after;
+        for (qsizetype at = notice + 1; at < events.size(); ++at) {
+            const BusEvent &event = events.at(at);
+            if (event.member == u"ChildrenChanged" ||
+                (event.member == u"StateChanged" && event.detail == 1 &&
+                 (event.kind == u"showing" || event.kind == u"focused")))
+                after << event.member + u' ' + event.kind + u" \""_s + event.name + u'"';
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(u"told after the notice:\n"_s + after.join(u'\n')));
+    }
+
+    // Signing this computer out from its row in Connections, confirmed by
+    // keyboard: the keyboard lands on the sign-in page's first control,
+    // which has it for real (Return presses it), told once, and nothing
+    // hidden is told as focused on the way.
+    void signingOutFromConnectionsLandsOnTheSignInPage()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        ConnectionList *devices = pane->deviceList();
+        QTRY_VERIFY(devices->isVisible() && !pane->devices().isEmpty());
+        int own = -1;
+        for (int row = 0; row < pane->devices().size(); ++row)
+            if (pane->devices().at(row).current)
+                own = row;
+        QVERIFY(own >= 0);
+        tabInto(devices);
+        QTRY_COMPARE(QApplication::focusWidget(), devices);
+        devices->setCurrentIndex(devices->model()->index(own, 0));
+        const QStringList comeBackTo {devices->accessibleName(),
+                                      devices->model()->index(own, 0).data(Qt::AccessibleTextRole).toString()};
+        QTest::keyClick(devices, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text() == u"Sign out"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Sign out"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != built && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Sign out"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(confirm, Qt::Key_Return);
+        QTRY_VERIFY(!store.hasToken());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QTRY_VERIFY(QApplication::activeWindow() == built);
+        QTRY_COMPARE(QApplication::focusWidget(), page->appleButton());
+        QVERIFY(page->appleButton()->hasFocus());
+        QTRY_VERIFY2(bus.timesFocusedOn(page->appleButton()->accessibleName()) > 0, qPrintable(bus.told()));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesFocusedOn(page->appleButton()->accessibleName()), 1);
+        // On the way only the row the confirmation came back to may be
+        // told, each of it once: not the hidden task list, no row twice.
+        QStringList told;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                told << event.name;
+        const QString door = page->appleButton()->accessibleName();
+        QVERIFY2(!told.isEmpty() && told.constLast() == door, qPrintable(told.join(u'\n')));
+        for (const QString &name : std::as_const(told))
+            QVERIFY2(told.count(name) == 1 && (name == door || comeBackTo.contains(name)),
+                     qPrintable(told.join(u'\n')));
+        const qsizetype launched = fixture.links.launched.size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(page->isBusy());
+        QTRY_VERIFY(fixture.links.launched.size() > launched);
     }
 
     // A sign-in that fails says why on the page, and a reader hears the
