@@ -426,6 +426,20 @@ void DetailColumn::sendFocusHome(FocusHome home)
         focus();
 }
 
+bool DetailColumn::focusNextPrevChild(bool next)
+{
+    // A control of the column turning busy ("Applying…") hands the keyboard
+    // on before it says so: it goes home at once, rather than through the
+    // next control in the chain, which a reader would read on the way.
+    const QWidget *focus = window()->focusWidget();
+    if (focus && !focus->isEnabled() && m_content && m_content->isAncestorOf(focus) && m_focusList &&
+        isVisibleTo(window())) {
+        sendFocusHome(FocusHome::List);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void DetailColumn::takeKeyboardInto(PaneScreen screen)
 {
     // Asked for while the user works in this window (a shortcut, a toolbar

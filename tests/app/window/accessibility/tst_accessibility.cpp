@@ -1612,6 +1612,80 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.links.launched.size() > launched);
     }
 
+    // Applying a review from its main button, every line kept or one struck:
+    // the keyboard lands on the task list, as a reader hears it, and passes
+    // through nothing else on the way; the result is told once.
+    void applyingAReviewLandsOnTheList_data()
+    {
+        QTest::addColumn<bool>("strikeOne");
+        QTest::addColumn<bool>("doneLine");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("Accept all") << false << false << u"Applied 2 suggestions"_s;
+        QTest::newRow("Accept one") << true << false << u"Applied 1 suggestion"_s;
+        // The selected task among those marked done: the list's row moves on.
+        QTest::newRow("Accept all, the selected task done") << false << true << u"Applied 2 suggestions"_s;
+    }
+    void applyingAReviewLandsOnTheList()
+    {
+        QFETCH(bool, strikeOne);
+        QFETCH(bool, doneLine);
+        QFETCH(QString, heard);
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        QAbstractItemView *rows = list();
+        const QString selected = itemNamed(store, u"Buy milk"_s)->id();
+        store.listView().setSelection(selected);
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        if (doneLine) {
+            const QJsonObject added {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                                     {u"channel"_s, u"email"_s},       {u"priority"_s, u"medium"_s},
+                                     {u"links"_s, QJsonArray {}}};
+            fixture.service->list().setProposal(QJsonObject {
+                {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+                {u"agent"_s, u"Helper"_s},
+                {u"deltas"_s, QJsonArray {QJsonObject {{u"kind"_s, u"add"_s}, {u"item"_s, added}},
+                                          QJsonObject {{u"kind"_s, u"complete"_s}, {u"item_id"_s, selected}}}}});
+            finish(StoreTestAccess::refreshProposal(store));
+        } else {
+            fixture.offerUpdate(2, u"Helper"_s);
+        }
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+        QListView *lines = review->list();
+        QTRY_VERIFY(lines->isVisible() && lines->model()->rowCount() == 2);
+        if (strikeOne) {
+            tabInto(lines);
+            QTRY_COMPARE(QApplication::focusWidget(), lines);
+            lines->setCurrentIndex(lines->model()->index(1, 0));
+            QTest::keyClick(lines, Qt::Key_Space);
+            QTRY_COMPARE(lines->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        }
+        QPushButton *accept = review->primaryButton();
+        QTRY_VERIFY(accept->isVisible() && accept->isEnabled());
+        tabInto(accept);
+        QTRY_COMPARE(QApplication::focusWidget(), accept);
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(accept, Qt::Key_Space);
+        QTRY_VERIFY(!store.proposal());
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), rows);
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QStringList told;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                told << QString::number(int(event.role), 16) + u' ' + event.name;
+        for (const QString &each : std::as_const(told))
+            QVERIFY2(each.startsWith(QString::number(int(QAccessible::List), 16) + u' ') ||
+                         each.startsWith(QString::number(int(QAccessible::ListItem), 16) + u' '),
+                     qPrintable(u"told as focused on the way:\n"_s + told.join(u'\n')));
+        QVERIFY2(!told.isEmpty(), "the list was never told as focused");
+    }
+
     // A sign-in that fails says why on the page, and a reader hears the
     // line as it appears, once.
     void aFailedSignInIsSpoken_data()
