@@ -866,6 +866,62 @@ private Q_SLOTS:
             QVERIFY2(event.member != u"Activate" && event.kind != u"active", qPrintable(told()));
     }
 
+    // The last card of a briefing answered by keyboard: the page says all
+    // has been dealt with, and a reader hears those words with the answer,
+    // once; the keyboard lands on a control the page shows.
+    void theLastCardAnsweredSaysTheBriefingIsDealtWith()
+    {
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        StandInList &items = fixture.service->list();
+        const QString late = items.seedItem({{u"title"_s, u"Send the signed contract to Greer"_s},
+                                             {u"section"_s, u"action"_s},
+                                             {u"priority"_s, u"high"_s}})
+                                 .value(u"id"_s)
+                                 .toString();
+        const QJsonObject body {{u"headline"_s, u"One thing is late."_s},
+                                {u"critical"_s, QJsonArray {BriefingSeeds::finding(late, u"Greer is waiting."_s)}}};
+        fixture.service->briefings().seed(QJsonObject {{u"items_sent"_s, 1}, {u"body"_s, body}}, items.now());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *block = nullptr;
+        QTRY_VERIFY((block = built->findChild<QWidget *>(u"findings:critical"_s)) && block->isVisible());
+        auto *cards = block->findChild<BriefingCardList *>();
+        QVERIFY(cards);
+        QTRY_COMPARE(cards->model()->rowCount(), 1);
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        // The program sends a reader's events once it knows one listens.
+        QTRY_VERIFY(!bus.events().isEmpty());
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Ignore"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Ignore"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QLabel *closing = nullptr;
+        QTRY_VERIFY((closing = built->findChild<QLabel *>(u"closing"_s)) && closing->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus->isVisible() && focus->isEnabled() && focus->hasFocus(), qPrintable(describe(focus)));
+        const QString heard = u"Send the signed contract to Greer, ignored. "_s + closing->text();
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told() + u"\nfocus: "_s + describe(focus)));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(focus);
+        QVERIFY(reading && !reading->text(QAccessible::Name).isEmpty());
+        QCOMPARE(bus.timesFocusedOn(reading->text(QAccessible::Name)), 1);
+    }
+
     // A row's menu opened by key starts on its first entry, which the
     // reader hears; a menu shown with no entry current is shown in silence.
     void aRowMenuOpenedByKeyTellsItsFirstEntry_data()
