@@ -306,6 +306,29 @@ class TestAccessibility : public QObject
         return block->findChild<BriefingCardList *>();
     }
 
+    // From the sign-in page, by keyboard and the browser's answer: signed in
+    // and settled, with what the reader heard before the answer forgotten.
+    bool signInByKeyboard(Store &store, BusHeard &bus)
+    {
+        if (!QTest::qWaitFor([&] { return built->signedOutPage() && built->signedOutPage()->isVisible(); },
+                             patienceMs))
+            return false;
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        if (!page)
+            return false;
+        tabInto(page->googleButton());
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == page->googleButton(); }, patienceMs))
+            return false;
+        const qsizetype launched = fixture.links.launched.size();
+        QTest::keyClick(page->googleButton(), Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return fixture.links.launched.size() > launched; }, patienceMs))
+            return false;
+        bus.clear();
+        if (!fixture.callbacks.route(browse(fixture, fixture.links.launched.last())))
+            return false;
+        return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
+    }
+
     SegmentedControl *segmentedNamed(const QString &name)
     {
         for (SegmentedControl *control : built->findChildren<SegmentedControl *>())
@@ -1482,18 +1505,7 @@ private Q_SLOTS:
         Store &store = signingIn ? fixture.signedOutStore() : fixture.signedInStore();
         build();
         if (signingIn) {
-            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
-            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
-            QVERIFY(page);
-            tabInto(page->googleButton());
-            QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
-            const qsizetype launched = fixture.links.launched.size();
-            QTest::keyClick(page->googleButton(), Qt::Key_Space);
-            QTRY_VERIFY(fixture.links.launched.size() > launched);
-            bus.clear();
-            QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
-            QTRY_VERIFY(store.hasToken());
-            QVERIFY(settleSignIn(fixture));
+            QVERIFY(signInByKeyboard(store, bus));
         } else {
             QAbstractItemView *rows = list();
             tabInto(rows);
@@ -1551,18 +1563,7 @@ private Q_SLOTS:
             fixture.proposeUpdate(2, u"Helper"_s);
             Store &store = fixture.signedOutStore();
             build();
-            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
-            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
-            QVERIFY(page);
-            tabInto(page->googleButton());
-            QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
-            const qsizetype launched = fixture.links.launched.size();
-            QTest::keyClick(page->googleButton(), Qt::Key_Space);
-            QTRY_VERIFY(fixture.links.launched.size() > launched);
-            bus.clear();
-            QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
-            QTRY_VERIFY(store.hasToken());
-            QVERIFY(settleSignIn(fixture));
+            QVERIFY(signInByKeyboard(store, bus));
             QTRY_VERIFY(reviewShown());
         } else {
             Store &store = fixture.signedInStore();
