@@ -82,6 +82,9 @@ public:
     // Where the failure in lastError happened.
     ErrorOrigin lastErrorOrigin() const { return m_lastErrorOrigin; }
     bool hasToken() const { return m_hasToken; }
+    // Signed in, and still loading what comes with the account beyond its
+    // list: its pending update, latest briefing and figures.
+    bool isFinishingSignIn() const { return m_finishingSignIn; }
     const std::optional<QDateTime> &lastRefresh() const { return m_lastRefresh; }
     const std::optional<QString> &flash() const { return m_flash; }
     const std::optional<bool> &needsWelcome() const { return m_needsWelcome; }
@@ -264,6 +267,7 @@ Q_SIGNALS:
     void isLoadingChanged();
     void lastErrorChanged();
     void hasTokenChanged();
+    void finishingSignInChanged();
     void lastRefreshChanged();
     void flashChanged();
     void needsWelcomeChanged();
@@ -456,6 +460,7 @@ private:
     ErrorOrigin m_lastErrorOrigin = ErrorOrigin::Service;
     bool m_hasToken = false;
     bool m_awaitingToken = false;
+    bool m_finishingSignIn = false;
     std::vector<std::coroutine_handle<>> m_tokenWaiters;
     std::optional<QDateTime> m_lastRefresh;
     std::optional<QString> m_flash;

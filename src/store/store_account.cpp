@@ -8,6 +8,7 @@
 #include "store/tokenparsing.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <coroutine>
 #include <utility>
@@ -92,6 +93,12 @@ QCoro::Task<bool> Store::connectWithToken(QString text)
         beginSession();
         const Session signedIn(this);
         m_client->setToken(*token);
+        // However the loads below end, the sign-in is finished then.
+        assign(m_finishingSignIn, true, &Store::finishingSignInChanged);
+        const auto finished = qScopeGuard([self = QPointer(this)] {
+            if (self)
+                self->assign(self->m_finishingSignIn, false, &Store::finishingSignInChanged);
+        });
         assign(m_hasToken, true, &Store::hasTokenChanged);
         adopt(loaded);
         // A keyring read still out answers for the account signed in over:

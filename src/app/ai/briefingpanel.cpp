@@ -13,6 +13,7 @@
 #include "store/store.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -258,8 +259,14 @@ void BriefingPanel::sayAnswered(BriefingAction::Kind kind, const QString &target
     const std::optional<QString> title = m_answering.contains(BriefingAction::answerKey(kind, target))
         ? std::optional(m_answering.take(BriefingAction::answerKey(kind, target)))
         : std::nullopt;
-    if (title)
-        announceText(this, answeredNotice(*title, word));
+    if (!title)
+        return;
+    // The answer that left nothing to answer also says so, as the page now
+    // does: two notices at once, a reader would speak only the last.
+    QString notice = answeredNotice(*title, word);
+    if (const auto *closing = m_page ? m_page->findChild<QLabel *>(u"closing"_s) : nullptr)
+        notice += u". "_s + closing->text();
+    announceText(this, notice);
 }
 
 void BriefingPanel::toggleTasks(const QString &slug)

@@ -419,9 +419,27 @@ void DetailColumn::setFocusHomes(std::function<void()> list, std::function<void(
 
 void DetailColumn::sendFocusHome(FocusHome home)
 {
+    // With the column out of sight (signed out, the sign-in page shows),
+    // the keyboard went to what shows instead: it stays there.
+    if (!isVisibleTo(window()))
+        return;
     const std::function<void()> &focus = home == FocusHome::QuickAdd ? m_focusQuickAdd : m_focusList;
     if (focus)
         focus();
+}
+
+bool DetailColumn::focusNextPrevChild(bool next)
+{
+    // A control of the column turning busy ("Applying…") hands the keyboard
+    // on before it says so: it goes home at once, rather than through the
+    // next control in the chain, which a reader would read on the way.
+    const QWidget *focus = window()->focusWidget();
+    if (focus && !focus->isEnabled() && m_content && m_content->isAncestorOf(focus) && m_focusList &&
+        isVisibleTo(window())) {
+        sendFocusHome(FocusHome::List);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void DetailColumn::takeKeyboardInto(PaneScreen screen)

@@ -82,6 +82,9 @@ public:
     // may be a destructive one or the list's filter.
     void setFocusHomes(std::function<void()> list, std::function<void()> quickAdd);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     enum class FocusHome { List, QuickAdd };
     void sendFocusHome(FocusHome home);

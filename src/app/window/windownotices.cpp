@@ -8,6 +8,7 @@
 #include "store/store.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <utility>
@@ -32,6 +33,22 @@ WindowNotices::WindowNotices(Store &store, ListViewState &listView, PaneRouter &
     // editor a turn or two later: the notice waits for that too.
     connect(&store, &Store::documentChanged, this, &WindowNotices::holdTokenNotice);
     connect(&listView, &ListViewState::selectionChanged, this, &WindowNotices::holdTokenNotice);
+    // The account's pending update and briefing come after the sign-in
+    // itself, and a review among them rebuilds the AI pane once more.
+    connect(&store, &Store::finishingSignInChanged, this, [this] {
+        if (m_tokenNoticeDue && !m_store.isFinishingSignIn())
+            settleTokenNotice();
+    });
+}
+
+bool WindowNotices::eventFilter(QObject *watched, QEvent *event)
+{
+    // Widgets added to a shown layout show a turn or more after the change
+    // that made them, each showing told to readers: the notice outlasts them.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == m_window)
+        holdTokenNotice();
+    return false;
 }
 
 void WindowNotices::followScreen()
@@ -56,6 +73,12 @@ void WindowNotices::followToken()
     // The window rebuilds itself for the change, a burst of events amid
     // which a reader drops a notice: it is told once that is out.
     m_tokenNoticeDue = true;
+    qApp->installEventFilter(this);
+    settleTokenNotice();
+}
+
+void WindowNotices::settleTokenNotice()
+{
     m_windowChanged = false;
     m_tokenNotice.start();
 }
@@ -72,7 +95,10 @@ void WindowNotices::tellToken()
         m_tokenNotice.start();
         return;
     }
+    if (m_store.isFinishingSignIn())
+        return;
     m_tokenNoticeDue = false;
+    qApp->removeEventFilter(this);
     announceText(m_window, m_signedIn ? u"Signed in"_s : u"Signed out"_s);
 }
 

@@ -21,11 +21,15 @@ class WindowNotices : public QObject
 public:
     WindowNotices(Store &store, ListViewState &listView, PaneRouter &router, QWidget *window);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void followScreen();
     void followToken();
     void holdTokenNotice();
     void tellToken();
+    void settleTokenNotice();
 
     Store &m_store;
     PaneRouter &m_router;

@@ -29,6 +29,13 @@ struct ToolbarFixture : MainWindowFixture
     // The stand-in's pending agent update with `lines` add lines, taken by the store.
     void offerUpdate(qsizetype lines, std::optional<QString> agent)
     {
+        proposeUpdate(lines, agent);
+        finish(StoreTestAccess::refreshProposal(*store));
+    }
+
+    // The same update pending on the stand-in alone, for the store to find.
+    void proposeUpdate(qsizetype lines, std::optional<QString> agent)
+    {
         QJsonArray deltas;
         for (qsizetype i = 0; i < lines; ++i)
             deltas.append(
@@ -44,7 +51,6 @@ struct ToolbarFixture : MainWindowFixture
         if (agent)
             proposal.insert(QStringLiteral("agent"), *agent);
         service->list().setProposal(proposal);
-        finish(StoreTestAccess::refreshProposal(*store));
     }
 };
 

@@ -28,8 +28,8 @@ namespace orvella::testsupport {
 
 struct BusEvent
 {
-    QString member;   // StateChanged, PropertyChange, TextSelectionChanged, Activate, ...
-    QString kind;     // "showing", "checked", "accessible-name", ...
+    QString member;   // StateChanged, PropertyChange, TextSelectionChanged, ChildrenChanged, Activate, ...
+    QString kind;     // "showing", "checked", "accessible-name", "add", ...
     int detail = 0;
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
@@ -50,7 +50,7 @@ public:
         m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("busheard"));
         if (!m_bus.isConnected())
             return;
-        for (const char *member : {"StateChanged", "PropertyChange", "TextSelectionChanged"})
+        for (const char *member : {"StateChanged", "PropertyChange", "TextSelectionChanged", "ChildrenChanged"})
             m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                           QString::fromLatin1(member), this, SLOT(heard(QDBusMessage)));
         // A window's activation, on which a reader says the window's title.

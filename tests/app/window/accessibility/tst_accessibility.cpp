@@ -7,6 +7,7 @@
 #include "busheard.h"
 #include "servicereach.h"
 #include "briefingseeds.h"
+#include "app/account/connectionlist.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
@@ -326,6 +327,29 @@ class TestAccessibility : public QObject
                              patienceMs))
             return nullptr;
         return block->findChild<BriefingCardList *>();
+    }
+
+    // From the sign-in page, by keyboard and the browser's answer: signed in
+    // and settled, with what the reader heard before the answer forgotten.
+    bool signInByKeyboard(Store &store, BusHeard &bus)
+    {
+        if (!QTest::qWaitFor([&] { return built->signedOutPage() && built->signedOutPage()->isVisible(); },
+                             patienceMs))
+            return false;
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        if (!page)
+            return false;
+        tabInto(page->googleButton());
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == page->googleButton(); }, patienceMs))
+            return false;
+        const qsizetype launched = fixture.links.launched.size();
+        QTest::keyClick(page->googleButton(), Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return fixture.links.launched.size() > launched; }, patienceMs))
+            return false;
+        bus.clear();
+        if (!fixture.callbacks.route(browse(fixture, fixture.links.launched.last())))
+            return false;
+        return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
     }
 
     SegmentedControl *segmentedNamed(const QString &name)
@@ -888,6 +912,62 @@ private Q_SLOTS:
             QVERIFY2(event.member != u"Activate" && event.kind != u"active", qPrintable(told()));
     }
 
+    // The last card of a briefing answered by keyboard: the page says all
+    // has been dealt with, and a reader hears those words with the answer,
+    // once; the keyboard lands on a control the page shows.
+    void theLastCardAnsweredSaysTheBriefingIsDealtWith()
+    {
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        StandInList &items = fixture.service->list();
+        const QString late = items.seedItem({{u"title"_s, u"Send the signed contract to Greer"_s},
+                                             {u"section"_s, u"action"_s},
+                                             {u"priority"_s, u"high"_s}})
+                                 .value(u"id"_s)
+                                 .toString();
+        const QJsonObject body {{u"headline"_s, u"One thing is late."_s},
+                                {u"critical"_s, QJsonArray {BriefingSeeds::finding(late, u"Greer is waiting."_s)}}};
+        fixture.service->briefings().seed(QJsonObject {{u"items_sent"_s, 1}, {u"body"_s, body}}, items.now());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *block = nullptr;
+        QTRY_VERIFY((block = built->findChild<QWidget *>(u"findings:critical"_s)) && block->isVisible());
+        auto *cards = block->findChild<BriefingCardList *>();
+        QVERIFY(cards);
+        QTRY_COMPARE(cards->model()->rowCount(), 1);
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        // The program sends a reader's events once it knows one listens.
+        QTRY_VERIFY(!bus.events().isEmpty());
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Ignore"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Ignore"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QLabel *closing = nullptr;
+        QTRY_VERIFY((closing = built->findChild<QLabel *>(u"closing"_s)) && closing->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus->isVisible() && focus->isEnabled() && focus->hasFocus(), qPrintable(describe(focus)));
+        const QString heard = u"Send the signed contract to Greer, ignored. "_s + closing->text();
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told() + u"\nfocus: "_s + describe(focus)));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(focus);
+        QVERIFY(reading && !reading->text(QAccessible::Name).isEmpty());
+        QCOMPARE(bus.timesFocusedOn(reading->text(QAccessible::Name)), 1);
+    }
+
     // A row's menu opened by key starts on its first entry, which the
     // reader hears; a menu shown with no entry current is shown in silence.
     void aRowMenuOpenedByKeyTellsItsFirstEntry_data()
@@ -1448,17 +1528,7 @@ private Q_SLOTS:
         Store &store = signingIn ? fixture.signedOutStore() : fixture.signedInStore();
         build();
         if (signingIn) {
-            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
-            auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
-            QVERIFY(page);
-            tabInto(page->googleButton());
-            QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
-            QTest::keyClick(page->googleButton(), Qt::Key_Space);
-            QTRY_VERIFY(!fixture.links.launched.isEmpty());
-            bus.clear();
-            QVERIFY(fixture.callbacks.route(browse(fixture, fixture.links.launched.last())));
-            QTRY_VERIFY(store.hasToken());
-            QVERIFY(settleSignIn(fixture));
+            QVERIFY(signInByKeyboard(store, bus));
         } else {
             QAbstractItemView *rows = list();
             tabInto(rows);
@@ -1489,6 +1559,211 @@ private Q_SLOTS:
         for (qsizetype at = std::max<qsizetype>(notice, 0); at < events.size(); ++at)
             after << events.at(at).member + u' ' + events.at(at).kind + u" \""_s + events.at(at).name + u'"';
         QVERIFY2(notice > lastFocus && notice > lastShowing, qPrintable(after.join(u'\n')));
+    }
+
+    // With an update under review in the AI pane, signing in or out also
+    // builds or tears down the review, a burst long enough for a reader to
+    // prune the notices queued amid it: the notice comes after the last of
+    // the rebuild's showing, children and focus events, once.
+    void aSignInNoticeOutlastsTheReviewsRebuild_data()
+    {
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("signing out") << false << u"Signed out"_s;
+        QTest::newRow("signing in") << true << u"Signed in"_s;
+    }
+    void aSignInNoticeOutlastsTheReviewsRebuild()
+    {
+        QFETCH(bool, signingIn);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        const auto reviewShown = [this] {
+            ReviewPane *review = column().pane() ? column().pane()->findChild<ReviewPane *>() : nullptr;
+            return review && review->list()->isVisible() && review->list()->model()->rowCount() == 2;
+        };
+        if (signingIn) {
+            fixture.proposeUpdate(2, u"Helper"_s);
+            Store &store = fixture.signedOutStore();
+            build();
+            QVERIFY(signInByKeyboard(store, bus));
+            QTRY_VERIFY(reviewShown());
+        } else {
+            Store &store = fixture.signedInStore();
+            build();
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(reviewShown());
+            QVERIFY(windowSettled(fixture, *built));
+            bus.clear();
+            finish(store.disconnectAccount());
+            QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        }
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype notice = -1;
+        for (qsizetype at = 0; at < events.size(); ++at)
+            if (events.at(at).member == u"StateChanged" && events.at(at).kind == u"showing" &&
+                events.at(at).detail == 1 && events.at(at).name == heard)
+                notice = at;
+        QStringList after;
+        for (qsizetype at = notice + 1; at < events.size(); ++at) {
+            const BusEvent &event = events.at(at);
+            if (event.member == u"ChildrenChanged" ||
+                (event.member == u"StateChanged" && event.detail == 1 &&
+                 (event.kind == u"showing" || event.kind == u"focused")))
+                after << event.member + u' ' + event.kind + u" \""_s + event.name + u'"';
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(u"told after the notice:\n"_s + after.join(u'\n')));
+    }
+
+    // Signing this computer out from its row in Connections, confirmed by
+    // keyboard: the keyboard lands on the sign-in page's first control,
+    // which has it for real (Return presses it), told once, and nothing
+    // hidden is told as focused on the way.
+    void signingOutFromConnectionsLandsOnTheSignInPage()
+    {
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        ConnectionList *devices = pane->deviceList();
+        QTRY_VERIFY(devices->isVisible() && !pane->devices().isEmpty());
+        int own = -1;
+        for (int row = 0; row < pane->devices().size(); ++row)
+            if (pane->devices().at(row).current)
+                own = row;
+        QVERIFY(own >= 0);
+        tabInto(devices);
+        QTRY_COMPARE(QApplication::focusWidget(), devices);
+        devices->setCurrentIndex(devices->model()->index(own, 0));
+        const QStringList comeBackTo {devices->accessibleName(),
+                                      devices->model()->index(own, 0).data(Qt::AccessibleTextRole).toString()};
+        QTest::keyClick(devices, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text() == u"Sign out"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Sign out"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != built && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Sign out"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(confirm, Qt::Key_Return);
+        QTRY_VERIFY(!store.hasToken());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QTRY_VERIFY(QApplication::activeWindow() == built);
+        QTRY_COMPARE(QApplication::focusWidget(), page->appleButton());
+        QVERIFY(page->appleButton()->hasFocus());
+        QTRY_VERIFY2(bus.timesFocusedOn(page->appleButton()->accessibleName()) > 0, qPrintable(bus.told()));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesFocusedOn(page->appleButton()->accessibleName()), 1);
+        // On the way only the row the confirmation came back to may be
+        // told, each of it once: not the hidden task list, no row twice.
+        QStringList told;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                told << event.name;
+        const QString door = page->appleButton()->accessibleName();
+        QVERIFY2(!told.isEmpty() && told.constLast() == door, qPrintable(told.join(u'\n')));
+        for (const QString &name : std::as_const(told))
+            QVERIFY2(told.count(name) == 1 && (name == door || comeBackTo.contains(name)),
+                     qPrintable(told.join(u'\n')));
+        const qsizetype launched = fixture.links.launched.size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(page->isBusy());
+        QTRY_VERIFY(fixture.links.launched.size() > launched);
+    }
+
+    // Applying a review from its main button, every line kept or one struck:
+    // the keyboard lands on the task list, as a reader hears it, and passes
+    // through nothing else on the way; the result is told once.
+    void applyingAReviewLandsOnTheList_data()
+    {
+        QTest::addColumn<bool>("strikeOne");
+        QTest::addColumn<bool>("doneLine");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("Accept all") << false << false << u"Applied 2 suggestions"_s;
+        QTest::newRow("Accept one") << true << false << u"Applied 1 suggestion"_s;
+        // The selected task among those marked done: the list's row moves on.
+        QTest::newRow("Accept all, the selected task done") << false << true << u"Applied 2 suggestions"_s;
+    }
+    void applyingAReviewLandsOnTheList()
+    {
+        QFETCH(bool, strikeOne);
+        QFETCH(bool, doneLine);
+        QFETCH(QString, heard);
+        Store &store = fixture.signedInStore();
+        build(QSize(940, 600));
+        QAbstractItemView *rows = list();
+        const QString selected = itemNamed(store, u"Buy milk"_s)->id();
+        store.listView().setSelection(selected);
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        if (doneLine) {
+            const QJsonObject added {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                                     {u"channel"_s, u"email"_s},       {u"priority"_s, u"medium"_s},
+                                     {u"links"_s, QJsonArray {}}};
+            fixture.service->list().setProposal(QJsonObject {
+                {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+                {u"agent"_s, u"Helper"_s},
+                {u"deltas"_s, QJsonArray {QJsonObject {{u"kind"_s, u"add"_s}, {u"item"_s, added}},
+                                          QJsonObject {{u"kind"_s, u"complete"_s}, {u"item_id"_s, selected}}}}});
+            finish(StoreTestAccess::refreshProposal(store));
+        } else {
+            fixture.offerUpdate(2, u"Helper"_s);
+        }
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY(column().pane() && (review = column().pane()->findChild<ReviewPane *>()) != nullptr);
+        QListView *lines = review->list();
+        QTRY_VERIFY(lines->isVisible() && lines->model()->rowCount() == 2);
+        if (strikeOne) {
+            tabInto(lines);
+            QTRY_COMPARE(QApplication::focusWidget(), lines);
+            lines->setCurrentIndex(lines->model()->index(1, 0));
+            QTest::keyClick(lines, Qt::Key_Space);
+            QTRY_COMPARE(lines->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        }
+        QPushButton *accept = review->primaryButton();
+        QTRY_VERIFY(accept->isVisible() && accept->isEnabled());
+        tabInto(accept);
+        QTRY_COMPARE(QApplication::focusWidget(), accept);
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QTest::keyClick(accept, Qt::Key_Space);
+        QTRY_VERIFY(!store.proposal());
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), rows);
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QStringList told;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"focused" && event.detail == 1)
+                told << QString::number(int(event.role), 16) + u' ' + event.name;
+        for (const QString &each : std::as_const(told))
+            QVERIFY2(each.startsWith(QString::number(int(QAccessible::List), 16) + u' ') ||
+                         each.startsWith(QString::number(int(QAccessible::ListItem), 16) + u' '),
+                     qPrintable(u"told as focused on the way:\n"_s + told.join(u'\n')));
+        QVERIFY2(!told.isEmpty(), "the list was never told as focused");
     }
 
     // A sign-in that fails says why on the page, and a reader hears the
