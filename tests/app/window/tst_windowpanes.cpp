@@ -23,6 +23,7 @@
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
+#include "app/window/splitview.h"
 #include "kit/marks/aiedgeglow.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
@@ -45,6 +46,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace orvella;
@@ -84,11 +86,17 @@ private:
 
 // The timers of the whole process that fire while it watches, each with how
 // often it fired; a timer set to wake the program under a second apart and
-// firing again is one that keeps the program awake.
+// firing again is one that keeps the program awake. It watches for as many
+// beats of its own clock, a timer of a quarter second, as the test waits
+// for: on a busy machine every timer comes late alike, its clock too.
 class TimerFirings : public QObject
 {
 public:
-    TimerFirings() { qApp->installEventFilter(this); }
+    TimerFirings()
+    {
+        qApp->installEventFilter(this);
+        m_clock.start(250);
+    }
 
     struct Timer
     {
@@ -97,6 +105,13 @@ public:
         int interval = 0;
     };
     QHash<std::pair<QObject *, int>, Timer> timers;
+    int beats = 0;
+
+    void startAgain()
+    {
+        timers.clear();
+        beats = 0;
+    }
 
     QStringList keepingAwake() const
     {
@@ -112,6 +127,10 @@ protected:
     {
         if (event->type() != QEvent::Timer)
             return false;
+        if (watched == &m_clock) {
+            ++beats;
+            return false;
+        }
         const int id = static_cast<QTimerEvent *>(event)->timerId();
         Timer &timer = timers[{watched, id}];
         ++timer.firings;
@@ -128,6 +147,9 @@ protected:
                     timer.interval = info.interval;
         return false;
     }
+
+private:
+    QTimer m_clock;
 };
 
 } // namespace
@@ -440,11 +462,17 @@ private Q_SLOTS:
         if (review)
             QTRY_VERIFY(column().pane()->findChild<ReviewPane *>() &&
                         column().pane()->findChild<ReviewPane *>()->glow()->isBreathing());
-        QTest::qWait(400);
-
+        // What the opening left to do (the column's motion, answers coming
+        // in) is over before the watch: two beats, then six watched.
+        const auto watchAfterSettling = [this](TimerFirings &firings) {
+            QTRY_VERIFY(!built->findChild<SplitView *>()->isMoving());
+            QTRY_VERIFY(firings.beats >= 2);
+            firings.startAgain();
+            QTRY_VERIFY(firings.beats >= 6);
+        };
         {
-            const TimerFirings firings;
-            QTest::qWait(1500);
+            TimerFirings firings;
+            watchAfterSettling(firings);
             const QStringList awake = firings.keepingAwake();
             QVERIFY2(awake.size() == (review ? 1 : 0), qPrintable(awake.join(u"; "_s)));
         }
@@ -452,9 +480,8 @@ private Q_SLOTS:
             return;
         // Closed, the review's glow rests too.
         built->state().setPaneOpen(false);
-        QTest::qWait(400);
-        const TimerFirings firings;
-        QTest::qWait(1500);
+        TimerFirings firings;
+        watchAfterSettling(firings);
         QVERIFY2(firings.keepingAwake().isEmpty(), qPrintable(firings.keepingAwake().join(u"; "_s)));
     }
 
