@@ -2,6 +2,7 @@
 
 #include "api/appenvironment.h"
 #include "api/endpointrequest.h"
+#include "api/transporterror.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +11,7 @@ namespace orvella {
 APIClient::APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessManager *session,
                      std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : m_baseURL(std::move(baseURL))
-    , m_token(std::move(token))
+    , m_credentials(std::make_shared<Credentials>(Credentials {std::move(token)}))
     , m_transport(session, timeout, deadline)
 {
 }
@@ -18,7 +19,7 @@ APIClient::APIClient(QUrl baseURL, std::optional<QString> token, QNetworkAccessM
 APIClient::APIClient(QUrl baseURL, std::optional<QString> token, NetworkSession &session,
                      std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : m_baseURL(std::move(baseURL))
-    , m_token(std::move(token))
+    , m_credentials(std::make_shared<Credentials>(Credentials {std::move(token)}))
     , m_transport(session, timeout, deadline)
 {
 }
@@ -36,12 +37,15 @@ QUrl APIClient::productionBaseURL()
 
 void APIClient::setToken(std::optional<QString> token)
 {
-    m_token = std::move(token);
+    if (m_credentials->token == token)
+        return;
+    m_credentials->token = std::move(token);
+    ++m_credentials->changes;
 }
 
 bool APIClient::hasToken() const
 {
-    return m_token && !m_token->isEmpty();
+    return m_credentials->token && !m_credentials->token->isEmpty();
 }
 
 QUrl APIClient::endpointURL(const QUrl &baseURL, const QString &path)
@@ -65,12 +69,26 @@ QByteArray APIClient::bodyOfSuccess(const HttpResponse &response)
 QCoro::Task<HttpResponse> APIClient::exchange(HttpRequest request, Signing signing)
 {
     if (signing == Signing::BearerToken) {
-        // Read once: a token set while this request runs belongs to the next one.
+        // Read once: a token set while this request runs belongs to the next
+        // one, and a request made under a token cleared before it could go
+        // out (a sign-out, even followed by a sign-in) is never sent.
         if (!hasToken())
             throw APIError::notConfigured();
-        request.headers.append({QByteArray("Authorization"), "Bearer " + m_token->toUtf8()});
+        // The client may go away before then; its credentials stay with the request.
+        request.authorization = [credentials = m_credentials, changes = m_credentials->changes,
+                                 value = "Bearer " + m_credentials->token->toUtf8()]() -> std::optional<QByteArray> {
+            if (credentials->changes != changes)
+                return std::nullopt;
+            return value;
+        };
     }
-    co_return co_await m_transport.send(std::move(request));
+    try {
+        co_return co_await m_transport.send(std::move(request));
+    } catch (const TransportError &error) {
+        if (error.isWithdrawn())
+            throw APIError::notConfigured();
+        throw;
+    }
 }
 
 QCoro::Task<QByteArray> APIClient::sendAuthorised(QByteArray method, QString path,

@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -64,7 +65,9 @@ public:
     // How long a request may go without a sign of life before it is given up.
     std::chrono::milliseconds requestTimeout() const { return m_transport.timeout(); }
 
-    // None clears the token. A request already under way keeps the token it read.
+    // None clears the token. A request already on the wire keeps the token it
+    // read; one still waiting for a connection is never sent once the token
+    // it read has been cleared or replaced.
     void setToken(std::optional<QString> token);
     bool hasToken() const;
 
@@ -300,7 +303,14 @@ private:
     }
 
     QUrl m_baseURL;
-    std::optional<QString> m_token;
+    // Shared with the requests waiting for a connection: none of them goes
+    // out once it has changed.
+    struct Credentials
+    {
+        std::optional<QString> token;
+        quint64 changes = 0;
+    };
+    std::shared_ptr<Credentials> m_credentials;
     HttpTransport m_transport;
 };
 

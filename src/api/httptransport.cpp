@@ -2,10 +2,12 @@
 
 #include "api/networksession.h"
 
+#include "api/requestslots.h"
 #include "api/singleusebody.h"
 #include "api/transporterror.h"
 
 #include <QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -22,7 +24,7 @@ namespace {
 
 bool carriesCredentials(const HttpRequest &request)
 {
-    if (request.exchangesCredentials)
+    if (request.exchangesCredentials || request.authorization)
         return true;
     for (const auto &[name, value] : request.headers) {
         if (name.compare("Authorization", Qt::CaseInsensitive) == 0)
@@ -34,16 +36,19 @@ bool carriesCredentials(const HttpRequest &request)
 // A line break in a value would end the header early and start one of the
 // value's own choosing; no value we send has any reason to hold a control
 // character at all.
+bool unsafeInHeader(const QByteArray &bytes)
+{
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 bool hasUnsafeHeader(const HttpRequest &request)
 {
-    const auto unsafe = [](const QByteArray &bytes) {
-        return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte < 0x20 || byte == 0x7f;
-        });
-    };
-    return std::any_of(request.headers.cbegin(), request.headers.cend(),
-                       [&](const auto &header) { return unsafe(header.first) || unsafe(header.second); });
+    return std::any_of(request.headers.cbegin(), request.headers.cend(), [](const auto &header) {
+        return unsafeInHeader(header.first) || unsafeInHeader(header.second);
+    });
 }
 
 // Qt also flags 3xx, 4xx and 5xx answers as errors. Those answers are still
@@ -156,12 +161,37 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
     if (!session)
         throw TransportError::fromNetworkError(QNetworkReply::OperationCanceledError);
 
+    // While every connection is taken the request waits here, unsigned. The
+    // wait is time in which nothing moves, and counts against the deadline.
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    RequestSlots &pool = RequestSlots::of(*session);
+    const RequestSlots::Outcome outcome = co_await pool.take(std::min(timeout, deadline));
+    if (outcome == RequestSlots::Outcome::TimedOut)
+        throw TransportError::timedOut();
+    if (outcome == RequestSlots::Outcome::Closed)
+        throw TransportError::fromNetworkError(QNetworkReply::OperationCanceledError);
+    const HeldRequestSlot held(pool);
+    if (!session)
+        throw TransportError::fromNetworkError(QNetworkReply::OperationCanceledError);
+    const auto remaining = deadline - std::chrono::milliseconds(sinceAsked.elapsed());
+    if (remaining.count() <= 0)
+        throw TransportError::timedOut();
+
     QNetworkRequest networkRequest(request.url);
     // A redirect must never carry the token to another origin.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::SameOriginRedirectPolicy);
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
+    if (request.authorization) {
+        const std::optional<QByteArray> credentials = request.authorization();
+        if (!credentials)
+            throw TransportError::withdrawn();
+        if (unsafeInHeader(*credentials))
+            throw TransportError::unsafeHeader();
+        networkRequest.setRawHeader("Authorization", *credentials);
+    }
 
     ReleaseReply guard {start(*session, networkRequest, request)};
     QNetworkReply *reply = guard.reply;
@@ -190,7 +220,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
     idle.setInterval(timeout);
     QTimer overall;
     overall.setSingleShot(true);
-    overall.setInterval(deadline);
+    overall.setInterval(remaining);
     const auto giveUp = [reply, &timedOut] {
         timedOut = true;
         reply->abort();

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,10 @@ struct HttpRequest
     QByteArray method = "GET";
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // The value of the "Authorization" header, asked for when a connection is
+    // free for the request rather than when it is made. None means the
+    // credentials were withdrawn meanwhile: nothing is sent.
+    std::function<std::optional<QByteArray>()> authorization;
     std::optional<QByteArray> body;
     // A longer reply ends the request: announced, it is refused at once;
     // streamed, it is cut off as soon as it passes the limit.
@@ -50,7 +55,8 @@ struct HttpResponse
 //
 // A request ends when nothing moves for `timeout`, and in any case once
 // `deadline` has passed since it was sent, so that a reply trickling in can
-// hold nothing up for ever.
+// hold nothing up for ever. Waiting for a free connection (RequestSlots)
+// counts as nothing moving.
 class HttpTransport
 {
 public:

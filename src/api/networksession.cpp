@@ -1,5 +1,7 @@
 #include "api/networksession.h"
 
+#include "api/requestslots.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QNetworkAccessManager>
@@ -30,6 +32,10 @@ QNetworkAccessManager *NetworkSession::get()
 
 void endRequestsInFlight(QNetworkAccessManager &session)
 {
+    // Those still waiting for a connection end first: otherwise each abort
+    // below would free a connection for one of them.
+    if (RequestSlots *pool = RequestSlots::existing(session))
+        pool->close();
     // An aborted reply's coroutine may delete other replies as it ends.
     QList<QPointer<QNetworkReply>> replies;
     for (QNetworkReply *reply : session.findChildren<QNetworkReply *>())

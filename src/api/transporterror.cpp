@@ -39,6 +39,11 @@ TransportError TransportError::unsafeHeader()
     return TransportError(Reason::UnsafeHeader, QNetworkReply::ProtocolUnknownError);
 }
 
+TransportError TransportError::withdrawn()
+{
+    return TransportError(Reason::Withdrawn, QNetworkReply::OperationCanceledError);
+}
+
 QString TransportError::description() const
 {
     if (m_reason == Reason::InsecureConnection)

@@ -25,6 +25,9 @@ public:
     static TransportError tooLarge();
     // Nothing was sent: a header value held a control character.
     static TransportError unsafeHeader();
+    // Nothing was sent: the credentials it was to carry were withdrawn (a
+    // sign-out) while it waited for a connection.
+    static TransportError withdrawn();
 
     // For our time-out this is TimeoutError, never OperationCanceledError.
     QNetworkReply::NetworkError networkError() const { return m_error; }
@@ -32,6 +35,7 @@ public:
     bool isInsecureConnection() const { return m_reason == Reason::InsecureConnection; }
     bool isTooLarge() const { return m_reason == Reason::TooLarge; }
     bool isUnsafeHeader() const { return m_reason == Reason::UnsafeHeader; }
+    bool isWithdrawn() const { return m_reason == Reason::Withdrawn; }
 
     QString description() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -43,6 +47,7 @@ private:
         InsecureConnection,
         TooLarge,
         UnsafeHeader,
+        Withdrawn,
     };
 
     TransportError(Reason reason, QNetworkReply::NetworkError error);

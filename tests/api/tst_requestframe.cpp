@@ -2,6 +2,8 @@
 // address, the headers and body, where the token may travel, and how long a
 // request may take.
 
+#include "api/networksession.h"
+#include "api/requestslots.h"
 #include "api/transporterror.h"
 #include "apitestfixture.h"
 #include "taskrunner.h"
@@ -19,6 +21,8 @@ using namespace std::chrono_literals;
 
 using Call = std::function<QCoro::Task<>(APIClient &)>;
 Q_DECLARE_METATYPE(Call)
+using Tokens = QList<std::optional<QString>>;
+Q_DECLARE_METATYPE(Tokens)
 
 class TestRequestFrame : public QObject
 {
@@ -44,6 +48,16 @@ class TestRequestFrame : public QObject
                 co_await c.resolveProposal(u"t"_s, accepted, QList<int>(), QMap<QString, QString>());
             },
         };
+    }
+
+    // Takes every connection of the session with a call the service holds.
+    std::vector<QCoro::Task<>> takeEveryConnection()
+    {
+        m_fixture.service->scriptProcedure(u"deleteRule"_s, StandInScript::hold());
+        std::vector<QCoro::Task<>> held;
+        for (int i = 0; i < RequestSlots::capacity; ++i)
+            held.push_back(m_fixture.client->deleteRule(u"r-%1"_s.arg(i)));
+        return held;
     }
 
 private Q_SLOTS:
@@ -181,6 +195,92 @@ private Q_SLOTS:
         QVERIFY(finished.succeeded());
         QCOMPARE(m_fixture.service->requests().at(0).header("Authorization"),
                  "Bearer " + m_fixture.service->token().toUtf8());
+    }
+
+    // A request made under a token, still waiting for a connection when the
+    // token goes (a sign-out, perhaps followed at once by a sign-in), never
+    // reaches the service; with the token unchanged it goes out once a
+    // connection frees.
+    void aRequestWaitingForAConnectionGoesOutOnlyUnderItsOwnToken_data()
+    {
+        QTest::addColumn<Tokens>("tokensMeanwhile");
+        QTest::addColumn<bool>("sent");
+        const std::optional<QString> none;
+        const QString same = u"token-of-the-account"_s;
+        QTest::newRow("unchanged") << Tokens {} << true;
+        QTest::newRow("set again to itself") << Tokens {same} << true;
+        QTest::newRow("cleared") << Tokens {none} << false;
+        QTest::newRow("replaced") << Tokens {u"token-of-another"_s} << false;
+        QTest::newRow("cleared, then the same again") << Tokens {none, same} << false;
+    }
+
+    void aRequestWaitingForAConnectionGoesOutOnlyUnderItsOwnToken()
+    {
+        QFETCH(Tokens, tokensMeanwhile);
+        QFETCH(bool, sent);
+        const QString token = u"token-of-the-account"_s;
+        m_fixture.service->setToken(token);
+        m_fixture.client->setToken(token);
+        std::vector<QCoro::Task<>> held = takeEveryConnection();
+        QTRY_COMPARE(m_fixture.service->heldRequests().size(), RequestSlots::capacity);
+
+        auto waiting = m_fixture.client->version();
+        // Had it gone to Qt's session, it would be queued there, signed.
+        QCOMPARE(RequestSlots::of(*m_fixture.session).waiting(), 1);
+        for (const std::optional<QString> &meanwhile : std::as_const(tokensMeanwhile))
+            m_fixture.client->setToken(meanwhile);
+        m_fixture.service->releaseHeld();
+        const auto finished = finish(std::move(waiting));
+        for (QCoro::Task<> &call : held)
+            QVERIFY(finish(std::move(call)).done);
+
+        const QList<RecordedRequest> versions = m_fixture.service->requestsTo(u"api/store/version"_s);
+        if (sent) {
+            QVERIFY(finished.succeeded());
+            QCOMPARE(versions.size(), 1);
+            QCOMPARE(versions.at(0).header("Authorization"), "Bearer " + token.toUtf8());
+        } else {
+            const auto error = finished.error<APIError>();
+            QVERIFY(error);
+            QCOMPARE(error->kind(), APIError::Kind::NotConfigured);
+            QCOMPARE(versions.size(), 0);
+        }
+        QCOMPARE(RequestSlots::of(*m_fixture.session).taken(), 0);
+    }
+
+    // Waiting for a connection is time in which nothing moves.
+    void aRequestWaitingForAConnectionTimesOut()
+    {
+        std::vector<QCoro::Task<>> held = takeEveryConnection();
+        QTRY_COMPARE(m_fixture.service->heldRequests().size(), RequestSlots::capacity);
+        APIClient impatient(m_fixture.service->baseURL(), m_fixture.service->token(), m_fixture.session.get(),
+                            300ms);
+        const auto finished = finish(impatient.version());
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QVERIFY(error->isOurTimeout());
+        m_fixture.service->releaseHeld();
+        for (QCoro::Task<> &call : held)
+            QVERIFY(finish(std::move(call)).done);
+        QCOMPARE(m_fixture.service->requestsTo(u"api/store/version"_s).size(), 0);
+        QCOMPARE(RequestSlots::of(*m_fixture.session).taken(), 0);
+    }
+
+    // Letting the session go ends the requests waiting for a connection too,
+    // and none of them is sent on a connection the ending frees.
+    void endingTheSessionEndsTheRequestsWaiting()
+    {
+        std::vector<QCoro::Task<>> held = takeEveryConnection();
+        QTRY_COMPARE(m_fixture.service->heldRequests().size(), RequestSlots::capacity);
+        auto waiting = m_fixture.client->version();
+        endRequestsInFlight(*m_fixture.session);
+        const auto finished = finish(std::move(waiting));
+        const auto error = finished.error<TransportError>();
+        QVERIFY(error);
+        QCOMPARE(error->networkError(), QNetworkReply::OperationCanceledError);
+        for (QCoro::Task<> &call : held)
+            QVERIFY(finish(std::move(call)).error<TransportError>());
+        QCOMPARE(m_fixture.service->requestsTo(u"api/store/version"_s).size(), 0);
     }
 
     void tokenGoesOnlyWhereItIsSafe_data()

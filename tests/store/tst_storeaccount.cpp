@@ -301,6 +301,40 @@ private Q_SLOTS:
         QCOMPARE(store.lastError(), std::nullopt);
     }
 
+    // A request of the account still waiting for a free connection when the
+    // user signs out (every connection taken by requests the service is slow
+    // to answer) never goes out after the sign-out, and the next account's
+    // requests are not held up by it.
+    void aRequestWaitingForAConnectionDiesWithTheSignOut()
+    {
+        constexpr int connections = 6;
+        for (int i = 0; i < connections; ++i)
+            service().list().seedItem({{u"title"_s, u"Item %1"_s.arg(i)}});
+        Store &store = m_fixture.makeStore(goodToken);
+        finish(store.refresh());
+        QVERIFY(store.document().items.size() >= connections);
+        service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold());
+        std::vector<QCoro::Task<>> toggles;
+        for (int i = 0; i < connections; ++i)
+            toggles.push_back(store.toggle(store.document().items.at(i)));
+        QTRY_COMPARE(service().heldRequests().size(), connections);
+        auto usage = store.refreshUsage();
+        const qsizetype before = service().requests().size();
+
+        finish(store.disconnectAccount());
+        service().releaseHeld();
+        finish(std::move(usage));
+        for (QCoro::Task<> &toggle : toggles)
+            finish(std::move(toggle));
+        QTRY_VERIFY(m_fixture.session->findChildren<QNetworkReply *>().isEmpty());
+
+        const QList<RecordedRequest> &requests = service().requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            QVERIFY2(requests.at(i).bearer() != goodToken, qPrintable(requests.at(i).path));
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(store.document(), Document {});
+    }
+
     void signingOutDuringAnEditShowsNothing_data()
     {
         QTest::addColumn<StandInScript>("answer");
