@@ -1,6 +1,7 @@
 #include "app/editing/linkseditor.h"
 
 #include "kit/theme/formstyle.h"
+#include "kit/theme/helpstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemcopies.h"
 #include "kit/controls/defaultkey.h"
@@ -89,6 +90,8 @@ protected:
         const Palette &colours = paletteOf(*this);
         const QColor colour = underMouse() || isDown() ? colours.text : colours.muted;
         Icons::paint(painter, u"minus.circle", QRectF(rect()).adjusted(3, 3, -3, -3), colour);
+        if (showsFocusRing(this))
+            paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), colours.accent);
     }
 };
 
@@ -237,6 +240,7 @@ void LinksEditor::rebuildRows()
         remove->setObjectName(u"removeLink%1"_s.arg(i));
         layout->addWidget(remove);
         connect(remove, &QToolButton::clicked, this, [this, i] { removeLink(i); });
+        placeBeforeAddRow(chip, remove);
         m_rows->addWidget(row);
         m_rowWidgets.append({row, chip, address});
     }
@@ -245,6 +249,20 @@ void LinksEditor::rebuildRows()
     m_count->setText(EditingTexts::linkCount(m_links.size(), m_maxLinks));
     // A full list has no add row at all, not a disabled one.
     m_addRow->setVisible(m_links.size() < m_maxLinks);
+}
+
+void LinksEditor::placeBeforeAddRow(QWidget *chip, QWidget *remove)
+{
+    // A row made after the window was put together would come last in its
+    // Tab order, far from where it shows: it goes in before the add row,
+    // after the rows above it.
+    QWidget *before = m_label->previousInFocusChain();
+    while (before != m_label && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    if (before == m_label)
+        return;
+    QWidget::setTabOrder(before, chip);
+    QWidget::setTabOrder(chip, remove);
 }
 
 void LinksEditor::updateAddButton()

@@ -47,6 +47,7 @@ private:
     void rebuildRows();
     void removeLink(qsizetype index);
     void updateAddButton();
+    void placeBeforeAddRow(QWidget *chip, QWidget *remove);
 
     // The widgets of one link's row.
     struct LinkRow

@@ -19,6 +19,7 @@
 #include "app/account/tokensetupview.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
+#include "app/editing/linkseditor.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
@@ -42,6 +43,7 @@
 #include "app/window/windowoverlays.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
+#include "kit/pills/linkchip.h"
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
 #include "shownmainwindow.h"
@@ -2911,6 +2913,83 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         QCOMPARE(application->childCount(), windows - 1);
+    }
+
+    // A task's links are worked by keyboard where the screen shows them:
+    // from Priority, Tab comes to each link and then to its remove button,
+    // each told by name; Space on the link opens it, Space on the remove
+    // button takes the link away and the keyboard stays in the links.
+    void aTasksLinksAreReachedAndWorkedByKeyboard()
+    {
+        const QString id = fixture.service->list()
+                               .seedItem({{u"title"_s, u"Book the venue"_s},
+                                          {u"section"_s, u"action"_s},
+                                          {u"priority"_s, u"medium"_s},
+                                          {u"links"_s, QJsonArray {QJsonObject {{u"label"_s, u"Venue list"_s},
+                                                                                {u"url"_s, u"https://example.com/venues"_s}},
+                                                                   QJsonObject {{u"label"_s, u"Map"_s},
+                                                                                {u"url"_s, u"https://example.com/map"_s}}}}})
+                               .value(u"id"_s)
+                               .toString();
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(id);
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
+                    column().itemDetail()->item()->id() == id);
+        ItemDetail *detail = column().itemDetail();
+        auto *priority = detail->findChild<SegmentedControl *>(u"priority"_s);
+        QVERIFY(priority);
+        QTRY_VERIFY(priority->isVisible());
+        tabInto(priority);
+        QTRY_COMPARE(QApplication::focusWidget(), priority);
+        // The links as the screen shows them, before the keyboard goes to them.
+        QTRY_VERIFY(!detail->findChildren<LinkChip *>().isEmpty() &&
+                    std::ranges::all_of(detail->findChildren<LinkChip *>(), &QWidget::isVisible));
+        AccessibilityRecorder heard;
+        // Where Tab leaves the keyboard, and what the reader is told: empty when
+        // it is on `name` and that is what the reader heard.
+        const auto tabTo = [&](const QString &name, QAccessible::Role role) -> QString {
+            heard.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now)
+                return u"the keyboard went nowhere"_s;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(now);
+            if (!accessible || accessible->text(QAccessible::Name) != name || accessible->role() != role)
+                return u"expected "_s + name + u", the keyboard is on "_s + describe(now) + u" \""_s +
+                    (accessible ? accessible->text(QAccessible::Name) : QString()) + u'"';
+            for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+                if (event.name == name)
+                    return {};
+            return u"not told:\n"_s + heard.told();
+        };
+        QString fault = tabTo(u"Venue list"_s, QAccessible::Button);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(fixture.links.launched, QList<QUrl> {QUrl(u"https://example.com/venues"_s)});
+        for (const QString &next : {u"Remove this link"_s, u"Map"_s}) {
+            fault = tabTo(next, QAccessible::Button);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fixture.links.launched.size(), 2);
+        QCOMPARE(fixture.links.launched.last(), QUrl(u"https://example.com/map"_s));
+        QVERIFY(!detail->isDirty());
+        fault = tabTo(u"Remove this link"_s, QAccessible::Button);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        fault = tabTo(u"Link name"_s, QAccessible::EditableText);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        // Back to the first link's remove button, and away with it.
+        for (int back = 0; back < 3; ++back)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QWidget *remove = QApplication::focusWidget();
+        QCOMPARE(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name), u"Remove this link"_s);
+        QTest::keyClick(remove, Qt::Key_Space);
+        QCOMPARE(detail->copies().links.size(), 1);
+        QCOMPARE(detail->copies().links.first().label, u"Map"_s);
+        QTRY_VERIFY2(detail->findChild<LinksEditor *>()->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
     }
 };
 
