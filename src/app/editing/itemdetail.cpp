@@ -137,6 +137,8 @@ QWidget *ItemDetail::buildDetails()
     m_clearDue->setToolTip(u"Leave it undated — it stops appearing in Today"_s);
     m_setDue = new TextLinkButton(u"Set a date…"_s, EditingType::callout(), due);
     m_setDue->setObjectName(u"setDue"_s);
+    // Heard apart from its row, the button says which date it sets.
+    m_setDue->setAccessibleName(u"Due: Set a date…"_s);
     m_noDate = new ToneLabel(u"No date"_s, EditingType::callout(), &Palette::faint, due);
     dueRow->addWidget(m_duePicker);
     dueRow->addWidget(m_clearDue);
@@ -203,14 +205,24 @@ void ItemDetail::connectEdits()
         m_copies.due = day;
         refresh();
     });
-    connect(m_setDue, &QAbstractButton::clicked, this, [this] {
+    // The button pressed hides: the keyboard goes on to what takes its
+    // place, before Qt would move it past the row.
+    const auto handOnKeyboard = [](QWidget *pressed, QWidget *next) {
+        if (!pressed->hasFocus())
+            return;
+        next->show();
+        next->setFocus(Qt::TabFocusReason);
+    };
+    connect(m_setDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
         m_copies.due = m_clock.now().toLocalTime().date();
         showCopies();
+        handOnKeyboard(m_setDue, m_duePicker);
         refresh();
     });
-    connect(m_clearDue, &QAbstractButton::clicked, this, [this] {
+    connect(m_clearDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
         m_copies.due.reset();
         showCopies();
+        handOnKeyboard(m_clearDue, m_setDue);
         refresh();
     });
     connect(m_priority, &SegmentedControl::activated, this, [this](int index) {

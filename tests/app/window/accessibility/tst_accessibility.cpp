@@ -2991,6 +2991,64 @@ private Q_SLOTS:
         QTRY_VERIFY2(detail->findChild<LinksEditor *>()->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(describe(QApplication::focusWidget())));
     }
+
+    // "Set a date…" says which date it sets; pressed by keyboard, the
+    // keyboard goes on to the date it set, which the reader hears, not past
+    // it to Priority. "Clear" hands the keyboard back to "Set a date…".
+    void settingADateByKeyboardLandsOnTheDate()
+    {
+        const QString id = fixture.service->list()
+                               .seedItem({{u"title"_s, u"Order new badges"_s},
+                                          {u"section"_s, u"action"_s},
+                                          {u"priority"_s, u"medium"_s}})
+                               .value(u"id"_s)
+                               .toString();
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(id);
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
+                    column().itemDetail()->item()->id() == id);
+        ItemDetail *detail = column().itemDetail();
+        auto *setDue = detail->findChild<QAbstractButton *>(u"setDue"_s);
+        auto *picker = detail->findChild<QDateEdit *>(u"duePicker"_s);
+        auto *clear = detail->findChild<QAbstractButton *>(u"clearDue"_s);
+        QVERIFY(setDue && picker && clear);
+        QTRY_VERIFY(setDue->isVisible());
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(setDue);
+        QVERIFY2(button->text(QAccessible::Name).contains(u"Due"_s) &&
+                     button->text(QAccessible::Name).contains(u"Set a date…"_s),
+                 qPrintable(button->text(QAccessible::Name)));
+        tabInto(setDue);
+        QTRY_COMPARE(QApplication::focusWidget(), setDue);
+
+        AccessibilityRecorder heard;
+        QTest::keyClick(setDue, Qt::Key_Space);
+        QVERIFY(detail->copies().due.has_value());
+        QTRY_VERIFY2(QApplication::focusWidget() == picker || QApplication::focusWidget()->focusProxy() == picker ||
+                         picker->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QAccessibleInterface *date = QAccessible::queryAccessibleInterface(picker);
+        QCOMPARE(date->text(QAccessible::Name), u"Due"_s);
+        QCOMPARE(date->text(QAccessible::Value), picker->text());
+        // Told once, and nothing else told as focused on the way.
+        QStringList focused;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            focused << event.name;
+        QCOMPARE(focused, QStringList {u"Due"_s});
+        QVERIFY(heard.strayFocus().isEmpty());
+
+        heard.clear();
+        tabInto(clear);
+        QTRY_COMPARE(QApplication::focusWidget(), clear);
+        heard.clear();
+        QTest::keyClick(clear, Qt::Key_Space);
+        QVERIFY(!detail->copies().due.has_value());
+        QTRY_COMPARE(QApplication::focusWidget(), setDue);
+        focused.clear();
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            focused << event.name;
+        QCOMPARE(focused, QStringList {button->text(QAccessible::Name)});
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
