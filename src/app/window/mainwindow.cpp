@@ -296,6 +296,8 @@ void MainWindow::followWelcome()
 {
     const bool wanted = m_app.store.needsWelcome().value_or(false);
     if (!wanted) {
+        if (m_welcome->isVisible())
+            Q_EMIT welcomeLeaving();
         m_welcome->hide();
         if (m_dialogs)
             m_dialogs->setHeld(false);

@@ -83,6 +83,11 @@ public:
     // Present only while the signed-in content is shown.
     WindowDialogs *dialogs() const;
 
+Q_SIGNALS:
+    // The welcome sheet is about to go: where the keyboard lands in the
+    // window is set now, before the window has it back.
+    void welcomeLeaving();
+
 protected:
     void showEvent(QShowEvent *event) override;
 

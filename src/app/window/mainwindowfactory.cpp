@@ -118,6 +118,12 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
             home->listView()->setFocus(Qt::OtherFocusReason);
     });
     keepKeyboardHome(window, list->listView(), column);
+    // Whenever the welcome came, at start or after signing in, the user
+    // starts from the list, not from the first control of the toolbar.
+    QObject::connect(window, &MainWindow::welcomeLeaving, list, [home] {
+        if (home)
+            sendKeyboardToList(home->listView());
+    });
     new ReturnPressesButtons(window);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     // A link the desktop had no browser for is said over the window,

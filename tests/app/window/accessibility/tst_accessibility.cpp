@@ -40,7 +40,9 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
+#include "app/window/welcomesheet.h"
 #include "app/window/windowoverlays.h"
+#include "kit/help/welcomeview.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/pills/linkchip.h"
@@ -3048,6 +3050,42 @@ private Q_SLOTS:
         for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
             focused << event.name;
         QCOMPARE(focused, QStringList {button->text(QAccessible::Name)});
+    }
+
+    // The welcome at start-up sent away by keyboard: the keyboard lands on
+    // the list, as after the welcome that follows signing in, and the reader
+    // is told the list, not a toolbar control whose arrows change the list.
+    void theWelcomeAtStartLeavesTheKeyboardOnTheList()
+    {
+        fixture.service->account().onboarded = false;
+        fixture.signedInStore();
+        build();
+        WelcomeSheet *sheet = built->welcomeSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible() && QApplication::activeWindow() == sheet);
+        QAbstractButton *gotIt = sheet->view()->button();
+        tabInto(gotIt);
+        QTRY_COMPARE(QApplication::focusWidget(), gotIt);
+        AccessibilityRecorder heard;
+        QTest::keyClick(gotIt, Qt::Key_Return);
+        QTRY_VERIFY(!sheet->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), built.data());
+        QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(windowSettled(fixture, *built));
+        // Told where the keyboard is, in the window: the list, and nothing else.
+        QStringList elsewhere;
+        bool toldTheList = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus)) {
+            auto *widget = qobject_cast<QWidget *>(event.object.data());
+            if (!widget || widget->window() != built)
+                continue;
+            if (widget == list() || list()->isAncestorOf(widget))
+                toldTheList = true;
+            else
+                elsewhere << event.sender;
+        }
+        QVERIFY2(toldTheList, qPrintable(heard.told()));
+        QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(u'\n')));
     }
 };
 
