@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -38,6 +39,16 @@ QString SearchResultNotice::text() const
     return summary + u" \u2014 "_s + QString::number(shown) + (shown == 1 ? u" item"_s : u" items"_s);
 }
 
+QString SearchResultNotice::listText() const
+{
+    const ListFigures &figures = m_snapshot.figures();
+    const QString summary = filterSummary(figures.flaggedFilter, figures.sectionFilter, figures.priorityFilter,
+                                          figures.channelFilter, QString());
+    const qsizetype shown = figures.visible.size();
+    return (summary.isEmpty() ? u"All"_s : summary) + u" \u2014 "_s + QString::number(shown) +
+        (shown == 1 ? u" item"_s : u" items"_s);
+}
+
 void SearchResultNotice::follow()
 {
     const QString now = text();
@@ -45,8 +56,13 @@ void SearchResultNotice::follow()
         // A new search is heard afresh, even where it finds what the last one did.
         m_pause.stop();
         m_said.clear();
+        // The search gone, the list comes back at once, which a reader
+        // would otherwise not know: it hears what the list shows now.
+        if (std::exchange(m_searching, false) && m_near)
+            announceText(m_near, listText());
         return;
     }
+    m_searching = true;
     if (now != m_said)
         m_pause.start();
 }

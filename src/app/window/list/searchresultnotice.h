@@ -13,7 +13,8 @@ class ListSnapshot;
 
 // Tells a screen reader what a search found once the typing pauses: the
 // filter line the list shows and how many items are under it, or
-// "Nothing matches". The count on screen is in the chips, which a reader
+// "Nothing matches"; and, once the search is cleared, the list it brings
+// back. The count on screen is in the chips, which a reader
 // passes over as decoration.
 class SearchResultNotice : public QObject
 {
@@ -24,6 +25,9 @@ public:
 
     // What would be said for the list as it stands; empty without a search.
     QString text() const;
+    // What is said for the list once the search is gone: what the filters
+    // still on leave of it, or all of it.
+    QString listText() const;
 
 private:
     void follow();
@@ -33,6 +37,7 @@ private:
     QPointer<QWidget> m_near;
     QTimer m_pause;
     QString m_said;
+    bool m_searching = false;
 };
 
 } // namespace orvella

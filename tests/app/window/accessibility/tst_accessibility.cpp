@@ -3087,6 +3087,48 @@ private Q_SLOTS:
         QVERIFY2(toldTheList, qPrintable(heard.told()));
         QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(u'\n')));
     }
+
+    // Escape in the search field brings back the list as it was before the
+    // search, and the reader hears which, in the screen's words for it, once:
+    // the whole list, or what the filters still on leave of it.
+    void clearingTheSearchByEscapeIsHeard_data()
+    {
+        QTest::addColumn<bool>("actionsOnly");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the whole list")
+            << false << u"Showing matching \u201Cmilk\u201D \u2014 1 item"_s << u"All"_s;
+        QTest::newRow("a section still chosen")
+            << true << u"Showing actions, matching \u201Cmilk\u201D \u2014 1 item"_s << u"Showing actions"_s;
+    }
+    void clearingTheSearchByEscapeIsHeard()
+    {
+        QFETCH(bool, actionsOnly);
+        QFETCH(QString, found);
+        QFETCH(QString, words);
+        Store &store = fixture.signedInStore();
+        build();
+        if (actionsOnly)
+            store.listView().setSectionFilter(Section::Action);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QLineEdit *search = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
+        tabInto(search);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::keyClicks(search, u"milk"_s);
+        QTRY_VERIFY2(bus.announced(found), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(search, Qt::Key_Escape);
+        QTRY_VERIFY(store.listView().search().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), search);
+        const qsizetype shown = snapshot->figures().visible.size();
+        QVERIFY(shown > 1);
+        const QString heard = words + u" \u2014 "_s + QString::number(shown) + u" items"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
