@@ -66,8 +66,12 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         // What the row shows: a view or a reader that lays it out never gets megabytes.
         return row.item ? ServiceText::shownLine(row.item->title) : row.title;
-    case Qt::AccessibleTextRole:
-        return row.item ? spokenRow(row) : row.title;
+    case Qt::AccessibleTextRole: {
+        if (!row.item)
+            return row.title;
+        const int header = row.key() == m_readWithGroup ? headerAbove(index.row()) : -1;
+        return header < 0 ? spokenRow(row) : m_rows.at(header).title + u", "_s + spokenRow(row);
+    }
     case KeyRole:
         return row.key();
     case HeaderRole:
@@ -93,6 +97,14 @@ int ItemListModel::rowOf(const QString &key) const
         if (m_rows.at(i).key() == key)
             return i;
     }
+    return -1;
+}
+
+int ItemListModel::headerAbove(int position) const
+{
+    for (int i = std::min(position, int(m_rows.size()) - 1); i >= 0; --i)
+        if (m_rows.at(i).isHeader())
+            return i;
     return -1;
 }
 

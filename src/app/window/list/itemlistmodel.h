@@ -38,6 +38,11 @@ public:
     const QList<ListRow> &rows() const { return m_rows; }
     // The row of an item or header; -1 when it is not shown.
     int rowOf(const QString &key) const;
+    // The header of the group `position` is in; -1 in a list without headers.
+    int headerAbove(int position) const;
+    // The row whose reading starts with its group's name, as the first row
+    // the keyboard comes to in a group; none when empty.
+    void setReadWithGroup(const QString &key) { m_readWithGroup = key; }
 
     void setRows(QList<ListRow> rows, Items items = Items::MayHaveChanged);
     // Follows one item's change in its place, as `change` plans it: its row
@@ -74,6 +79,7 @@ private:
     void tellChanged(const std::vector<int> &changed);
 
     QList<ListRow> m_rows;
+    QString m_readWithGroup;
     int m_keysHashed = 0;
     qsizetype m_rowsTaken = 0;
 };

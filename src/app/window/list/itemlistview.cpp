@@ -54,6 +54,19 @@ void ItemListView::tellReaderOfMoves()
     }
 }
 
+void ItemListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The headers take no keyboard, so a reader moving row by row would
+    // never hear a group's name: the first row of a group come into from
+    // another is read with it, before the reader is told of that row.
+    if (auto *rows = qobject_cast<ItemListModel *>(model())) {
+        const bool crossed = current.isValid() && previous.isValid() &&
+            rows->headerAbove(current.row()) != rows->headerAbove(previous.row());
+        rows->setReadWithGroup(crossed ? rows->row(current.row()).key() : QString());
+    }
+    KeyboardListView::currentChanged(current, previous);
+}
+
 void ItemListView::setEmptyShown(bool shown)
 {
     m_empty->setVisible(shown);

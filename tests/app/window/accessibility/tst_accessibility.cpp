@@ -3129,6 +3129,51 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(bus.timesAnnounced(heard), 1);
     }
+
+    // Down the list by keyboard across a group's header: the first row of
+    // the group is read with the group's name, once; the next row of the
+    // same group is read as it shows.
+    void crossingIntoAGroupSaysItsName()
+    {
+        for (const QString &title : {u"Read the lease"_s, u"Read the manual"_s})
+            fixture.service->list().seedItem({{u"title"_s, title}, {u"section"_s, u"waiting"_s}});
+        fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        QAbstractItemModel *model = rows->model();
+        const auto header = [model](int row) {
+            return model->index(row, 0).data(ItemListModel::HeaderRole).toBool();
+        };
+        int crossing = -1;
+        for (int row = 1; row + 2 < model->rowCount() && crossing < 0; ++row)
+            if (header(row) && !header(row - 1) && !header(row + 1) && !header(row + 2))
+                crossing = row;
+        QVERIFY2(crossing > 0, "no group follows another with two rows");
+        const auto reading = [model](int row) {
+            return model->index(row, 0).data(Qt::AccessibleTextRole).toString();
+        };
+        const QString group = model->index(crossing, 0).data(Qt::AccessibleTextRole).toString();
+        const QString first = reading(crossing + 1);
+        const QString second = reading(crossing + 2);
+        rows->setCurrentIndex(model->index(crossing - 1, 0));
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        AccessibilityRecorder heard;
+        const auto toldOnDown = [&]() -> QStringList {
+            heard.clear();
+            QTest::keyClick(rows, Qt::Key_Down);
+            QStringList told;
+            for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+                told << event.name;
+            return told;
+        };
+        QCOMPARE(toldOnDown(), QStringList {group + u", "_s + first});
+        QCOMPARE(rows->currentIndex().row(), crossing + 1);
+        QCOMPARE(toldOnDown(), QStringList {second});
+        QCOMPARE(rows->currentIndex().row(), crossing + 2);
+        // The row it was said with reads as it shows once the keyboard has moved on.
+        QCOMPARE(QAccessible::queryAccessibleInterface(rows)->child(crossing + 1)->text(QAccessible::Name), first);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
