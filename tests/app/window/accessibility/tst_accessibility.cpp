@@ -2967,14 +2967,17 @@ private Q_SLOTS:
         };
         QString fault = tabTo(u"Venue list"_s, QAccessible::Button);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // The links the suite's earlier windows opened stay in the record.
+        const qsizetype opened = fixture.links.launched.size();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(fixture.links.launched, QList<QUrl> {QUrl(u"https://example.com/venues"_s)});
+        QCOMPARE(fixture.links.launched.size(), opened + 1);
+        QCOMPARE(fixture.links.launched.last(), QUrl(u"https://example.com/venues"_s));
         for (const QString &next : {u"Remove this link"_s, u"Map"_s}) {
             fault = tabTo(next, QAccessible::Button);
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(fixture.links.launched.size(), 2);
+        QCOMPARE(fixture.links.launched.size(), opened + 2);
         QCOMPARE(fixture.links.launched.last(), QUrl(u"https://example.com/map"_s));
         QVERIFY(!detail->isDirty());
         fault = tabTo(u"Remove this link"_s, QAccessible::Button);
