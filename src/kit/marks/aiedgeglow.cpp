@@ -1,6 +1,7 @@
 #include "kit/marks/aiedgeglow.h"
 
 #include "kit/drawing/blur.h"
+#include "kit/drawing/keptbackdrop.h"
 #include "kit/theme/motiondriver.h"
 
 #include <QEvent>
@@ -20,9 +21,6 @@ namespace {
 
 // However late a frame comes, the next one leaves the event loop this long at least.
 constexpr qint64 minimumFrameGapMs = 40;
-
-// The most device lines the picture is blended in at a time (see paintEvent).
-constexpr int maximumPieceLines = 64;
 
 struct Layer
 {
@@ -188,6 +186,7 @@ void AIEdgeGlow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_onScreen = false;
+    m_backdrop.forget();
     follow();
 }
 
@@ -212,7 +211,12 @@ void AIEdgeGlow::frame()
     const qreal next = steppedOpacityAt(now);
     if (next != m_opacity) {
         m_opacity = next;
-        update(glowRegion());
+        // Only the glow's look changed: drawn again over what lies under it,
+        // as it was, unless that has to be painted anew.
+        const QRegion band = glowRegion();
+        if (!m_backdrop.redraw(*this, band,
+                               [this](QPainter &painter, const QRegion &region) { drawGlow(painter, region); }))
+            update(band);
     }
     // A timer that fired late has nothing to catch up: the step of the moment is drawn.
     m_frames.start(int(std::max<qint64>(nextStepAt(now) - now, minimumFrameGapMs)));
@@ -282,21 +286,22 @@ void AIEdgeGlow::paintEvent(QPaintEvent *event)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    const QPixmap &pixmap = glowPixmap();
+    glowPixmap();
     QPainter painter(this);
+    // Whatever lies under the band has just been painted: kept, so that the
+    // breath's next frames draw over it without painting it again.
+    m_backdrop.keep(*this, painter, event->region() & glowRegion());
+    drawGlow(painter, event->region());
+}
+
+void AIEdgeGlow::drawGlow(QPainter &painter, const QRegion &region)
+{
+    const QPixmap &pixmap = glowPixmap();
     painter.setOpacity(m_opacity);
-    // A breath repaints the band, a frame-shaped region as tall as the pane.
-    // The painter blends a picture line by line, and hands a call of more
-    // than about a hundred lines out to Qt's pooled threads, waking every one
-    // of them for each frame. Drawn in pieces shorter than that, it is
-    // blended here, on this thread, at the same cost.
-    const int pieceHeight = std::max(1, int(maximumPieceLines / pixmap.devicePixelRatioF()));
-    for (const QRect &part : event->region()) {
-        for (int top = part.top(); top <= part.bottom(); top += pieceHeight) {
-            painter.setClipRect(QRect(part.left(), top, part.width(), std::min(pieceHeight, part.bottom() + 1 - top)));
-            painter.drawPixmap(QPointF(0, 0), pixmap);
-        }
-    }
+    // A breath redraws the band, a frame-shaped region as tall as the pane:
+    // in pieces, so that it is blended on this thread alone.
+    KeptBackdrop::inPieces(painter, region, pixmap.devicePixelRatioF(),
+                           [&] { painter.drawPixmap(QPointF(0, 0), pixmap); });
 }
 
 } // namespace orvella

@@ -388,14 +388,17 @@ private Q_SLOTS:
         QTest::qWait(300);
         {
             WindowPaints paints(*built);
-            // Each frame is drawn on the GUI thread alone, the review under the
-            // band too, from its rows' layouts as they were.
+            // Each frame is drawn on the GUI thread alone, over the review
+            // under the band as it was last painted: nothing of the window is
+            // painted for it, and no row laid out.
             const PooledThreadWakeups pooled;
             const SuggestionRowDelegate &rows = *pane->findChild<ReviewPane *>()->rowDelegate();
             const int laidOut = rows.layoutsMade();
+            const int framesBefore = glow->framesOverKeptBackdrop();
             QTest::qWait(1500);
             const QRegion band = glow->glowRegion().translated(glow->mapTo(built, QPoint()));
-            QVERIFY(paints.paints > 0);
+            QVERIFY(glow->framesOverKeptBackdrop() > framesBefore);
+            QCOMPARE(paints.paints, 0);
             QCOMPARE(pooled.count(), 0);
             QCOMPARE(rows.layoutsMade(), laidOut);
             const QRect outside = paints.painted.subtracted(band).boundingRect();
