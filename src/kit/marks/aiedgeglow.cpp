@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -140,7 +141,10 @@ qreal AIEdgeGlow::steppedOpacityAt(qint64 ms)
     return restingOpacity + (1.0 - restingOpacity) * stepAt(ms) / stepsPerHalfBreath;
 }
 
-qint64 AIEdgeGlow::nextStepAt(qint64 ms)
+namespace {
+
+// The first moment after `ms` at which the drawn step changes, found on the curve itself.
+qint64 nextStepOnTheCurve(qint64 ms)
 {
     const int current = stepAt(ms);
     qint64 from = ms;
@@ -148,7 +152,7 @@ qint64 AIEdgeGlow::nextStepAt(qint64 ms)
     // changes once at a point found by halving; at full or at rest it holds
     // until the next half begins.
     for (int half = 0; half < 2; ++half) {
-        const qint64 end = (from / halfBreathMs + 1) * halfBreathMs;
+        const qint64 end = (from / AIEdgeGlow::halfBreathMs + 1) * AIEdgeGlow::halfBreathMs;
         if (stepAt(end) != current) {
             qint64 same = from;
             qint64 changed = end;
@@ -161,6 +165,32 @@ qint64 AIEdgeGlow::nextStepAt(qint64 ms)
         from = end;
     }
     return from;
+}
+
+// The moments of one breath at which the drawn step changes, in order:
+// every breath takes its steps at the same moments, so each frame looks its
+// next one up rather than halving along the curve again.
+const std::vector<qint64> &stepMoments()
+{
+    static const std::vector<qint64> moments = [] {
+        std::vector<qint64> found;
+        constexpr qint64 breath = 2 * AIEdgeGlow::halfBreathMs;
+        for (qint64 at = nextStepOnTheCurve(0); at < breath; at = nextStepOnTheCurve(at))
+            found.push_back(at);
+        return found;
+    }();
+    return moments;
+}
+
+} // namespace
+
+qint64 AIEdgeGlow::nextStepAt(qint64 ms)
+{
+    constexpr qint64 breath = 2 * halfBreathMs;
+    const std::vector<qint64> &moments = stepMoments();
+    const qint64 within = ms % breath;
+    const auto next = std::upper_bound(moments.cbegin(), moments.cend(), within);
+    return ms - within + (next != moments.cend() ? *next : breath + moments.front());
 }
 
 bool AIEdgeGlow::eventFilter(QObject *watched, QEvent *event)
@@ -224,11 +254,18 @@ void AIEdgeGlow::frame()
 
 QRegion AIEdgeGlow::glowRegion() const
 {
-    const QRect all = rect();
+    // Kept from the render: every frame of the breath asks for it.
+    if (!m_pixmap.isNull() && m_bandRegionSize == size())
+        return m_bandRegion;
+    return bandOf(rect(), m_pixmap.isNull() ? -1 : m_band);
+}
+
+QRegion AIEdgeGlow::bandOf(const QRect &all, int band)
+{
     // Until it is rendered its band is unknown: all of it, once.
-    if (all.isEmpty() || m_pixmap.isNull())
+    if (all.isEmpty() || band < 0)
         return QRegion(all);
-    const QRect inner = all.adjusted(m_band, m_band, -m_band, -m_band);
+    const QRect inner = all.adjusted(band, band, -band, -band);
     if (!inner.isValid())
         return QRegion(all);
     return QRegion(all).subtracted(QRegion(inner));
@@ -249,6 +286,7 @@ const QPixmap &AIEdgeGlow::glowPixmap()
                             .arg(dpr);
     if (QPixmapCache::find(key, &m_pixmap)) {
         m_band = int(std::ceil(clearInset(m_pixmap.toImage()) / dpr)) + 1;
+        keepBandRegion();
         return m_pixmap;
     }
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -279,7 +317,14 @@ const QPixmap &AIEdgeGlow::glowPixmap()
     m_pixmap.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, m_pixmap);
     ++m_renders;
+    keepBandRegion();
     return m_pixmap;
+}
+
+void AIEdgeGlow::keepBandRegion()
+{
+    m_bandRegion = bandOf(rect(), m_band);
+    m_bandRegionSize = size();
 }
 
 void AIEdgeGlow::paintEvent(QPaintEvent *event)

@@ -64,6 +64,8 @@ private:
     void follow();
     void frame();
     const QPixmap &glowPixmap();
+    void keepBandRegion();
+    static QRegion bandOf(const QRect &all, int band);
     void drawGlow(QPainter &painter, const QRegion &region);
 
     QPointer<MotionDriver> m_driver;
@@ -78,6 +80,8 @@ private:
     QPixmap m_pixmap;
     // How far in from each side the rendered glow is too faint for the breath to change a pixel.
     int m_band = 0;
+    QRegion m_bandRegion;
+    QSize m_bandRegionSize;
     int m_renders = 0;
     KeptBackdrop m_backdrop;
 };
