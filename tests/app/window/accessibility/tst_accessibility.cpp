@@ -352,6 +352,28 @@ class TestAccessibility : public QObject
         return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
     }
 
+    // Signed in, the window at `size` with "Buy milk" selected and the
+    // keyboard on the task list, `bus` listening as a reader does: the
+    // store, or null with the test failed.
+    Store *onTheListHeard(BusHeard &bus, QSize size = MainWindow::defaultSize)
+    {
+        Store &store = fixture.signedInStore();
+        build(size);
+        if (!bus.isListening()) {
+            QTest::qFail("no reader listens on the bus", __FILE__, __LINE__);
+            return nullptr;
+        }
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        if (!QTest::qWaitFor([&] { return rows->currentIndex().isValid() && QApplication::focusWidget() == rows; },
+                             patienceMs)) {
+            QTest::qFail("the keyboard is not on the list's selected row", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return &store;
+    }
+
     SegmentedControl *segmentedNamed(const QString &name)
     {
         for (SegmentedControl *control : built->findChildren<SegmentedControl *>())
@@ -1321,15 +1343,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QString, heard);
-        Store &store = fixture.signedInStore();
-        build();
         BusHeard bus;
-        QVERIFY(bus.isListening());
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
         QAbstractItemView *rows = list();
-        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
-        QTRY_VERIFY(rows->currentIndex().isValid());
-        tabInto(rows);
-        QTRY_COMPARE(QApplication::focusWidget(), rows);
         if (change.startsWith(u"menu"_s)) {
             QTest::keyClick(rows, Qt::Key_Menu);
             QMenu *menu = nullptr;
@@ -2140,12 +2158,8 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, keys);
         QFETCH(QString, entry);
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        tabInto(list());
-        QTRY_COMPARE(QApplication::focusWidget(), list());
         BusHeard bus;
-        QVERIFY(bus.isListening());
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
         QTest::keyClick(built, Qt::Key_F, Qt::AltModifier);
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
@@ -2291,21 +2305,19 @@ private Q_SLOTS:
     // last is the restored row, selected, where the keyboard lands.
     void anUndoneDeleteLandsOnTheRestoredRow()
     {
-        Store &store = fixture.signedInStore();
-        build(QSize(940, 600));
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus, QSize(940, 600));
+        QVERIFY(listed);
+        Store &store = *listed;
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.listView().setSelection(id);
-        QTRY_VERIFY(list()->currentIndex().isValid());
-        tabInto(list());
-        QTRY_COMPARE(QApplication::focusWidget(), list());
         built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
         QAbstractButton *undo = built->overlays()->toast()->undoButton();
         QTRY_VERIFY(undo->isVisible());
         QTRY_VERIFY(!store.item(id).has_value());
+        // A listening reader has the key a moment before the window does.
         QTest::keyClick(list(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), undo);
-        BusHeard bus;
-        QVERIFY(bus.isListening());
+        QTRY_COMPARE(QApplication::focusWidget(), undo);
+        bus.clear();
         QTest::keyClick(undo, Qt::Key_Return);
         QTRY_VERIFY(store.item(id).has_value());
         QTRY_COMPARE(store.listView().selection(), std::optional(id));
