@@ -2924,6 +2924,39 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         QCOMPARE(application->childCount(), windows - 1);
     }
+
+    // The menu bar's letters open their menus as soon as the list shows
+    // after signing in, not only once something else has been done.
+    void theMenuBarsLettersWorkRightAfterSigningIn_data()
+    {
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << u"&File"_s;
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << u"&View"_s;
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << u"&Help"_s;
+    }
+    void theMenuBarsLettersWorkRightAfterSigningIn()
+    {
+        QFETCH(int, letter);
+        QFETCH(QString, menu);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedOutStore();
+        build();
+        QVERIFY(signInByKeyboard(store, bus));
+        QTRY_VERIFY2(bus.announced(u"Signed in"_s), qPrintable(bus.told()));
+        QTRY_VERIFY(QApplication::activeWindow() == built);
+        // Sent to the window, as the window system sends a key.
+        QTest::keyClick(built->windowHandle(), Qt::Key(letter), Qt::AltModifier);
+        QMenu *open = nullptr;
+        QTRY_VERIFY2((open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr,
+                     qPrintable(u"the keyboard is on "_s + describe(QApplication::focusWidget())));
+        QCOMPARE(open->title(), menu);
+        QTest::keyClick(open, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        if (QApplication::focusWidget() == built->menuBar())
+            QTest::keyClick(built->menuBar(), Qt::Key_Escape);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
