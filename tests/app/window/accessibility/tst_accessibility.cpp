@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -2106,6 +2107,9 @@ private Q_SLOTS:
         QTest::newRow("filter menu, Space") << u"filter"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
         QTest::newRow("toolbar's settings menu, Space") << u"settings"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
         QTest::newRow("search field, Shift+F10") << u"search"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        // Nothing in it to cut, copy or select, nothing to paste: every entry is off.
+        QTest::newRow("empty search field, Shift+F10")
+            << u"empty search"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("review line, Shift+F10") << u"review"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
     }
     void menusOpenedByKeyStartOnTheirFirstEntry()
@@ -2120,10 +2124,13 @@ private Q_SLOTS:
             widget = built->findChild<FilterMenu *>()->button();
         } else if (where == u"settings"_s) {
             widget = built->findChild<QToolButton *>(u"settingsMenu"_s);
-        } else if (where == u"search"_s) {
+        } else if (where.endsWith(u"search"_s)) {
             widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
             tabInto(widget);
-            QTest::keyClicks(widget, u"milk"_s);
+            if (where == u"empty search"_s)
+                QGuiApplication::clipboard()->clear();
+            else
+                QTest::keyClicks(widget, u"milk"_s);
         } else {
             fixture.offerUpdate(2, u"Helper"_s);
             ReviewPane *review = nullptr;
@@ -2650,6 +2657,7 @@ private Q_SLOTS:
         QTest::newRow("rule") << u"rule"_s;
         QTest::newRow("review line") << u"review"_s;
         QTest::newRow("search field") << u"search"_s;
+        QTest::newRow("empty search field") << u"empty search"_s;
     }
     void theMenuKeyOpensOnTheFirstEntry()
     {
@@ -2683,7 +2691,10 @@ private Q_SLOTS:
             widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
             QVERIFY(widget);
             tabInto(widget);
-            QTest::keyClicks(widget, u"milk"_s);
+            if (where == u"empty search"_s)
+                QGuiApplication::clipboard()->clear();
+            else
+                QTest::keyClicks(widget, u"milk"_s);
         }
         QTRY_VERIFY(widget->isVisible());
         QVERIFY(openMenuByKey(widget, Qt::Key_Menu, Qt::NoModifier));
