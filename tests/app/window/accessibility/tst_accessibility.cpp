@@ -44,6 +44,7 @@
 #include "kit/controls/symbolbutton.h"
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
+#include "kit/theme/formstyle.h"
 #include "shownmainwindow.h"
 #include "signintesting.h"
 #include "x11testmain.h"
@@ -84,6 +85,13 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What a reader reads `widget` as.
+QString readAs(QWidget *widget)
+{
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(widget);
+    return reading ? reading->text(QAccessible::Name) : QString();
+}
 
 QString describe(const QWidget *widget)
 {
@@ -2967,6 +2975,39 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         if (QApplication::focusWidget() == built->menuBar())
             QTest::keyClick(built->menuBar(), Qt::Key_Escape);
+    }
+
+    // Pressing a sign-in button: the keyboard waits on Cancel, and a reader
+    // hears the line that came up in the words it shows, once, after Cancel.
+    void theSignInUnderWayIsSpoken()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedOutStore();
+        build();
+        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
+        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        QVERIFY(page);
+        tabInto(page->googleButton());
+        QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
+        QVERIFY2(bus.toldFocusOn(readAs(page->googleButton())), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(page->googleButton(), Qt::Key_Space);
+        QTRY_VERIFY(page->isBusy());
+        QTRY_COMPARE(QApplication::focusWidget(), page->cancelButton());
+        const QString line = u"Signing in\u2026"_s;
+        QTRY_VERIFY2(bus.announced(line), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(page->cancelButton())));
+        QCOMPARE(bus.timesAnnounced(line), 1);
+        QVERIFY2(bus.timesFocusedOn(readAs(page->cancelButton())) == 1, qPrintable(bus.told()));
+        const QList<BusEvent> &events = bus.events();
+        const auto notice = std::find_if(events.cbegin(), events.cend(), [&line](const BusEvent &event) {
+            return event.role == QAccessible::Notification && event.name == line;
+        });
+        for (auto after = notice; after != events.cend(); ++after)
+            QVERIFY2(!(after->kind == u"focused" && after->detail == 1), qPrintable(bus.told()));
+        QTest::keyClick(page->cancelButton(), Qt::Key_Space);
+        QTRY_VERIFY(!page->isBusy());
     }
 };
 
