@@ -3009,6 +3009,43 @@ private Q_SLOTS:
         QTest::keyClick(page->cancelButton(), Qt::Key_Space);
         QTRY_VERIFY(!page->isBusy());
     }
+
+    // The editor's Revert and Save come up as the user first changes a
+    // field: a reader hears them, in the words they show, once however
+    // much more is typed.
+    void theSaveBarIsSpokenAsItComes()
+    {
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
+        QTRY_VERIFY(column().itemDetail());
+        auto *title = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+        auto *bar = column().itemDetail()->findChild<QWidget *>(u"saveBar"_s);
+        QVERIFY(title && bar);
+        tabInto(title);
+        QTRY_VERIFY(title->hasFocus() || title->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!bar->isVisible());
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), u" today"_s);
+        QTRY_VERIFY(bar->isVisible());
+        const QString heard = u"Revert, Save"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(bar)));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        // Gone with Revert, and said again when it comes back.
+        auto *revert = bar->findChild<QPushButton *>(u"revert"_s);
+        QVERIFY(revert);
+        revert->click();
+        QTRY_VERIFY(!bar->isVisible());
+        tabInto(title);
+        QTRY_VERIFY(title->hasFocus() || title->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), u"!"_s);
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(bus.timesAnnounced(heard), 2);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
