@@ -3046,6 +3046,59 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->isVisible());
         QTRY_COMPARE(bus.timesAnnounced(heard), 2);
     }
+
+    // Space on "New briefing" asks for one: the keyboard stays in the run
+    // row (on the button, or beside it while it is off), never thrown out
+    // to the list, and a reader hears the answer the page shows, once.
+    void newBriefingKeepsTheKeyboardInItsRow()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QVERIFY2(bus.toldFocusOn(readAs(ask)), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *row = panel->page()->findChild<QWidget *>(u"runRow"_s);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(row && now && row->isAncestorOf(now), qPrintable(describe(now)));
+        const auto *shown = panel->page()->findChild<QLabel *>(u"noticeText"_s);
+        QVERIFY(shown && shown->isVisible());
+        QTRY_VERIFY2(bus.announced(shown->text()), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
+        QCOMPARE(bus.timesAnnounced(shown->text()), 1);
+        // Told as focused on the way: the run row's controls alone (one of
+        // a page rebuilt meanwhile reads as nothing once it has gone), and
+        // all before the answer, which nothing cuts short.
+        QStringList inRow;
+        for (QAbstractButton *button : row->findChildren<QAbstractButton *>())
+            inRow << readAs(button);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype answer = -1;
+        qsizetype lastFocus = -1;
+        for (qsizetype at = 0; at < events.size(); ++at) {
+            const BusEvent &event = events.at(at);
+            if (event.role == QAccessible::Notification && event.kind == u"showing" && event.name == shown->text())
+                answer = at;
+            if (event.kind != u"focused" || event.detail != 1)
+                continue;
+            lastFocus = at;
+            QVERIFY2(inRow.contains(event.name) || (event.name.isEmpty() && event.role == QAccessible::NoRole),
+                     qPrintable(bus.told() + u"\nin the row: "_s + inRow.join(u", "_s)));
+        }
+        QVERIFY2(lastFocus >= 0 && answer > lastFocus, qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
