@@ -1595,13 +1595,16 @@ private Q_SLOTS:
     void aSignInNoticeOutlastsTheReviewsRebuild_data()
     {
         QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<bool>("keyboardInReview");
         QTest::addColumn<QString>("heard");
-        QTest::newRow("signing out") << false << u"Signed out"_s;
-        QTest::newRow("signing in") << true << u"Signed in"_s;
+        QTest::newRow("signing out") << false << false << u"Signed out"_s;
+        QTest::newRow("signing out, the keyboard in the review") << false << true << u"Signed out"_s;
+        QTest::newRow("signing in") << true << false << u"Signed in"_s;
     }
     void aSignInNoticeOutlastsTheReviewsRebuild()
     {
         QFETCH(bool, signingIn);
+        QFETCH(bool, keyboardInReview);
         QFETCH(QString, heard);
         BusHeard bus;
         QVERIFY(bus.isListening());
@@ -1620,6 +1623,11 @@ private Q_SLOTS:
             build();
             fixture.offerUpdate(2, u"Helper"_s);
             QTRY_VERIFY(reviewShown());
+            if (keyboardInReview) {
+                QListView *lines = column().pane()->findChild<ReviewPane *>()->list();
+                tabInto(lines);
+                QTRY_COMPARE(QApplication::focusWidget(), lines);
+            }
             QVERIFY(windowSettled(fixture, *built));
             bus.clear();
             finish(store.disconnectAccount());
@@ -3008,6 +3016,52 @@ private Q_SLOTS:
             QVERIFY2(!(after->kind == u"focused" && after->detail == 1), qPrintable(bus.told()));
         QTest::keyClick(page->cancelButton(), Qt::Key_Space);
         QTRY_VERIFY(!page->isBusy());
+    }
+
+    // Left and Right along the AI pane's tabs go to the next tab, and a
+    // reader hears the tab reached, once, and no other.
+    void theAIPanesTabsMoveByArrows_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Updates, Left") << int(AIPaneTab::Updates) << int(Qt::Key_Left) << int(AIPaneTab::Briefing);
+        QTest::newRow("Updates, Right") << int(AIPaneTab::Updates) << int(Qt::Key_Right) << int(AIPaneTab::Credits);
+        QTest::newRow("Briefings, Right") << int(AIPaneTab::Briefing) << int(Qt::Key_Right) << int(AIPaneTab::Updates);
+        QTest::newRow("Tune, Left") << int(AIPaneTab::Tune) << int(Qt::Key_Left) << int(AIPaneTab::Credits);
+    }
+    void theAIPanesTabsMoveByArrows()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab(from));
+        fixture.router->setScreen(PaneScreen::AI);
+        SegmentedControl *tabs = nullptr;
+        QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
+        QTRY_COMPARE(tabs->currentIndex(), from);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(tabs);
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY2(bus.toldFocusOn(tabs->segments().at(from)), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(built->windowHandle(), Qt::Key(key));
+        QTRY_COMPARE(tabs->currentIndex(), to);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        const QString reached = tabs->segments().at(to);
+        QVERIFY2(bus.toldFocusOn(reached), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        QStringList told;
+        for (const BusEvent &event : bus.focusesTold())
+            told << event.name;
+        QCOMPARE(told, QStringList {reached});
     }
 
     // The editor's Revert and Save come up as the user first changes a
