@@ -3062,6 +3062,16 @@ private Q_SLOTS:
         for (const BusEvent &event : bus.focusesTold())
             told << event.name;
         QCOMPARE(told, QStringList {reached});
+        // The tab left is told unselected: a reader that still finds it
+        // selected reads it as the list's choice.
+        const auto toldSelected = [&bus](const QString &name, int selected) {
+            return std::any_of(bus.events().cbegin(), bus.events().cend(), [&](const BusEvent &event) {
+                return event.member == u"StateChanged" && event.kind == u"selected" && event.detail == selected &&
+                    event.name == name;
+            });
+        };
+        QVERIFY2(toldSelected(tabs->segments().at(from), 0), qPrintable(bus.told()));
+        QVERIFY2(toldSelected(reached, 1), qPrintable(bus.told()));
     }
 
     // The editor's Revert and Save come up as the user first changes a
