@@ -361,6 +361,20 @@ class TestAccessibility : public QObject
         return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
     }
 
+    // Signed out, the window showing its sign-in page: the page, or null
+    // with the test failed.
+    TokenSetupView *signInPage()
+    {
+        fixture.signedOutStore();
+        build();
+        if (!QTest::qWaitFor([&] { return built->signedOutPage() && built->signedOutPage()->isVisible(); },
+                             patienceMs)) {
+            QTest::qFail("no sign-in page showed", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return qobject_cast<TokenSetupView *>(built->signedOutPage());
+    }
+
     // Signed in, the window at `size` with "Buy milk" selected and the
     // keyboard on the task list, `bus` listening as a reader does: the
     // store, or null with the test failed.
@@ -1818,10 +1832,7 @@ private Q_SLOTS:
         // The reader is there before the window, as on a desktop it is.
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedOutStore();
-        build();
-        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
-        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        TokenSetupView *page = signInPage();
         QVERIFY(page);
         fixture.links.refuses = how == u"no browser"_s;
         const auto restore = qScopeGuard([this] { fixture.links.refuses = false; });
@@ -2991,10 +3002,7 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedOutStore();
-        build();
-        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
-        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        TokenSetupView *page = signInPage();
         QVERIFY(page);
         tabInto(page->googleButton());
         QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
