@@ -10,6 +10,7 @@
 #include "testenvironment.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmapCache>
@@ -64,6 +65,30 @@ protected:
             ++paints;
         return false;
     }
+};
+
+// Counts the paint events a panel and every widget in it receive.
+class PanelPaints : public QObject
+{
+public:
+    explicit PanelPaints(QWidget &panel)
+        : m_panel(&panel)
+    {
+        qApp->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == m_panel || m_panel->isAncestorOf(widget)))
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget *m_panel;
 };
 
 } // namespace
@@ -387,8 +412,9 @@ private slots:
         QCOMPARE(AIEdgeGlow::steppedOpacityAt(AIEdgeGlow::halfBreathMs), 1.0);
     }
 
-    // Breathing repaints the band along the edge once per step; the panel's
-    // content in the middle is never repainted for it.
+    // Breathing draws the band along the edge once per step, over what lies
+    // under it as it was last painted: the panel's content, in the middle
+    // or under the band, is never repainted for it.
     void glowRepaintsOnlyItsEdgeOncePerStep()
     {
         MotionDriver driver(m_appearance, m_clock);
@@ -408,17 +434,20 @@ private slots:
         QTest::qWait(50);
         middlePaints.paints = edgePaints.paints = glowPaints.paints = 0;
         const qreal before = glow->glowOpacity();
+        const int framesBefore = glow->framesOverKeptBackdrop();
 
         QTest::qWait(1500);
         const qreal after = glow->glowOpacity();
         const int stepsTaken =
             qRound((after - before) / (1.0 - AIEdgeGlow::restingOpacity) * AIEdgeGlow::stepsPerHalfBreath);
         QVERIFY2(stepsTaken >= 3, qPrintable(u"%1 to %2"_s.arg(before).arg(after)));
-        // At most one paint a step (a late frame may take two at once), with
+        // At most one frame a step (a late frame may take two at once), with
         // one to spare for a step taken as the wait ended.
-        QVERIFY2(glowPaints.paints > 0 && glowPaints.paints <= stepsTaken + 1,
-                 qPrintable(u"%1 paints for %2 steps"_s.arg(glowPaints.paints).arg(stepsTaken)));
-        QVERIFY(edgePaints.paints > 0);
+        const int frames = glowPaints.paints + glow->framesOverKeptBackdrop() - framesBefore;
+        QVERIFY2(frames > 0 && frames <= stepsTaken + 1,
+                 qPrintable(u"%1 frames for %2 steps"_s.arg(frames).arg(stepsTaken)));
+        QCOMPARE(glowPaints.paints, 0);
+        QCOMPARE(edgePaints.paints, 0);
         QCOMPARE(middlePaints.paints, 0);
     }
 
@@ -445,13 +474,80 @@ private slots:
         // The first paint draws everything; the breath's frames come after it.
         QTRY_VERIFY(glow->glowOpacity() > AIEdgeGlow::restingOpacity);
         PaintCounter glowPaints(glow);
+        const int framesBefore = glow->framesOverKeptBackdrop();
+        const auto frames = [&] { return glowPaints.paints + glow->framesOverKeptBackdrop() - framesBefore; };
         const PooledThreadWakeups pooled;
         const qreal from = glow->glowOpacity();
         const qreal step = (1.0 - AIEdgeGlow::restingOpacity) / AIEdgeGlow::stepsPerHalfBreath;
-        QTRY_VERIFY(qAbs(glow->glowOpacity() - from) > 2.5 * step && glowPaints.paints >= 3);
+        QTRY_VERIFY(qAbs(glow->glowOpacity() - from) > 2.5 * step && frames() >= 3);
         const qint64 woken = pooled.count();
-        QVERIFY2(woken == 0,
-                 qPrintable(u"pooled threads switched %1 times over %2 frames"_s.arg(woken).arg(glowPaints.paints)));
+        QVERIFY2(woken == 0, qPrintable(u"pooled threads switched %1 times over %2 frames"_s.arg(woken).arg(frames())));
+    }
+
+    // A breath's frame draws the glow again over what lies under its band as
+    // it was last painted: nothing of the panel is painted for it, and the
+    // window shows what a paint of all of it would show, also after
+    // something under the band has changed.
+    void glowBreathesOverWhatLiesUnderItAsItWas()
+    {
+        MotionDriver driver(m_appearance, m_clock);
+        QWidget panel;
+        panel.resize(420, 560);
+        panel.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&panel);
+        QList<QWidget *> rows;
+        for (int row = 0; row < 8; ++row) {
+            auto *shade = new QWidget;
+            shade->setAutoFillBackground(true);
+            QPalette colours = shade->palette();
+            colours.setColor(QPalette::Window, QColor::fromHsv(row * 40, 120, 230));
+            shade->setPalette(colours);
+            layout->addWidget(shade);
+            rows.append(shade);
+        }
+        auto *glow = new AIEdgeGlow(driver, Qt::blue, 10, &panel);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_VERIFY(glow->glowOpacity() > AIEdgeGlow::restingOpacity);
+        QVERIFY(glow->glowRegion().intersects(rows.first()->geometry()));
+        const qreal step = (1.0 - AIEdgeGlow::restingOpacity) / AIEdgeGlow::stepsPerHalfBreath;
+
+        // The band's pixels that differ from a paint of everything, now.
+        const auto unlikePainted = [&] {
+            const QImage shown = static_cast<QImage *>(panel.backingStore()->paintDevice())
+                                     ->convertToFormat(QImage::Format_RGB32);
+            const QImage painted = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int unlike = 0;
+            for (const QRect &part : glow->glowRegion()) {
+                for (int y = part.top(); y <= part.bottom(); ++y) {
+                    for (int x = part.left(); x <= part.right(); ++x) {
+                        const QRgb a = shown.pixel(x, y);
+                        const QRgb b = painted.pixel(x, y);
+                        if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2
+                            || qAbs(qBlue(a) - qBlue(b)) > 2)
+                            ++unlike;
+                    }
+                }
+            }
+            return unlike;
+        };
+
+        for (const bool changedUnder : {false, true}) {
+            if (changedUnder) {
+                PaintCounter rowPaints(rows.first());
+                QPalette colours = rows.first()->palette();
+                colours.setColor(QPalette::Window, Qt::darkRed);
+                rows.first()->setPalette(colours);
+                QTRY_VERIFY(rowPaints.paints > 0);
+            }
+            PanelPaints paints(panel);
+            const qreal from = glow->glowOpacity();
+            QTRY_VERIFY(qAbs(glow->glowOpacity() - from) > 2.5 * step);
+            QVERIFY2(paints.paints == 0,
+                     qPrintable(u"%1 paints of the panel's widgets over three steps"_s.arg(paints.paints)));
+            const int unlike = unlikePainted();
+            QVERIFY2(unlike == 0, qPrintable(u"%1 pixels of the band unlike a paint of all"_s.arg(unlike)));
+        }
     }
 
     // A minimised window keeps its widgets "visible", but shows none of them:

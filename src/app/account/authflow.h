@@ -41,6 +41,7 @@ struct SignInCallback
 
 // The texts of a sign-in that did not work out.
 namespace SignInTexts {
+inline const QString signingIn = QStringLiteral("Signing in\u2026");
 inline const QString failed = QStringLiteral("Sign-in didn't complete. Try again.");
 inline const QString rejected = QStringLiteral("The server rejected the sign-in.");
 inline const QString insecure =

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -192,7 +193,7 @@ QWidget *TokenSetupView::buildBusyLine(MotionDriver &motion)
     row->setSpacing(8);
     row->addStretch(1);
     row->addWidget(new SignInSpinner(motion, line), 0, Qt::AlignVCenter);
-    row->addWidget(new ToneLabel(u"Signing in…"_s, textStyleFont(TextStyle::Body), &Palette::muted, line));
+    row->addWidget(new ToneLabel(SignInTexts::signingIn, textStyleFont(TextStyle::Body), &Palette::muted, line));
     // The browser never says that the user gave up: Cancel says it for them.
     m_cancel = new TextLinkButton(u"Cancel"_s, textStyleFont(TextStyle::Body), line);
     m_cancel->setObjectName(u"cancel"_s);
@@ -287,6 +288,14 @@ void TokenSetupView::setBusy(bool busy)
     m_doors->setEnabled(!busy);
     if (!busy && cancelHadFocus)
         m_doorUsed->setFocus(Qt::OtherFocusReason);
+    // The line comes up beside the door the keyboard left: said after the
+    // keyboard's move to Cancel, which a reader would otherwise speak over it,
+    // and not at all when the sign-in failed at once (the failure is said).
+    if (busy)
+        QTimer::singleShot(0, this, [this] {
+            if (m_busy)
+                announceText(this, SignInTexts::signingIn);
+        });
     Q_EMIT busyChanged(busy);
 }
 

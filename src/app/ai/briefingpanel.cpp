@@ -240,6 +240,8 @@ QCoro::Task<> BriefingPanel::run()
     if (asked)
         m_awaited = newerThan;
     rebuild();
+    // The answer shows in the banner above the row the keyboard is in.
+    announceText(this, notice);
 }
 
 QString BriefingPanel::answeredNotice(const QString &title, const QString &word)
@@ -314,6 +316,44 @@ void BriefingPanel::restoreCardFocus(const CardFocus &focus)
     target->setFocus(Qt::OtherFocusReason);
 }
 
+QString BriefingPanel::controlWithKeyboard() const
+{
+    const QWidget *focus = window()->focusWidget();
+    if (!focus || !m_page || !m_page->isAncestorOf(focus))
+        return {};
+    // Back on the control it was lent by, once that one takes keys again.
+    if (!m_keyboardLentBy.isEmpty() && focus->objectName() == m_keyboardLentTo)
+        return m_keyboardLentBy;
+    return focus->objectName();
+}
+
+void BriefingPanel::restoreControlFocus(const QString &name)
+{
+    const auto takesKeys = [this](const QWidget *widget) {
+        return widget->isVisibleTo(m_page) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget *same = m_page->findChild<QWidget *>(name);
+    if (!same)
+        return;
+    if (takesKeys(same)) {
+        m_keyboardLentBy.clear();
+        m_keyboardLentTo.clear();
+        same->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Off for now ("Asking…"): the keyboard waits on the next control of its
+    // row and comes back when it is on again.
+    const QWidget *row = same->parentWidget();
+    const QList<QWidget *> inRow = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (qsizetype at = inRow.indexOf(same) + 1; at < inRow.size(); ++at)
+        if (QWidget *next = inRow.at(at); takesKeys(next) && !next->objectName().isEmpty()) {
+            m_keyboardLentBy = name;
+            m_keyboardLentTo = next->objectName();
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 void BriefingPanel::keepKeyboardOnPage()
 {
     // With no card left to answer, the keyboard stays on the page, at its
@@ -359,19 +399,24 @@ void BriefingPanel::rebuild()
             page = latestPage();
         page->setProperty("mode", int(m_mode));
         const std::optional<CardFocus> focus = cardFocus();
+        const QString control = focus ? QString() : controlWithKeyboard();
         const QPointer<QWidget> old = m_page;
-        // The keyboard on a card goes to the new page before the old one
-        // hides: a hidden focus would be handed on through the window, and a
-        // reader would speak each control it passed.
-        if (!focus)
+        // The keyboard on a card or a control goes to the new page before
+        // the old one hides: a hidden focus would be handed on through the
+        // window, and a reader would speak each control it passed.
+        const bool handsOver = focus || !control.isEmpty();
+        if (!handsOver)
             retire(old);
         m_page = page;
         m_column->insertWidget(0, page);
         // Shown now, not when the layout gets round to it: the keyboard's
         // card and a click straight after an answer land on the new page.
         page->show();
-        if (focus) {
+        if (focus)
             restoreCardFocus(*focus);
+        else if (!control.isEmpty())
+            restoreControlFocus(control);
+        if (handsOver) {
             if (old && old->isAncestorOf(window()->focusWidget()))
                 keepKeyboardOnPage();
             retire(old);

@@ -116,6 +116,10 @@ private:
     void rebuild();
     std::optional<CardFocus> cardFocus() const;
     void restoreCardFocus(const CardFocus &focus);
+    // The name of the control of the page with the keyboard, if any; and
+    // that control's place on a new page.
+    QString controlWithKeyboard() const;
+    void restoreControlFocus(const QString &name);
     void keepKeyboardOnPage();
     // Takes the page off the panel.
     void retire(QWidget *page);
@@ -162,6 +166,10 @@ private:
     StampFormat m_stamp;
     BriefedTasks *m_briefed = nullptr;
     bool m_rebuilding = false;
+    // A control that was off when its page was rebuilt lent the keyboard to
+    // the next control of its row.
+    QString m_keyboardLentBy;
+    QString m_keyboardLentTo;
     // The titles of the cards being answered, by their answer's key, until
     // the answer is recorded.
     QHash<QString, QString> m_answering;

@@ -7,6 +7,7 @@
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
 #include "app/context/windowcontext.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
@@ -344,8 +345,13 @@ void ItemDetail::refresh()
     const bool dirty = isDirty();
     if (!dirty && (m_save->hasFocus() || m_revert->hasFocus()))
         Q_EMIT focusGivenBack();
+    const bool barComes = dirty && m_saveBar->isHidden();
     m_saveBar->setVisible(dirty);
     m_save->setEnabled(m_copies.canSave());
+    // The bar comes up below the field being typed in, out of a reader's
+    // way: said once as it comes, in the words its buttons show.
+    if (barComes)
+        announceText(this, m_revert->text() + u", "_s + m_save->text());
 
     if (!m_item)
         return;

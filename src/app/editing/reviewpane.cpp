@@ -78,14 +78,22 @@ protected:
             QListView::edit(index, trigger, event);
     }
 
-    // A list that flows down lays its rows out again only when its height
-    // changes: a narrower window kept each line at the height of the wider
-    // one, and what wrapped onto a new line was cut.
+    // A line's height follows the list's width alone, and the list takes
+    // the height its lines need. A list that flows down lays its rows out
+    // again only when its height changes: a narrower window kept each line
+    // at the height of the wider one, and what wrapped onto a new line was
+    // cut. So a new width lays the lines out at once, before they are drawn,
+    // and a new height (the list's own, to fit them) not at all: put off,
+    // either layout was done by the first paint, which moved the lines and
+    // had the window drawn a second time.
     void resizeEvent(QResizeEvent *event) override
     {
+        if (event->size().width() == event->oldSize().width()) {
+            QAbstractItemView::resizeEvent(event);
+            return;
+        }
         QListView::resizeEvent(event);
-        if (event->size().width() != event->oldSize().width())
-            scheduleDelayedItemsLayout();
+        doItemsLayout();
     }
 
     void updateGeometries() override

@@ -19,6 +19,7 @@
 #include "kit/controls/fieldfocusfirst.h"
 #include "kit/controls/fieldleavesquietly.h"
 #include "kit/controls/keyboardmenu.h"
+#include "kit/controls/lateshortcutkeys.h"
 #include "kit/controls/lineeditaccess.h"
 #include "kit/controls/popupfocus.h"
 #include "kit/controls/popupreading.h"
@@ -54,6 +55,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     readLineFieldsWhole();
     // Shift+F10 opens the menu of whatever has the keyboard.
     MenuKeys::watch(QCoreApplication::instance());
+    // A menu opened by Alt and a letter stays open when a reader delays the Alt.
+    LateShortcutKeys::watch(QCoreApplication::instance());
     // A menu's opening and closing is not told as the window coming back.
     PopupFocus::watch(QCoreApplication::instance());
     // Nor is the keyboard's way back from a popup told as a return to the window.

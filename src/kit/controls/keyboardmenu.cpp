@@ -9,20 +9,72 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPoint>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace orvella {
 
+namespace {
+
+// The style a proxy of ours stands in front of: the one that draws.
+QString drawingStyleName(const QStyle *style)
+{
+    while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style ? style->name() : QString();
+}
+
+// Lets the keyboard rest on an entry that is off. A menu with nothing to
+// choose (a text field's with no text and nothing to paste) would otherwise
+// open with no entry current, and a reader would say nothing of it.
+class GreyedEntriesReachable : public QProxyStyle
+{
+public:
+    explicit GreyedEntriesReachable(const QStyle *like)
+        : QProxyStyle(QStyleFactory::create(drawingStyleName(like)))
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
+
 void popUpMenu(QMenu *menu, const QPoint &at, bool byKeyboard)
 {
+    // Some menus fill themselves as they are about to show: their entries are
+    // looked at once up.
     menu->popup(at);
     if (!byKeyboard)
         return;
-    for (QAction *entry : menu->actions())
-        if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator() && !entry->menu()) {
+    QAction *first = nullptr;
+    for (QAction *entry : menu->actions()) {
+        if (!entry->isVisible() || entry->isSeparator())
+            continue;
+        if (entry->isEnabled() && !entry->menu()) {
             menu->setActiveAction(entry);
             return;
         }
+        if (!first)
+            first = entry;
+    }
+    if (!first)
+        return;
+    // Every entry is off: it starts on its first all the same, which a
+    // reader says as unavailable.
+    if (!dynamic_cast<GreyedEntriesReachable *>(menu->style())) {
+        auto *style = new GreyedEntriesReachable(menu->style());
+        style->setParent(menu);
+        menu->setStyle(style);
+    }
+    menu->setActiveAction(first);
 }
 
 namespace {

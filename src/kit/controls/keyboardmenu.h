@@ -12,7 +12,8 @@ namespace orvella {
 // Space on a menu button), it starts on its first entry that can be chosen,
 // as the desktop's menus do: the keyboard is on an entry and a screen
 // reader says it, where a menu with no entry current is shown in silence
-// until an arrow is pressed.
+// until an arrow is pressed. With no entry to choose, it starts on its
+// first all the same, said as unavailable.
 void popUpMenu(QMenu *menu, const QPoint &at, bool byKeyboard);
 
 // Makes `button` open `menu` under itself when pressed, by popUpMenu: a key

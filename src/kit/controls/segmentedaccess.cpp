@@ -190,9 +190,16 @@ void reportSegmentChange(SegmentedControl *control, int previous, int current)
         event.setChild(index);
         QAccessible::updateAccessibility(&event);
     }
-    QAccessibleEvent selection(control, QAccessible::Selection);
-    selection.setChild(current);
-    QAccessible::updateAccessibility(&selection);
+    // The bridge to the desktop's bus tells a segment's selection only on
+    // this event, as it stands: told for the segment left too, or a reader
+    // finds that one still selected beside the new one, and reads it.
+    for (const int index : {previous, current}) {
+        if (index < 0 || index >= control->segments().size())
+            continue;
+        QAccessibleEvent selection(control, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+    }
     reportSegmentFocus(control);
 }
 

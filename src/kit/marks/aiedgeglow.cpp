@@ -1,6 +1,7 @@
 #include "kit/marks/aiedgeglow.h"
 
 #include "kit/drawing/blur.h"
+#include "kit/drawing/keptbackdrop.h"
 #include "kit/theme/motiondriver.h"
 
 #include <QEvent>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +22,6 @@ namespace {
 
 // However late a frame comes, the next one leaves the event loop this long at least.
 constexpr qint64 minimumFrameGapMs = 40;
-
-// The most device lines the picture is blended in at a time (see paintEvent).
-constexpr int maximumPieceLines = 64;
 
 struct Layer
 {
@@ -142,7 +141,10 @@ qreal AIEdgeGlow::steppedOpacityAt(qint64 ms)
     return restingOpacity + (1.0 - restingOpacity) * stepAt(ms) / stepsPerHalfBreath;
 }
 
-qint64 AIEdgeGlow::nextStepAt(qint64 ms)
+namespace {
+
+// The first moment after `ms` at which the drawn step changes, found on the curve itself.
+qint64 nextStepOnTheCurve(qint64 ms)
 {
     const int current = stepAt(ms);
     qint64 from = ms;
@@ -150,7 +152,7 @@ qint64 AIEdgeGlow::nextStepAt(qint64 ms)
     // changes once at a point found by halving; at full or at rest it holds
     // until the next half begins.
     for (int half = 0; half < 2; ++half) {
-        const qint64 end = (from / halfBreathMs + 1) * halfBreathMs;
+        const qint64 end = (from / AIEdgeGlow::halfBreathMs + 1) * AIEdgeGlow::halfBreathMs;
         if (stepAt(end) != current) {
             qint64 same = from;
             qint64 changed = end;
@@ -163,6 +165,32 @@ qint64 AIEdgeGlow::nextStepAt(qint64 ms)
         from = end;
     }
     return from;
+}
+
+// The moments of one breath at which the drawn step changes, in order:
+// every breath takes its steps at the same moments, so each frame looks its
+// next one up rather than halving along the curve again.
+const std::vector<qint64> &stepMoments()
+{
+    static const std::vector<qint64> moments = [] {
+        std::vector<qint64> found;
+        constexpr qint64 breath = 2 * AIEdgeGlow::halfBreathMs;
+        for (qint64 at = nextStepOnTheCurve(0); at < breath; at = nextStepOnTheCurve(at))
+            found.push_back(at);
+        return found;
+    }();
+    return moments;
+}
+
+} // namespace
+
+qint64 AIEdgeGlow::nextStepAt(qint64 ms)
+{
+    constexpr qint64 breath = 2 * halfBreathMs;
+    const std::vector<qint64> &moments = stepMoments();
+    const qint64 within = ms % breath;
+    const auto next = std::upper_bound(moments.cbegin(), moments.cend(), within);
+    return ms - within + (next != moments.cend() ? *next : breath + moments.front());
 }
 
 bool AIEdgeGlow::eventFilter(QObject *watched, QEvent *event)
@@ -188,6 +216,7 @@ void AIEdgeGlow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_onScreen = false;
+    m_backdrop.forget();
     follow();
 }
 
@@ -212,7 +241,12 @@ void AIEdgeGlow::frame()
     const qreal next = steppedOpacityAt(now);
     if (next != m_opacity) {
         m_opacity = next;
-        update(glowRegion());
+        // Only the glow's look changed: drawn again over what lies under it,
+        // as it was, unless that has to be painted anew.
+        const QRegion band = glowRegion();
+        if (!m_backdrop.redraw(*this, band,
+                               [this](QPainter &painter, const QRegion &region) { drawGlow(painter, region); }))
+            update(band);
     }
     // A timer that fired late has nothing to catch up: the step of the moment is drawn.
     m_frames.start(int(std::max<qint64>(nextStepAt(now) - now, minimumFrameGapMs)));
@@ -220,11 +254,18 @@ void AIEdgeGlow::frame()
 
 QRegion AIEdgeGlow::glowRegion() const
 {
-    const QRect all = rect();
+    // Kept from the render: every frame of the breath asks for it.
+    if (!m_pixmap.isNull() && m_bandRegionSize == size())
+        return m_bandRegion;
+    return bandOf(rect(), m_pixmap.isNull() ? -1 : m_band);
+}
+
+QRegion AIEdgeGlow::bandOf(const QRect &all, int band)
+{
     // Until it is rendered its band is unknown: all of it, once.
-    if (all.isEmpty() || m_pixmap.isNull())
+    if (all.isEmpty() || band < 0)
         return QRegion(all);
-    const QRect inner = all.adjusted(m_band, m_band, -m_band, -m_band);
+    const QRect inner = all.adjusted(band, band, -band, -band);
     if (!inner.isValid())
         return QRegion(all);
     return QRegion(all).subtracted(QRegion(inner));
@@ -245,6 +286,7 @@ const QPixmap &AIEdgeGlow::glowPixmap()
                             .arg(dpr);
     if (QPixmapCache::find(key, &m_pixmap)) {
         m_band = int(std::ceil(clearInset(m_pixmap.toImage()) / dpr)) + 1;
+        keepBandRegion();
         return m_pixmap;
     }
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -275,28 +317,36 @@ const QPixmap &AIEdgeGlow::glowPixmap()
     m_pixmap.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, m_pixmap);
     ++m_renders;
+    keepBandRegion();
     return m_pixmap;
+}
+
+void AIEdgeGlow::keepBandRegion()
+{
+    m_bandRegion = bandOf(rect(), m_band);
+    m_bandRegionSize = size();
 }
 
 void AIEdgeGlow::paintEvent(QPaintEvent *event)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    const QPixmap &pixmap = glowPixmap();
+    glowPixmap();
     QPainter painter(this);
+    // Whatever lies under the band has just been painted: kept, so that the
+    // breath's next frames draw over it without painting it again.
+    m_backdrop.keep(*this, painter, event->region() & glowRegion());
+    drawGlow(painter, event->region());
+}
+
+void AIEdgeGlow::drawGlow(QPainter &painter, const QRegion &region)
+{
+    const QPixmap &pixmap = glowPixmap();
     painter.setOpacity(m_opacity);
-    // A breath repaints the band, a frame-shaped region as tall as the pane.
-    // The painter blends a picture line by line, and hands a call of more
-    // than about a hundred lines out to Qt's pooled threads, waking every one
-    // of them for each frame. Drawn in pieces shorter than that, it is
-    // blended here, on this thread, at the same cost.
-    const int pieceHeight = std::max(1, int(maximumPieceLines / pixmap.devicePixelRatioF()));
-    for (const QRect &part : event->region()) {
-        for (int top = part.top(); top <= part.bottom(); top += pieceHeight) {
-            painter.setClipRect(QRect(part.left(), top, part.width(), std::min(pieceHeight, part.bottom() + 1 - top)));
-            painter.drawPixmap(QPointF(0, 0), pixmap);
-        }
-    }
+    // A breath redraws the band, a frame-shaped region as tall as the pane:
+    // in pieces, so that it is blended on this thread alone.
+    KeptBackdrop::inPieces(painter, region, pixmap.devicePixelRatioF(),
+                           [&] { painter.drawPixmap(QPointF(0, 0), pixmap); });
 }
 
 } // namespace orvella

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/drawing/keptbackdrop.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -39,6 +41,9 @@ public:
     // and colour, and not at all for a size and colour another glow rendered
     // a moment before (the application's pixmap cache keeps it).
     int renderCount() const { return m_renders; }
+    // How many frames of the breath were drawn over the pixels kept under
+    // the band, with nothing under it painted again.
+    int framesOverKeptBackdrop() const { return m_backdrop.redraws(); }
     // The part of the glow its breath changes: the band along the edge, in its own coordinates.
     QRegion glowRegion() const;
 
@@ -59,6 +64,9 @@ private:
     void follow();
     void frame();
     const QPixmap &glowPixmap();
+    void keepBandRegion();
+    static QRegion bandOf(const QRect &all, int band);
+    void drawGlow(QPainter &painter, const QRegion &region);
 
     QPointer<MotionDriver> m_driver;
     QColor m_color;
@@ -72,7 +80,10 @@ private:
     QPixmap m_pixmap;
     // How far in from each side the rendered glow is too faint for the breath to change a pixel.
     int m_band = 0;
+    QRegion m_bandRegion;
+    QSize m_bandRegionSize;
     int m_renders = 0;
+    KeptBackdrop m_backdrop;
 };
 
 } // namespace orvella

@@ -178,8 +178,9 @@ private Q_SLOTS:
         QCOMPARE(store.listView().showAll(), showAll);
     }
 
-    // "New briefing" turns to "Asking…": the keyboard waits on the list
-    // rather than going on to the toolbar's picker.
+    // "New briefing" turns to "Asking…": the keyboard waits beside it in the
+    // briefing's run row rather than going on to the toolbar's picker, where
+    // the arrows would change the list.
     void askingForABriefingKeepsTheKeyboardInReach()
     {
         Store &store = fixture.signedInStore();
@@ -195,10 +196,13 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), ask);
         QTest::keyClick(ask, Qt::Key_Space);
         QTRY_VERIFY(!ask || !ask->isVisible() || !ask->isEnabled());
-        QTRY_VERIFY2(QApplication::focusWidget() == list(),
-                     qPrintable(describe(QApplication::focusWidget())));
-        QTest::keyClick(list(), Qt::Key_Left);
-        QTest::keyClick(list(), Qt::Key_Right);
+        const auto inRunRow = [](const QWidget *focus) {
+            return focus && focus->isVisible() && focus->parentWidget() &&
+                focus->parentWidget()->objectName() == u"runRow"_s;
+        };
+        QTRY_VERIFY2(inRunRow(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QCOMPARE(store.listView().showAll(), showAll);
     }
 

@@ -84,6 +84,41 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// The repaints of a window that painted a part of it: each repaint is one
+// update request to the window, painting every widget that asked.
+class RepaintPasses : public QObject
+{
+public:
+    RepaintPasses(QWidget &window, QWidget &part)
+        : m_window(&window)
+        , m_part(&part)
+    {
+        qApp->installEventFilter(this);
+    }
+    int painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+            m_counted = false;
+        } else if (event->type() == QEvent::Paint && !m_counted) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && m_part && (widget == m_part || m_part->isAncestorOf(widget))) {
+                m_counted = true;
+                ++m_painted;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_part;
+    int m_painted = 0;
+    bool m_counted = false;
+};
+
 // The timers of the whole process that fire while it watches, each with how
 // often it fired; a timer set to wake the program under a second apart and
 // firing again is one that keeps the program awake. It watches for as many
@@ -388,14 +423,17 @@ private Q_SLOTS:
         QTest::qWait(300);
         {
             WindowPaints paints(*built);
-            // Each frame is drawn on the GUI thread alone, the review under the
-            // band too, from its rows' layouts as they were.
+            // Each frame is drawn on the GUI thread alone, over the review
+            // under the band as it was last painted: nothing of the window is
+            // painted for it, and no row laid out.
             const PooledThreadWakeups pooled;
             const SuggestionRowDelegate &rows = *pane->findChild<ReviewPane *>()->rowDelegate();
             const int laidOut = rows.layoutsMade();
+            const int framesBefore = glow->framesOverKeptBackdrop();
             QTest::qWait(1500);
             const QRegion band = glow->glowRegion().translated(glow->mapTo(built, QPoint()));
-            QVERIFY(paints.paints > 0);
+            QVERIFY(glow->framesOverKeptBackdrop() > framesBefore);
+            QCOMPARE(paints.paints, 0);
             QCOMPARE(pooled.count(), 0);
             QCOMPARE(rows.layoutsMade(), laidOut);
             const QRect outside = paints.painted.subtracted(band).boundingRect();
@@ -429,6 +467,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!glow->isBreathing());
         built->showNormal();
         QTRY_VERIFY(glow->isBreathing());
+    }
+
+    // The review opened again from the toolbar is drawn whole in one repaint
+    // of the window: its lines are laid out before they are first drawn, not
+    // by that paint, which then had the window drawn again.
+    void openingTheReviewRepaintsTheWindowOnce()
+    {
+        // The demo's update, whose lines' notes wrap.
+        fixture.service->list().seedDemo();
+        fixture.signedInStore();
+        build();
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
+        QTest::mouseClick(column().backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!column().pane());
+        // Whatever Back set off, a layout put off for later included (Qt's
+        // own waits a tenth of a second), is over before a timer set for
+        // longer after it fires.
+        const auto settle = [] {
+            bool settled = false;
+            QTimer::singleShot(300, [&settled] { settled = true; });
+            return QTest::qWaitFor([&settled] { return settled; }, patienceMs);
+        };
+        QVERIFY(settle());
+
+        RepaintPasses passes(*built, column());
+        QTest::mouseClick(built->findChild<QToolButton *>(u"aiAssistant"_s), Qt::LeftButton);
+        QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>() && passes.painted() > 0);
+        QVERIFY(settle());
+        QVERIFY2(passes.painted() == 1, qPrintable(u"the column repainted %1 times"_s.arg(passes.painted())));
     }
 
     // With a side pane open and nothing happening, no timer keeps waking the

@@ -48,6 +48,7 @@
 #include "kit/pills/linkchip.h"
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
+#include "kit/theme/formstyle.h"
 #include "shownmainwindow.h"
 #include "signintesting.h"
 #include "x11testmain.h"
@@ -59,6 +60,7 @@
 #include <QTimer>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -87,6 +89,13 @@ using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What a reader reads `widget` as.
+QString readAs(QWidget *widget)
+{
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(widget);
+    return reading ? reading->text(QAccessible::Name) : QString();
+}
 
 QString describe(const QWidget *widget)
 {
@@ -354,6 +363,42 @@ class TestAccessibility : public QObject
         if (!fixture.callbacks.route(browse(fixture, fixture.links.launched.last())))
             return false;
         return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
+    }
+
+    // Signed out, the window showing its sign-in page: the page, or null
+    // with the test failed.
+    TokenSetupView *signInPage()
+    {
+        fixture.signedOutStore();
+        build();
+        if (!QTest::qWaitFor([&] { return built->signedOutPage() && built->signedOutPage()->isVisible(); },
+                             patienceMs)) {
+            QTest::qFail("no sign-in page showed", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return qobject_cast<TokenSetupView *>(built->signedOutPage());
+    }
+
+    // Signed in, the window at `size` with "Buy milk" selected and the
+    // keyboard on the task list, `bus` listening as a reader does: the
+    // store, or null with the test failed.
+    Store *onTheListHeard(BusHeard &bus, QSize size = MainWindow::defaultSize)
+    {
+        Store &store = fixture.signedInStore();
+        build(size);
+        if (!bus.isListening()) {
+            QTest::qFail("no reader listens on the bus", __FILE__, __LINE__);
+            return nullptr;
+        }
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        if (!QTest::qWaitFor([&] { return rows->currentIndex().isValid() && QApplication::focusWidget() == rows; },
+                             patienceMs)) {
+            QTest::qFail("the keyboard is not on the list's selected row", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return &store;
     }
 
     SegmentedControl *segmentedNamed(const QString &name)
@@ -1325,15 +1370,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QString, heard);
-        Store &store = fixture.signedInStore();
-        build();
         BusHeard bus;
-        QVERIFY(bus.isListening());
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
         QAbstractItemView *rows = list();
-        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
-        QTRY_VERIFY(rows->currentIndex().isValid());
-        tabInto(rows);
-        QTRY_COMPARE(QApplication::focusWidget(), rows);
         if (change.startsWith(u"menu"_s)) {
             QTest::keyClick(rows, Qt::Key_Menu);
             QMenu *menu = nullptr;
@@ -1572,13 +1613,16 @@ private Q_SLOTS:
     void aSignInNoticeOutlastsTheReviewsRebuild_data()
     {
         QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<bool>("keyboardInReview");
         QTest::addColumn<QString>("heard");
-        QTest::newRow("signing out") << false << u"Signed out"_s;
-        QTest::newRow("signing in") << true << u"Signed in"_s;
+        QTest::newRow("signing out") << false << false << u"Signed out"_s;
+        QTest::newRow("signing out, the keyboard in the review") << false << true << u"Signed out"_s;
+        QTest::newRow("signing in") << true << false << u"Signed in"_s;
     }
     void aSignInNoticeOutlastsTheReviewsRebuild()
     {
         QFETCH(bool, signingIn);
+        QFETCH(bool, keyboardInReview);
         QFETCH(QString, heard);
         BusHeard bus;
         QVERIFY(bus.isListening());
@@ -1597,6 +1641,11 @@ private Q_SLOTS:
             build();
             fixture.offerUpdate(2, u"Helper"_s);
             QTRY_VERIFY(reviewShown());
+            if (keyboardInReview) {
+                QListView *lines = column().pane()->findChild<ReviewPane *>()->list();
+                tabInto(lines);
+                QTRY_COMPARE(QApplication::focusWidget(), lines);
+            }
             QVERIFY(windowSettled(fixture, *built));
             bus.clear();
             finish(store.disconnectAccount());
@@ -1787,10 +1836,7 @@ private Q_SLOTS:
         // The reader is there before the window, as on a desktop it is.
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedOutStore();
-        build();
-        QTRY_VERIFY(built->signedOutPage() && built->signedOutPage()->isVisible());
-        auto *page = qobject_cast<TokenSetupView *>(built->signedOutPage());
+        TokenSetupView *page = signInPage();
         QVERIFY(page);
         fixture.links.refuses = how == u"no browser"_s;
         const auto restore = qScopeGuard([this] { fixture.links.refuses = false; });
@@ -2092,6 +2138,9 @@ private Q_SLOTS:
         QTest::newRow("filter menu, Space") << u"filter"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
         QTest::newRow("toolbar's settings menu, Space") << u"settings"_s << int(Qt::Key_Space) << int(Qt::NoModifier);
         QTest::newRow("search field, Shift+F10") << u"search"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        // Nothing in it to cut, copy or select, nothing to paste: every entry is off.
+        QTest::newRow("empty search field, Shift+F10")
+            << u"empty search"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("review line, Shift+F10") << u"review"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
     }
     void menusOpenedByKeyStartOnTheirFirstEntry()
@@ -2106,10 +2155,13 @@ private Q_SLOTS:
             widget = built->findChild<FilterMenu *>()->button();
         } else if (where == u"settings"_s) {
             widget = built->findChild<QToolButton *>(u"settingsMenu"_s);
-        } else if (where == u"search"_s) {
+        } else if (where.endsWith(u"search"_s)) {
             widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
             tabInto(widget);
-            QTest::keyClicks(widget, u"milk"_s);
+            if (where == u"empty search"_s)
+                QGuiApplication::clipboard()->clear();
+            else
+                QTest::keyClicks(widget, u"milk"_s);
         } else {
             fixture.offerUpdate(2, u"Helper"_s);
             ReviewPane *review = nullptr;
@@ -2144,12 +2196,8 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, keys);
         QFETCH(QString, entry);
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        tabInto(list());
-        QTRY_COMPARE(QApplication::focusWidget(), list());
         BusHeard bus;
-        QVERIFY(bus.isListening());
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
         QTest::keyClick(built, Qt::Key_F, Qt::AltModifier);
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
@@ -2295,21 +2343,19 @@ private Q_SLOTS:
     // last is the restored row, selected, where the keyboard lands.
     void anUndoneDeleteLandsOnTheRestoredRow()
     {
-        Store &store = fixture.signedInStore();
-        build(QSize(940, 600));
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus, QSize(940, 600));
+        QVERIFY(listed);
+        Store &store = *listed;
         const QString id = itemNamed(store, u"Buy milk"_s)->id();
-        store.listView().setSelection(id);
-        QTRY_VERIFY(list()->currentIndex().isValid());
-        tabInto(list());
-        QTRY_COMPARE(QApplication::focusWidget(), list());
         built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
         QAbstractButton *undo = built->overlays()->toast()->undoButton();
         QTRY_VERIFY(undo->isVisible());
         QTRY_VERIFY(!store.item(id).has_value());
+        // A listening reader has the key a moment before the window does.
         QTest::keyClick(list(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), undo);
-        BusHeard bus;
-        QVERIFY(bus.isListening());
+        QTRY_COMPARE(QApplication::focusWidget(), undo);
+        bus.clear();
         QTest::keyClick(undo, Qt::Key_Return);
         QTRY_VERIFY(store.item(id).has_value());
         QTRY_COMPARE(store.listView().selection(), std::optional(id));
@@ -2642,6 +2688,7 @@ private Q_SLOTS:
         QTest::newRow("rule") << u"rule"_s;
         QTest::newRow("review line") << u"review"_s;
         QTest::newRow("search field") << u"search"_s;
+        QTest::newRow("empty search field") << u"empty search"_s;
     }
     void theMenuKeyOpensOnTheFirstEntry()
     {
@@ -2675,7 +2722,10 @@ private Q_SLOTS:
             widget = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
             QVERIFY(widget);
             tabInto(widget);
-            QTest::keyClicks(widget, u"milk"_s);
+            if (where == u"empty search"_s)
+                QGuiApplication::clipboard()->clear();
+            else
+                QTest::keyClicks(widget, u"milk"_s);
         }
         QTRY_VERIFY(widget->isVisible());
         QVERIFY(openMenuByKey(widget, Qt::Key_Menu, Qt::NoModifier));
@@ -3176,6 +3226,215 @@ private Q_SLOTS:
         QCOMPARE(rows->currentIndex().row(), crossing + 2);
         // The row it was said with reads as it shows once the keyboard has moved on.
         QCOMPARE(QAccessible::queryAccessibleInterface(rows)->child(crossing + 1)->text(QAccessible::Name), first);
+    }
+
+    // The menu bar's letters open their menus as soon as the list shows
+    // after signing in, not only once something else has been done.
+    void theMenuBarsLettersWorkRightAfterSigningIn_data()
+    {
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << u"&File"_s;
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << u"&View"_s;
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << u"&Help"_s;
+    }
+    void theMenuBarsLettersWorkRightAfterSigningIn()
+    {
+        QFETCH(int, letter);
+        QFETCH(QString, menu);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedOutStore();
+        build();
+        QVERIFY(signInByKeyboard(store, bus));
+        QTRY_VERIFY2(bus.announced(u"Signed in"_s), qPrintable(bus.told()));
+        QTRY_VERIFY(QApplication::activeWindow() == built);
+        // Sent to the window, as the window system sends a key.
+        QTest::keyClick(built->windowHandle(), Qt::Key(letter), Qt::AltModifier);
+        QMenu *open = nullptr;
+        QTRY_VERIFY2((open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr,
+                     qPrintable(u"the keyboard is on "_s + describe(QApplication::focusWidget())));
+        QCOMPARE(open->title(), menu);
+        QTest::keyClick(open, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        if (QApplication::focusWidget() == built->menuBar())
+            QTest::keyClick(built->menuBar(), Qt::Key_Escape);
+    }
+
+    // Pressing a sign-in button: the keyboard waits on Cancel, and a reader
+    // hears the line that came up in the words it shows, once, after Cancel.
+    void theSignInUnderWayIsSpoken()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        TokenSetupView *page = signInPage();
+        QVERIFY(page);
+        tabInto(page->googleButton());
+        QTRY_COMPARE(QApplication::focusWidget(), page->googleButton());
+        QVERIFY2(bus.toldFocusOn(readAs(page->googleButton())), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(page->googleButton(), Qt::Key_Space);
+        QTRY_VERIFY(page->isBusy());
+        QTRY_COMPARE(QApplication::focusWidget(), page->cancelButton());
+        const QString line = u"Signing in\u2026"_s;
+        QTRY_VERIFY2(bus.announced(line), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(page->cancelButton())));
+        QCOMPARE(bus.timesAnnounced(line), 1);
+        QVERIFY2(bus.timesFocusedOn(readAs(page->cancelButton())) == 1, qPrintable(bus.told()));
+        const QList<BusEvent> &events = bus.events();
+        const auto notice = std::find_if(events.cbegin(), events.cend(), [&line](const BusEvent &event) {
+            return event.role == QAccessible::Notification && event.name == line;
+        });
+        for (auto after = notice; after != events.cend(); ++after)
+            QVERIFY2(!(after->kind == u"focused" && after->detail == 1), qPrintable(bus.told()));
+        QTest::keyClick(page->cancelButton(), Qt::Key_Space);
+        QTRY_VERIFY(!page->isBusy());
+    }
+
+    // Left and Right along the AI pane's tabs go to the next tab, and a
+    // reader hears the tab reached, once, and no other.
+    void theAIPanesTabsMoveByArrows_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Updates, Left") << int(AIPaneTab::Updates) << int(Qt::Key_Left) << int(AIPaneTab::Briefing);
+        QTest::newRow("Updates, Right") << int(AIPaneTab::Updates) << int(Qt::Key_Right) << int(AIPaneTab::Credits);
+        QTest::newRow("Briefings, Right") << int(AIPaneTab::Briefing) << int(Qt::Key_Right) << int(AIPaneTab::Updates);
+        QTest::newRow("Tune, Left") << int(AIPaneTab::Tune) << int(Qt::Key_Left) << int(AIPaneTab::Credits);
+    }
+    void theAIPanesTabsMoveByArrows()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab(from));
+        fixture.router->setScreen(PaneScreen::AI);
+        SegmentedControl *tabs = nullptr;
+        QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
+        QTRY_COMPARE(tabs->currentIndex(), from);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(tabs);
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY2(bus.toldFocusOn(tabs->segments().at(from)), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(built->windowHandle(), Qt::Key(key));
+        QTRY_COMPARE(tabs->currentIndex(), to);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        const QString reached = tabs->segments().at(to);
+        QVERIFY2(bus.toldFocusOn(reached), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        QStringList told;
+        for (const BusEvent &event : bus.focusesTold())
+            told << event.name;
+        QCOMPARE(told, QStringList {reached});
+        // The tab left is told unselected: a reader that still finds it
+        // selected reads it as the list's choice.
+        const auto toldSelected = [&bus](const QString &name, int selected) {
+            return std::any_of(bus.events().cbegin(), bus.events().cend(), [&](const BusEvent &event) {
+                return event.member == u"StateChanged" && event.kind == u"selected" && event.detail == selected &&
+                    event.name == name;
+            });
+        };
+        QVERIFY2(toldSelected(tabs->segments().at(from), 0), qPrintable(bus.told()));
+        QVERIFY2(toldSelected(reached, 1), qPrintable(bus.told()));
+    }
+
+    // The editor's Revert and Save come up as the user first changes a
+    // field: a reader hears them, in the words they show, once however
+    // much more is typed.
+    void theSaveBarIsSpokenAsItComes()
+    {
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
+        QTRY_VERIFY(column().itemDetail());
+        auto *title = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+        auto *bar = column().itemDetail()->findChild<QWidget *>(u"saveBar"_s);
+        QVERIFY(title && bar);
+        tabInto(title);
+        QTRY_VERIFY(title->hasFocus() || title->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!bar->isVisible());
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), u" today"_s);
+        QTRY_VERIFY(bar->isVisible());
+        const QString heard = u"Revert, Save"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(bar)));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        // Gone with Revert, and said again when it comes back.
+        auto *revert = bar->findChild<QPushButton *>(u"revert"_s);
+        QVERIFY(revert);
+        revert->click();
+        QTRY_VERIFY(!bar->isVisible());
+        tabInto(title);
+        QTRY_VERIFY(title->hasFocus() || title->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), u"!"_s);
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(bus.timesAnnounced(heard), 2);
+    }
+
+    // Space on "New briefing" asks for one: the keyboard stays in the run
+    // row (on the button, or beside it while it is off), never thrown out
+    // to the list, and a reader hears the answer the page shows, once.
+    void newBriefingKeepsTheKeyboardInItsRow()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QVERIFY2(bus.toldFocusOn(readAs(ask)), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *row = panel->page()->findChild<QWidget *>(u"runRow"_s);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(row && now && row->isAncestorOf(now), qPrintable(describe(now)));
+        const auto *shown = panel->page()->findChild<QLabel *>(u"noticeText"_s);
+        QVERIFY(shown && shown->isVisible());
+        QTRY_VERIFY2(bus.announced(shown->text()), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
+        QCOMPARE(bus.timesAnnounced(shown->text()), 1);
+        // Told as focused on the way: the run row's controls alone (one of
+        // a page rebuilt meanwhile reads as nothing once it has gone), and
+        // all before the answer, which nothing cuts short.
+        QStringList inRow;
+        for (QAbstractButton *button : row->findChildren<QAbstractButton *>())
+            inRow << readAs(button);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype answer = -1;
+        qsizetype lastFocus = -1;
+        for (qsizetype at = 0; at < events.size(); ++at) {
+            const BusEvent &event = events.at(at);
+            if (event.role == QAccessible::Notification && event.kind == u"showing" && event.name == shown->text())
+                answer = at;
+            if (event.kind != u"focused" || event.detail != 1)
+                continue;
+            lastFocus = at;
+            QVERIFY2(inRow.contains(event.name) || (event.name.isEmpty() && event.role == QAccessible::NoRole),
+                     qPrintable(bus.told() + u"\nin the row: "_s + inRow.join(u", "_s)));
+        }
+        QVERIFY2(lastFocus >= 0 && answer > lastFocus, qPrintable(bus.told()));
     }
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace orvella {
+
+// What lies under a translucent widget, as the window last painted it there.
+// Qt repaints everything under a translucent widget whenever the widget
+// changes, even when only the widget's own look moved; a widget whose look
+// changes on a clock (a glow's breath) keeps the pixels under it here and
+// draws itself over them straight onto the window's backing store, so that
+// nothing under it is painted again for a frame of its own.
+//
+// The kept pixels are refreshed by every paint the window gives the widget:
+// anything under it that changes is painted by Qt, and with it the widget,
+// which keeps what now lies under it before drawing over it.
+class KeptBackdrop
+{
+public:
+    // Called first in the widget's paintEvent, with its painter not yet moved:
+    // the window's backing store holds, under `region`, what lies under the widget.
+    void keep(const QWidget &widget, const QPainter &painter, const QRegion &region);
+    void forget();
+
+    // Draws `region` of the widget again: the kept pixels under it, then
+    // `draw` over them, shown at once. False, having drawn nothing, when the
+    // kept pixels do not cover what of `region` is on screen, or the window
+    // cannot be drawn on directly (another widget over this one, an effect,
+    // a native child, a window not on screen): the caller then updates the
+    // widget as usual. `draw` gets the part of `region` to draw, in the
+    // widget's coordinates, the painter moved to the widget.
+    bool redraw(const QWidget &widget, const QRegion &region,
+                const std::function<void(QPainter &, const QRegion &)> &draw);
+
+    // How many times redraw() has drawn.
+    int redraws() const { return m_redraws; }
+
+    // The painter hands a picture of more than about a hundred lines out to
+    // Qt's pooled threads, waking each of them; shorter pieces are blended on
+    // the calling thread. Calls `draw` once per piece of `region`, clipped to it.
+    static void inPieces(QPainter &painter, const QRegion &region, qreal devicePixelRatio,
+                         const std::function<void()> &draw);
+
+private:
+    QImage m_under;
+    QRegion m_kept;
+    QPoint m_keptAt;
+    QSize m_storeSize;
+    int m_redraws = 0;
+};
+
+} // namespace orvella
