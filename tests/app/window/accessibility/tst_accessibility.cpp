@@ -67,12 +67,14 @@
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -165,6 +167,30 @@ QStringList faultsIn(QWidget *window)
 }
 
 } // namespace
+
+// Counts a window's Shift releases: a key sent after others comes through
+// after them.
+class KeysThrough : public QObject
+{
+public:
+    explicit KeysThrough(QWindow *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+    bool seen() const { return m_seen; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
+            m_seen = true;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    bool m_seen = false;
+};
 
 class TestAccessibility : public QObject
 {
@@ -3259,6 +3285,12 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         if (QApplication::focusWidget() == built->menuBar())
             QTest::keyClick(built->menuBar(), Qt::Key_Escape);
+        // The bridge holds a copy of each key until the reader answers for
+        // it, and loses one whose window has gone by then: the row ends
+        // once a last key has come through, and every key before it.
+        KeysThrough through(built->windowHandle());
+        QTest::keyClick(built->windowHandle(), Qt::Key_Shift);
+        QTRY_VERIFY(through.seen());
     }
 
     // Pressing a sign-in button: the keyboard waits on Cancel, and a reader
