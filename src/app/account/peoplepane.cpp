@@ -263,6 +263,8 @@ QCoro::Task<> PeoplePane::saveName()
     // on the field above it.
     if (failure)
         announceText(this, shownText(*failure, TextPlace::Lines));
+    else
+        announceText(this, PeopleTexts::nameSaved.toString());
 }
 
 void PeoplePane::askToRemove(const Person &person)

@@ -7,6 +7,7 @@
 #include "app/account/peopletexts.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "kit/text/outsidetext.h"
@@ -16,7 +17,7 @@
 #include "model/peoplewords.h"
 #include "platform/spawn.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +191,8 @@ QCoro::Task<> PeoplePane::mint()
     if (m_busy)
         co_return;
     const QPointer self(this);
+    // Pressed by key, Invite someone hands the keyboard on as it turns off.
+    const bool byKeyboard = m_invite->hasFocus();
     m_busy = true;
     m_refusal.reset();
     m_copied = false;
@@ -218,6 +221,14 @@ QCoro::Task<> PeoplePane::mint()
     }
     m_busy = false;
     showState();
+    if (!made)
+        co_return;
+    // The button is gone for good: the keyboard goes on from where it was
+    // handed to the invitation's Copy, which stands in its place, and the
+    // invitation is said as it shows.
+    if (byKeyboard && QApplication::focusWidget() == m_codeField && m_copy->isVisibleTo(this))
+        m_copy->setFocus(Qt::OtherFocusReason);
+    announceText(this, PeopleTexts::mintedNotice(m_code->text(), m_lifetime->text()));
 }
 
 QCoro::Task<> PeoplePane::redeem(QString code)

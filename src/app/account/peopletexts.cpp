@@ -48,6 +48,11 @@ QString lifetimeLine(qint64 ttlDays)
     return u"Works once \u00B7 lasts %1 days"_s.arg(ttlDays);
 }
 
+QString mintedNotice(const QString &code, const QString &lifetime)
+{
+    return invitationHeading.toString() + u": "_s + code + (lifetime.isEmpty() ? QString() : u", "_s + lifetime);
+}
+
 QString removeTitle(const QString &name)
 {
     return u"Remove "_s + name + u"?"_s;

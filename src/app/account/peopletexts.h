@@ -24,6 +24,8 @@ inline constexpr QStringView removeMessage =
     u"It ends for both of you. Either of you can invite the other again.";
 inline constexpr QStringView invitationHeading = u"Send this to them";
 inline constexpr QStringView nameHeading = u"The name people see";
+// Said to a reader once the name is saved: the field shows no change.
+inline constexpr QStringView nameSaved = u"Name saved";
 inline constexpr QStringView invitesHeading = u"INVITES OUT";
 inline constexpr QStringView inboxHeading = u"FROM PEOPLE";
 inline constexpr QStringView sendPlaceholder = u"Why, in one line (optional)";
@@ -44,6 +46,10 @@ QString inviteRowLine(const OutstandingInvite &invite, const QList<OutstandingIn
 bool stillOut(const MintedInvite &minted, const QList<OutstandingInvite> &invites);
 // "Works once · lasts 7 days".
 QString lifetimeLine(qint64 ttlDays);
+// A new invitation as a reader hears it, in the words the block shows:
+// "Send this to them: <code>, Works once · lasts 7 days", without the
+// lifetime while none is known.
+QString mintedNotice(const QString &code, const QString &lifetime);
 // "Remove Sam?"
 QString removeTitle(const QString &name);
 

@@ -4,6 +4,7 @@
 #include "app/account/accountcard.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
+#include "kit/controls/announcer.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/help/glyph.h"
@@ -249,8 +250,16 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
     });
     connect(&m_ease, &QAbstractAnimation::finished, this, [this] { setShown(1); });
 
-    connect(m_previous, &QAbstractButton::clicked, this, [this] { cycle(-1); });
-    connect(m_next, &QAbstractButton::clicked, this, [this] { cycle(+1); });
+    // The arrows keep the keyboard while the prompt changes beside them:
+    // the prompt stepped to is said by its title and place.
+    connect(m_previous, &QAbstractButton::clicked, this, [this] {
+        cycle(-1);
+        announceText(m_previous, m_title->text() + u", "_s + m_counter->text());
+    });
+    connect(m_next, &QAbstractButton::clicked, this, [this] {
+        cycle(+1);
+        announceText(m_next, m_title->text() + u", "_s + m_counter->text());
+    });
     connect(m_copy, &QAbstractButton::clicked, this, &SamplePromptsPanel::copyPrompt);
     showPrompt();
     applyBoxColours();
@@ -323,6 +332,8 @@ void SamplePromptsPanel::copyPrompt()
 {
     Pasteboard::copy(m_clipboard, prompt().text);
     setCopied(true);
+    // A reader hears no new text of the button it is on.
+    announceText(m_copy, m_copy->text());
     // Not kept: a second copy starts a second timer, and the first to run out ends the confirmation.
     QTimer::singleShot(m_copiedFor, this, [this] { setCopied(false); });
 }

@@ -6,6 +6,7 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
@@ -101,7 +102,14 @@ void SharedInboxPane::take(quint64 ticket, std::optional<ShareInbox> inbox)
 
 void SharedInboxPane::accept(const QString &id)
 {
-    act(id, [id](APIClient &client) { return client.acceptShared(id); });
+    // The task lands in the list away from the keyboard: it is said as a
+    // task added by hand is.
+    std::optional<QString> added;
+    if (m_inbox)
+        for (const IncomingShare &entry : std::as_const(m_inbox->incoming))
+            if (entry.id == id)
+                added = u"Added \u201C"_s + shownText(entry.item.title, TextPlace::OneLine) + u"\u201D"_s;
+    act(id, [id](APIClient &client) { return client.acceptShared(id); }, added);
 }
 
 void SharedInboxPane::decline(const QString &id)
@@ -119,7 +127,7 @@ void SharedInboxPane::notYet(const QString &id)
     act(id, [id](APIClient &client) { return client.answerCompletion(id, false); });
 }
 
-void SharedInboxPane::act(const QString &id, Answer send)
+void SharedInboxPane::act(const QString &id, Answer send, std::optional<QString> done)
 {
     // One answer per entry at a time; other entries stay free.
     if (m_answering.contains(id))
@@ -127,11 +135,11 @@ void SharedInboxPane::act(const QString &id, Answer send)
     m_answering.insert(id);
     m_refusal.reset();
     showState();
-    spawn(this, answer(QPointer(this), m_store, m_clients, id, std::move(send)));
+    spawn(this, answer(QPointer(this), m_store, m_clients, id, std::move(send), std::move(done)));
 }
 
 QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &store, ClientFactory &clients,
-                                      QString id, Answer send)
+                                      QString id, Answer send, std::optional<QString> done)
 {
     std::optional<QString> refusal;
     try {
@@ -162,6 +170,8 @@ QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &sto
     if (self) {
         self->m_answering.remove(id);
         self->showState();
+        if (done)
+            announceText(self, *done);
     }
 }
 

@@ -54,9 +54,10 @@ protected:
 private:
     using Answer = std::function<QCoro::Task<>(APIClient &)>;
 
-    void act(const QString &id, Answer answer);
+    // `done` is said once the answer has gone through and the list shows it.
+    void act(const QString &id, Answer answer, std::optional<QString> done = std::nullopt);
     static QCoro::Task<> answer(QPointer<SharedInboxPane> self, Store &store, ClientFactory &clients,
-                                QString id, Answer send);
+                                QString id, Answer send, std::optional<QString> done);
     static QCoro::Task<std::optional<ShareInbox>> fetch(ClientFactory &clients);
     // Takes a loaded inbox unless a load started later has already landed.
     void take(quint64 ticket, std::optional<ShareInbox> inbox);

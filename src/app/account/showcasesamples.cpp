@@ -28,6 +28,13 @@ QString arrowLabel(int by)
     return by < 0 ? u"Previous panel"_s : u"Next panel"_s;
 }
 
+QString panelNotice(int panel)
+{
+    const int shown = step(panel, 0);
+    const QString name = shown == 0 ? u"The list"_s : shown == 1 ? u"The review"_s : u"The rules"_s;
+    return name + u", "_s + QString::number(shown + 1) + u" of "_s + QString::number(panelCount);
+}
+
 const QList<ShowcaseRow> &listRows()
 {
     static const QList<ShowcaseRow> rows {

@@ -29,6 +29,8 @@ constexpr int step(int panel, int by)
 QString dotLabel(int panel);
 // "Previous panel" for a backward step, else "Next panel".
 QString arrowLabel(int by);
+// The panel shown as a reader hears it once stepped to: "The review, 2 of 3".
+QString panelNotice(int panel);
 
 struct ShowcaseRow
 {

@@ -2,6 +2,7 @@
 
 #include "app/account/showcasepanels.h"
 #include "app/account/showcasesamples.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/formstyle.h"
 #include "kit/drawing/drawing.h"
 #include "kit/theme/helpstyle.h"
@@ -219,12 +220,15 @@ void ShowcaseView::stepBy(int by)
 {
     setPanel(Showcase::step(m_panel, by));
     pin();
+    // The keyboard stays on the arrow; the panels hold nothing it reaches.
+    announceText(arrow(by), Showcase::panelNotice(m_panel));
 }
 
 void ShowcaseView::showPanel(int panel)
 {
     setPanel(Showcase::step(panel, 0));
     pin();
+    announceText(dot(m_panel), Showcase::panelNotice(m_panel));
 }
 
 void ShowcaseView::setTimings(std::chrono::milliseconds advance, std::chrono::milliseconds fade)

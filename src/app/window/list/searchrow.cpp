@@ -1,5 +1,6 @@
 #include "app/window/list/searchrow.h"
 
+#include "kit/controls/announcer.h"
 #include "kit/controls/comboaccess.h"
 #include "app/window/list/filtermenu.h"
 #include "kit/controls/symbolbutton.h"
@@ -109,10 +110,16 @@ SearchRow::SearchRow(Store &store, ListViewState &listView, const MotionDriver &
         if (index >= 0 && index < int(allSortFields.size()))
             m_listView.setSortField(allSortFields[std::size_t(index)]);
     });
-    connect(m_direction, &QAbstractButton::clicked, this,
-            [this] { m_listView.setSortAscending(!m_listView.sortAscending()); });
-    connect(m_hideDone, &QAbstractButton::clicked, this,
-            [this] { spawn(this, m_store.setHideDone(!m_store.hideDone())); });
+    // A reader hears no new name or description of the button it is on:
+    // the state a press brings is said in the button's new words.
+    connect(m_direction, &QAbstractButton::clicked, this, [this] {
+        m_listView.setSortAscending(!m_listView.sortAscending());
+        announceText(m_direction, m_direction->toolTip());
+    });
+    connect(m_hideDone, &QAbstractButton::clicked, this, [this] {
+        m_hideDoneAsked = !m_store.hideDone();
+        spawn(this, m_store.setHideDone(*m_hideDoneAsked));
+    });
 
     // What is chosen, shown without writing back.
     connect(&listView, &ListViewState::searchChanged, this, &SearchRow::showSearch);
@@ -174,6 +181,10 @@ void SearchRow::showHideDone()
     m_hideDone->setColour(hidden ? &Palette::accent : &Palette::muted);
     m_hideDone->setToolTip(hidden ? u"Show done items"_s : u"Hide done items"_s);
     m_hideDone->setAccessibleName(hidden ? u"Show done items"_s : u"Hide done items"_s);
+    if (m_hideDoneAsked == hidden) {
+        m_hideDoneAsked.reset();
+        announceText(m_hideDone, m_hideDone->accessibleName());
+    }
 }
 
 bool SearchRow::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include "busheard.h"
 #include "servicereach.h"
 #include "briefingseeds.h"
+#include "app/account/showcaseview.h"
 #include "app/account/connectionlist.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
@@ -42,6 +43,7 @@
 #include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowoverlays.h"
+#include "kit/help/copyrow.h"
 #include "kit/help/welcomeview.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
@@ -3467,6 +3469,241 @@ private Q_SLOTS:
                      qPrintable(bus.told() + u"\nin the row: "_s + inRow.join(u", "_s)));
         }
         QVERIFY2(lastFocus >= 0 && answer > lastFocus, qPrintable(bus.told()));
+    }
+
+    // Pressed by key, the search row's sort direction and hide-done are
+    // heard as the state each button then shows, once a press.
+    void aSearchRowToggleIsHeardAsItsNewState_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("sort direction")
+            << u"direction"_s
+            << QStringList {u"Descending \u2014 click for ascending"_s, u"Ascending \u2014 click for descending"_s};
+        QTest::newRow("hide done") << u"hide done"_s << QStringList {u"Show done items"_s, u"Hide done items"_s};
+    }
+    void aSearchRowToggleIsHeardAsItsNewState()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, heard);
+        fixture.signedInStore();
+        // Listening before the window is built: the program has heard of
+        // the listener by the time it is shown.
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        build();
+        auto *row = built->findChild<SearchRow *>();
+        QVERIFY(row);
+        QWidget *pressed = button == u"direction"_s ? row->directionButton() : row->hideDoneButton();
+        tabInto(pressed);
+        QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        for (const QString &now : heard) {
+            bus.clear();
+            QTest::keyClick(pressed, Qt::Key_Space);
+            QTRY_VERIFY2(bus.announced(now), qPrintable(bus.told()));
+            QCOMPARE(pressed->toolTip(), now);
+            QVERIFY(requestsSettled(fixture));
+            QCoreApplication::processEvents();
+            QCOMPARE(bus.timesAnnounced(now), 1);
+            QCOMPARE(QApplication::focusWidget(), pressed);
+        }
+    }
+
+    // Stepping through the sample prompts by key is heard as the prompt
+    // stepped to, by its title and place; copying one as the button's
+    // "Copied".
+    void theSamplePromptsAreHeardAsTheyChange()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        SamplePromptsPanel *prompts = nullptr;
+        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
+        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        for (QAbstractButton *arrow : {static_cast<QAbstractButton *>(prompts->nextButton()),
+                                       static_cast<QAbstractButton *>(prompts->previousButton())}) {
+            tabInto(arrow);
+            QTRY_COMPARE(QApplication::focusWidget(), arrow);
+            const QString before = prompts->titleText();
+            bus.clear();
+            QTest::keyClick(arrow, Qt::Key_Space);
+            QTRY_VERIFY(prompts->titleText() != before);
+            const QString now = prompts->titleText() + u", "_s + prompts->counterText();
+            QTRY_VERIFY2(bus.announced(now), qPrintable(bus.told()));
+            QCoreApplication::processEvents();
+            QCOMPARE(bus.timesAnnounced(now), 1);
+        }
+        QAbstractButton *copy = prompts->copyButton();
+        tabInto(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        bus.clear();
+        copy->click();
+        QCOMPARE(copy->text(), u"Copied"_s);
+        QTRY_VERIFY2(bus.announced(u"Copied"_s), qPrintable(bus.told()));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(u"Copied"_s), 1);
+    }
+
+    // A new connection's copy buttons, pressed, are heard as the
+    // name each then takes.
+    void aConnectionsCopyIsHeard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        CopyRow *url = nullptr;
+        for (CopyRow *row : sheet->findChildren<CopyRow *>())
+            if (row->label() == u"Connection URL (MCP)"_s)
+                url = row;
+        QVERIFY(url);
+        QWidget *copy = url->copyButton();
+        tabInto(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        bus.clear();
+        static_cast<QAbstractButton *>(copy)->click();
+        const QString heard = u"Copied Connection URL (MCP)"_s;
+        QCOMPARE(copy->accessibleName(), heard);
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QCOMPARE(QApplication::focusWidget(), copy);
+    }
+
+    // "Invite someone" pressed by key: the new invitation is heard with its
+    // code, and the keyboard goes on to copying it.
+    void aNewInvitationIsHeardWithItsCode()
+    {
+        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+        fixture.service->people().profile.insert(u"needs_name"_s, false);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->askFor(PaneScreen::People);
+        QPushButton *invite = nullptr;
+        QTRY_VERIFY((invite = built->findChild<QPushButton *>(u"invite"_s)) && invite->isVisible() &&
+                    invite->isEnabled());
+        tabInto(invite);
+        QTRY_COMPARE(QApplication::focusWidget(), invite);
+        bus.clear();
+        QTest::keyClick(invite, Qt::Key_Space);
+        QTRY_COMPARE(fixture.service->people().invites.size(), 1);
+        const QString code = fixture.service->people().invites.constFirst().code;
+        const QString heard = u"Send this to them: "_s + code + u", Works once \u00B7 lasts 7 days"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        auto *copy = built->findChild<QPushButton *>(u"copyInvitation"_s);
+        QVERIFY(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // The name block's Save, pressed by key, is heard once the name is saved.
+    void savingTheNameIsHeard()
+    {
+        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+        fixture.service->people().profile.insert(u"needs_name"_s, false);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->askFor(PaneScreen::People);
+        QPushButton *save = nullptr;
+        QTRY_VERIFY((save = built->findChild<QPushButton *>(u"blockSave"_s)) && save->isVisible() &&
+                    save->isEnabled());
+        auto *field = built->findChild<QLineEdit *>(u"blockName"_s);
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->text(), u"Alex Moreno"_s);
+        tabInto(save);
+        QTRY_COMPARE(QApplication::focusWidget(), save);
+        bus.clear();
+        QTest::keyClick(save, Qt::Key_Space);
+        QTRY_VERIFY2(bus.announced(u"Name saved"_s), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(u"Name saved"_s), 1);
+    }
+
+    // A shared task accepted from its card's menu is heard as added to the
+    // list, as a task added by hand is.
+    void acceptingASharedTaskIsHeard()
+    {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        PeopleRowList *cards = inbox->cards();
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text().remove(u'&') == u"Accept"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
+        const QString heard = u"Added \u201CWater the plants\u201D"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // The sign-in page's sample panels, stepped by their arrows, are heard as the
+    // panel then shown.
+    void theSignInSamplesAreHeardAsTheyStep()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedOutStore();
+        build();
+        TokenSetupView *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<TokenSetupView *>(built->signedOutPage())) && page->isVisible());
+        ShowcaseView *showcase = page->showcase();
+        QVERIFY(showcase);
+        const QList<std::pair<int, QString>> steps {{+1, u"The review, 2 of 3"_s},
+                                                    {+1, u"The rules, 3 of 3"_s},
+                                                    {+1, u"The list, 1 of 3"_s},
+                                                    {-1, u"The rules, 3 of 3"_s}};
+        for (const auto &[by, heard] : steps) {
+            QAbstractButton *arrow = showcase->arrow(by);
+            tabInto(arrow);
+            QTRY_COMPARE(QApplication::focusWidget(), arrow);
+            const int from = showcase->panel();
+            bus.clear();
+            arrow->click();
+            QCOMPARE(showcase->panel(), (from + by + 3) % 3);
+            QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+            QCoreApplication::processEvents();
+            QCOMPARE(bus.timesAnnounced(heard), 1);
+        }
     }
 };
 
