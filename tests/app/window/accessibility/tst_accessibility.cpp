@@ -437,6 +437,25 @@ class TestAccessibility : public QObject
         return nullptr;
     }
 
+    // The People pane of a named account, with the window built after the
+    // test's listener, once its button `name` can be pressed.
+    QPushButton *peopleButton(const QString &name)
+    {
+        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+        fixture.service->people().profile.insert(u"needs_name"_s, false);
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->askFor(PaneScreen::People);
+        QPushButton *button = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                button = built->findChild<QPushButton *>(name);
+                return button && button->isVisible() && button->isEnabled();
+            },
+            patienceMs);
+        return ready ? button : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -3587,16 +3606,10 @@ private Q_SLOTS:
     // code, and the keyboard goes on to copying it.
     void aNewInvitationIsHeardWithItsCode()
     {
-        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
-        fixture.service->people().profile.insert(u"needs_name"_s, false);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        fixture.router->askFor(PaneScreen::People);
-        QPushButton *invite = nullptr;
-        QTRY_VERIFY((invite = built->findChild<QPushButton *>(u"invite"_s)) && invite->isVisible() &&
-                    invite->isEnabled());
+        QPushButton *invite = peopleButton(u"invite"_s);
+        QVERIFY(invite);
         tabInto(invite);
         QTRY_COMPARE(QApplication::focusWidget(), invite);
         bus.clear();
@@ -3615,16 +3628,10 @@ private Q_SLOTS:
     // The name block's Save, pressed by key, is heard once the name is saved.
     void savingTheNameIsHeard()
     {
-        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
-        fixture.service->people().profile.insert(u"needs_name"_s, false);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        fixture.router->askFor(PaneScreen::People);
-        QPushButton *save = nullptr;
-        QTRY_VERIFY((save = built->findChild<QPushButton *>(u"blockSave"_s)) && save->isVisible() &&
-                    save->isEnabled());
+        QPushButton *save = peopleButton(u"blockSave"_s);
+        QVERIFY(save);
         auto *field = built->findChild<QLineEdit *>(u"blockName"_s);
         tabInto(field);
         QTRY_COMPARE(QApplication::focusWidget(), field);
