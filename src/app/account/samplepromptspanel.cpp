@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -252,14 +254,11 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
 
     // The arrows keep the keyboard while the prompt changes beside them:
     // the prompt stepped to is said by its title and place.
-    connect(m_previous, &QAbstractButton::clicked, this, [this] {
-        cycle(-1);
-        announceText(m_previous, m_title->text() + u", "_s + m_counter->text());
-    });
-    connect(m_next, &QAbstractButton::clicked, this, [this] {
-        cycle(+1);
-        announceText(m_next, m_title->text() + u", "_s + m_counter->text());
-    });
+    for (auto [arrow, by] : {std::pair {m_previous, -1}, std::pair {m_next, +1}})
+        connect(arrow, &QAbstractButton::clicked, this, [this, arrow, by] {
+            cycle(by);
+            announceText(arrow, m_title->text() + u", "_s + m_counter->text());
+        });
     connect(m_copy, &QAbstractButton::clicked, this, &SamplePromptsPanel::copyPrompt);
     showPrompt();
     applyBoxColours();

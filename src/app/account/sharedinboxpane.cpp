@@ -4,6 +4,7 @@
 #include "app/account/peoplerowlist.h"
 #include "app/account/peopletexts.h"
 #include "app/context/applog.h"
+#include "app/editing/editingtexts.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "kit/controls/announcer.h"
@@ -108,7 +109,7 @@ void SharedInboxPane::accept(const QString &id)
     if (m_inbox)
         for (const IncomingShare &entry : std::as_const(m_inbox->incoming))
             if (entry.id == id)
-                added = u"Added \u201C"_s + shownText(entry.item.title, TextPlace::OneLine) + u"\u201D"_s;
+                added = EditingTexts::addedNotice(entry.item.title);
     act(id, [id](APIClient &client) { return client.acceptShared(id); }, added);
 }
 

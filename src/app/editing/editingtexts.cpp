@@ -1,6 +1,7 @@
 #include "app/editing/editingtexts.h"
 
 #include "model/abbreviateddate.h"
+#include "model/servicetext.h"
 #include "model/shorttime.h"
 
 #include <QStringList>
@@ -83,6 +84,11 @@ QString linkLabels(const QList<ItemLink> &links)
 QString toggleTitle(ItemStatus status)
 {
     return status == ItemStatus::Open ? u"Mark as done"_s : u"Mark as not done"_s;
+}
+
+QString addedNotice(const QString &title)
+{
+    return u"Added \u201C"_s + ServiceText::shownLine(title) + u"\u201D"_s;
 }
 
 } // namespace orvella::EditingTexts

@@ -29,5 +29,8 @@ QString linksAttached(qsizetype links);
 // The labels of the links, in order, for a tool tip.
 QString linkLabels(const QList<ItemLink> &links);
 QString toggleTitle(ItemStatus status);
+// What a reader hears once a task lands in the list away from the keyboard:
+// "Added “<title>”", the title as a row shows it.
+QString addedNotice(const QString &title);
 
 } // namespace orvella::EditingTexts

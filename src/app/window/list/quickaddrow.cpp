@@ -1,5 +1,7 @@
 #include "app/window/list/quickaddrow.h"
 
+#include "app/editing/editingtexts.h"
+
 #include "kit/controls/announcer.h"
 #include "kit/controls/roleaccess.h"
 #include "kit/controls/comboaccess.h"
@@ -15,7 +17,6 @@
 #include "kit/theme/theme.h"
 #include "model/fieldlimits.h"
 #include "model/graphemes.h"
-#include "model/servicetext.h"
 #include "platform/spawn.h"
 #include "store/pendingop.h"
 #include "store/store.h"
@@ -231,7 +232,7 @@ QCoro::Task<> QuickAddRow::add(Values values)
     }
     // The field empties as the row appears elsewhere: a reader would hear
     // only the field's last letter go.
-    announceText(this, u"Added \u201C"_s + ServiceText::shownLine(values.title) + u"\u201D"_s);
+    announceText(this, EditingTexts::addedNotice(values.title));
 }
 
 void QuickAddRow::show(const Values &values)

@@ -26,6 +26,16 @@ SearchResultNotice::SearchResultNotice(ListSnapshot &snapshot, QWidget *near)
     connect(&snapshot, &ListSnapshot::changed, this, &SearchResultNotice::follow);
 }
 
+namespace {
+
+// "<what the list shows> — N items", as the screen's filter line reads.
+QString countedLine(const QString &summary, qsizetype shown)
+{
+    return summary + u" \u2014 "_s + QString::number(shown) + (shown == 1 ? u" item"_s : u" items"_s);
+}
+
+} // namespace
+
 QString SearchResultNotice::text() const
 {
     const ListFigures &figures = m_snapshot.figures();
@@ -33,10 +43,9 @@ QString SearchResultNotice::text() const
         return {};
     if (figures.visible.isEmpty())
         return u"Nothing matches"_s;
-    const qsizetype shown = figures.visible.size();
-    const QString summary = filterSummary(figures.flaggedFilter, figures.sectionFilter, figures.priorityFilter,
-                                          figures.channelFilter, figures.search);
-    return summary + u" \u2014 "_s + QString::number(shown) + (shown == 1 ? u" item"_s : u" items"_s);
+    return countedLine(filterSummary(figures.flaggedFilter, figures.sectionFilter, figures.priorityFilter,
+                                     figures.channelFilter, figures.search),
+                       figures.visible.size());
 }
 
 QString SearchResultNotice::listText() const
@@ -44,9 +53,7 @@ QString SearchResultNotice::listText() const
     const ListFigures &figures = m_snapshot.figures();
     const QString summary = filterSummary(figures.flaggedFilter, figures.sectionFilter, figures.priorityFilter,
                                           figures.channelFilter, QString());
-    const qsizetype shown = figures.visible.size();
-    return (summary.isEmpty() ? u"All"_s : summary) + u" \u2014 "_s + QString::number(shown) +
-        (shown == 1 ? u" item"_s : u" items"_s);
+    return countedLine(summary.isEmpty() ? u"All"_s : summary, figures.visible.size());
 }
 
 void SearchResultNotice::follow()
