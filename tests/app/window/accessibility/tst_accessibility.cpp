@@ -3712,6 +3712,69 @@ private Q_SLOTS:
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
     }
+    // A closed drop-down stepped by the arrow keys is heard once with the
+    // choice it comes to: a reader moves to the entry shown, as it does on a
+    // desktop drop-down, and says it.
+    void aClosedDropDownSteppedByKeyIsHeard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::newRow("list's sort, down") << u"Sort"_s << int(Qt::Key_Down);
+        QTest::newRow("quick-add type, down") << u"Type"_s << int(Qt::Key_Down);
+        QTest::newRow("settings' briefing time, up") << u"Time"_s << int(Qt::Key_Up);
+    }
+    void aClosedDropDownSteppedByKeyIsHeard()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        std::unique_ptr<SettingsWindowHost> host;
+        QWidget *where = nullptr;
+        if (name == u"Time"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+            host->window()->showTab(SettingsWindow::AI);
+            where = host->window();
+        } else {
+            where = &build();
+        }
+        QComboBox *box = nullptr;
+        for (QComboBox *each : where->findChildren<QComboBox *>())
+            if (each->accessibleName() == name)
+                box = each;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible() && box->isEnabled());
+        if (key == Qt::Key_Up && box->currentIndex() <= 0)
+            box->setCurrentIndex(box->count() - 1);
+        if (key == Qt::Key_Down && box->currentIndex() == box->count() - 1)
+            box->setCurrentIndex(0);
+        tabInto(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
+        bus.clear();
+        const QString before = box->currentText();
+        // The key as the window hands it to the widget with the keyboard.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        const QString chosen = box->currentText();
+        QVERIFY(chosen != before);
+        QVERIFY(!box->view()->isVisible());
+        QTRY_VERIFY2(bus.timesFocusedOn(chosen) > 0, qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
+        QCOMPARE(bus.timesFocusedOn(chosen), 1);
+        QCOMPARE(bus.timesFocusedOn(before), 0);
+        // The keyboard stays on the drop-down, which still reads by its name.
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
+        if (host)
+            host->window()->close();
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
