@@ -3775,6 +3775,26 @@ private Q_SLOTS:
         if (host)
             host->window()->close();
     }
+    // The two lists of Connections, the AI connections and the signed-in
+    // devices, each read as the heading shown over it.
+    void theConnectionsListsAreNamedByTheirHeadings()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QTRY_VERIFY(!connections->connectionsTitle().isEmpty() && !connections->devicesTitle().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        const QList<std::pair<QWidget *, QString>> lists {{connections->connectionList(), connections->connectionsTitle()},
+                                                          {connections->deviceList(), connections->devicesTitle()}};
+        for (const auto &[list, heading] : lists) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
+            QCOMPARE(accessible->role(), QAccessible::List);
+            QCOMPARE(accessible->text(QAccessible::Name), heading);
+        }
+        QVERIFY(connections->connectionsTitle() != connections->devicesTitle());
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
