@@ -3795,6 +3795,24 @@ private Q_SLOTS:
         }
         QVERIFY(connections->connectionsTitle() != connections->devicesTitle());
     }
+    // A list under a heading the screen shows in capitals is named by the
+    // heading's words, not by its capitals.
+    void listsUnderCapitalHeadingsAreNamedInWords()
+    {
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QWidget *cards = inbox->findChild<QWidget *>(u"cards"_s);
+        QVERIFY(cards);
+        QCOMPARE(QAccessible::queryAccessibleInterface(cards)->text(QAccessible::Name), u"From people"_s);
+        fixture.router->askFor(PaneScreen::People);
+        QWidget *invites = nullptr;
+        QTRY_VERIFY((invites = built->findChild<QWidget *>(u"invitesList"_s)) != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(invites)->text(QAccessible::Name), u"Invites out"_s);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
