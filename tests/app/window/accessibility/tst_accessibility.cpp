@@ -1113,12 +1113,18 @@ private Q_SLOTS:
                  role == QAccessible::PageTab ? int(QAccessible::PageTabList) : int(QAccessible::Grouping));
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QCOMPARE(accessible->childCount(), int(control->segments().size()));
+        // A choice of radio buttons is told by its check; tabs by their
+        // selection, and never as checked.
+        const bool tabs = role == QAccessible::PageTab;
+        const auto chosen = [tabs](QAccessible::State state) { return tabs ? state.selected : state.checked; };
         const auto checkedOnes = [&] {
             QList<int> checked;
             for (int i = 0; i < accessible->childCount(); ++i) {
                 QAccessibleInterface *segment = accessible->child(i);
-                if (segment->state().checked)
+                if (chosen(segment->state()))
                     checked << i;
+                if (tabs && segment->state().checked)
+                    checked << -1;
             }
             return checked;
         };
@@ -1131,7 +1137,7 @@ private Q_SLOTS:
         }
         QCOMPARE(checkedOnes(), QList<int> {control->currentIndex()});
 
-        // By keyboard: the next choice is told checked and takes the reader's focus.
+        // By keyboard: the next choice is told chosen and takes the reader's focus.
         AccessibilityRecorder heard;
         tabInto(control);
         QTRY_VERIFY(control->hasFocus());
@@ -1142,7 +1148,7 @@ private Q_SLOTS:
         QCOMPARE(checkedOnes(), QList<int> {next});
         bool toldChecked = false;
         for (const HeardEvent &event : heard.ofType(QAccessible::StateChanged))
-            toldChecked |= event.object == control && event.child == next && event.state.checked;
+            toldChecked |= event.object == control && event.child == next && chosen(event.state);
         QVERIFY(toldChecked);
         const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
         QVERIFY(!focus.isEmpty());
@@ -3398,6 +3404,13 @@ private Q_SLOTS:
         };
         QVERIFY2(toldSelected(tabs->segments().at(from), 0), qPrintable(bus.told()));
         QVERIFY2(toldSelected(reached, 1), qPrintable(bus.told()));
+        // Nothing else is told of the tab left while the keyboard is still on
+        // it: a reader reads the object it is on again on a change of its
+        // check, and would say the old tab before the new one.
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(!(event.member == u"StateChanged" && event.kind == u"checked" &&
+                       event.name == tabs->segments().at(from)),
+                     qPrintable(bus.told()));
     }
 
     // The editor's Revert and Save come up as the user first changes a
