@@ -3826,6 +3826,51 @@ private Q_SLOTS:
         QTRY_VERIFY((invites = built->findChild<QWidget *>(u"invitesList"_s)) != nullptr);
         QCOMPARE(QAccessible::queryAccessibleInterface(invites)->text(QAccessible::Name), u"Invites out"_s);
     }
+    // A row reads what it shows beside its title: its link's chip, the
+    // count of its other links, and the mark of a task the AI agent added.
+    void aRowReadsItsLinkAndItsMark_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("unheard");
+        QTest::newRow("one link, by the user")
+            << u"user"_s << 1 << QStringList {u"link Venue list"_s}
+            << QStringList {u"more link"_s, u"AI agent"_s};
+        QTest::newRow("two links, by the agent")
+            << u"ai"_s << 2 << QStringList {u"link Venue list"_s, u"1 more link"_s, u"added by your AI agent"_s}
+            << QStringList {};
+        QTest::newRow("no link, by the agent")
+            << u"ai"_s << 0 << QStringList {u"added by your AI agent"_s} << QStringList {u"link"_s};
+    }
+    void aRowReadsItsLinkAndItsMark()
+    {
+        QFETCH(QString, origin);
+        QFETCH(int, links);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, unheard);
+        QJsonArray shown;
+        if (links >= 1)
+            shown.append(QJsonObject {{u"label"_s, u"Venue list"_s}, {u"url"_s, u"https://example.com/venues"_s}});
+        if (links >= 2)
+            shown.append(QJsonObject {{u"label"_s, u"Map"_s}, {u"url"_s, u"https://example.com/map"_s}});
+        fixture.service->list().seedItem({{u"title"_s, u"Book the venue"_s},
+                                          {u"section"_s, u"action"_s},
+                                          {u"origin"_s, origin},
+                                          {u"links"_s, shown}});
+        fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        QString spoken;
+        for (int i = 0; i < rows->model()->rowCount(); ++i)
+            if (rows->model()->index(i, 0).data().toString() == u"Book the venue"_s)
+                spoken = rows->model()->index(i, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY(spoken.startsWith(u"Book the venue"_s) || spoken.contains(u", Book the venue"_s));
+        for (const QString &part : heard)
+            QVERIFY2(spoken.contains(part), qPrintable(spoken));
+        for (const QString &part : unheard)
+            QVERIFY2(!spoken.contains(part), qPrintable(spoken));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
