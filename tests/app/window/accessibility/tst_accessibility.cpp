@@ -3871,6 +3871,52 @@ private Q_SLOTS:
         for (const QString &part : unheard)
             QVERIFY2(!spoken.contains(part), qPrintable(spoken));
     }
+    // A copy in the New connection dialog is heard as its notice alone: a
+    // reader says a notice with the places it sits in, and a dialog is said
+    // with every word it shows.
+    void aCopyInADialogIsHeardWithoutTheDialog()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(sheet)->role(), QAccessible::Dialog);
+        CopyRow *url = nullptr;
+        for (CopyRow *row : sheet->findChildren<CopyRow *>())
+            if (row->label() == u"Connection URL (MCP)"_s)
+                url = row;
+        QVERIFY(url);
+        QWidget *copy = url->copyButton();
+        tabInto(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        bus.clear();
+        static_cast<QAbstractButton *>(copy)->click();
+        const QString heard = u"Copied Connection URL (MCP)"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QAccessibleInterface *notice = nullptr;
+        for (QWidget *widget : sheet->window()->findChildren<QWidget *>())
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                accessible && accessible->role() == QAccessible::Notification &&
+                accessible->text(QAccessible::Name) == heard)
+                notice = accessible;
+        QVERIFY(notice);
+        QStringList above;
+        int steps = 0;
+        for (QAccessibleInterface *at = bus.parentOf(notice); at && steps < 50; at = bus.parentOf(at), ++steps)
+            above << bus.roleNameOf(at);
+        QVERIFY2(!above.contains(u"dialog"_s), qPrintable(above.join(u" < "_s)));
+        QCOMPARE(QApplication::focusWidget(), copy);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
