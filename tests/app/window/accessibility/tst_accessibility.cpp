@@ -2552,10 +2552,11 @@ private Q_SLOTS:
         QVERIFY(days);
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
         QCOMPARE(bus.nameOf(grid), picker->accessibleName());
-        // Said as the keyboard enters: the group round the grid.
+        // Said as the keyboard enters: the group round the grid, named by the month it shows.
         QAccessibleInterface *group = bus.parentOf(grid);
         QVERIFY(group);
-        QCOMPARE(bus.nameOf(group), picker->accessibleName());
+        QCOMPARE(bus.nameOf(group),
+                 calendar->locale().toString(QDate(calendar->yearShown(), calendar->monthShown(), 1), u"MMMM yyyy"_s));
         QCOMPARE(bus.roleNameOf(group), u"panel"_s);
         const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
         QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
@@ -3916,6 +3917,48 @@ private Q_SLOTS:
             above << bus.roleNameOf(at);
         QVERIFY2(!above.contains(u"dialog"_s), qPrintable(above.join(u" < "_s)));
         QCOMPARE(QApplication::focusWidget(), copy);
+    }
+    // The due day's month grid reads, over the bus, as the month it shows:
+    // the places around the keyboard's day are named by that month, and
+    // none by the field's name, which a reader would take for a panel of
+    // its own.
+    void theDueGridIsNamedByItsMonth()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_F4);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        const auto namesAbove = [&] {
+            QStringList names;
+            QAccessibleInterface *at = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            for (int steps = 0; at && at->object() != picker && steps < 20; ++steps) {
+                names << bus.roleNameOf(at) + u": "_s + bus.nameOf(at);
+                at = bus.parentOf(at);
+            }
+            return names;
+        };
+        QStringList above = namesAbove();
+        QVERIFY2(above.contains(u"panel: December 2026"_s), qPrintable(above.join(u" < "_s)));
+        for (const QString &place : above)
+            QVERIFY2(!place.startsWith(u"panel: Due"_s), qPrintable(above.join(u" < "_s)));
+        // A month on, the grid reads as that month.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTRY_COMPARE(calendar->monthShown(), 1);
+        above = namesAbove();
+        QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
     }
 };
 
