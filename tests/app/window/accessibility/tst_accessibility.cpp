@@ -3712,6 +3712,71 @@ private Q_SLOTS:
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
     }
+
+    // Every answer on a shared task's card, from its menu by key, is heard
+    // once the list shows it, in the words the task then reads by: a
+    // declined task, which never reaches the list, by its title.
+    void answeringASharedTaskIsHeard_data()
+    {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("declined") << false << u"Decline"_s << u"Declined \u201CWater the plants\u201D"_s;
+        QTest::newRow("agreed done") << true << u"Mark it done"_s << u"Water the plants, done"_s;
+        QTest::newRow("not done yet") << true << u"Not yet"_s << u"Water the plants, open"_s;
+    }
+    void answeringASharedTaskIsHeard()
+    {
+        QFETCH(bool, returned);
+        QFETCH(QString, entry);
+        QFETCH(QString, heard);
+        StandInPeople &people = fixture.service->people();
+        const QString now = fixture.service->list().now();
+        if (returned) {
+            const QString sent =
+                fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}}).value(u"id"_s).toString();
+            people.seedReturned(u"Sam"_s, u"Water the plants"_s, sent, now);
+        } else {
+            people.seedIncoming(u"Sam"_s,
+                                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s},
+                                             {u"links"_s, QJsonArray {}}},
+                                now);
+        }
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
+        PeopleRowList *cards = inbox->cards();
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text().remove(u'&') == entry)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == entry);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->isEmpty() && inbox->answering().isEmpty());
+        if (returned)
+            QTRY_VERIFY(itemNamed(store, u"Water the plants"_s) &&
+                        itemNamed(store, u"Water the plants"_s)->isDone() == (entry == u"Mark it done"_s));
+        else
+            QVERIFY(!itemNamed(store, u"Water the plants"_s));
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
