@@ -3777,6 +3777,86 @@ private Q_SLOTS:
         QCOMPARE(bus.timesAnnounced(heard), 1);
     }
 
+    // A briefing's card dropped from its menu by key deletes its task: the
+    // reader hears that once, as the undo offer says it, not the answer too.
+    void droppingABriefingCardIsHeardOnce()
+    {
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(!bus.events().isEmpty());
+        cards->setCurrentIndex(cards->model()->index(0, 0));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        const QString heard = u"Deleted \u201CReorganise the shared drive\u201D"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QStringList notices;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage))
+                notices << event.name;
+        QCOMPARE(notices, QStringList {heard});
+    }
+
+    // While a briefing is being written the page changes under the run row
+    // (the list refreshed, the briefing read again): the keyboard stays on
+    // the control it waits on, told once, not on a new one each time.
+    void aBriefingBeingWrittenLeavesTheKeyboardWhereItIs()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        // Written, not yet landed: the page says it is asking.
+        QVERIFY(panel->isRunning());
+        const QPointer<QWidget> waiting = QApplication::focusWidget();
+        QVERIFY(waiting);
+        const QString waitingName = readAs(waiting);
+        QVERIFY(!waitingName.isEmpty());
+        bus.clear();
+        Store &store = *fixture.store;
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s}) {
+            fixture.service->list().seedItem({{u"title"_s, title}});
+            fixture.service->list().bump();
+            finish(store.refresh(false));
+            QTRY_VERIFY(itemNamed(store, title));
+        }
+        finish(panel->load());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(panel->isRunning());
+        QCOMPARE(QApplication::focusWidget(), waiting.data());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(waiting)));
+        QVERIFY2(bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+    }
+
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
