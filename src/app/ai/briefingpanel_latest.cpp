@@ -100,17 +100,22 @@ bool BriefingPanel::refillAroundRunRow()
     if (!bar || !blocks || !focus || !bar->isAncestorOf(focus))
         return false;
     const Palette &palette = paletteOf(*this);
-    // The blocks under the row may hold the button whose press led here:
-    // they go once that press is over.
+    // The blocks under the row leave the page now, and may hold the button
+    // whose press led here: they go once that press is over.
     for (QWidget *block : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (block == bar)
             continue;
         block->hide();
         blocks->removeWidget(block);
+        block->setParent(nullptr);
         block->deleteLater();
     }
     showRunState(*bar, palette);
     addLatestBlocks(blocks, palette);
+    // Shown now, not when the layout gets round to it, as a new page is.
+    for (QWidget *block : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!(block->isHidden() && block->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            block->show();
     return true;
 }
 
