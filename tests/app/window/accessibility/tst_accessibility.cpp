@@ -3857,6 +3857,49 @@ private Q_SLOTS:
         QVERIFY2(bus.focusesTold().isEmpty(), qPrintable(bus.told()));
     }
 
+    // A press that only gives the control the keyboard is on new words is
+    // heard as those words, once.
+    void aPressThatRenamesTheControlIsHeard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("the invitation's copy") << u"copyInvitation"_s << u"Copied"_s;
+        QTest::newRow("the toolbar's details, closing them") << u"details"_s << u"Show details"_s;
+    }
+    void aPressThatRenamesTheControlIsHeard()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *pressed = nullptr;
+        if (control == u"copyInvitation"_s) {
+            QPushButton *invite = peopleButton(u"invite"_s);
+            QVERIFY(invite);
+            tabInto(invite);
+            QTRY_COMPARE(QApplication::focusWidget(), invite);
+            QTest::keyClick(invite, Qt::Key_Space);
+            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(control)) && pressed->hasFocus());
+        } else {
+            fixture.signedInStore();
+            build(QSize(1440, 900));
+            pressed = built->findChild<QToolButton *>(control);
+            QVERIFY(pressed);
+            QTRY_VERIFY(pressed->isVisible() && built->state().paneOpen());
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        }
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_COMPARE(readAs(pressed), heard);
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(pressed)));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
