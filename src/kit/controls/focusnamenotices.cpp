@@ -79,6 +79,9 @@ void FocusNameNotices::handle(QAccessibleEvent *event)
     // nothing for it, and Qt moves the table's rows by it each time it is
     // sent.
     if (event->type() != QAccessible::TableModelChanged) {
+        // A widget's move reaches no reader through this Qt's bridge.
+        if (event->type() != QAccessible::LocationChanged)
+            ++s_told;
         QAccessible::installUpdateHandler(nullptr);
         QAccessible::updateAccessibility(event);
         QAccessible::installUpdateHandler(&FocusNameNotices::handle);

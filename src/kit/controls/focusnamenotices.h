@@ -23,6 +23,10 @@ public:
     static void watch(QObject *application);
     ~FocusNameNotices() override;
 
+    // How many events the program has told assistive technology while
+    // watched, for what waits for a quiet moment.
+    static quint64 told() { return s_told; }
+
 private:
     explicit FocusNameNotices(QObject *parent);
 
@@ -31,6 +35,7 @@ private:
     void sayLater(QWidget *widget, int child);
 
     static inline FocusNameNotices *s_watching = nullptr;
+    static inline quint64 s_told = 0;
 };
 
 } // namespace orvella

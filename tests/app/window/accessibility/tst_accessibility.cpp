@@ -3900,6 +3900,64 @@ private Q_SLOTS:
         QCOMPARE(bus.timesAnnounced(heard), 1);
         QCOMPARE(QApplication::focusWidget(), pressed);
     }
+
+    // Disconnected from the Settings window, both windows change a great
+    // deal, a flood a reader thins out, notices and all: the notice comes
+    // once the program has told everything else.
+    void signingOutInSettingsIsToldAfterEverythingElse()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        bus.clear();
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.hasToken());
+        const QString notice = AccountSettingsTab::signedOutNotice();
+        QTRY_VERIFY2(bus.announced(notice), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(windowSettled(fixture, *settings));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(settings)));
+        QCOMPARE(bus.timesAnnounced(notice), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype told = -1;
+        for (qsizetype at = 0; at < events.size(); ++at)
+            if (events.at(at).role == QAccessible::Notification && events.at(at).name == notice)
+                told = at;
+        QStringList after;
+        for (qsizetype at = told + 1; at < events.size(); ++at)
+            if (events.at(at).name != notice)
+                after << events.at(at).member + u' ' + events.at(at).kind + u' ' +
+                        QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+        settings->close();
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
