@@ -8,15 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
-
 namespace orvella {
 
 namespace {
 
-// A moment without a word told: the flood is out.
-constexpr std::chrono::milliseconds quietFor {100};
-// However busy the program stays, the notice is not held back longer.
+// However busy the program stays, the notice is not held back for more
+// turns of the event loop than these.
 constexpr int longestWait = 20;
 
 } // namespace
@@ -26,7 +23,9 @@ void announceOnceQuiet(QWidget *near, const QString &text)
     if (!near)
         return;
     auto *wait = new QTimer(near);
-    wait->setInterval(quietFor);
+    // Checked on each turn of the event loop: the first turn in which nothing
+    // was told has the flood out, however fast or slow the machine is.
+    wait->setInterval(0);
     const QPointer<QWidget> said(near);
     QObject::connect(wait, &QTimer::timeout, near,
             [wait, said, text, told = FocusNameNotices::told(), waited = 0]() mutable {
