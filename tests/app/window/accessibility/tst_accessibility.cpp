@@ -1280,9 +1280,11 @@ private Q_SLOTS:
         QCOMPARE(list->indexOfChild(line), 0);
         QCOMPARE(list->child(0), line);
         const QString name = line->text(QAccessible::Name);
-        QVERIFY2(!name.isEmpty() && !name.contains(u"rejected"_s), qPrintable(name));
-        QVERIFY(line->state().checkable);
-        QVERIFY(line->state().checked);
+        QVERIFY2(name.contains(u", will be applied"_s) && !name.contains(u"rejected"_s), qPrintable(name));
+        // Its state is in its words alone: a check box's "checked" beside
+        // them would say it twice.
+        QVERIFY(!line->state().checkable);
+        QVERIFY(!line->state().checked);
         QVERIFY(line->actionInterface());
         QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Reject"_s});
 
@@ -1299,38 +1301,30 @@ private Q_SLOTS:
         line->actionInterface()->doAction(u"Reject"_s);
         // The same line, read anew: the line stays where it was.
         QCOMPARE(list->child(0), line);
-        QTRY_VERIFY(!line->state().checked);
-        QVERIFY2(line->text(QAccessible::Name).contains(u"rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QTRY_VERIFY2(line->text(QAccessible::Name).contains(u", rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QVERIFY(!line->state().checkable);
         QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Undo"_s});
         bool toldName = false;
-        bool toldState = false;
-        for (const HeardEvent &event : heard.events()) {
-            if (event.object != lines || event.child != 0)
-                continue;
-            toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
-            toldState |= event.type == QAccessible::StateChanged && !event.state.checked;
-        }
-        QVERIFY2(toldName && toldState, qPrintable(heard.told()));
+        for (const HeardEvent &event : heard.events())
+            if (event.object == lines && event.child == 0)
+                toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
+        QVERIFY2(toldName, qPrintable(heard.told()));
         // The same key strikes and restores; the reading follows, and the
         // reader is told, as after its own press.
         heard.clear();
         QTest::keyClick(lines, Qt::Key_Space);
         QCOMPARE(list->child(0), line);
-        QTRY_VERIFY(line->state().checked);
-        QVERIFY(!line->text(QAccessible::Name).contains(u"rejected"_s));
+        QTRY_VERIFY(line->text(QAccessible::Name).contains(u", will be applied"_s));
         bool toldKeyName = false;
-        bool toldKeyState = false;
-        for (const HeardEvent &event : heard.events()) {
-            if (event.object != lines || event.child != 0)
-                continue;
-            toldKeyName |= event.type == QAccessible::NameChanged && !event.name.contains(u"rejected"_s);
-            toldKeyState |= event.type == QAccessible::StateChanged && event.state.checked;
-        }
-        QVERIFY2(toldKeyName && toldKeyState, qPrintable(heard.told()));
+        for (const HeardEvent &event : heard.events())
+            if (event.object == lines && event.child == 0)
+                toldKeyName |= event.type == QAccessible::NameChanged && event.name.contains(u", will be applied"_s);
+        QVERIFY2(toldKeyName, qPrintable(heard.told()));
         // The notes under the lines offer nothing to press.
         for (int i = 0; i < list->childCount(); ++i) {
             QAccessibleInterface *row = list->child(i);
-            const bool note = !row->state().checkable;
+            const QString words = row->text(QAccessible::Name);
+            const bool note = !words.contains(u", will be applied"_s) && !words.contains(u", rejected"_s);
             QCOMPARE(row->actionInterface()->actionNames().isEmpty(), note);
         }
     }
@@ -1497,20 +1491,19 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             const QModelIndex first = lines->model()->index(0, 0);
             lines->setCurrentIndex(first);
-            QCOMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+            const auto struck = [&] { return first.data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s); };
+            QVERIFY(!struck());
             if (change == u"unstrike"_s) {
                 QTest::keyClick(lines, Qt::Key_Space);
-                QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+                QTRY_VERIFY(struck());
                 QTRY_VERIFY(bus.announced(first.data(Qt::AccessibleTextRole).toString()));
                 bus.clear();
             }
             QTest::keyClick(lines, Qt::Key_Space);
-            const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
-            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
+            QTRY_COMPARE(struck(), change == u"strike"_s);
             heard = first.data(Qt::AccessibleTextRole).toString();
-            // "Checked" alone does not say what a kept line is for.
-            QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
-            QVERIFY2(heard.contains(u", will be applied"_s) == (now == Qt::Checked), qPrintable(heard));
+            // A kept line says what it is for.
+            QVERIFY2(heard.contains(u", will be applied"_s) == !struck(), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
@@ -1838,7 +1831,7 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             lines->setCurrentIndex(lines->model()->index(1, 0));
             QTest::keyClick(lines, Qt::Key_Space);
-            QTRY_COMPARE(lines->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+            QTRY_VERIFY(lines->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s));
         }
         QPushButton *accept = review->primaryButton();
         QTRY_VERIFY(accept->isVisible() && accept->isEnabled());
@@ -2162,12 +2155,12 @@ private Q_SLOTS:
         QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
         // A line struck and restored gets its field back, where it was.
         const QModelIndex first = lines->model()->index(0, 0);
-        for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+        for (const bool struck : {true, false}) {
             tabInto(lines);
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             lines->setCurrentIndex(first);
             QTest::keyClick(lines, Qt::Key_Space);
-            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), state);
+            QTRY_COMPARE(first.data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s), struck);
         }
         QTRY_VERIFY(lines->indexWidget(first));
         stops = tabThrough();
