@@ -197,6 +197,12 @@ void SettingsWindow::tellDisconnected()
         tell();
         return;
     }
+    // The window system's word already came, and the widgets learn of it on
+    // a later turn: waiting for the word again, nothing would be told.
+    if (windowHandle()->isActive()) {
+        QMetaObject::invokeMethod(this, tell, Qt::QueuedConnection);
+        return;
+    }
     auto once = std::make_shared<QMetaObject::Connection>();
     // The window system's word comes before the widgets learn of it: told
     // once the keyboard has come back to this window's controls.
