@@ -80,6 +80,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -3711,6 +3712,146 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
+    }
+
+    // Each step of the due date by key is heard as the day then shown: a
+    // reader speaks a spin box's change only when the value it reads there
+    // differs from the one it read at the step before.
+    void eachStepOfTheDueDateIsHeard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(picker);
+        // The field takes its focus a turn after the reader hears of it,
+        // selecting its first part then.
+        QVERIFY(bus.caughtUp(field));
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QList<double> valuesRead;
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+            const QDate before = picker->date();
+            bus.clear();
+            QTest::keyClick(picker, key);
+            // Keys reach the field once the reader's bridge has passed them on.
+            QTRY_COMPARE(picker->date(), before.addDays(key == Qt::Key_Up ? 1 : -1));
+            QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
+                                     [](const BusEvent &event) {
+                                         return event.member == u"PropertyChange" &&
+                                             event.kind == u"accessible-value" && event.name == u"Due"_s;
+                                     }),
+                         qPrintable(bus.told()));
+            const QDBusMessage value = bus.ask(field, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                               {u"org.a11y.atspi.Value"_s, u"CurrentValue"_s});
+            QCOMPARE(value.type(), QDBusMessage::ReplyMessage);
+            const double read = value.arguments().constFirst().value<QDBusVariant>().variant().toDouble();
+            QVERIFY2(read != valuesRead.value(valuesRead.size() - 1, -1.0),
+                     qPrintable(u"the same value read after the day changed: "_s + QString::number(read)));
+            valuesRead << read;
+            const QDBusMessage text =
+                bus.ask(field, u"org.a11y.atspi.Text"_s, u"GetText"_s, {QVariant(0), QVariant(-1)});
+            QCOMPARE(text.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(text.arguments().constFirst().toString(), picker->text());
+        }
+    }
+
+    // Escape in the editor drops the edits not saved, as Revert does, with
+    // the keyboard left where it was; with none to drop it takes the
+    // keyboard back to the task's row in the list.
+    void escapeInTheEditorDropsTheEditThenLeaves_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << u"title"_s;
+        QTest::newRow("who") << u"who"_s;
+        QTest::newRow("note") << u"note"_s;
+    }
+    void escapeInTheEditorDropsTheEditThenLeaves()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(showScreenWithControls(u"editor"_s));
+        ItemDetail *detail = column().itemDetail();
+        QWidget *typedIn = nullptr;
+        for (QWidget *each : detail->findChildren<QWidget *>())
+            if (each->isVisible() && readAs(each).compare(field, Qt::CaseInsensitive) == 0 &&
+                QAccessible::queryAccessibleInterface(each)->role() == QAccessible::EditableText)
+                typedIn = each;
+        QVERIFY2(typedIn, qPrintable(field));
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(typedIn)->textInterface();
+        QVERIFY(text);
+        const QString saved = text->text(0, text->characterCount());
+        tabInto(typedIn);
+        QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+        // The field takes its focus a turn after the reader hears of it.
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        QTest::keyClick(typedIn, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(typedIn, u" soon"_s);
+        QTRY_VERIFY(detail->isDirty());
+        auto *saveBar = detail->findChild<QWidget *>(u"saveBar"_s);
+        QTRY_VERIFY(saveBar->isVisible());
+
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_VERIFY(!detail->isDirty());
+        QCOMPARE(text->text(0, text->characterCount()), saved);
+        QTRY_VERIFY(!saveBar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), typedIn);
+
+        bus.clear();
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QVERIFY(list()->currentIndex().isValid());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(list())));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(!told.isEmpty() && told.constLast().role == QAccessible::ListItem &&
+                     told.constLast().name.startsWith(u"Buy milk"_s),
+                 qPrintable(bus.told()));
+    }
+
+    // A drop-down opened by key is heard at its current entry, not as a
+    // bare list: the entry the keyboard is on in the list is told as focused.
+    void aDropDownOpenedByKeyIsHeardAtItsChoice_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void aDropDownOpenedByKeyIsHeardAtItsChoice()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build();
+        QComboBox *sort = built->findChild<SearchRow *>()->findChild<QComboBox *>();
+        QVERIFY(sort);
+        sort->setCurrentIndex(1);
+        const QString choice = sort->currentText();
+        tabInto(sort);
+        QTRY_COMPARE(QApplication::focusWidget(), sort);
+        QTRY_VERIFY(bus.toldFocusOn(u"Sort"_s));
+        bus.clear();
+        QTest::keyClick(sort, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(sort->view()->isVisible() && sort->view()->hasFocus());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(sort->view())));
+        QTRY_VERIFY2(bus.toldFocusOn(choice), qPrintable(bus.told()));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(told.constLast().name == choice && told.constLast().role == QAccessible::ListItem,
+                 qPrintable(bus.told()));
+        QTest::keyClick(sort->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!sort->view()->isVisible());
+        QCOMPARE(sort->currentText(), choice);
     }
 };
 
