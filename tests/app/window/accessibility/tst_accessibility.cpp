@@ -3988,6 +3988,252 @@ private Q_SLOTS:
         if (host)
             host->window()->close();
     }
+
+    // Every answer on a shared task's card, from its menu by key, is heard
+    // once the list shows it, in the words the task then reads by: a
+    // declined task, which never reaches the list, by its title.
+    void answeringASharedTaskIsHeard_data()
+    {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("declined") << false << u"Decline"_s << u"Declined \u201CWater the plants\u201D"_s;
+        QTest::newRow("agreed done") << true << u"Mark it done"_s << u"Water the plants, done"_s;
+        QTest::newRow("not done yet") << true << u"Not yet"_s << u"Water the plants, open"_s;
+    }
+    void answeringASharedTaskIsHeard()
+    {
+        QFETCH(bool, returned);
+        QFETCH(QString, entry);
+        QFETCH(QString, heard);
+        StandInPeople &people = fixture.service->people();
+        const QString now = fixture.service->list().now();
+        if (returned) {
+            const QString sent =
+                fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}}).value(u"id"_s).toString();
+            people.seedReturned(u"Sam"_s, u"Water the plants"_s, sent, now);
+        } else {
+            people.seedIncoming(u"Sam"_s,
+                                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s},
+                                             {u"links"_s, QJsonArray {}}},
+                                now);
+        }
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
+        PeopleRowList *cards = inbox->cards();
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text().remove(u'&') == entry)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == entry);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->isEmpty() && inbox->answering().isEmpty());
+        if (returned)
+            QTRY_VERIFY(itemNamed(store, u"Water the plants"_s) &&
+                        itemNamed(store, u"Water the plants"_s)->isDone() == (entry == u"Mark it done"_s));
+        else
+            QVERIFY(!itemNamed(store, u"Water the plants"_s));
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing's card dropped from its menu by key deletes its task: the
+    // reader hears that once, as the undo offer says it, not the answer too.
+    void droppingABriefingCardIsHeardOnce()
+    {
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(!bus.events().isEmpty());
+        cards->setCurrentIndex(cards->model()->index(0, 0));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        const QString heard = u"Deleted \u201CReorganise the shared drive\u201D"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QStringList notices;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage))
+                notices << event.name;
+        QCOMPARE(notices, QStringList {heard});
+    }
+
+    // While a briefing is being written the page changes under the run row
+    // (the list refreshed, the briefing read again): the keyboard stays on
+    // the control it waits on, told once, not on a new one each time.
+    void aBriefingBeingWrittenLeavesTheKeyboardWhereItIs()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        // Written, not yet landed: the page says it is asking.
+        QVERIFY(panel->isRunning());
+        const QPointer<QWidget> waiting = QApplication::focusWidget();
+        QVERIFY(waiting);
+        const QString waitingName = readAs(waiting);
+        QVERIFY(!waitingName.isEmpty());
+        bus.clear();
+        Store &store = *fixture.store;
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s}) {
+            fixture.service->list().seedItem({{u"title"_s, title}});
+            fixture.service->list().bump();
+            finish(store.refresh(false));
+            QTRY_VERIFY(itemNamed(store, title));
+        }
+        finish(panel->load());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(panel->isRunning());
+        QCOMPARE(QApplication::focusWidget(), waiting.data());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(waiting)));
+        QVERIFY2(bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+    }
+
+    // A press that only gives the control the keyboard is on new words is
+    // heard as those words, once.
+    void aPressThatRenamesTheControlIsHeard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("the invitation's copy") << u"copyInvitation"_s << u"Copied"_s;
+        QTest::newRow("the toolbar's details, closing them") << u"details"_s << u"Show details"_s;
+    }
+    void aPressThatRenamesTheControlIsHeard()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *pressed = nullptr;
+        if (control == u"copyInvitation"_s) {
+            QPushButton *invite = peopleButton(u"invite"_s);
+            QVERIFY(invite);
+            tabInto(invite);
+            QTRY_COMPARE(QApplication::focusWidget(), invite);
+            QTest::keyClick(invite, Qt::Key_Space);
+            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(control)) && pressed->hasFocus());
+        } else {
+            fixture.signedInStore();
+            build(QSize(1440, 900));
+            pressed = built->findChild<QToolButton *>(control);
+            QVERIFY(pressed);
+            QTRY_VERIFY(pressed->isVisible() && built->state().paneOpen());
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        }
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_COMPARE(readAs(pressed), heard);
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(pressed)));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+    }
+
+    // Disconnected from the Settings window, both windows change a great
+    // deal, a flood a reader thins out, notices and all: the notice comes
+    // once the program has told everything else.
+    void signingOutInSettingsIsToldAfterEverythingElse()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        bus.clear();
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.hasToken());
+        const QString notice = AccountSettingsTab::signedOutNotice();
+        QTRY_VERIFY2(bus.announced(notice), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(windowSettled(fixture, *settings));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(settings)));
+        QCOMPARE(bus.timesAnnounced(notice), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype told = -1;
+        for (qsizetype at = 0; at < events.size(); ++at)
+            if (events.at(at).role == QAccessible::Notification && events.at(at).name == notice)
+                told = at;
+        QStringList after;
+        for (qsizetype at = told + 1; at < events.size(); ++at)
+            if (events.at(at).name != notice)
+                after << events.at(at).member + u' ' + events.at(at).kind + u' ' +
+                        QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+        settings->close();
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
