@@ -21,6 +21,7 @@
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"
+#include "app/editing/reviewheader.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
@@ -80,6 +81,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -2114,8 +2116,9 @@ private Q_SLOTS:
         QVERIFY2(layered.isEmpty(), qPrintable(layered.join(u"\n"_s)));
     }
 
-    // The Updates tab by Tab goes down the pane as the screen reads: the
-    // tasks people sent and the suggestions under them, then the buttons
+    // The Updates tab by Tab goes down the pane as the screen reads: what
+    // the update holds, the tasks people sent and the suggestions under
+    // them, then the buttons
     // at the bottom. Each stop named as the reader hears it.
     void theUpdatesTabIsTabbedInReadingOrder()
     {
@@ -2144,13 +2147,14 @@ private Q_SLOTS:
         // The lines' title fields are read inside their lines.
         QListView *lines = review->list();
         const auto reading = [&] {
-            QStringList stops {u"What this screen means"_s, shared->accessibleName(), lines->accessibleName()};
+            QStringList stops {review->findChild<ReviewHeader *>()->summary(), u"What this screen means"_s,
+                               shared->accessibleName(), lines->accessibleName()};
             for (int row = 0; row < lines->model()->rowCount(); ++row)
                 if (QWidget *field = lines->indexWidget(lines->model()->index(row, 0)))
                     stops << QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
             return stops << review->laterButton()->text() << review->primaryButton()->text();
         };
-        QCOMPARE(reading().size(), 7);
+        QCOMPARE(reading().size(), 8);
         QStringList stops = tabThrough();
         QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
         // A line struck and restored gets its field back, where it was.
@@ -3704,6 +3708,278 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
+    }
+
+    // Each step of the due date by key is heard as the day then shown: a
+    // reader speaks a spin box's change only when the value it reads there
+    // differs from the one it read at the step before.
+    void eachStepOfTheDueDateIsHeard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(picker);
+        // The field takes its focus a turn after the reader hears of it,
+        // selecting its first part then.
+        QVERIFY(bus.caughtUp(field));
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QList<double> valuesRead;
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+            const QDate before = picker->date();
+            bus.clear();
+            QTest::keyClick(picker, key);
+            // Keys reach the field once the reader's bridge has passed them on.
+            QTRY_COMPARE(picker->date(), before.addDays(key == Qt::Key_Up ? 1 : -1));
+            QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
+                                     [](const BusEvent &event) {
+                                         return event.member == u"PropertyChange" &&
+                                             event.kind == u"accessible-value" && event.name == u"Due"_s;
+                                     }),
+                         qPrintable(bus.told()));
+            const QDBusMessage value = bus.ask(field, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                               {u"org.a11y.atspi.Value"_s, u"CurrentValue"_s});
+            QCOMPARE(value.type(), QDBusMessage::ReplyMessage);
+            const double read = value.arguments().constFirst().value<QDBusVariant>().variant().toDouble();
+            QVERIFY2(read != valuesRead.value(valuesRead.size() - 1, -1.0),
+                     qPrintable(u"the same value read after the day changed: "_s + QString::number(read)));
+            valuesRead << read;
+            const QDBusMessage text =
+                bus.ask(field, u"org.a11y.atspi.Text"_s, u"GetText"_s, {QVariant(0), QVariant(-1)});
+            QCOMPARE(text.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(text.arguments().constFirst().toString(), picker->text());
+        }
+    }
+
+    // Escape in the editor drops the edits not saved, as Revert does, with
+    // the keyboard left where it was; with none to drop it takes the
+    // keyboard back to the task's row in the list.
+    void escapeInTheEditorDropsTheEditThenLeaves_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << u"title"_s;
+        QTest::newRow("who") << u"who"_s;
+        QTest::newRow("note") << u"note"_s;
+    }
+    void escapeInTheEditorDropsTheEditThenLeaves()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(showScreenWithControls(u"editor"_s));
+        ItemDetail *detail = column().itemDetail();
+        QWidget *typedIn = nullptr;
+        for (QWidget *each : detail->findChildren<QWidget *>())
+            if (each->isVisible() && readAs(each).compare(field, Qt::CaseInsensitive) == 0 &&
+                QAccessible::queryAccessibleInterface(each)->role() == QAccessible::EditableText)
+                typedIn = each;
+        QVERIFY2(typedIn, qPrintable(field));
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(typedIn)->textInterface();
+        QVERIFY(text);
+        const QString saved = text->text(0, text->characterCount());
+        tabInto(typedIn);
+        QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+        // The field takes its focus a turn after the reader hears of it.
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        QTest::keyClick(typedIn, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(typedIn, u" soon"_s);
+        QTRY_VERIFY(detail->isDirty());
+        auto *saveBar = detail->findChild<QWidget *>(u"saveBar"_s);
+        QTRY_VERIFY(saveBar->isVisible());
+
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_VERIFY(!detail->isDirty());
+        QCOMPARE(text->text(0, text->characterCount()), saved);
+        QTRY_VERIFY(!saveBar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), typedIn);
+
+        bus.clear();
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QVERIFY(list()->currentIndex().isValid());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(list())));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(!told.isEmpty() && told.constLast().role == QAccessible::ListItem &&
+                     told.constLast().name.startsWith(u"Buy milk"_s),
+                 qPrintable(bus.told()));
+    }
+
+    // A drop-down opened by key is heard at its current entry, not as a
+    // bare list: the entry the keyboard is on in the list is told as focused.
+    void aDropDownOpenedByKeyIsHeardAtItsChoice_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void aDropDownOpenedByKeyIsHeardAtItsChoice()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build();
+        QComboBox *sort = built->findChild<SearchRow *>()->findChild<QComboBox *>();
+        QVERIFY(sort);
+        sort->setCurrentIndex(1);
+        const QString choice = sort->currentText();
+        tabInto(sort);
+        QTRY_COMPARE(QApplication::focusWidget(), sort);
+        QTRY_VERIFY(bus.toldFocusOn(u"Sort"_s));
+        bus.clear();
+        QTest::keyClick(sort, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(sort->view()->isVisible() && sort->view()->hasFocus());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(sort->view())));
+        QTRY_VERIFY2(bus.toldFocusOn(choice), qPrintable(bus.told()));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(told.constLast().name == choice && told.constLast().role == QAccessible::ListItem,
+                 qPrintable(bus.told()));
+        QTest::keyClick(sort->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!sort->view()->isVisible());
+        QCOMPARE(sort->currentText(), choice);
+    }
+
+    // A side pane asked for by key opens on its content, the first control
+    // under its heading, not on the Back button, web link or help button
+    // above it, and stays there once loaded; the keyboard coming into it is
+    // heard with the pane's name, as a reader says a named panel it enters.
+    void aPaneOpensOnItsContent_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Connections") << int(PaneScreen::Connections) << u"Connections"_s;
+        QTest::newRow("People") << int(PaneScreen::People) << u"People"_s;
+        QTest::newRow("AI Assistant") << int(PaneScreen::AI) << u"AI Assistant"_s;
+    }
+    void aPaneOpensOnItsContent()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+        fixture.service->people().profile.insert(u"needs_name"_s, false);
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(1440, 900)));
+        QWidget *from = list();
+        if (PaneScreen(screen) == PaneScreen::People) {
+            from = built->findChild<QToolButton *>(u"people"_s);
+            QVERIFY(from);
+            tabInto(from);
+            QTRY_COMPARE(QApplication::focusWidget(), from);
+        }
+        bus.clear();
+        if (PaneScreen(screen) == PaneScreen::People)
+            QTest::keyClick(from, Qt::Key_Space);
+        else
+            QTest::keyClick(from, PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(fixture.router->screen(), std::optional(PaneScreen(screen)));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *pane = column().pane();
+        QVERIFY(pane);
+        QWidget *body = nullptr;
+        if (auto *ai = qobject_cast<AIPane *>(pane))
+            body = ai->content();
+        else if (auto *scroller = pane->findChild<QScrollArea *>())
+            body = scroller->widget();
+        QVERIFY(body);
+        QWidget *first = nullptr;
+        for (QWidget *each = body->nextInFocusChain(); each && each != body && !first; each = each->nextInFocusChain())
+            if (body->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->isEnabled() &&
+                each->isVisible() && !each->focusProxy())
+                first = each;
+        QVERIFY(first);
+        QTRY_VERIFY2(QApplication::focusWidget() == first,
+                     qPrintable(describe(QApplication::focusWidget()) + u" not "_s + describe(first)));
+        QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(first);
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+        QStringList above;
+        int depth = 0;
+        for (QAccessibleInterface *up = bus.parentOf(focused); up && ++depth < 40; up = bus.parentOf(up))
+            if (const QString named = bus.nameOf(up); !named.isEmpty())
+                above << named + u" ("_s + bus.roleNameOf(up) + u')';
+        QVERIFY2(above.contains(name + u" (panel)"_s), qPrintable(above.join(u" < "_s)));
+    }
+
+    // Words that say how things stand (the account's status and last
+    // refresh in Settings, the credits' balance, what an update holds) are
+    // reached by Tab among the controls round them and heard whole, as
+    // text, ringed while the keyboard is there.
+    void howThingsStandIsReachedByTab_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("account status") << u"settings"_s << u"Status: Connected"_s;
+        QTest::newRow("last refresh") << u"settings"_s << u"Last refreshed: "_s;
+        QTest::newRow("credits balance") << u"credits"_s << u"Available: "_s;
+        QTest::newRow("update summary") << u"review"_s << u"2 additions"_s;
+    }
+    void howThingsStandIsReachedByTab()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        std::unique_ptr<SettingsWindowHost> host;
+        QWidget *start = nullptr;
+        if (where == u"settings"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            SettingsWindow *settings = host->window();
+            settings->showTab(SettingsWindow::Account);
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            start = settings->tabButton(SettingsWindow::Account);
+        } else {
+            if (where == u"review"_s)
+                fixture.offerUpdate(2, u"Helper"_s);
+            built->state().setAiTab(where == u"credits"_s ? AIPaneTab::Credits : AIPaneTab::Updates);
+            fixture.router->setScreen(PaneScreen::AI);
+            QTRY_VERIFY((start = segmentedNamed(u"Section"_s)) != nullptr);
+        }
+        QVERIFY(windowSettled(fixture, *start->window()));
+        tabInto(start);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QWidget *reached = nullptr;
+        QStringList passed;
+        for (int step = 0; step < 12 && !reached; ++step) {
+            QWidget *from = QApplication::focusWidget();
+            QTest::keyClick(from, Qt::Key_Tab);
+            QTRY_VERIFY(QApplication::focusWidget() != from);
+            QAccessibleInterface *now = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            if (now->text(QAccessible::Name).startsWith(heard))
+                reached = QApplication::focusWidget();
+            passed << now->text(QAccessible::Name);
+        }
+        QVERIFY2(reached, qPrintable(passed.join(u" | "_s)));
+        QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(reached);
+        QCOMPARE(stop->role(), QAccessible::StaticText);
+        QVERIFY(bus.caughtUp(stop));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(!told.isEmpty() && told.constLast().name == stop->text(QAccessible::Name), qPrintable(bus.told()));
+        QCOMPARE(bus.roleNameOf(stop), u"label"_s);
+        if (where == u"review"_s)
+            QCOMPARE(stop->text(QAccessible::Name), column().pane()->findChild<ReviewHeader *>()->summary());
+        // Ringed while the keyboard is there.
+        const QImage ringed = reached->grab().toImage();
+        QTest::keyClick(reached, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != reached);
+        QVERIFY(reached->grab().toImage() != ringed);
+        if (host)
+            host->window()->close();
     }
 
     // Every answer on a shared task's card, from its menu by key, is heard
