@@ -11,6 +11,7 @@
 #include "app/account/sharedinboxpane.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
+#include "app/ai/briefingpanel.h"
 #include "app/ai/fittedscrollarea.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -187,6 +188,16 @@ private:
     QTimer m_clock;
 };
 
+// Whatever the last action set off, a layout put off for later included
+// (Qt's own waits a tenth of a second), is over before a timer set for
+// longer after it fires.
+bool settle()
+{
+    bool settled = false;
+    QTimer::singleShot(300, [&settled] { settled = true; });
+    return QTest::qWaitFor([&settled] { return settled; }, patienceMs);
+}
+
 } // namespace
 
 class TestWindowPanes : public QObject
@@ -306,6 +317,32 @@ private Q_SLOTS:
         QCOMPARE(store.document().items.size(), itemsBefore + 1);
         QVERIFY(opened);
         QCOMPARE(column().pane(), opened.data());
+    }
+
+    // The AI pane's briefing is built once as the pane opens, with the
+    // history, the briefed tasks and the rest it gets from the window, and
+    // once more when the read's answer comes.
+    void theBriefingPageIsBuiltOncePerOpening()
+    {
+        fixture.service->list().seedDemo();
+        fixture.signedInStore();
+        build();
+        built->state().setAiTab(AIPaneTab::Briefing);
+        for (int opening = 0; opening < 2; ++opening) {
+            fixture.router->setScreen(PaneScreen::AI);
+            QVERIFY(column().pane());
+            const QPointer<BriefingPanel> panel = column().pane()->findChild<BriefingPanel *>();
+            QVERIFY(panel);
+            QCOMPARE(panel->latestPagesBuilt(), 1);
+            QVERIFY(panel->isLoading());
+            QTRY_VERIFY(panel && !panel->isLoading());
+            QCOMPARE(panel->latestPagesBuilt(), 2);
+            // The parts came with it: its history opens.
+            panel->showHistory();
+            QCOMPARE(panel->mode(), BriefingPanel::Mode::History);
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!panel);
+        }
     }
 
     // Connections opened from the AI pane's set-up steps scroll to the
@@ -482,14 +519,6 @@ private Q_SLOTS:
         QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
         QTest::mouseClick(column().backButton(), Qt::LeftButton);
         QTRY_VERIFY(!column().pane());
-        // Whatever Back set off, a layout put off for later included (Qt's
-        // own waits a tenth of a second), is over before a timer set for
-        // longer after it fires.
-        const auto settle = [] {
-            bool settled = false;
-            QTimer::singleShot(300, [&settled] { settled = true; });
-            return QTest::qWaitFor([&settled] { return settled; }, patienceMs);
-        };
         QVERIFY(settle());
 
         RepaintPasses passes(*built, column());
