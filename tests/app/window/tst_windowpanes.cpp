@@ -25,6 +25,7 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/splitview.h"
+#include "kit/help/helplabel.h"
 #include "kit/marks/aiedgeglow.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
@@ -46,6 +47,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -342,6 +344,42 @@ private Q_SLOTS:
             QCOMPARE(panel->mode(), BriefingPanel::Mode::History);
             fixture.router->setScreen(std::nullopt);
             QTRY_VERIFY(!panel);
+        }
+    }
+
+    // Opening Connections lays each paragraph of the pane out once for each
+    // width it shows at, however often its layouts ask for its height.
+    void connectionsLaysEachParagraphOutOncePerWidth()
+    {
+        fixture.signedInStore();
+        build();
+        for (int opening = 0; opening < 2; ++opening) {
+            fixture.router->setScreen(PaneScreen::Connections);
+            auto *pane = qobject_cast<ConnectionsWindow *>(column().pane());
+            QVERIFY(pane);
+            QSignalSpy loaded(pane, &ConnectionsWindow::reloadEnded);
+            QTRY_VERIFY(loaded.count() > 0);
+            QVERIFY(settle());
+            // The pane settles through a few widths, and the counts of its
+            // lists and the prompts come in; the old pane made 449 layouts
+            // of its 18 paragraphs, each asked the same width again and
+            // again, and first at one it never took.
+            const QList<HelpLabel *> labels = pane->findChildren<HelpLabel *>();
+            QVERIFY(labels.size() > 5);
+            int measured = 0;
+            for (const HelpLabel *label : labels)
+                measured += label->measurements();
+            QVERIFY2(measured <= 6 * labels.size(),
+                     qPrintable(u"%1 layouts of %2 paragraphs"_s.arg(measured).arg(labels.size())));
+            // A height asked again at a width is the one laid out before.
+            HelpLabel *paragraph = labels.last();
+            const int before = paragraph->measurements();
+            const int height = paragraph->heightForWidth(paragraph->width());
+            QCOMPARE(paragraph->heightForWidth(paragraph->width()), height);
+            QVERIFY(paragraph->measurements() <= before + 1);
+            QCOMPARE(height, paragraph->height());
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!column().pane());
         }
     }
 
