@@ -16,6 +16,7 @@
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
+#include "app/editing/reviewheader.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
@@ -26,6 +27,7 @@
 #include "app/window/mainwindowfactory.h"
 #include "app/window/splitview.h"
 #include "kit/help/helplabel.h"
+#include "kit/help/updateshelpview.h"
 #include "kit/marks/aiedgeglow.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
@@ -564,6 +566,40 @@ private Q_SLOTS:
         QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>() && passes.painted() > 0);
         QVERIFY(settle());
         QVERIFY2(passes.painted() == 1, qPrintable(u"the column repainted %1 times"_s.arg(passes.painted())));
+    }
+
+    // The review's help is made when it is first asked for, not with every
+    // review opened: until then it is no page of the pane to lay out.
+    void theReviewMakesItsHelpWhenAskedFor()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
+        ReviewPane *review = column().pane()->findChild<ReviewPane *>();
+        QVERIFY(settle());
+        QVERIFY(!review->findChild<UpdatesHelpView *>());
+
+        QTest::mouseClick(review->header()->helpButton(), Qt::LeftButton);
+        QVERIFY(review->isHelping());
+        const QPointer<UpdatesHelpView> help = review->findChild<UpdatesHelpView *>();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(!review->list()->isVisible());
+        auto *back = review->findChild<QToolButton *>(u"backToUpdates"_s);
+        QVERIFY(back);
+        // Coloured as the pane's other links.
+        QCOMPARE(back->palette().color(QPalette::ButtonText), paletteOf(*review).accent);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(!review->isHelping());
+        QTRY_VERIFY(review->list()->isVisible());
+        QVERIFY(!help->isVisible());
+
+        // Asked for again, it is the page made the first time.
+        QTest::mouseClick(review->header()->helpButton(), Qt::LeftButton);
+        QTRY_VERIFY(help && help->isVisible());
+        QCOMPARE(review->findChildren<UpdatesHelpView *>().size(), 1);
     }
 
     // With a side pane open and nothing happening, no timer keeps waking the
