@@ -1280,9 +1280,11 @@ private Q_SLOTS:
         QCOMPARE(list->indexOfChild(line), 0);
         QCOMPARE(list->child(0), line);
         const QString name = line->text(QAccessible::Name);
-        QVERIFY2(!name.isEmpty() && !name.contains(u"rejected"_s), qPrintable(name));
-        QVERIFY(line->state().checkable);
-        QVERIFY(line->state().checked);
+        QVERIFY2(name.contains(u", will be applied"_s) && !name.contains(u"rejected"_s), qPrintable(name));
+        // Its state is in its words alone: a check box's "checked" beside
+        // them would say it twice.
+        QVERIFY(!line->state().checkable);
+        QVERIFY(!line->state().checked);
         QVERIFY(line->actionInterface());
         QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Reject"_s});
 
@@ -1299,38 +1301,30 @@ private Q_SLOTS:
         line->actionInterface()->doAction(u"Reject"_s);
         // The same line, read anew: the line stays where it was.
         QCOMPARE(list->child(0), line);
-        QTRY_VERIFY(!line->state().checked);
-        QVERIFY2(line->text(QAccessible::Name).contains(u"rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QTRY_VERIFY2(line->text(QAccessible::Name).contains(u", rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QVERIFY(!line->state().checkable);
         QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Undo"_s});
         bool toldName = false;
-        bool toldState = false;
-        for (const HeardEvent &event : heard.events()) {
-            if (event.object != lines || event.child != 0)
-                continue;
-            toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
-            toldState |= event.type == QAccessible::StateChanged && !event.state.checked;
-        }
-        QVERIFY2(toldName && toldState, qPrintable(heard.told()));
+        for (const HeardEvent &event : heard.events())
+            if (event.object == lines && event.child == 0)
+                toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
+        QVERIFY2(toldName, qPrintable(heard.told()));
         // The same key strikes and restores; the reading follows, and the
         // reader is told, as after its own press.
         heard.clear();
         QTest::keyClick(lines, Qt::Key_Space);
         QCOMPARE(list->child(0), line);
-        QTRY_VERIFY(line->state().checked);
-        QVERIFY(!line->text(QAccessible::Name).contains(u"rejected"_s));
+        QTRY_VERIFY(line->text(QAccessible::Name).contains(u", will be applied"_s));
         bool toldKeyName = false;
-        bool toldKeyState = false;
-        for (const HeardEvent &event : heard.events()) {
-            if (event.object != lines || event.child != 0)
-                continue;
-            toldKeyName |= event.type == QAccessible::NameChanged && !event.name.contains(u"rejected"_s);
-            toldKeyState |= event.type == QAccessible::StateChanged && event.state.checked;
-        }
-        QVERIFY2(toldKeyName && toldKeyState, qPrintable(heard.told()));
+        for (const HeardEvent &event : heard.events())
+            if (event.object == lines && event.child == 0)
+                toldKeyName |= event.type == QAccessible::NameChanged && event.name.contains(u", will be applied"_s);
+        QVERIFY2(toldKeyName, qPrintable(heard.told()));
         // The notes under the lines offer nothing to press.
         for (int i = 0; i < list->childCount(); ++i) {
             QAccessibleInterface *row = list->child(i);
-            const bool note = !row->state().checkable;
+            const QString words = row->text(QAccessible::Name);
+            const bool note = !words.contains(u", will be applied"_s) && !words.contains(u", rejected"_s);
             QCOMPARE(row->actionInterface()->actionNames().isEmpty(), note);
         }
     }
@@ -1497,20 +1491,19 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             const QModelIndex first = lines->model()->index(0, 0);
             lines->setCurrentIndex(first);
-            QCOMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+            const auto struck = [&] { return first.data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s); };
+            QVERIFY(!struck());
             if (change == u"unstrike"_s) {
                 QTest::keyClick(lines, Qt::Key_Space);
-                QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+                QTRY_VERIFY(struck());
                 QTRY_VERIFY(bus.announced(first.data(Qt::AccessibleTextRole).toString()));
                 bus.clear();
             }
             QTest::keyClick(lines, Qt::Key_Space);
-            const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
-            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
+            QTRY_COMPARE(struck(), change == u"strike"_s);
             heard = first.data(Qt::AccessibleTextRole).toString();
-            // "Checked" alone does not say what a kept line is for.
-            QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
-            QVERIFY2(heard.contains(u", will be applied"_s) == (now == Qt::Checked), qPrintable(heard));
+            // A kept line says what it is for.
+            QVERIFY2(heard.contains(u", will be applied"_s) == !struck(), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
@@ -1838,7 +1831,7 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             lines->setCurrentIndex(lines->model()->index(1, 0));
             QTest::keyClick(lines, Qt::Key_Space);
-            QTRY_COMPARE(lines->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+            QTRY_VERIFY(lines->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s));
         }
         QPushButton *accept = review->primaryButton();
         QTRY_VERIFY(accept->isVisible() && accept->isEnabled());
@@ -2162,12 +2155,12 @@ private Q_SLOTS:
         QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
         // A line struck and restored gets its field back, where it was.
         const QModelIndex first = lines->model()->index(0, 0);
-        for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+        for (const bool struck : {true, false}) {
             tabInto(lines);
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             lines->setCurrentIndex(first);
             QTest::keyClick(lines, Qt::Key_Space);
-            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), state);
+            QTRY_COMPARE(first.data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s), struck);
         }
         QTRY_VERIFY(lines->indexWidget(first));
         stops = tabThrough();
@@ -3711,6 +3704,252 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
+    }
+
+    // Every answer on a shared task's card, from its menu by key, is heard
+    // once the list shows it, in the words the task then reads by: a
+    // declined task, which never reaches the list, by its title.
+    void answeringASharedTaskIsHeard_data()
+    {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("declined") << false << u"Decline"_s << u"Declined \u201CWater the plants\u201D"_s;
+        QTest::newRow("agreed done") << true << u"Mark it done"_s << u"Water the plants, done"_s;
+        QTest::newRow("not done yet") << true << u"Not yet"_s << u"Water the plants, open"_s;
+    }
+    void answeringASharedTaskIsHeard()
+    {
+        QFETCH(bool, returned);
+        QFETCH(QString, entry);
+        QFETCH(QString, heard);
+        StandInPeople &people = fixture.service->people();
+        const QString now = fixture.service->list().now();
+        if (returned) {
+            const QString sent =
+                fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}}).value(u"id"_s).toString();
+            people.seedReturned(u"Sam"_s, u"Water the plants"_s, sent, now);
+        } else {
+            people.seedIncoming(u"Sam"_s,
+                                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s},
+                                             {u"links"_s, QJsonArray {}}},
+                                now);
+        }
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
+        PeopleRowList *cards = inbox->cards();
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text().remove(u'&') == entry)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == entry);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->isEmpty() && inbox->answering().isEmpty());
+        if (returned)
+            QTRY_VERIFY(itemNamed(store, u"Water the plants"_s) &&
+                        itemNamed(store, u"Water the plants"_s)->isDone() == (entry == u"Mark it done"_s));
+        else
+            QVERIFY(!itemNamed(store, u"Water the plants"_s));
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing's card dropped from its menu by key deletes its task: the
+    // reader hears that once, as the undo offer says it, not the answer too.
+    void droppingABriefingCardIsHeardOnce()
+    {
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(!bus.events().isEmpty());
+        cards->setCurrentIndex(cards->model()->index(0, 0));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        const QString heard = u"Deleted \u201CReorganise the shared drive\u201D"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QStringList notices;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage))
+                notices << event.name;
+        QCOMPARE(notices, QStringList {heard});
+    }
+
+    // While a briefing is being written the page changes under the run row
+    // (the list refreshed, the briefing read again): the keyboard stays on
+    // the control it waits on, told once, not on a new one each time.
+    void aBriefingBeingWrittenLeavesTheKeyboardWhereItIs()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        // Written, not yet landed: the page says it is asking.
+        QVERIFY(panel->isRunning());
+        const QPointer<QWidget> waiting = QApplication::focusWidget();
+        QVERIFY(waiting);
+        const QString waitingName = readAs(waiting);
+        QVERIFY(!waitingName.isEmpty());
+        bus.clear();
+        Store &store = *fixture.store;
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s}) {
+            fixture.service->list().seedItem({{u"title"_s, title}});
+            fixture.service->list().bump();
+            finish(store.refresh(false));
+            QTRY_VERIFY(itemNamed(store, title));
+        }
+        finish(panel->load());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(panel->isRunning());
+        QCOMPARE(QApplication::focusWidget(), waiting.data());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(waiting)));
+        QVERIFY2(bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+    }
+
+    // A press that only gives the control the keyboard is on new words is
+    // heard as those words, once.
+    void aPressThatRenamesTheControlIsHeard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("the invitation's copy") << u"copyInvitation"_s << u"Copied"_s;
+        QTest::newRow("the toolbar's details, closing them") << u"details"_s << u"Show details"_s;
+    }
+    void aPressThatRenamesTheControlIsHeard()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *pressed = nullptr;
+        if (control == u"copyInvitation"_s) {
+            QPushButton *invite = peopleButton(u"invite"_s);
+            QVERIFY(invite);
+            tabInto(invite);
+            QTRY_COMPARE(QApplication::focusWidget(), invite);
+            QTest::keyClick(invite, Qt::Key_Space);
+            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(control)) && pressed->hasFocus());
+        } else {
+            fixture.signedInStore();
+            build(QSize(1440, 900));
+            pressed = built->findChild<QToolButton *>(control);
+            QVERIFY(pressed);
+            QTRY_VERIFY(pressed->isVisible() && built->state().paneOpen());
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        }
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_COMPARE(readAs(pressed), heard);
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(pressed)));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+    }
+
+    // Disconnected from the Settings window, both windows change a great
+    // deal, a flood a reader thins out, notices and all: the notice comes
+    // once the program has told everything else.
+    void signingOutInSettingsIsToldAfterEverythingElse()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        bus.clear();
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.hasToken());
+        const QString notice = AccountSettingsTab::signedOutNotice();
+        QTRY_VERIFY2(bus.announced(notice), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(windowSettled(fixture, *settings));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(settings)));
+        QCOMPARE(bus.timesAnnounced(notice), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype told = -1;
+        for (qsizetype at = 0; at < events.size(); ++at)
+            if (events.at(at).role == QAccessible::Notification && events.at(at).name == notice)
+                told = at;
+        QStringList after;
+        for (qsizetype at = told + 1; at < events.size(); ++at)
+            if (events.at(at).name != notice)
+                after << events.at(at).member + u' ' + events.at(at).kind + u' ' +
+                        QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+        settings->close();
     }
 };
 
