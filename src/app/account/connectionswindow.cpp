@@ -70,6 +70,10 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
+    // Given to the area while empty: an area sizes a widget it is given to
+    // its size hint, which for the whole pane lays every paragraph out at a
+    // width it never shows at.
+    m_scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(20);
@@ -91,7 +95,6 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     column->addWidget(m_prompts);
     column->addWidget(buildDeleteAccountPanel());
     column->addStretch();
-    m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
 
     updateSections();

@@ -232,16 +232,8 @@ void AIPane::showContent()
 QWidget *AIPane::briefingContent()
 {
     if (!m_helping) {
-        auto *panel = new BriefingPanel(m_ctx, this);
-        if (m_history)
-            panel->setHistoryPage(m_history, m_past);
-        if (m_focused)
-            panel->setFocusTest(m_focused);
-        if (m_briefed)
-            panel->setBriefedTasks(m_briefed);
-        if (m_stamp)
-            panel->setStampFormat(m_stamp);
-        return panel;
+        // Given all its parts at once, the panel builds its first page once.
+        return new BriefingPanel(m_ctx, {m_history, m_past, m_focused, m_stamp, m_briefed}, this);
     }
     auto *help = new EscapeLeaves(
         [this] {

@@ -23,12 +23,22 @@
 namespace orvella {
 
 BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
+    : BriefingPanel(ctx, Parts {}, parent)
+{
+}
+
+BriefingPanel::BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *parent)
     : QWidget(parent)
     , m_ctx(ctx)
     , m_actions(new FindingActions(
           ctx.store, ctx.undo, [clients = &ctx.clients] { return clients->make(); }, ctx.clock, this))
     , m_scroll(new QScrollArea(this))
     , m_column(nullptr)
+    , m_historyPage(std::move(parts.history))
+    , m_pastPage(std::move(parts.past))
+    , m_focused(std::move(parts.focused))
+    , m_stamp(std::move(parts.stamp))
+    , m_briefed(parts.briefed)
 {
     // Tab goes to the controls inside, and the area scrolls to them.
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -62,7 +72,7 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
     connect(&store, &Store::hasTokenChanged, this, &BriefingPanel::startLoad);
     connect(&ctx.preferences, &Preferences::briefingHelpHintDoneChanged, this, &BriefingPanel::rebuild);
 
-    rebuild();
+    // The read builds the first page as it starts, the one saying it loads.
     startLoad();
 }
 

@@ -52,8 +52,20 @@ public:
         "Reading your list. It takes about half a minute \u2014 you can close this and come back.");
     static inline const QString failedNotice = QStringLiteral("That didn't work. Try again in a moment.");
 
+    // The pages and helpers other screens provide, given as the panel is
+    // made so that its first page is built once, with all of them.
+    struct Parts
+    {
+        PageFactory history;
+        PageFactory past;
+        FocusTest focused;
+        StampFormat stamp;
+        BriefedTasks *briefed = nullptr;
+    };
+
     // Starts reading the latest briefing at once.
     explicit BriefingPanel(const WindowContext &ctx, QWidget *parent = nullptr);
+    BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *parent = nullptr);
     ~BriefingPanel() override;
 
     const std::optional<Briefing> &briefing() const { return m_briefing; }
@@ -95,6 +107,8 @@ public:
 
     // The page on screen (rebuilt on every change).
     QWidget *page() const { return m_page; }
+    // How many latest pages the panel has built since it was made.
+    int latestPagesBuilt() const { return m_latestPagesBuilt; }
 
 Q_SIGNALS:
     // The page was rebuilt.
@@ -174,6 +188,7 @@ private:
     StampFormat m_stamp;
     BriefedTasks *m_briefed = nullptr;
     bool m_rebuilding = false;
+    int m_latestPagesBuilt = 0;
     // A control that was off when its page was rebuilt lent the keyboard to
     // the next control of its row.
     QString m_keyboardLentBy;

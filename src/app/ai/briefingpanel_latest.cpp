@@ -78,6 +78,7 @@ QString BriefingPanel::landedNotice() const
 
 QWidget *BriefingPanel::latestPage()
 {
+    ++m_latestPagesBuilt;
     const Palette &palette = paletteOf(*this);
     auto *page = new QWidget;
     page->setObjectName(u"latest"_s);
