@@ -32,6 +32,8 @@
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingpanel.h"
+#include "app/ai/historyview.h"
+#include "app/ai/tunelistview.h"
 #include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
@@ -3711,6 +3713,95 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
+    }
+
+    // Past briefings are worked by keyboard inside the pane: the list, once
+    // opened, has it on its first briefing; a briefing opened, on what it
+    // raised, with its day and headings heard; its back link, on that
+    // briefing's row again. On the way it never leaves the pane.
+    void pastBriefingsKeepTheKeyboardInThePane()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPointer<QWidget> pane = column().pane();
+        QPushButton *past = nullptr;
+        QTRY_VERIFY((past = panel->page()->findChild<QPushButton *>(u"pastBriefings"_s)) && past->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(past);
+        QTRY_COMPARE(QApplication::focusWidget(), past);
+        QStringList strayed;
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
+                if (!pane || !now || !pane->isAncestorOf(now))
+                    strayed << describe(now);
+            });
+        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        // The list on screen; one of a page left may linger, hidden, until it goes.
+        const auto shownRows = [panel]() -> TuneListView * {
+            for (auto *list : panel->findChildren<TuneListView *>(u"history"_s))
+                if (list->isVisible())
+                    return list;
+            return nullptr;
+        };
+        const auto landedOnRow = [&](int at) {
+            TuneListView *rows = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        auto *view = panel->findChild<BriefingHistoryView *>();
+                        rows = shownRows();
+                        return view && rows && QApplication::focusWidget() == rows &&
+                            view->page() == BriefingHistoryView::Page::History;
+                    },
+                    patienceMs))
+                return QString(u"the keyboard is on "_s + describe(QApplication::focusWidget()));
+            if (rows->currentIndex().row() != at)
+                return QString(u"the keyboard is on row %1"_s.arg(rows->currentIndex().row()));
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows)->child(at);
+            if (!bus.caughtUp(row) || bus.focusesTold().isEmpty() ||
+                bus.focusesTold().constLast().name != row->text(QAccessible::Name))
+                return bus.told();
+            return QString();
+        };
+
+        bus.clear();
+        QTest::keyClick(past, Qt::Key_Space);
+        QString wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(requestsSettled(fixture));
+        auto *view = panel->findChild<BriefingHistoryView *>();
+        TuneListView *rows = shownRows();
+        QVERIFY(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+
+        bus.clear();
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_COMPARE(view->page(), BriefingHistoryView::Page::Past);
+        QWidget *raised = nullptr;
+        QTRY_VERIFY((raised = QApplication::focusWidget()) && raised->objectName() == u"records"_s);
+        QCOMPARE(readAs(raised), u"What's critical"_s);
+        QAbstractButton *back = nullptr;
+        for (auto *link : view->findChildren<QAbstractButton *>(u"back"_s))
+            if (link->isVisible())
+                back = link;
+        QVERIFY(back);
+        const QList<QLabel *> day = back->parentWidget()->findChildren<QLabel *>();
+        QCOMPARE(day.size(), 1);
+        const QString heard =
+            day.constFirst()->text() + u", What's critical, Who to chase, What to drop, Other observations"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        bus.clear();
+        QTest::keyClick(back, Qt::Key_Space);
+        wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
     }
 };
 
