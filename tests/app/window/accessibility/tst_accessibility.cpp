@@ -32,7 +32,10 @@
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingpanel.h"
+#include "app/ai/focussection.h"
+#include "app/ai/handledsection.h"
 #include "app/ai/historyview.h"
+#include "app/ai/tunepanel.h"
 #include "app/ai/tunelistview.h"
 #include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
@@ -3802,6 +3805,68 @@ private Q_SLOTS:
         wrong = landedOnRow(0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+    }
+
+    // The Tune tab's changes are heard once each, as the tab then shows
+    // them: a term added from its field, one removed from its row, a handled
+    // finding let come back (the last, with the line that takes its place).
+    void tuningTheBriefingIsHeard()
+    {
+        fixture.service->list().setFocus({u"Anna"_s, u"Budget"_s});
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        TunePanel *tune = nullptr;
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value());
+        QVERIFY(requestsSettled(fixture));
+        const auto heardOnce = [&](const QString &heard) {
+            if (!QTest::qWaitFor([&] { return bus.announced(heard); }, patienceMs))
+                return bus.told();
+            if (!windowSettled(fixture, *built) || bus.timesAnnounced(heard) != 1)
+                return bus.told();
+            return QString();
+        };
+
+        QLineEdit *field = tune->focus().field();
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"launch"_s);
+        bus.clear();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(store.document().focus.contains(u"launch"_s));
+        QString wrong = heardOnce(u"Added \u201Claunch\u201D, 3/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *terms = tune->focus().termList();
+        tabInto(terms);
+        QTRY_COMPARE(QApplication::focusWidget(), terms);
+        terms->setCurrentIndex(terms->model()->index(1, 0));
+        QCOMPARE(terms->currentIndex().data().toString(), u"Budget"_s);
+        bus.clear();
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QTRY_VERIFY(!store.document().focus.contains(u"Budget"_s));
+        wrong = heardOnce(u"Removed \u201CBudget\u201D, 2/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *findings = tune->handled().findingList();
+        tabInto(findings);
+        QTRY_COMPARE(QApplication::focusWidget(), findings);
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        bus.clear();
+        QTest::keyClick(findings, Qt::Key_Delete);
+        QTRY_VERIFY(tune->handled().handled()->isEmpty());
+        wrong = heardOnce(u"\u201CWaiting on Anna\u201D can come back. "
+                          u"Nothing yet. Findings you act on in a briefing land here."_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 };
 
