@@ -3868,6 +3868,48 @@ private Q_SLOTS:
                           u"Nothing yet. Findings you act on in a briefing land here."_s);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
+
+    // The Updates tab reached by its arrow with nothing to review: a reader
+    // hears the tab's empty state, once, as the keyboard stays on the tabs;
+    // with a review there, no such words.
+    void theUpdatesTabsEmptyStateIsHeardOnEntering_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("nothing to review") << false;
+        QTest::newRow("an update to review") << true;
+    }
+    void theUpdatesTabsEmptyStateIsHeardOnEntering()
+    {
+        QFETCH(bool, review);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (review) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(store.proposal().has_value());
+        }
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        SegmentedControl *tabs = nullptr;
+        QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Briefing));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(tabs);
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+        bus.clear();
+        QTest::keyClick(built->windowHandle(), Qt::Key_Right);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Updates));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY(bus.toldFocusOn(tabs->segments().at(int(AIPaneTab::Updates))));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        const QString empty = u"Nothing to review. When Claude suggests changes, they land here for you to accept "
+                              u"or reject. So do tasks sent to you by anyone you are connected to."_s;
+        QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
