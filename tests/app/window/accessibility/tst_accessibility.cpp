@@ -3910,6 +3910,29 @@ private Q_SLOTS:
                               u"or reject. So do tasks sent to you by anyone you are connected to."_s;
         QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
     }
+
+    // The New Task form, opened by Ctrl+N from the list, is heard by its
+    // heading as it opens, once, and its empty title field by the words it
+    // shows.
+    void theNewTaskFormIsHeardAsItOpens()
+    {
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        auto *title = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        QVERIFY(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTRY_VERIFY2(bus.announced(u"New Task"_s), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(title)));
+        QCOMPARE(bus.timesAnnounced(u"New Task"_s), 1);
+        QVERIFY2(bus.timesFocusedOn(readAs(title)) > 0, qPrintable(bus.told()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Description),
+                 u"What needs doing?"_s);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
