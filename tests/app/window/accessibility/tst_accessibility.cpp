@@ -3933,6 +3933,53 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Description),
                  u"What needs doing?"_s);
     }
+
+    // A task sent from the editor's "Send to…" by keyboard: the reason field
+    // reads by the words it shows, and once the popover has closed a reader
+    // hears the line that then stands in the editor, once.
+    void sendingATaskIsHeard()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        tabInto(sendTo);
+        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            return popover != nullptr;
+        }());
+        QTRY_VERIFY(popover->isLoaded());
+        auto *reason = popover->findChild<QLineEdit *>(u"note"_s);
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(readAs(reason), reason->placeholderText());
+        QCOMPARE(readAs(reason), u"Why, in one line (optional)"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), reason);
+        QTest::keyClicks(reason, u"for the weekend"_s);
+        auto *send = popover->findChild<QPushButton *>(u"send"_s);
+        QVERIFY(send && send->isEnabled());
+        tabInto(send);
+        QTRY_COMPARE(QApplication::focusWidget(), send);
+        bus.clear();
+        QTest::keyClick(send, Qt::Key_Space);
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        QTRY_VERIFY(store.item(id) && store.item(id)->shared.has_value());
+        const QString heard = u"Sent to Ana \u2014 not accepted yet"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
