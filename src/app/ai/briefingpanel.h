@@ -121,6 +121,8 @@ private:
     QString controlWithKeyboard() const;
     void restoreControlFocus(const QString &name);
     void keepKeyboardOnPage();
+    // Rebuilds for a change of the answers, and follows a drop taken back.
+    void followAnswers();
     // Takes the page off the panel.
     void retire(QWidget *page);
     QWidget *latestPage();
@@ -173,6 +175,8 @@ private:
     // The titles of the cards being answered, by their answer's key, until
     // the answer is recorded.
     QHash<QString, QString> m_answering;
+    // The targets of the drops answered here, by their answer's key.
+    QHash<QString, QString> m_dropped;
 };
 
 } // namespace orvella

@@ -31,6 +31,7 @@
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
 #include "app/ai/focussection.h"
 #include "app/ai/handledsection.h"
@@ -3979,6 +3980,61 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing card dropped from its menu, then taken back by the undo
+    // bar's Undo from the keyboard: the card comes back to its section and
+    // the keyboard lands on it, the last thing a reader is told, as the
+    // list's own Undo lands on the restored row.
+    void anUndoneDropLandsOnTheRestoredCard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        Store &store = *fixture.store;
+        const QString title = u"Reorganise the shared drive"_s;
+        QVERIFY(itemNamed(store, title));
+        const QString id = itemNamed(store, title)->id();
+        QTRY_VERIFY(cards->cards()->rowOf(id) >= 0);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->cards()->index(cards->cards()->rowOf(id)));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(undo);
+        QTRY_COMPARE(QApplication::focusWidget(), undo);
+        bus.clear();
+        QTest::keyClick(undo, Qt::Key_Space);
+        QTRY_VERIFY(store.item(id).has_value());
+        BriefingCardList *back = nullptr;
+        QTRY_VERIFY2([&] {
+            QWidget *block = built->findChild<QWidget *>(u"findings:drop"_s);
+            back = block ? block->findChild<BriefingCardList *>() : nullptr;
+            return back && back->isVisible() && QApplication::focusWidget() == back &&
+                back->currentIndex().row() == back->cards()->rowOf(id) && back->currentIndex().isValid();
+        }(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(back)->child(back->currentIndex().row());
+        QVERIFY(card);
+        const QString cardName = card->text(QAccessible::Name);
+        QVERIFY2(cardName.contains(title), qPrintable(cardName));
+        QVERIFY(bus.caughtUp(card));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
     }
 };
 
