@@ -4036,6 +4036,67 @@ private Q_SLOTS:
         const QList<BusEvent> focused = bus.focusesTold();
         QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
     }
+
+    // A shared task answered by keyboard leaves the "FROM PEOPLE" list: the
+    // keyboard lands on the entry that took its place (the one before it,
+    // when it was the last), told to a reader, never on the first entry.
+    void answeringASharedTaskLandsOnItsNeighbour_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("the middle one: the next") << 1 << u"Call the plumber"_s;
+        QTest::newRow("the last one: the one before") << 2 << u"Book the room"_s;
+    }
+    void answeringASharedTaskLandsOnItsNeighbour()
+    {
+        QFETCH(int, answered);
+        QFETCH(QString, landsOn);
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s, u"Call the plumber"_s})
+            fixture.service->people().seedIncoming(
+                u"Sam"_s,
+                QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                             {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+                fixture.service->list().now());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
+        PeopleRowList *cards = inbox->cards();
+        QVERIFY(requestsSettled(fixture));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->model()->index(answered, 0));
+        const QString gone = cards->rows().at(answered).id;
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text().remove(u'&') == u"Accept"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(cards->model()->rowCount(), 2);
+        QTRY_VERIFY(itemNamed(store, answered == 1 ? u"Book the room"_s : u"Call the plumber"_s));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), cards);
+        QVERIFY(cards->currentIndex().isValid());
+        const PeopleRow &now = cards->rows().at(cards->currentIndex().row());
+        QVERIFY(now.id != gone);
+        QCOMPARE(now.lines.constFirst().text, landsOn);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(cards)->child(cards->currentIndex().row());
+        QVERIFY(row);
+        QVERIFY(bus.caughtUp(row));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == row->text(QAccessible::Name),
+                 qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
