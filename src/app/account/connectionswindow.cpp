@@ -13,6 +13,8 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
+#include "kit/chrome/paneheading.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/drawing/drawing.h"
 #include "kit/help/helplabel.h"
 #include "kit/text/outsidetext.h"
@@ -49,6 +51,9 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
 {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
+    // Named by its heading, the pane is said as the keyboard comes into it.
+    setAccessibleName(u"Connections"_s);
+    exposeAsGroup(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +127,7 @@ QWidget *ConnectionsWindow::buildHeader()
     connect(manage, &QAbstractButton::clicked, this,
             [this] { m_links.open(APIClient::endpointURL(m_clients.baseURL(), u"connections"_s)); });
     row->addWidget(manage, 0, Qt::AlignTop);
+    markPaneHeading(header);
     return header;
 }
 

@@ -4,8 +4,10 @@
 #include "app/ai/fittedscrollarea.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
+#include "kit/chrome/paneheading.h"
 #include "kit/controls/announcer.h"
 #include "kit/controls/divider.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/controls/escapeleaves.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/drawing/icons.h"
@@ -57,6 +59,10 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
         u"A read of your open list once a day \u2014 what's critical, who to chase, what to drop."_s,
         textStyleFont(TextStyle::Caption), colours.muted, this);
     m_helpButton = symbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
+    markPaneHeading(m_helpButton);
+    // Named by its heading, the pane is said as the keyboard comes into it.
+    setAccessibleName(m_title->text());
+    exposeAsGroup(this);
     connect(m_helpButton, &QAbstractButton::clicked, this, [this] { setHelping(true); });
 
     auto *titles = new QVBoxLayout;

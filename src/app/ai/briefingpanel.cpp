@@ -263,15 +263,22 @@ void BriefingPanel::sayAnswered(BriefingAction::Kind kind, const QString &target
 {
     // Only an answer given on this page: its card has just gone from it,
     // and the keyboard is on the card that took its place.
-    const std::optional<QString> title = m_answering.contains(BriefingAction::answerKey(kind, target))
-        ? std::optional(m_answering.take(BriefingAction::answerKey(kind, target)))
-        : std::nullopt;
-    if (!title)
+    const QString key = BriefingAction::answerKey(kind, target);
+    if (!m_answering.contains(key))
         return;
+    const Answering answered = m_answering.take(key);
+    const QLabel *closing = m_page ? m_page->findChild<QLabel *>(u"closing"_s) : nullptr;
+    // A dropped task is deleted with an offer to undo it, which says so
+    // itself: said here too, the drop would be heard twice.
+    if (kind == BriefingAction::Kind::Drop && word == BriefingHelp::Dispositions::drop && answered.taskListed) {
+        if (closing)
+            announceText(this, closing->text());
+        return;
+    }
     // The answer that left nothing to answer also says so, as the page now
     // does: two notices at once, a reader would speak only the last.
-    QString notice = answeredNotice(*title, word);
-    if (const auto *closing = m_page ? m_page->findChild<QLabel *>(u"closing"_s) : nullptr)
+    QString notice = answeredNotice(answered.title, word);
+    if (closing)
         notice += u". "_s + closing->text();
     announceText(this, notice);
 }
@@ -418,8 +425,11 @@ void BriefingPanel::rebuild()
     m_rebuilding = true;
     const bool keepsPage =
         m_mode != Mode::Latest && m_page && m_page->property("mode").toInt() == int(m_mode);
-    if (!keepsPage) {
-        const int scrolled = m_scroll->verticalScrollBar()->value();
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    if (!keepsPage && refillAroundRunRow()) {
+        m_scroll->widget()->layout()->activate();
+        m_scroll->verticalScrollBar()->setValue(scrolled);
+    } else if (!keepsPage) {
         QWidget *page = nullptr;
         if (m_mode == Mode::History && m_historyPage) {
             if (!m_keptHistory)

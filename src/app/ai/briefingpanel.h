@@ -126,9 +126,17 @@ private:
     // Takes the page off the panel.
     void retire(QWidget *page);
     QWidget *latestPage();
+    // The latest page's blocks under its run row.
+    void addLatestBlocks(QVBoxLayout *blocks, const Palette &palette);
     QString stampOf(const Briefing &briefing) const;
     // The blocks of the latest page.
     QWidget *runRow(const Palette &palette, QWidget *parent);
+    // Shows in `bar` (a run row) whether a briefing is being asked for.
+    void showRunState(QWidget &bar, const Palette &palette);
+    // With the keyboard in the latest page's run row, that page is filled
+    // anew around the row, which stays: a new row would take the keyboard
+    // and be heard again at every change while a briefing is written.
+    bool refillAroundRunRow();
     QWidget *noticeBanner(const QString &text, QWidget *parent);
     QWidget *failureLine(const Palette &palette, QWidget *parent);
     QWidget *loadingRow(const Palette &palette, QWidget *parent);
@@ -172,9 +180,14 @@ private:
     // the next control of its row.
     QString m_keyboardLentBy;
     QString m_keyboardLentTo;
-    // The titles of the cards being answered, by their answer's key, until
-    // the answer is recorded.
-    QHash<QString, QString> m_answering;
+    // The cards being answered, by their answer's key, until the answer is
+    // recorded: each one's title, and whether its task was in the list then.
+    struct Answering
+    {
+        QString title;
+        bool taskListed = false;
+    };
+    QHash<QString, Answering> m_answering;
     // The targets of the drops answered here, by their answer's key.
     QHash<QString, QString> m_dropped;
 };

@@ -420,6 +420,17 @@ void ItemDetail::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Escape is the other half, as in a dialog and the new-task form: it
+    // drops what is not saved, as Revert does, and the keyboard stays to
+    // type again; with nothing to drop it goes back to the task's row.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (isDirty())
+            revert();
+        else
+            Q_EMIT focusGivenBack();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

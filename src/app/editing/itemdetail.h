@@ -78,9 +78,9 @@ Q_SIGNALS:
     // "Send to…" was pressed for this item.
     void sendRequested(const Item &item);
     // The control that had the keyboard is about to go (the Save bar after a
-    // save or revert, "Send to…" once the item is shared): the host puts the
-    // focus somewhere safe before Qt moves it on to the next control, which
-    // may be Delete.
+    // save or revert, "Send to…" once the item is shared), or Escape asked to
+    // leave an editor with nothing to drop: the host puts the focus somewhere
+    // safe before Qt moves it on to the next control, which may be Delete.
     void focusGivenBack();
 
 protected:
