@@ -32,7 +32,13 @@
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
+#include "app/ai/focussection.h"
+#include "app/ai/handledsection.h"
+#include "app/ai/historyview.h"
+#include "app/ai/tunelistview.h"
+#include "app/ai/tunepanel.h"
 #include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
@@ -4226,6 +4232,385 @@ private Q_SLOTS:
                         QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
         settings->close();
+    }
+
+    // Past briefings are worked by keyboard inside the pane: the list, once
+    // opened, has it on its first briefing; a briefing opened, on what it
+    // raised, with its day and headings heard; its back link, on that
+    // briefing's row again. On the way it never leaves the pane.
+    void pastBriefingsKeepTheKeyboardInThePane()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPointer<QWidget> pane = column().pane();
+        QPushButton *past = nullptr;
+        QTRY_VERIFY((past = panel->page()->findChild<QPushButton *>(u"pastBriefings"_s)) && past->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(past);
+        QTRY_COMPARE(QApplication::focusWidget(), past);
+        QStringList strayed;
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
+                if (!pane || !now || !pane->isAncestorOf(now))
+                    strayed << describe(now);
+            });
+        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        // The list on screen; one of a page left may linger, hidden, until it goes.
+        const auto shownRows = [panel]() -> TuneListView * {
+            for (auto *list : panel->findChildren<TuneListView *>(u"history"_s))
+                if (list->isVisible())
+                    return list;
+            return nullptr;
+        };
+        const auto landedOnRow = [&](int at) {
+            TuneListView *rows = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        auto *view = panel->findChild<BriefingHistoryView *>();
+                        rows = shownRows();
+                        return view && rows && QApplication::focusWidget() == rows &&
+                            view->page() == BriefingHistoryView::Page::History;
+                    },
+                    patienceMs))
+                return QString(u"the keyboard is on "_s + describe(QApplication::focusWidget()));
+            if (rows->currentIndex().row() != at)
+                return QString(u"the keyboard is on row %1"_s.arg(rows->currentIndex().row()));
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows)->child(at);
+            if (!bus.caughtUp(row) || bus.focusesTold().isEmpty() ||
+                bus.focusesTold().constLast().name != row->text(QAccessible::Name))
+                return bus.told();
+            return QString();
+        };
+
+        bus.clear();
+        QTest::keyClick(past, Qt::Key_Space);
+        QString wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(requestsSettled(fixture));
+        auto *view = panel->findChild<BriefingHistoryView *>();
+        TuneListView *rows = shownRows();
+        QVERIFY(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+
+        bus.clear();
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_COMPARE(view->page(), BriefingHistoryView::Page::Past);
+        QWidget *raised = nullptr;
+        QTRY_VERIFY((raised = QApplication::focusWidget()) && raised->objectName() == u"records"_s);
+        QCOMPARE(readAs(raised), u"What's critical"_s);
+        QAbstractButton *back = nullptr;
+        for (auto *link : view->findChildren<QAbstractButton *>(u"back"_s))
+            if (link->isVisible())
+                back = link;
+        QVERIFY(back);
+        const QList<QLabel *> day = back->parentWidget()->findChildren<QLabel *>();
+        QCOMPARE(day.size(), 1);
+        const QString heard =
+            day.constFirst()->text() + u", What's critical, Who to chase, What to drop, Other observations"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        bus.clear();
+        QTest::keyClick(back, Qt::Key_Space);
+        wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+    }
+
+    // The Tune tab's changes are heard once each, as the tab then shows
+    // them: a term added from its field, one removed from its row, a handled
+    // finding let come back (the last, with the line that takes its place).
+    void tuningTheBriefingIsHeard()
+    {
+        fixture.service->list().setFocus({u"Anna"_s, u"Budget"_s});
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        TunePanel *tune = nullptr;
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value());
+        QVERIFY(requestsSettled(fixture));
+        const auto heardOnce = [&](const QString &heard) {
+            if (!QTest::qWaitFor([&] { return bus.announced(heard); }, patienceMs))
+                return bus.told();
+            if (!windowSettled(fixture, *built) || bus.timesAnnounced(heard) != 1)
+                return bus.told();
+            return QString();
+        };
+
+        QLineEdit *field = tune->focus().field();
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"launch"_s);
+        bus.clear();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(store.document().focus.contains(u"launch"_s));
+        QString wrong = heardOnce(u"Added \u201Claunch\u201D, 3/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *terms = tune->focus().termList();
+        tabInto(terms);
+        QTRY_COMPARE(QApplication::focusWidget(), terms);
+        terms->setCurrentIndex(terms->model()->index(1, 0));
+        QCOMPARE(terms->currentIndex().data().toString(), u"Budget"_s);
+        bus.clear();
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QTRY_VERIFY(!store.document().focus.contains(u"Budget"_s));
+        wrong = heardOnce(u"Removed \u201CBudget\u201D, 2/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *findings = tune->handled().findingList();
+        tabInto(findings);
+        QTRY_COMPARE(QApplication::focusWidget(), findings);
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        bus.clear();
+        QTest::keyClick(findings, Qt::Key_Delete);
+        QTRY_VERIFY(tune->handled().handled()->isEmpty());
+        wrong = heardOnce(u"\u201CWaiting on Anna\u201D can come back. "
+                          u"Nothing yet. Findings you act on in a briefing land here."_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The Updates tab reached by its arrow with nothing to review: a reader
+    // hears the tab's empty state, once, as the keyboard stays on the tabs;
+    // with a review there, no such words.
+    void theUpdatesTabsEmptyStateIsHeardOnEntering_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("nothing to review") << false;
+        QTest::newRow("an update to review") << true;
+    }
+    void theUpdatesTabsEmptyStateIsHeardOnEntering()
+    {
+        QFETCH(bool, review);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (review) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(store.proposal().has_value());
+        }
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        SegmentedControl *tabs = nullptr;
+        QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Briefing));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(tabs);
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+        bus.clear();
+        QTest::keyClick(built->windowHandle(), Qt::Key_Right);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Updates));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY(bus.toldFocusOn(tabs->segments().at(int(AIPaneTab::Updates))));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        const QString empty = u"Nothing to review. When Claude suggests changes, they land here for you to accept "
+                              u"or reject. So do tasks sent to you by anyone you are connected to."_s;
+        QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
+    }
+
+    // The New Task form, opened by Ctrl+N from the list, is heard by its
+    // heading as it opens, once, and its empty title field by the words it
+    // shows.
+    void theNewTaskFormIsHeardAsItOpens()
+    {
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        auto *title = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        QVERIFY(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTRY_VERIFY2(bus.announced(u"New Task"_s), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(title)));
+        QCOMPARE(bus.timesAnnounced(u"New Task"_s), 1);
+        QVERIFY2(bus.timesFocusedOn(readAs(title)) > 0, qPrintable(bus.told()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Description),
+                 u"What needs doing?"_s);
+    }
+
+    // A task sent from the editor's "Send to…" by keyboard: the reason field
+    // reads by the words it shows, and once the popover has closed a reader
+    // hears the line that then stands in the editor, once.
+    void sendingATaskIsHeard()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        tabInto(sendTo);
+        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            return popover != nullptr;
+        }());
+        QTRY_VERIFY(popover->isLoaded());
+        auto *reason = popover->findChild<QLineEdit *>(u"note"_s);
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(readAs(reason), reason->placeholderText());
+        QCOMPARE(readAs(reason), u"Why, in one line (optional)"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), reason);
+        QTest::keyClicks(reason, u"for the weekend"_s);
+        auto *send = popover->findChild<QPushButton *>(u"send"_s);
+        QVERIFY(send && send->isEnabled());
+        tabInto(send);
+        QTRY_COMPARE(QApplication::focusWidget(), send);
+        bus.clear();
+        QTest::keyClick(send, Qt::Key_Space);
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        QTRY_VERIFY(store.item(id) && store.item(id)->shared.has_value());
+        const QString heard = u"Sent to Ana \u2014 not accepted yet"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing card dropped from its menu, then taken back by the undo
+    // bar's Undo from the keyboard: the card comes back to its section and
+    // the keyboard lands on it, the last thing a reader is told, as the
+    // list's own Undo lands on the restored row.
+    void anUndoneDropLandsOnTheRestoredCard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        Store &store = *fixture.store;
+        const QString title = u"Reorganise the shared drive"_s;
+        QVERIFY(itemNamed(store, title));
+        const QString id = itemNamed(store, title)->id();
+        QTRY_VERIFY(cards->cards()->rowOf(id) >= 0);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->cards()->index(cards->cards()->rowOf(id)));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(undo);
+        QTRY_COMPARE(QApplication::focusWidget(), undo);
+        bus.clear();
+        QTest::keyClick(undo, Qt::Key_Space);
+        QTRY_VERIFY(store.item(id).has_value());
+        BriefingCardList *back = nullptr;
+        QTRY_VERIFY2([&] {
+            QWidget *block = built->findChild<QWidget *>(u"findings:drop"_s);
+            back = block ? block->findChild<BriefingCardList *>() : nullptr;
+            return back && back->isVisible() && QApplication::focusWidget() == back &&
+                back->currentIndex().row() == back->cards()->rowOf(id) && back->currentIndex().isValid();
+        }(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(back)->child(back->currentIndex().row());
+        QVERIFY(card);
+        const QString cardName = card->text(QAccessible::Name);
+        QVERIFY2(cardName.contains(title), qPrintable(cardName));
+        QVERIFY(bus.caughtUp(card));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
+    }
+
+    // A shared task answered by keyboard leaves the "FROM PEOPLE" list: the
+    // keyboard lands on the entry that took its place (the one before it,
+    // when it was the last), told to a reader, never on the first entry.
+    void answeringASharedTaskLandsOnItsNeighbour_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("the middle one: the next") << 1 << u"Call the plumber"_s;
+        QTest::newRow("the last one: the one before") << 2 << u"Book the room"_s;
+    }
+    void answeringASharedTaskLandsOnItsNeighbour()
+    {
+        QFETCH(int, answered);
+        QFETCH(QString, landsOn);
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s, u"Call the plumber"_s})
+            fixture.service->people().seedIncoming(
+                u"Sam"_s,
+                QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                             {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+                fixture.service->list().now());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
+        PeopleRowList *cards = inbox->cards();
+        QVERIFY(requestsSettled(fixture));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->model()->index(answered, 0));
+        const QString gone = cards->rows().at(answered).id;
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text().remove(u'&') == u"Accept"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(cards->model()->rowCount(), 2);
+        QTRY_VERIFY(itemNamed(store, answered == 1 ? u"Book the room"_s : u"Call the plumber"_s));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), cards);
+        QVERIFY(cards->currentIndex().isValid());
+        const PeopleRow &now = cards->rows().at(cards->currentIndex().row());
+        QVERIFY(now.id != gone);
+        QCOMPARE(now.lines.constFirst().text, landsOn);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(cards)->child(cards->currentIndex().row());
+        QVERIFY(row);
+        QVERIFY(bus.caughtUp(row));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == row->text(QAccessible::Name),
+                 qPrintable(bus.told()));
     }
 };
 
