@@ -13,6 +13,8 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
+#include "kit/chrome/paneheading.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/drawing/drawing.h"
 #include "kit/help/helplabel.h"
 #include "kit/text/outsidetext.h"
@@ -49,6 +51,9 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
 {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
+    // Named by its heading, the pane is said as the keyboard comes into it.
+    setAccessibleName(u"Connections"_s);
+    exposeAsGroup(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +70,10 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
+    // Given to the area while empty: an area sizes a widget it is given to
+    // its size hint, which for the whole pane lays every paragraph out at a
+    // width it never shows at.
+    m_scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(20);
@@ -86,7 +95,6 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
     column->addWidget(m_prompts);
     column->addWidget(buildDeleteAccountPanel());
     column->addStretch();
-    m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
 
     updateSections();
@@ -122,6 +130,7 @@ QWidget *ConnectionsWindow::buildHeader()
     connect(manage, &QAbstractButton::clicked, this,
             [this] { m_links.open(APIClient::endpointURL(m_clients.baseURL(), u"connections"_s)); });
     row->addWidget(manage, 0, Qt::AlignTop);
+    markPaneHeading(header);
     return header;
 }
 

@@ -10,7 +10,9 @@
 #include "app/context/clientfactory.h"
 #include "app/context/windowcontext.h"
 #include "kit/theme/formstyle.h"
+#include "kit/chrome/paneheading.h"
 #include "kit/controls/announcer.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/controls/divider.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
@@ -38,6 +40,9 @@ PeoplePane::PeoplePane(const WindowContext &context, QWidget *parent)
     : QWidget(parent)
     , m_clients(context.clients)
 {
+    // Named by its heading, the pane is said as the keyboard comes into it.
+    setAccessibleName(PeopleWords::title.toString());
+    exposeAsGroup(this);
     auto *content = new QWidget;
     content->setObjectName(u"peopleContent"_s);
 
@@ -105,6 +110,7 @@ QWidget *PeoplePane::buildHeader()
     lines->setSpacing(4);
     lines->addWidget(title);
     lines->addWidget(blurb);
+    markPaneHeading(header);
     return header;
 }
 

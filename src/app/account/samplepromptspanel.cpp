@@ -331,8 +331,6 @@ void SamplePromptsPanel::copyPrompt()
 {
     Pasteboard::copy(m_clipboard, prompt().text);
     setCopied(true);
-    // A reader hears no new text of the button it is on.
-    announceText(m_copy, m_copy->text());
     // Not kept: a second copy starts a second timer, and the first to run out ends the confirmation.
     QTimer::singleShot(m_copiedFor, this, [this] { setCopied(false); });
 }

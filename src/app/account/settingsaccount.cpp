@@ -2,6 +2,7 @@
 
 #include "app/account/connectiontexts.h"
 #include "app/account/settingsform.h"
+#include "kit/controls/readablestop.h"
 #include "kit/drawing/symbolview.h"
 #include "kit/help/helplabel.h"
 #include "kit/text/outsidetext.h"
@@ -62,9 +63,13 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     who->addRow(m_name);
     m_email = new HelpLabel(QString(), textStyleFont(TextStyle::Body), &Palette::muted);
     who->addRow(m_email);
-    who->addLabelledRow(u"Status"_s, connectedMark());
+    // How the account stands is reached by Tab, as a reader moves.
+    auto *status = new ReadableStop(connectedMark());
+    status->setReading(u"Status: Connected"_s);
+    who->addLabelledRow(u"Status"_s, status);
     m_lastRefreshed = secondaryValue();
-    who->addLabelledRow(u"Last refreshed"_s, m_lastRefreshed);
+    m_lastRefreshedStop = new ReadableStop(m_lastRefreshed);
+    who->addLabelledRow(u"Last refreshed"_s, m_lastRefreshedStop);
     m_items = secondaryValue();
     who->addLabelledRow(u"Items"_s, m_items);
 
@@ -172,6 +177,7 @@ void AccountSettingsTab::showStore()
     m_who->setRowVisible(m_name, !name.isEmpty());
     m_who->setRowVisible(m_email, !email.isEmpty());
     m_lastRefreshed->setText(lastRefreshedText(m_store.lastRefresh()));
+    m_lastRefreshedStop->setReading(u"Last refreshed: "_s + m_lastRefreshed->text());
     m_items->setText(QString::number(m_store.document().items.size()));
 }
 

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace orvella {
 
+class ReadableStop;
+
 class HelpLabel;
 class SettingsSection;
 class Store;
@@ -78,6 +80,7 @@ private:
     HelpLabel *m_name;
     HelpLabel *m_email;
     HelpLabel *m_lastRefreshed;
+    ReadableStop *m_lastRefreshedStop;
     HelpLabel *m_items;
     QPushButton *m_disconnect;
     QPointer<AlertDialog> m_dialog;

@@ -9,7 +9,7 @@
 #include "app/context/preferences.h"
 #include "app/context/windowcontext.h"
 #include "kit/chrome/screenplacement.h"
-#include "kit/controls/announcer.h"
+#include "kit/controls/quietnotice.h"
 #include "kit/theme/theme.h"
 #include "store/store.h"
 
@@ -184,15 +184,23 @@ void SettingsWindow::tellDisconnected()
     // this window has the keyboard back, the keyboard rests on the Account
     // tab (its Disconnect button is gone) and then the change is told.
     const auto tell = [this] {
+        // Both windows change a great deal as the account goes: the notice
+        // waits for that flood to be out.
         if (m_current != Account) {
-            announceText(this, u"Signed out"_s);
+            announceOnceQuiet(this, u"Signed out"_s);
             return;
         }
         tabButton(Account)->setFocus(Qt::OtherFocusReason);
-        announceText(this, AccountSettingsTab::signedOutNotice());
+        announceOnceQuiet(this, AccountSettingsTab::signedOutNotice());
     };
     if (isActiveWindow() || !windowHandle()) {
         tell();
+        return;
+    }
+    // The window system's word already came, and the widgets learn of it on
+    // a later turn: waiting for the word again, nothing would be told.
+    if (windowHandle()->isActive()) {
+        QMetaObject::invokeMethod(this, tell, Qt::QueuedConnection);
         return;
     }
     auto once = std::make_shared<QMetaObject::Connection>();

@@ -105,30 +105,52 @@ void SharedInboxPane::accept(const QString &id)
 {
     // The task lands in the list away from the keyboard: it is said as a
     // task added by hand is.
-    std::optional<QString> added;
-    if (m_inbox)
-        for (const IncomingShare &entry : std::as_const(m_inbox->incoming))
-            if (entry.id == id)
-                added = EditingTexts::addedNotice(entry.item.title);
-    act(id, [id](APIClient &client) { return client.acceptShared(id); }, added);
+    const std::optional<QString> title = incomingTitle(id);
+    act(id, [id](APIClient &client) { return client.acceptShared(id); },
+        [title](const Store &) { return title ? std::optional(EditingTexts::addedNotice(*title)) : std::nullopt; });
 }
 
 void SharedInboxPane::decline(const QString &id)
 {
-    act(id, [id](APIClient &client) { return client.declineShared(id); });
+    // Nothing of it reaches the list: the card's going is said by its title.
+    const std::optional<QString> title = incomingTitle(id);
+    act(id, [id](APIClient &client) { return client.declineShared(id); },
+        [title](const Store &) { return title ? std::optional(EditingTexts::declinedNotice(*title)) : std::nullopt; });
 }
 
 void SharedInboxPane::markDone(const QString &id)
 {
-    act(id, [id](APIClient &client) { return client.answerCompletion(id, true); });
+    act(id, [id](APIClient &client) { return client.answerCompletion(id, true); }, standingOf(id));
 }
 
 void SharedInboxPane::notYet(const QString &id)
 {
-    act(id, [id](APIClient &client) { return client.answerCompletion(id, false); });
+    act(id, [id](APIClient &client) { return client.answerCompletion(id, false); }, standingOf(id));
 }
 
-void SharedInboxPane::act(const QString &id, Answer send, std::optional<QString> done)
+std::optional<QString> SharedInboxPane::incomingTitle(const QString &id) const
+{
+    if (m_inbox)
+        for (const IncomingShare &entry : std::as_const(m_inbox->incoming))
+            if (entry.id == id)
+                return entry.item.title;
+    return std::nullopt;
+}
+
+SharedInboxPane::Said SharedInboxPane::standingOf(const QString &id) const
+{
+    // The answer is said as the user's own task then stands in the list.
+    if (m_inbox)
+        for (const ReturnedShare &entry : std::as_const(m_inbox->returned))
+            if (entry.id == id)
+                return [itemId = entry.itemID](const Store &store) -> std::optional<QString> {
+                    const std::optional<Item> item = store.item(itemId);
+                    return item ? std::optional(EditingTexts::standingNotice(*item)) : std::nullopt;
+                };
+    return {};
+}
+
+void SharedInboxPane::act(const QString &id, Answer send, Said done)
 {
     // One answer per entry at a time; other entries stay free.
     if (m_answering.contains(id))
@@ -140,7 +162,7 @@ void SharedInboxPane::act(const QString &id, Answer send, std::optional<QString>
 }
 
 QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &store, ClientFactory &clients,
-                                      QString id, Answer send, std::optional<QString> done)
+                                      QString id, Answer send, Said done)
 {
     std::optional<QString> refusal;
     try {
@@ -171,8 +193,8 @@ QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &sto
     if (self) {
         self->m_answering.remove(id);
         self->showState();
-        if (done)
-            announceText(self, *done);
+        if (const std::optional<QString> said = done ? done(store) : std::nullopt)
+            announceText(self, *said);
     }
 }
 

@@ -53,11 +53,15 @@ protected:
 
 private:
     using Answer = std::function<QCoro::Task<>(APIClient &)>;
+    // What a reader hears of an answer, from the store once the list shows it.
+    using Said = std::function<std::optional<QString>(const Store &)>;
 
     // `done` is said once the answer has gone through and the list shows it.
-    void act(const QString &id, Answer answer, std::optional<QString> done = std::nullopt);
+    void act(const QString &id, Answer answer, Said done);
     static QCoro::Task<> answer(QPointer<SharedInboxPane> self, Store &store, ClientFactory &clients,
-                                QString id, Answer send, std::optional<QString> done);
+                                QString id, Answer send, Said done);
+    std::optional<QString> incomingTitle(const QString &id) const;
+    Said standingOf(const QString &id) const;
     static QCoro::Task<std::optional<ShareInbox>> fetch(ClientFactory &clients);
     // Takes a loaded inbox unless a load started later has already landed.
     void take(quint64 ticket, std::optional<ShareInbox> inbox);

@@ -4,13 +4,17 @@
 #include "app/ai/fittedscrollarea.h"
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
+#include "kit/chrome/paneheading.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/divider.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/controls/escapeleaves.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/drawing/icons.h"
 #include "kit/help/briefinghelpview.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
+#include "model/updateshelp.h"
 #include "store/store.h"
 
 #include <QEvent>
@@ -55,6 +59,10 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
         u"A read of your open list once a day \u2014 what's critical, who to chase, what to drop."_s,
         textStyleFont(TextStyle::Caption), colours.muted, this);
     m_helpButton = symbolButton(u"questionmark.circle"_s, u"What this screen means"_s, this);
+    markPaneHeading(m_helpButton);
+    // Named by its heading, the pane is said as the keyboard comes into it.
+    setAccessibleName(m_title->text());
+    exposeAsGroup(this);
     connect(m_helpButton, &QAbstractButton::clicked, this, [this] { setHelping(true); });
 
     auto *titles = new QVBoxLayout;
@@ -101,9 +109,14 @@ void AIPane::setTab(AIPaneTab tab)
 {
     if (tab == m_tab && m_built)
         return;
+    const bool entered = m_built;
     m_tab = tab;
     m_tabs->setCurrentIndex(tabIndex(tab));
     showContent();
+    // The keyboard stays on the tabs, and Tab passes the empty state's words
+    // by: a reader entering the tab hears them here.
+    if (entered && m_updatesShows == UpdatesShows::Empty)
+        announceText(this, UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody);
 }
 
 void AIPane::showEvent(QShowEvent *event)
@@ -226,16 +239,8 @@ void AIPane::showContent()
 QWidget *AIPane::briefingContent()
 {
     if (!m_helping) {
-        auto *panel = new BriefingPanel(m_ctx, this);
-        if (m_history)
-            panel->setHistoryPage(m_history, m_past);
-        if (m_focused)
-            panel->setFocusTest(m_focused);
-        if (m_briefed)
-            panel->setBriefedTasks(m_briefed);
-        if (m_stamp)
-            panel->setStampFormat(m_stamp);
-        return panel;
+        // Given all its parts at once, the panel builds its first page once.
+        return new BriefingPanel(m_ctx, {m_history, m_past, m_focused, m_stamp, m_briefed}, this);
     }
     auto *help = new EscapeLeaves(
         [this] {

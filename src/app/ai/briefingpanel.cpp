@@ -23,12 +23,22 @@
 namespace orvella {
 
 BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
+    : BriefingPanel(ctx, Parts {}, parent)
+{
+}
+
+BriefingPanel::BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *parent)
     : QWidget(parent)
     , m_ctx(ctx)
     , m_actions(new FindingActions(
           ctx.store, ctx.undo, [clients = &ctx.clients] { return clients->make(); }, ctx.clock, this))
     , m_scroll(new QScrollArea(this))
     , m_column(nullptr)
+    , m_historyPage(std::move(parts.history))
+    , m_pastPage(std::move(parts.past))
+    , m_focused(std::move(parts.focused))
+    , m_stamp(std::move(parts.stamp))
+    , m_briefed(parts.briefed)
 {
     // Tab goes to the controls inside, and the area scrolls to them.
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -49,8 +59,13 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
 
-    connect(m_actions, &FindingActions::changed, this, &BriefingPanel::rebuild);
+    connect(m_actions, &FindingActions::changed, this, &BriefingPanel::followAnswers);
     connect(m_actions, &FindingActions::answerRecorded, this, &BriefingPanel::sayAnswered);
+    connect(m_actions, &FindingActions::answerRecorded, this,
+            [this](BriefingAction::Kind kind, const QString &target) {
+                if (kind == BriefingAction::Kind::Drop)
+                    m_dropped.insert(BriefingAction::answerKey(kind, target), target);
+            });
     Store &store = ctx.store;
     // The cards show the tasks as the store holds them now.
     connect(&store, &Store::documentChanged, this, &BriefingPanel::rebuild);
@@ -62,7 +77,7 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
     connect(&store, &Store::hasTokenChanged, this, &BriefingPanel::startLoad);
     connect(&ctx.preferences, &Preferences::briefingHelpHintDoneChanged, this, &BriefingPanel::rebuild);
 
-    rebuild();
+    // The read builds the first page as it starts, the one saying it loads.
     startLoad();
 }
 
@@ -258,15 +273,22 @@ void BriefingPanel::sayAnswered(BriefingAction::Kind kind, const QString &target
 {
     // Only an answer given on this page: its card has just gone from it,
     // and the keyboard is on the card that took its place.
-    const std::optional<QString> title = m_answering.contains(BriefingAction::answerKey(kind, target))
-        ? std::optional(m_answering.take(BriefingAction::answerKey(kind, target)))
-        : std::nullopt;
-    if (!title)
+    const QString key = BriefingAction::answerKey(kind, target);
+    if (!m_answering.contains(key))
         return;
+    const Answering answered = m_answering.take(key);
+    const QLabel *closing = m_page ? m_page->findChild<QLabel *>(u"closing"_s) : nullptr;
+    // A dropped task is deleted with an offer to undo it, which says so
+    // itself: said here too, the drop would be heard twice.
+    if (kind == BriefingAction::Kind::Drop && word == BriefingHelp::Dispositions::drop && answered.taskListed) {
+        if (closing)
+            announceText(this, closing->text());
+        return;
+    }
     // The answer that left nothing to answer also says so, as the page now
     // does: two notices at once, a reader would speak only the last.
-    QString notice = answeredNotice(*title, word);
-    if (const auto *closing = m_page ? m_page->findChild<QLabel *>(u"closing"_s) : nullptr)
+    QString notice = answeredNotice(answered.title, word);
+    if (closing)
         notice += u". "_s + closing->text();
     announceText(this, notice);
 }
@@ -365,6 +387,34 @@ void BriefingPanel::keepKeyboardOnPage()
         }
 }
 
+void BriefingPanel::followAnswers()
+{
+    // A drop no longer answered was taken back by its undo, which the
+    // window's undo bar offers: its card comes back, and the keyboard,
+    // which went with the bar, lands on it, as on a task's row restored.
+    QStringList restored;
+    for (auto dropped = m_dropped.begin(); dropped != m_dropped.end();) {
+        if (m_actions->answered().contains(dropped.key())) {
+            ++dropped;
+            continue;
+        }
+        restored << dropped.value();
+        dropped = m_dropped.erase(dropped);
+    }
+    rebuild();
+    if (restored.isEmpty() || m_mode != Mode::Latest || !m_page || !isVisible() ||
+        !window()->isActiveWindow())
+        return;
+    for (BriefingCardList *list : m_page->findChildren<BriefingCardList *>()) {
+        const int row = list->cards()->rowOf(restored.constLast());
+        if (row < 0 || list->focusPolicy() == Qt::NoFocus)
+            continue;
+        list->setCurrentIndex(list->cards()->index(row));
+        list->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 void BriefingPanel::retire(QWidget *page)
 {
     if (!page)
@@ -385,8 +435,11 @@ void BriefingPanel::rebuild()
     m_rebuilding = true;
     const bool keepsPage =
         m_mode != Mode::Latest && m_page && m_page->property("mode").toInt() == int(m_mode);
-    if (!keepsPage) {
-        const int scrolled = m_scroll->verticalScrollBar()->value();
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    if (!keepsPage && refillAroundRunRow()) {
+        m_scroll->widget()->layout()->activate();
+        m_scroll->verticalScrollBar()->setValue(scrolled);
+    } else if (!keepsPage) {
         QWidget *page = nullptr;
         if (m_mode == Mode::History && m_historyPage) {
             if (!m_keptHistory)

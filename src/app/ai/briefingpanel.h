@@ -52,8 +52,20 @@ public:
         "Reading your list. It takes about half a minute \u2014 you can close this and come back.");
     static inline const QString failedNotice = QStringLiteral("That didn't work. Try again in a moment.");
 
+    // The pages and helpers other screens provide, given as the panel is
+    // made so that its first page is built once, with all of them.
+    struct Parts
+    {
+        PageFactory history;
+        PageFactory past;
+        FocusTest focused;
+        StampFormat stamp;
+        BriefedTasks *briefed = nullptr;
+    };
+
     // Starts reading the latest briefing at once.
     explicit BriefingPanel(const WindowContext &ctx, QWidget *parent = nullptr);
+    BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *parent = nullptr);
     ~BriefingPanel() override;
 
     const std::optional<Briefing> &briefing() const { return m_briefing; }
@@ -95,6 +107,8 @@ public:
 
     // The page on screen (rebuilt on every change).
     QWidget *page() const { return m_page; }
+    // How many latest pages the panel has built since it was made.
+    int latestPagesBuilt() const { return m_latestPagesBuilt; }
 
 Q_SIGNALS:
     // The page was rebuilt.
@@ -121,12 +135,22 @@ private:
     QString controlWithKeyboard() const;
     void restoreControlFocus(const QString &name);
     void keepKeyboardOnPage();
+    // Rebuilds for a change of the answers, and follows a drop taken back.
+    void followAnswers();
     // Takes the page off the panel.
     void retire(QWidget *page);
     QWidget *latestPage();
+    // The latest page's blocks under its run row.
+    void addLatestBlocks(QVBoxLayout *blocks, const Palette &palette);
     QString stampOf(const Briefing &briefing) const;
     // The blocks of the latest page.
     QWidget *runRow(const Palette &palette, QWidget *parent);
+    // Shows in `bar` (a run row) whether a briefing is being asked for.
+    void showRunState(QWidget &bar, const Palette &palette);
+    // With the keyboard in the latest page's run row, that page is filled
+    // anew around the row, which stays: a new row would take the keyboard
+    // and be heard again at every change while a briefing is written.
+    bool refillAroundRunRow();
     QWidget *noticeBanner(const QString &text, QWidget *parent);
     QWidget *failureLine(const Palette &palette, QWidget *parent);
     QWidget *loadingRow(const Palette &palette, QWidget *parent);
@@ -166,13 +190,21 @@ private:
     StampFormat m_stamp;
     BriefedTasks *m_briefed = nullptr;
     bool m_rebuilding = false;
+    int m_latestPagesBuilt = 0;
     // A control that was off when its page was rebuilt lent the keyboard to
     // the next control of its row.
     QString m_keyboardLentBy;
     QString m_keyboardLentTo;
-    // The titles of the cards being answered, by their answer's key, until
-    // the answer is recorded.
-    QHash<QString, QString> m_answering;
+    // The cards being answered, by their answer's key, until the answer is
+    // recorded: each one's title, and whether its task was in the list then.
+    struct Answering
+    {
+        QString title;
+        bool taskListed = false;
+    };
+    QHash<QString, Answering> m_answering;
+    // The targets of the drops answered here, by their answer's key.
+    QHash<QString, QString> m_dropped;
 };
 
 } // namespace orvella

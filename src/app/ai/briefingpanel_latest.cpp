@@ -78,6 +78,7 @@ QString BriefingPanel::landedNotice() const
 
 QWidget *BriefingPanel::latestPage()
 {
+    ++m_latestPagesBuilt;
     const Palette &palette = paletteOf(*this);
     auto *page = new QWidget;
     page->setObjectName(u"latest"_s);
@@ -86,6 +87,42 @@ QWidget *BriefingPanel::latestPage()
     blocks->setSpacing(14);
 
     blocks->addWidget(runRow(palette, page));
+    addLatestBlocks(blocks, palette);
+    return page;
+}
+
+bool BriefingPanel::refillAroundRunRow()
+{
+    if (m_mode != Mode::Latest || !m_page || m_page->objectName() != u"latest"_s)
+        return false;
+    QWidget *bar = m_page->findChild<QWidget *>(u"runRow"_s, Qt::FindDirectChildrenOnly);
+    const QWidget *focus = window()->focusWidget();
+    auto *blocks = qobject_cast<QVBoxLayout *>(m_page->layout());
+    if (!bar || !blocks || !focus || !bar->isAncestorOf(focus))
+        return false;
+    const Palette &palette = paletteOf(*this);
+    // The blocks under the row leave the page now, and may hold the button
+    // whose press led here: they go once that press is over.
+    for (QWidget *block : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (block == bar)
+            continue;
+        block->hide();
+        blocks->removeWidget(block);
+        block->setParent(nullptr);
+        block->deleteLater();
+    }
+    showRunState(*bar, palette);
+    addLatestBlocks(blocks, palette);
+    // Shown now, not when the layout gets round to it, as a new page is.
+    for (QWidget *block : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!(block->isHidden() && block->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            block->show();
+    return true;
+}
+
+void BriefingPanel::addLatestBlocks(QVBoxLayout *blocks, const Palette &palette)
+{
+    QWidget *page = blocks->parentWidget();
     if (m_notice)
         blocks->addWidget(noticeBanner(*m_notice, page));
     if (m_loadFailed)
@@ -113,7 +150,6 @@ QWidget *BriefingPanel::latestPage()
     }
     if (QWidget *end = footer(palette, page))
         blocks->addWidget(end);
-    return page;
 }
 
 void BriefingPanel::addBriefing(QVBoxLayout *blocks, const Briefing &briefing, const Palette &palette)
@@ -154,7 +190,8 @@ void BriefingPanel::addBriefing(QVBoxLayout *blocks, const Briefing &briefing, c
         .answering =
             [self](const BriefingCard &card) {
                 if (self)
-                    self->m_answering.insert(BriefingAction::answerKey(card.kind, card.target), card.title);
+                    self->m_answering.insert(BriefingAction::answerKey(card.kind, card.target),
+                                             {card.title, self->m_ctx.store.item(card.target).has_value()});
             },
     };
     const QDate today = WireDate::dayOf(m_ctx.clock.now());
@@ -198,24 +235,49 @@ QWidget *BriefingPanel::runRow(const Palette &palette, QWidget *parent)
     auto *bar = new QWidget(parent);
     bar->setObjectName(u"runRow"_s);
     QHBoxLayout *parts = row(bar, 8);
-    const bool running = isRunning();
-    QPushButton *ask = makeButton(running ? u"Asking\u2026"_s : u"New briefing \u00B7 1 credit"_s,
-                                  ButtonLook::Prominent, ButtonSize::Regular, bar);
-    styleButton(ask, ButtonLook::Prominent, ButtonSize::Regular, palette, palette.accent);
+    QPushButton *ask = makeButton(QString(), ButtonLook::Prominent, ButtonSize::Regular, bar);
     ask->setObjectName(u"ask"_s);
     ask->setIcon(Icons::tinted(u"sparkles", 14, Qt::white));
-    ask->setEnabled(!running);
     connect(ask, &QPushButton::clicked, this, [this] { spawn(this, run()); });
     parts->addWidget(ask);
-    if (running)
-        parts->addWidget(new Spinner(bar));
+    auto *spinner = new Spinner(bar);
+    spinner->setObjectName(u"asking"_s);
+    parts->addWidget(spinner);
     parts->addStretch(1);
     auto *refresh = symbolButton(u"arrow.clockwise"_s, u"Check for a briefing that has landed since"_s, bar);
     refresh->setObjectName(u"refresh"_s);
     refresh->setAccessibleName(u"Refresh"_s);
     connect(refresh, &QAbstractButton::clicked, this, &BriefingPanel::startLoad);
     parts->addWidget(refresh);
+    showRunState(*bar, palette);
     return bar;
+}
+
+void BriefingPanel::showRunState(QWidget &bar, const Palette &palette)
+{
+    auto *ask = bar.findChild<QPushButton *>(u"ask"_s, Qt::FindDirectChildrenOnly);
+    auto *spinner = bar.findChild<Spinner *>(u"asking"_s, Qt::FindDirectChildrenOnly);
+    auto *refresh = bar.findChild<QWidget *>(u"refresh"_s, Qt::FindDirectChildrenOnly);
+    const bool running = isRunning();
+    const QString text = running ? u"Asking\u2026"_s : u"New briefing \u00B7 1 credit"_s;
+    // A label holding "&" must not turn it into a keyboard mnemonic.
+    ask->setText(QString(text).replace(u'&', u"&&"_s));
+    ask->setAccessibleName(text);
+    styleButton(ask, ButtonLook::Prominent, ButtonSize::Regular, palette, palette.accent);
+    // Off while asking: the keyboard on it waits on Refresh beside it, and
+    // comes back once it is on again.
+    if (running && ask->hasFocus()) {
+        m_keyboardLentBy = ask->objectName();
+        m_keyboardLentTo = refresh->objectName();
+        refresh->setFocus(Qt::OtherFocusReason);
+    }
+    ask->setEnabled(!running);
+    if (!running && refresh->hasFocus() && m_keyboardLentBy == ask->objectName()) {
+        m_keyboardLentBy.clear();
+        m_keyboardLentTo.clear();
+        ask->setFocus(Qt::OtherFocusReason);
+    }
+    spinner->setVisible(running);
 }
 
 QWidget *BriefingPanel::noticeBanner(const QString &text, QWidget *parent)

@@ -9,6 +9,7 @@
 #include "app/ai/tunelistview.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
+#include "kit/controls/readablestop.h"
 #include "kit/controls/divider.h"
 #include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
@@ -146,11 +147,18 @@ QWidget *CreditsPanel::balance(const Credits &credits, QWidget *parent)
     if (credits.includedExpiresAt)
         resets = u"Resets "_s + CreditsTexts::day(*credits.includedExpiresAt);
     rows->addWidget(creditRow(credits.included, u"Included"_s, resets, box));
+    QStringList heard {QString::number(credits.included) + u" Included"_s};
+    if (resets)
+        heard << *resets;
     if (credits.extra >= 1) {
         rows->addWidget(new Divider(box));
         rows->addWidget(creditRow(credits.extra, u"Extra"_s, u"Never expire"_s, box));
+        heard << QString::number(credits.extra) + u" Extra"_s << u"Never expire"_s;
     }
-    column->addWidget(box);
+    // The balance is reached by Tab and heard whole, as a reader moves.
+    auto *stop = new ReadableStop(box, block);
+    stop->setReading(u"Available: "_s + heard.join(u", "_s));
+    column->addWidget(stop);
     if (credits.creditsPerMonth >= 1) {
         auto *footnote =
             new ToneLabel(u"Unused credits don't carry over."_s, systemFont(11), &Palette::faint, block);

@@ -91,4 +91,14 @@ QString addedNotice(const QString &title)
     return u"Added \u201C"_s + ServiceText::shownLine(title) + u"\u201D"_s;
 }
 
+QString standingNotice(const Item &item)
+{
+    return ServiceText::shownLine(item.title) + (item.isDone() ? u", done"_s : u", open"_s);
+}
+
+QString declinedNotice(const QString &title)
+{
+    return u"Declined \u201C"_s + ServiceText::shownLine(title) + u"\u201D"_s;
+}
+
 } // namespace orvella::EditingTexts

@@ -32,5 +32,10 @@ QString toggleTitle(ItemStatus status);
 // What a reader hears once a task lands in the list away from the keyboard:
 // "Added “<title>”", the title as a row shows it.
 QString addedNotice(const QString &title);
+// How a task now stands, as its row reads: "Buy milk, done", "Buy milk, open".
+QString standingNotice(const Item &item);
+// What a reader hears once a task sent to the user is turned down:
+// "Declined “<title>”".
+QString declinedNotice(const QString &title);
 
 } // namespace orvella::EditingTexts

@@ -78,9 +78,9 @@ Q_SIGNALS:
     // "Send to…" was pressed for this item.
     void sendRequested(const Item &item);
     // The control that had the keyboard is about to go (the Save bar after a
-    // save or revert, "Send to…" once the item is shared): the host puts the
-    // focus somewhere safe before Qt moves it on to the next control, which
-    // may be Delete.
+    // save or revert, "Send to…" once the item is shared), or Escape asked to
+    // leave an editor with nothing to drop: the host puts the focus somewhere
+    // safe before Qt moves it on to the next control, which may be Delete.
     void focusGivenBack();
 
 protected:
@@ -129,6 +129,8 @@ private:
     QPushButton *m_toggle = nullptr;
     ToneLabel *m_sharedStatus = nullptr;
     QPushButton *m_send = nullptr;
+    // The item a send was asked for from here, until the list shows it sent.
+    QString m_sendingId;
     QPushButton *m_delete = nullptr;
     ButtonBar *m_saveBar = nullptr;
     QPushButton *m_revert = nullptr;

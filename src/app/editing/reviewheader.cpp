@@ -1,5 +1,6 @@
 #include "app/editing/reviewheader.h"
 
+#include "kit/controls/readablestop.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/text/outsidetext.h"
@@ -90,7 +91,11 @@ ReviewHeader::ReviewHeader(QWidget *parent)
     eyebrowRow->setSpacing(8);
     eyebrowRow->addWidget(m_eyebrow);
     // The count gives way (with an ellipsis) before the eyebrow does.
-    eyebrowRow->addWidget(m_summary, 1);
+    // What the update holds is reached by Tab, as a reader moves, before
+    // the help beside it.
+    m_summaryStop = new ReadableStop(m_summary, this);
+    eyebrowRow->addWidget(m_summaryStop, 1);
+    setTabOrder(m_summaryStop, m_help);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
@@ -115,6 +120,8 @@ void ReviewHeader::setSummary(const QString &summary)
     // the summary wraps between its phrases, never inside one.
     static const QRegularExpression countThenWord(u"(\\d) "_s);
     m_summary->setText(m_summary->text().replace(countThenWord, u"\\1\u00a0"_s));
+    m_summaryStop->setReading(this->summary());
+    m_summaryStop->setFocusPolicy(summary.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     followCompact();
 }
 

@@ -7,6 +7,8 @@ class QToolButton;
 
 namespace orvella {
 
+class ReadableStop;
+
 class WrappingLabel;
 
 // The top of the review: the eyebrow with what is left to apply, who
@@ -48,6 +50,7 @@ private:
 
     QLabel *m_eyebrow;
     WrappingLabel *m_summary;
+    ReadableStop *m_summaryStop;
     WrappingLabel *m_title;
     WrappingLabel *m_agentSummary;
     QToolButton *m_help;

@@ -225,35 +225,8 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     reviewColumn->addWidget(ruleLine(review));
     reviewColumn->addLayout(footer);
 
-    // The help page: a way back, then the screen's help document. Escape
-    // anywhere in it leaves it, as its way back does.
-    auto *help = new EscapeLeaves(
-        [this] {
-            if (!m_helping)
-                return;
-            setHelping(false);
-            m_header->helpButton()->setFocus(Qt::OtherFocusReason);
-        },
-        m_pages);
-    auto *back = new QToolButton(help);
-    back->setObjectName(u"backToUpdates"_s);
-    back->setText(u"Back to your updates"_s);
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QToolButton::clicked, this, [this] { setHelping(false); });
-    auto *backRow = new QHBoxLayout;
-    backRow->setContentsMargins(16, 10, 16, 0);
-    backRow->addWidget(back);
-    backRow->addStretch();
-    auto *helpColumn = new QVBoxLayout(help);
-    helpColumn->setContentsMargins(0, 0, 0, 0);
-    helpColumn->setSpacing(0);
-    helpColumn->addLayout(backRow);
-    helpColumn->addWidget(new UpdatesHelpView(false, help), 1);
-
+    // The help page is made when it is first asked for.
     m_pages->addWidget(review);
-    m_pages->addWidget(help);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -333,10 +306,50 @@ void ReviewPane::setEdit(const QString &id, const QString &title)
     refresh();
 }
 
+QWidget *ReviewPane::helpPage()
+{
+    if (m_helpPage)
+        return m_helpPage;
+    // A way back, then the screen's help document. Escape anywhere in it
+    // leaves it, as its way back does.
+    auto *help = new EscapeLeaves(
+        [this] {
+            if (!m_helping)
+                return;
+            setHelping(false);
+            m_header->helpButton()->setFocus(Qt::OtherFocusReason);
+        },
+        m_pages);
+    auto *back = new QToolButton(help);
+    back->setObjectName(u"backToUpdates"_s);
+    back->setText(u"Back to your updates"_s);
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, [this] { setHelping(false); });
+    auto *backRow = new QHBoxLayout;
+    backRow->setContentsMargins(16, 10, 16, 0);
+    backRow->addWidget(back);
+    backRow->addStretch();
+    auto *helpColumn = new QVBoxLayout(help);
+    helpColumn->setContentsMargins(0, 0, 0, 0);
+    helpColumn->setSpacing(0);
+    helpColumn->addLayout(backRow);
+    helpColumn->addWidget(new UpdatesHelpView(false, help), 1);
+
+    m_helpPage = help;
+    m_pages->addWidget(help);
+    restyle();
+    return help;
+}
+
 void ReviewPane::setHelping(bool helping)
 {
     m_helping = helping;
-    m_pages->setCurrentIndex(helping ? 1 : 0);
+    if (helping)
+        m_pages->setCurrentWidget(helpPage());
+    else
+        m_pages->setCurrentIndex(0);
     // Opened by a click on a button that takes no focus, the page would
     // leave the keyboard outside it, where Escape does not reach it.
     if (auto *help = qobject_cast<EscapeLeaves *>(m_pages->currentWidget()); help && helping)

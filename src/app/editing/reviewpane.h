@@ -97,6 +97,8 @@ private:
     void showLine(const QModelIndex &index);
     void showMenuFor(const QModelIndex &index, const QPoint &globalPosition, bool byKeyboard);
     void refresh();
+    // The help page, made on first use.
+    QWidget *helpPage();
     void setBusy(bool busy);
     void restyle();
     QCoro::Task<> submit(ReviewSubmission submission);
@@ -110,6 +112,7 @@ private:
     ReviewSnapshot::Tint m_tint = ReviewSnapshot::Tint::Accent;
 
     QStackedWidget *m_pages;
+    QWidget *m_helpPage = nullptr;
     ReviewHeader *m_header;
     QListView *m_list;
     QScrollArea *m_scroller = nullptr;

@@ -20,8 +20,9 @@ QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
         return row->text;
     case Qt::AccessibleTextRole: {
         // What the line shows: its tag, what it does, why, and what becomes
-        // of it. A reader says a kept line is "checked", which alone does
-        // not tell the user that the line goes in with the next Accept.
+        // of it, in words: a line is not a check box to a reader, whose
+        // "checked" would not tell the user that the line goes in with the
+        // next Accept, and would say its state twice beside the words.
         if (row->kind != SuggestionRow::Kind::Line)
             return row->text;
         QString spoken = row->verb + u": "_s + (row->editable ? row->fieldText : row->text);
@@ -30,11 +31,6 @@ QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
             spoken += u". "_s + *row->reason;
         return spoken;
     }
-    case Qt::CheckStateRole:
-        // To a reader a line is checked while it is kept, unchecked once struck.
-        if (row->kind != SuggestionRow::Kind::Line)
-            return {};
-        return row->struck ? Qt::Unchecked : Qt::Checked;
     case Qt::EditRole:
         return row->fieldText;
     default:

@@ -1,13 +1,11 @@
 #include "app/editing/toggleandsay.h"
 
+#include "app/editing/editingtexts.h"
 #include "kit/controls/announcer.h"
-#include "model/servicetext.h"
 #include "store/store.h"
 
 #include <QPointer>
 #include <QWidget>
-
-using namespace Qt::StringLiterals;
 
 namespace orvella {
 
@@ -19,7 +17,7 @@ QCoro::Task<> toggleAndSay(QWidget *near, Store &store, Item item)
     if (!said)
         co_return;
     if (const std::optional<Item> now = store.item(id))
-        announceText(said, ServiceText::shownLine(now->title) + (now->isDone() ? u", done"_s : u", open"_s));
+        announceText(said, EditingTexts::standingNotice(*now));
 }
 
 } // namespace orvella

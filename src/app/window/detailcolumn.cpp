@@ -8,6 +8,8 @@
 #include "app/editing/itemdetail.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/panelanding.h"
+#include "kit/chrome/paneheading.h"
+#include "kit/controls/readablestop.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/secondclickguard.h"
@@ -442,7 +444,7 @@ bool DetailColumn::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
-void DetailColumn::takeKeyboardInto(PaneScreen screen)
+void DetailColumn::takeKeyboardInto(PaneScreen)
 {
     // Asked for while the user works in this window (a shortcut, a toolbar
     // key, a menu), a side pane takes the keyboard, and gives it back on
@@ -454,23 +456,26 @@ void DetailColumn::takeKeyboardInto(PaneScreen screen)
     if (m_content->isAncestorOf(from))
         return;
     m_returnFromPane = from && from->window() == window() ? from : nullptr;
-    // The AI pane's Updates tab fills in its shared tasks above what it
-    // shows at once. A pane whose text fields fill in as it loads (People)
-    // keeps the keyboard where it first went: moved onto a field just
-    // filled, a reader would say the field's text without its name.
-    m_landing->land(screen == PaneScreen::AI);
+    // A pane fills in as it loads (the AI pane's Updates tab its shared
+    // tasks above what it shows at once, People and Connections their
+    // lists): the keyboard follows onto the first control as it comes.
+    m_landing->land(true);
 }
 
 QWidget *DetailColumn::paneFirstStop() const
 {
     if (!m_content)
         return nullptr;
-    const auto firstStop = [](QWidget *within) -> QWidget * {
+    // Past the pane's heading: its web link and help button say what the
+    // pane is, and the user comes to work in what follows.
+    const auto firstStop = [this](QWidget *within) -> QWidget * {
         if (!within)
             return nullptr;
         for (QWidget *widget = within->nextInFocusChain(); widget && widget != within;
              widget = widget->nextInFocusChain()) {
-            if (!within->isAncestorOf(widget))
+            // A control, not the words that say how things stand.
+            if (!within->isAncestorOf(widget) || inPaneHeading(widget, m_content) ||
+                qobject_cast<ReadableStop *>(widget))
                 continue;
             if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(within) &&
                 !widget->focusProxy())

@@ -18,6 +18,7 @@
 #include "app/window/windowtexts.h"
 #include "kit/controls/fieldfocusfirst.h"
 #include "kit/controls/fieldleavesquietly.h"
+#include "kit/controls/focusnamenotices.h"
 #include "kit/controls/keyboardmenu.h"
 #include "kit/controls/lateshortcutkeys.h"
 #include "kit/controls/lineeditaccess.h"
@@ -51,6 +52,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     FieldFocusFirst::watch(QCoreApplication::instance());
     // Leaving a field whose text is selected, only the next control is heard.
     FieldLeavesQuietly::watch(QCoreApplication::instance());
+    // A screen reader hears the new words of the control the keyboard is on.
+    FocusNameNotices::watch(QCoreApplication::instance());
     // A screen reader speaks a line field to its last letter.
     readLineFieldsWhole();
     // Shift+F10 opens the menu of whatever has the keyboard.

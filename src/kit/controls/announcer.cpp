@@ -12,6 +12,8 @@ namespace orvella {
 namespace {
 
 constexpr char announcerProperty[] = "orvellaAnnouncer";
+constexpr char saidProperty[] = "orvellaNoticesSaid";
+const QString voiceName = QStringLiteral("readerNotice");
 constexpr char voiceProperty[] = "orvellaWindowVoice";
 
 // A window's voice sits under the program itself to a reader: a reader says
@@ -42,11 +44,10 @@ QAccessibleInterface *announcerInterface(const QString &, QObject *object)
 // (showing it would be one more, with its words read as they are then).
 QWidget *voiceOf(QWidget *window)
 {
-    const QString name = u"readerNotice"_s;
-    if (auto *voice = window->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+    if (auto *voice = window->findChild<QWidget *>(voiceName, Qt::FindDirectChildrenOnly))
         return voice;
     auto *voice = new QWidget(window);
-    voice->setObjectName(name);
+    voice->setObjectName(voiceName);
     voice->setFocusPolicy(Qt::NoFocus);
     voice->hide();
     voice->setProperty(voiceProperty, true);
@@ -91,7 +92,17 @@ void announceText(QWidget *near, const QString &text)
         return;
     QWidget *voice = voiceOf(near->window());
     voice->setAccessibleName(text);
+    voice->setProperty(saidProperty, voice->property(saidProperty).toULongLong() + 1);
     announce(voice);
+}
+
+NoticesSaid noticesSaidNear(QWidget *near)
+{
+    const QWidget *voice =
+        near ? near->window()->findChild<QWidget *>(voiceName, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!voice)
+        return {};
+    return {voice->property(saidProperty).toULongLong(), voice->accessibleName()};
 }
 
 } // namespace orvella

@@ -1,6 +1,8 @@
 #pragma once
 
-class QString;
+#include <QString>
+#include <QtGlobal>
+
 class QWidget;
 
 namespace orvella {
@@ -18,5 +20,14 @@ void announce(QWidget *announcer);
 // in: for a change the screen shows without a notice of its own (a row
 // ticked, a pane opened, a review applied). Nothing is shown.
 void announceText(QWidget *near, const QString &text);
+
+// The notices announceText has had said in the window `near` is in: how
+// many, and the words of the last.
+struct NoticesSaid
+{
+    quint64 count = 0;
+    QString last;
+};
+NoticesSaid noticesSaidNear(QWidget *near);
 
 } // namespace orvella

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace orvella {
 namespace {
 
 constexpr char namedProperty[] = "orvellaNamedChoice";
+constexpr char toldProperty[] = "orvellaChoiceTold";
 
 // A reader on this desktop takes a closed drop-down's choice from its
 // selected list entry, which Qt does not offer, or else from its text: the
@@ -119,6 +121,47 @@ public:
     }
 };
 
+// Opened, a drop-down's list is told as focused after the entry the
+// keyboard is on, and a reader says a bare list ("list with 24 items") and
+// never the choice: the entry is told again once the list has the keyboard.
+class ChoiceToldOnOpening : public QObject
+{
+public:
+    explicit ChoiceToldOnOpening(QAbstractItemView *list)
+        : QObject(list)
+        , m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt tells the list's focus once this event is handled.
+        if (watched == m_list && event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, &ChoiceToldOnOpening::tellChoice, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void tellChoice()
+    {
+        const QModelIndex current = m_list->currentIndex();
+        if (!QAccessible::isActive() || !m_list->hasFocus() || !current.isValid())
+            return;
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_list);
+        QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
+        QAccessibleInterface *entry = table ? table->cellAt(current.row(), current.column()) : nullptr;
+        const int child = entry ? list->indexOfChild(entry) : -1;
+        if (child < 0)
+            return;
+        QAccessibleEvent told(m_list, QAccessible::Focus);
+        told.setChild(child);
+        QAccessible::updateAccessibility(&told);
+    }
+
+    QAbstractItemView *m_list;
+};
+
 QAccessibleInterface *namedComboInterface(const QString &, QObject *object)
 {
     auto *box = qobject_cast<QComboBox *>(object);
@@ -154,6 +197,10 @@ void nameChoiceBox(QComboBox *box, const QString &name)
         QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) { tellNewChoice(box, index); });
     box->setProperty(namedProperty, true);
     box->setAccessibleName(name);
+    if (!box->view()->property(toldProperty).toBool()) {
+        box->view()->setProperty(toldProperty, true);
+        new ChoiceToldOnOpening(box->view());
+    }
     remakeReading(box);
 }
 

@@ -3,6 +3,7 @@
 #include "kit/controls/plaintextrun.h"
 
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -212,11 +213,35 @@ public:
         return t == QAccessible::Value ? box()->text() : QAccessibleWidget::text(t);
     }
 
-    // Value, as the box's own properties give it.
-    QVariant currentValue() const override { return box()->property("value"); }
-    void setCurrentValue(const QVariant &value) override { box()->setProperty("value", value); }
-    QVariant maximumValue() const override { return box()->property("maximum"); }
-    QVariant minimumValue() const override { return box()->property("minimum"); }
+    // Value, as the box's own properties give it; a date field's, which has
+    // none, as its moment in seconds. A reader speaks a change only when the
+    // value it reads differs from the one read before: without one the same
+    // nothing is read after every step, and no step after the first is said.
+    QVariant currentValue() const override
+    {
+        if (const auto *moments = dateField())
+            return moments->dateTime().toSecsSinceEpoch();
+        return box()->property("value");
+    }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (auto *moments = dateField())
+            moments->setDateTime(QDateTime::fromSecsSinceEpoch(value.toLongLong()));
+        else
+            box()->setProperty("value", value);
+    }
+    QVariant maximumValue() const override
+    {
+        if (const auto *moments = dateField())
+            return moments->maximumDateTime().toSecsSinceEpoch();
+        return box()->property("maximum");
+    }
+    QVariant minimumValue() const override
+    {
+        if (const auto *moments = dateField())
+            return moments->minimumDateTime().toSecsSinceEpoch();
+        return box()->property("minimum");
+    }
     QVariant minimumStepSize() const override { return box()->property("stepSize"); }
 
     // Text, the line's.
@@ -267,6 +292,8 @@ public:
     }
 
 private:
+    QDateTimeEdit *dateField() const { return qobject_cast<QDateTimeEdit *>(box()); }
+
     // Only ever asked through the box: not one of the readings Qt keeps.
     std::unique_ptr<LineFieldInterface> m_line;
 };

@@ -1,6 +1,5 @@
 #include "kit/help/copyrow.h"
 
-#include "kit/controls/announcer.h"
 #include "kit/drawing/drawing.h"
 #include "kit/help/glyph.h"
 #include "kit/help/helplabel.h"
@@ -170,8 +169,6 @@ void CopyRow::copy()
     m_button->markCopied();
     m_button->setAccessibleName(u"Copied "_s + m_label->text());
     m_button->setToolTip(plainToolTip(m_button->accessibleName()));
-    // A reader hears no new name of the button it is on.
-    announceText(m_button, m_button->accessibleName());
 }
 
 void CopyRow::paintEvent(QPaintEvent *)

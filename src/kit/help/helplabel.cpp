@@ -19,6 +19,32 @@ HelpLabel::HelpLabel(const QString &text, const QFont &font, Colour colour, QWid
     applyColour();
 }
 
+HelpLabel::Measured HelpLabel::measuredNow() const
+{
+    return {text(),      font(),    contentsMargins(), margin(), indent(), frameWidth(), layoutDirection(),
+            alignment(), wordWrap()};
+}
+
+int HelpLabel::heightForWidth(int width) const
+{
+    Measured now = measuredNow();
+    if (now != m_measured) {
+        m_measured = std::move(now);
+        m_heights.clear();
+    }
+    for (const auto &[asked, height] : std::as_const(m_heights))
+        if (asked == width)
+            return height;
+    ++m_measurements;
+    const int height = QLabel::heightForWidth(width);
+    // A handful covers a layout's passes; an old width is rarely asked again.
+    constexpr qsizetype kept = 4;
+    if (m_heights.size() == kept)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
+}
+
 void HelpLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);

@@ -9,6 +9,9 @@
 #include "kit/theme/palette.h"
 
 #include <QLabel>
+#include <QList>
+
+#include <utility>
 
 namespace orvella {
 
@@ -23,14 +26,41 @@ public:
 
     Colour colour() const { return m_colour; }
 
+    // QLabel lays its text out afresh for every height asked, and a layout
+    // asks the same width several times (its minimum and its hint, with and
+    // without a scroll bar beside it): the heights are kept for the last
+    // widths asked, as long as the text and everything laying it out stay.
+    int heightForWidth(int width) const override;
+    // How many times the text was laid out to answer a height.
+    int measurements() const { return m_measurements; }
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void applyColour();
 
+    // What the kept heights were measured for.
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        int frame = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        bool operator==(const Measured &) const = default;
+    };
+    Measured measuredNow() const;
+
     Colour m_colour;
     bool m_applying = false;
+    mutable Measured m_measured;
+    mutable QList<std::pair<int, int>> m_heights;
+    mutable int m_measurements = 0;
 };
 
 } // namespace orvella

@@ -11,10 +11,12 @@
 #include "app/account/sharedinboxpane.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
+#include "app/ai/briefingpanel.h"
 #include "app/ai/fittedscrollarea.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
+#include "app/editing/reviewheader.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
@@ -24,6 +26,8 @@
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/splitview.h"
+#include "kit/help/helplabel.h"
+#include "kit/help/updateshelpview.h"
 #include "kit/marks/aiedgeglow.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
@@ -45,6 +49,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -187,6 +192,16 @@ private:
     QTimer m_clock;
 };
 
+// Whatever the last action set off, a layout put off for later included
+// (Qt's own waits a tenth of a second), is over before a timer set for
+// longer after it fires.
+bool settle()
+{
+    bool settled = false;
+    QTimer::singleShot(300, [&settled] { settled = true; });
+    return QTest::qWaitFor([&settled] { return settled; }, patienceMs);
+}
+
 } // namespace
 
 class TestWindowPanes : public QObject
@@ -306,6 +321,68 @@ private Q_SLOTS:
         QCOMPARE(store.document().items.size(), itemsBefore + 1);
         QVERIFY(opened);
         QCOMPARE(column().pane(), opened.data());
+    }
+
+    // The AI pane's briefing is built once as the pane opens, with the
+    // history, the briefed tasks and the rest it gets from the window, and
+    // once more when the read's answer comes.
+    void theBriefingPageIsBuiltOncePerOpening()
+    {
+        fixture.service->list().seedDemo();
+        fixture.signedInStore();
+        build();
+        built->state().setAiTab(AIPaneTab::Briefing);
+        for (int opening = 0; opening < 2; ++opening) {
+            fixture.router->setScreen(PaneScreen::AI);
+            QVERIFY(column().pane());
+            const QPointer<BriefingPanel> panel = column().pane()->findChild<BriefingPanel *>();
+            QVERIFY(panel);
+            QCOMPARE(panel->latestPagesBuilt(), 1);
+            QVERIFY(panel->isLoading());
+            QTRY_VERIFY(panel && !panel->isLoading());
+            QCOMPARE(panel->latestPagesBuilt(), 2);
+            // The parts came with it: its history opens.
+            panel->showHistory();
+            QCOMPARE(panel->mode(), BriefingPanel::Mode::History);
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!panel);
+        }
+    }
+
+    // Opening Connections lays each paragraph of the pane out once for each
+    // width it shows at, however often its layouts ask for its height.
+    void connectionsLaysEachParagraphOutOncePerWidth()
+    {
+        fixture.signedInStore();
+        build();
+        for (int opening = 0; opening < 2; ++opening) {
+            fixture.router->setScreen(PaneScreen::Connections);
+            auto *pane = qobject_cast<ConnectionsWindow *>(column().pane());
+            QVERIFY(pane);
+            QSignalSpy loaded(pane, &ConnectionsWindow::reloadEnded);
+            QTRY_VERIFY(loaded.count() > 0);
+            QVERIFY(settle());
+            // The pane settles through a few widths, and the counts of its
+            // lists and the prompts come in; the old pane made 449 layouts
+            // of its 18 paragraphs, each asked the same width again and
+            // again, and first at one it never took.
+            const QList<HelpLabel *> labels = pane->findChildren<HelpLabel *>();
+            QVERIFY(labels.size() > 5);
+            int measured = 0;
+            for (const HelpLabel *label : labels)
+                measured += label->measurements();
+            QVERIFY2(measured <= 6 * labels.size(),
+                     qPrintable(u"%1 layouts of %2 paragraphs"_s.arg(measured).arg(labels.size())));
+            // A height asked again at a width is the one laid out before.
+            HelpLabel *paragraph = labels.last();
+            const int before = paragraph->measurements();
+            const int height = paragraph->heightForWidth(paragraph->width());
+            QCOMPARE(paragraph->heightForWidth(paragraph->width()), height);
+            QVERIFY(paragraph->measurements() <= before + 1);
+            QCOMPARE(height, paragraph->height());
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!column().pane());
+        }
     }
 
     // Connections opened from the AI pane's set-up steps scroll to the
@@ -482,14 +559,6 @@ private Q_SLOTS:
         QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
         QTest::mouseClick(column().backButton(), Qt::LeftButton);
         QTRY_VERIFY(!column().pane());
-        // Whatever Back set off, a layout put off for later included (Qt's
-        // own waits a tenth of a second), is over before a timer set for
-        // longer after it fires.
-        const auto settle = [] {
-            bool settled = false;
-            QTimer::singleShot(300, [&settled] { settled = true; });
-            return QTest::qWaitFor([&settled] { return settled; }, patienceMs);
-        };
         QVERIFY(settle());
 
         RepaintPasses passes(*built, column());
@@ -497,6 +566,40 @@ private Q_SLOTS:
         QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>() && passes.painted() > 0);
         QVERIFY(settle());
         QVERIFY2(passes.painted() == 1, qPrintable(u"the column repainted %1 times"_s.arg(passes.painted())));
+    }
+
+    // The review's help is made when it is first asked for, not with every
+    // review opened: until then it is no page of the pane to lay out.
+    void theReviewMakesItsHelpWhenAskedFor()
+    {
+        fixture.signedInStore();
+        build();
+        fixture.offerUpdate(2, u"Helper"_s);
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
+        ReviewPane *review = column().pane()->findChild<ReviewPane *>();
+        QVERIFY(settle());
+        QVERIFY(!review->findChild<UpdatesHelpView *>());
+
+        QTest::mouseClick(review->header()->helpButton(), Qt::LeftButton);
+        QVERIFY(review->isHelping());
+        const QPointer<UpdatesHelpView> help = review->findChild<UpdatesHelpView *>();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(!review->list()->isVisible());
+        auto *back = review->findChild<QToolButton *>(u"backToUpdates"_s);
+        QVERIFY(back);
+        // Coloured as the pane's other links.
+        QCOMPARE(back->palette().color(QPalette::ButtonText), paletteOf(*review).accent);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(!review->isHelping());
+        QTRY_VERIFY(review->list()->isVisible());
+        QVERIFY(!help->isVisible());
+
+        // Asked for again, it is the page made the first time.
+        QTest::mouseClick(review->header()->helpButton(), Qt::LeftButton);
+        QTRY_VERIFY(help && help->isVisible());
+        QCOMPARE(review->findChildren<UpdatesHelpView *>().size(), 1);
     }
 
     // With a side pane open and nothing happening, no timer keeps waking the

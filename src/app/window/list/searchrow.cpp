@@ -110,16 +110,15 @@ SearchRow::SearchRow(Store &store, ListViewState &listView, const MotionDriver &
         if (index >= 0 && index < int(allSortFields.size()))
             m_listView.setSortField(allSortFields[std::size_t(index)]);
     });
-    // A reader hears no new name or description of the button it is on:
-    // the state a press brings is said in the button's new words.
+    // The direction keeps its name, and a reader hears no new description
+    // of the button it is on: the state a press brings is said in the
+    // button's new words. (Hide-done is renamed, which is heard.)
     connect(m_direction, &QAbstractButton::clicked, this, [this] {
         m_listView.setSortAscending(!m_listView.sortAscending());
         announceText(m_direction, m_direction->toolTip());
     });
-    connect(m_hideDone, &QAbstractButton::clicked, this, [this] {
-        m_hideDoneAsked = !m_store.hideDone();
-        spawn(this, m_store.setHideDone(*m_hideDoneAsked));
-    });
+    connect(m_hideDone, &QAbstractButton::clicked, this,
+            [this] { spawn(this, m_store.setHideDone(!m_store.hideDone())); });
 
     // What is chosen, shown without writing back.
     connect(&listView, &ListViewState::searchChanged, this, &SearchRow::showSearch);
@@ -181,10 +180,6 @@ void SearchRow::showHideDone()
     m_hideDone->setColour(hidden ? &Palette::accent : &Palette::muted);
     m_hideDone->setToolTip(hidden ? u"Show done items"_s : u"Hide done items"_s);
     m_hideDone->setAccessibleName(hidden ? u"Show done items"_s : u"Hide done items"_s);
-    if (m_hideDoneAsked == hidden) {
-        m_hideDoneAsked.reset();
-        announceText(m_hideDone, m_hideDone->accessibleName());
-    }
 }
 
 bool SearchRow::eventFilter(QObject *watched, QEvent *event)

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <optional>
-
 class QComboBox;
 class QLineEdit;
 class QVariantAnimation;
@@ -58,8 +56,6 @@ private:
     SymbolButton *m_direction;
     QVariantAnimation *m_turn;
     SymbolButton *m_hideDone;
-    // What a press of hide-done asked for, said once the list shows it.
-    std::optional<bool> m_hideDoneAsked;
     FilterMenu *m_filterMenu;
 };
 

@@ -21,6 +21,7 @@
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"
+#include "app/editing/reviewheader.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
@@ -31,7 +32,13 @@
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
+#include "app/ai/focussection.h"
+#include "app/ai/handledsection.h"
+#include "app/ai/historyview.h"
+#include "app/ai/tunelistview.h"
+#include "app/ai/tunepanel.h"
 #include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
@@ -80,6 +87,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -1286,9 +1294,11 @@ private Q_SLOTS:
         QCOMPARE(list->indexOfChild(line), 0);
         QCOMPARE(list->child(0), line);
         const QString name = line->text(QAccessible::Name);
-        QVERIFY2(!name.isEmpty() && !name.contains(u"rejected"_s), qPrintable(name));
-        QVERIFY(line->state().checkable);
-        QVERIFY(line->state().checked);
+        QVERIFY2(name.contains(u", will be applied"_s) && !name.contains(u"rejected"_s), qPrintable(name));
+        // Its state is in its words alone: a check box's "checked" beside
+        // them would say it twice.
+        QVERIFY(!line->state().checkable);
+        QVERIFY(!line->state().checked);
         QVERIFY(line->actionInterface());
         QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Reject"_s});
 
@@ -1305,38 +1315,30 @@ private Q_SLOTS:
         line->actionInterface()->doAction(u"Reject"_s);
         // The same line, read anew: the line stays where it was.
         QCOMPARE(list->child(0), line);
-        QTRY_VERIFY(!line->state().checked);
-        QVERIFY2(line->text(QAccessible::Name).contains(u"rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QTRY_VERIFY2(line->text(QAccessible::Name).contains(u", rejected"_s), qPrintable(line->text(QAccessible::Name)));
+        QVERIFY(!line->state().checkable);
         QCOMPARE(line->actionInterface()->actionNames(), QStringList {u"Undo"_s});
         bool toldName = false;
-        bool toldState = false;
-        for (const HeardEvent &event : heard.events()) {
-            if (event.object != lines || event.child != 0)
-                continue;
-            toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
-            toldState |= event.type == QAccessible::StateChanged && !event.state.checked;
-        }
-        QVERIFY2(toldName && toldState, qPrintable(heard.told()));
+        for (const HeardEvent &event : heard.events())
+            if (event.object == lines && event.child == 0)
+                toldName |= event.type == QAccessible::NameChanged && event.name.contains(u"rejected"_s);
+        QVERIFY2(toldName, qPrintable(heard.told()));
         // The same key strikes and restores; the reading follows, and the
         // reader is told, as after its own press.
         heard.clear();
         QTest::keyClick(lines, Qt::Key_Space);
         QCOMPARE(list->child(0), line);
-        QTRY_VERIFY(line->state().checked);
-        QVERIFY(!line->text(QAccessible::Name).contains(u"rejected"_s));
+        QTRY_VERIFY(line->text(QAccessible::Name).contains(u", will be applied"_s));
         bool toldKeyName = false;
-        bool toldKeyState = false;
-        for (const HeardEvent &event : heard.events()) {
-            if (event.object != lines || event.child != 0)
-                continue;
-            toldKeyName |= event.type == QAccessible::NameChanged && !event.name.contains(u"rejected"_s);
-            toldKeyState |= event.type == QAccessible::StateChanged && event.state.checked;
-        }
-        QVERIFY2(toldKeyName && toldKeyState, qPrintable(heard.told()));
+        for (const HeardEvent &event : heard.events())
+            if (event.object == lines && event.child == 0)
+                toldKeyName |= event.type == QAccessible::NameChanged && event.name.contains(u", will be applied"_s);
+        QVERIFY2(toldKeyName, qPrintable(heard.told()));
         // The notes under the lines offer nothing to press.
         for (int i = 0; i < list->childCount(); ++i) {
             QAccessibleInterface *row = list->child(i);
-            const bool note = !row->state().checkable;
+            const QString words = row->text(QAccessible::Name);
+            const bool note = !words.contains(u", will be applied"_s) && !words.contains(u", rejected"_s);
             QCOMPARE(row->actionInterface()->actionNames().isEmpty(), note);
         }
     }
@@ -1503,20 +1505,19 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             const QModelIndex first = lines->model()->index(0, 0);
             lines->setCurrentIndex(first);
-            QCOMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+            const auto struck = [&] { return first.data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s); };
+            QVERIFY(!struck());
             if (change == u"unstrike"_s) {
                 QTest::keyClick(lines, Qt::Key_Space);
-                QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+                QTRY_VERIFY(struck());
                 QTRY_VERIFY(bus.announced(first.data(Qt::AccessibleTextRole).toString()));
                 bus.clear();
             }
             QTest::keyClick(lines, Qt::Key_Space);
-            const Qt::CheckState now = change == u"strike"_s ? Qt::Unchecked : Qt::Checked;
-            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), now);
+            QTRY_COMPARE(struck(), change == u"strike"_s);
             heard = first.data(Qt::AccessibleTextRole).toString();
-            // "Checked" alone does not say what a kept line is for.
-            QVERIFY2(heard.contains(u", rejected"_s) == (now == Qt::Unchecked), qPrintable(heard));
-            QVERIFY2(heard.contains(u", will be applied"_s) == (now == Qt::Checked), qPrintable(heard));
+            // A kept line says what it is for.
+            QVERIFY2(heard.contains(u", will be applied"_s) == !struck(), qPrintable(heard));
         } else if (change == u"briefing"_s) {
             fixture.router->setScreen(PaneScreen::AI);
             AIPane *pane = nullptr;
@@ -1844,7 +1845,7 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             lines->setCurrentIndex(lines->model()->index(1, 0));
             QTest::keyClick(lines, Qt::Key_Space);
-            QTRY_COMPARE(lines->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+            QTRY_VERIFY(lines->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s));
         }
         QPushButton *accept = review->primaryButton();
         QTRY_VERIFY(accept->isVisible() && accept->isEnabled());
@@ -2127,8 +2128,9 @@ private Q_SLOTS:
         QVERIFY2(layered.isEmpty(), qPrintable(layered.join(u"\n"_s)));
     }
 
-    // The Updates tab by Tab goes down the pane as the screen reads: the
-    // tasks people sent and the suggestions under them, then the buttons
+    // The Updates tab by Tab goes down the pane as the screen reads: what
+    // the update holds, the tasks people sent and the suggestions under
+    // them, then the buttons
     // at the bottom. Each stop named as the reader hears it.
     void theUpdatesTabIsTabbedInReadingOrder()
     {
@@ -2157,23 +2159,24 @@ private Q_SLOTS:
         // The lines' title fields are read inside their lines.
         QListView *lines = review->list();
         const auto reading = [&] {
-            QStringList stops {u"What this screen means"_s, shared->accessibleName(), lines->accessibleName()};
+            QStringList stops {review->findChild<ReviewHeader *>()->summary(), u"What this screen means"_s,
+                               shared->accessibleName(), lines->accessibleName()};
             for (int row = 0; row < lines->model()->rowCount(); ++row)
                 if (QWidget *field = lines->indexWidget(lines->model()->index(row, 0)))
                     stops << QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
             return stops << review->laterButton()->text() << review->primaryButton()->text();
         };
-        QCOMPARE(reading().size(), 7);
+        QCOMPARE(reading().size(), 8);
         QStringList stops = tabThrough();
         QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
         // A line struck and restored gets its field back, where it was.
         const QModelIndex first = lines->model()->index(0, 0);
-        for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+        for (const bool struck : {true, false}) {
             tabInto(lines);
             QTRY_COMPARE(QApplication::focusWidget(), lines);
             lines->setCurrentIndex(first);
             QTest::keyClick(lines, Qt::Key_Space);
-            QTRY_COMPARE(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), state);
+            QTRY_COMPARE(first.data(Qt::AccessibleTextRole).toString().contains(u", rejected"_s), struck);
         }
         QTRY_VERIFY(lines->indexWidget(first));
         stops = tabThrough();
@@ -3725,6 +3728,903 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(bus.timesAnnounced(heard), 1);
         }
+    }
+
+    // Each step of the due date by key is heard as the day then shown: a
+    // reader speaks a spin box's change only when the value it reads there
+    // differs from the one it read at the step before.
+    void eachStepOfTheDueDateIsHeard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(picker);
+        // The field takes its focus a turn after the reader hears of it,
+        // selecting its first part then.
+        QVERIFY(bus.caughtUp(field));
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QList<double> valuesRead;
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+            const QDate before = picker->date();
+            bus.clear();
+            QTest::keyClick(picker, key);
+            // Keys reach the field once the reader's bridge has passed them on.
+            QTRY_COMPARE(picker->date(), before.addDays(key == Qt::Key_Up ? 1 : -1));
+            QTRY_VERIFY2(std::any_of(bus.events().cbegin(), bus.events().cend(),
+                                     [](const BusEvent &event) {
+                                         return event.member == u"PropertyChange" &&
+                                             event.kind == u"accessible-value" && event.name == u"Due"_s;
+                                     }),
+                         qPrintable(bus.told()));
+            const QDBusMessage value = bus.ask(field, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                               {u"org.a11y.atspi.Value"_s, u"CurrentValue"_s});
+            QCOMPARE(value.type(), QDBusMessage::ReplyMessage);
+            const double read = value.arguments().constFirst().value<QDBusVariant>().variant().toDouble();
+            QVERIFY2(read != valuesRead.value(valuesRead.size() - 1, -1.0),
+                     qPrintable(u"the same value read after the day changed: "_s + QString::number(read)));
+            valuesRead << read;
+            const QDBusMessage text =
+                bus.ask(field, u"org.a11y.atspi.Text"_s, u"GetText"_s, {QVariant(0), QVariant(-1)});
+            QCOMPARE(text.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(text.arguments().constFirst().toString(), picker->text());
+        }
+    }
+
+    // Escape in the editor drops the edits not saved, as Revert does, with
+    // the keyboard left where it was; with none to drop it takes the
+    // keyboard back to the task's row in the list.
+    void escapeInTheEditorDropsTheEditThenLeaves_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << u"title"_s;
+        QTest::newRow("who") << u"who"_s;
+        QTest::newRow("note") << u"note"_s;
+    }
+    void escapeInTheEditorDropsTheEditThenLeaves()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(showScreenWithControls(u"editor"_s));
+        ItemDetail *detail = column().itemDetail();
+        QWidget *typedIn = nullptr;
+        for (QWidget *each : detail->findChildren<QWidget *>())
+            if (each->isVisible() && readAs(each).compare(field, Qt::CaseInsensitive) == 0 &&
+                QAccessible::queryAccessibleInterface(each)->role() == QAccessible::EditableText)
+                typedIn = each;
+        QVERIFY2(typedIn, qPrintable(field));
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(typedIn)->textInterface();
+        QVERIFY(text);
+        const QString saved = text->text(0, text->characterCount());
+        tabInto(typedIn);
+        QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+        // The field takes its focus a turn after the reader hears of it.
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        QTest::keyClick(typedIn, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(typedIn, u" soon"_s);
+        QTRY_VERIFY(detail->isDirty());
+        auto *saveBar = detail->findChild<QWidget *>(u"saveBar"_s);
+        QTRY_VERIFY(saveBar->isVisible());
+
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_VERIFY(!detail->isDirty());
+        QCOMPARE(text->text(0, text->characterCount()), saved);
+        QTRY_VERIFY(!saveBar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), typedIn);
+
+        bus.clear();
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QVERIFY(list()->currentIndex().isValid());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(list())));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(!told.isEmpty() && told.constLast().role == QAccessible::ListItem &&
+                     told.constLast().name.startsWith(u"Buy milk"_s),
+                 qPrintable(bus.told()));
+    }
+
+    // A drop-down opened by key is heard at its current entry, not as a
+    // bare list: the entry the keyboard is on in the list is told as focused.
+    void aDropDownOpenedByKeyIsHeardAtItsChoice_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void aDropDownOpenedByKeyIsHeardAtItsChoice()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build();
+        QComboBox *sort = built->findChild<SearchRow *>()->findChild<QComboBox *>();
+        QVERIFY(sort);
+        sort->setCurrentIndex(1);
+        const QString choice = sort->currentText();
+        tabInto(sort);
+        QTRY_COMPARE(QApplication::focusWidget(), sort);
+        QTRY_VERIFY(bus.toldFocusOn(u"Sort"_s));
+        bus.clear();
+        QTest::keyClick(sort, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(sort->view()->isVisible() && sort->view()->hasFocus());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(sort->view())));
+        QTRY_VERIFY2(bus.toldFocusOn(choice), qPrintable(bus.told()));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(told.constLast().name == choice && told.constLast().role == QAccessible::ListItem,
+                 qPrintable(bus.told()));
+        QTest::keyClick(sort->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!sort->view()->isVisible());
+        QCOMPARE(sort->currentText(), choice);
+    }
+
+    // A side pane asked for by key opens on its content, the first control
+    // under its heading, not on the Back button, web link or help button
+    // above it, and stays there once loaded; the keyboard coming into it is
+    // heard with the pane's name, as a reader says a named panel it enters.
+    void aPaneOpensOnItsContent_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Connections") << int(PaneScreen::Connections) << u"Connections"_s;
+        QTest::newRow("People") << int(PaneScreen::People) << u"People"_s;
+        QTest::newRow("AI Assistant") << int(PaneScreen::AI) << u"AI Assistant"_s;
+    }
+    void aPaneOpensOnItsContent()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
+        fixture.service->people().profile.insert(u"needs_name"_s, false);
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(1440, 900)));
+        QWidget *from = list();
+        if (PaneScreen(screen) == PaneScreen::People) {
+            from = built->findChild<QToolButton *>(u"people"_s);
+            QVERIFY(from);
+            tabInto(from);
+            QTRY_COMPARE(QApplication::focusWidget(), from);
+        }
+        bus.clear();
+        if (PaneScreen(screen) == PaneScreen::People)
+            QTest::keyClick(from, Qt::Key_Space);
+        else
+            QTest::keyClick(from, PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(fixture.router->screen(), std::optional(PaneScreen(screen)));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *pane = column().pane();
+        QVERIFY(pane);
+        QWidget *body = nullptr;
+        if (auto *ai = qobject_cast<AIPane *>(pane))
+            body = ai->content();
+        else if (auto *scroller = pane->findChild<QScrollArea *>())
+            body = scroller->widget();
+        QVERIFY(body);
+        QWidget *first = nullptr;
+        for (QWidget *each = body->nextInFocusChain(); each && each != body && !first; each = each->nextInFocusChain())
+            if (body->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->isEnabled() &&
+                each->isVisible() && !each->focusProxy())
+                first = each;
+        QVERIFY(first);
+        QTRY_VERIFY2(QApplication::focusWidget() == first,
+                     qPrintable(describe(QApplication::focusWidget()) + u" not "_s + describe(first)));
+        QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(first);
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+        QStringList above;
+        int depth = 0;
+        for (QAccessibleInterface *up = bus.parentOf(focused); up && ++depth < 40; up = bus.parentOf(up))
+            if (const QString named = bus.nameOf(up); !named.isEmpty())
+                above << named + u" ("_s + bus.roleNameOf(up) + u')';
+        QVERIFY2(above.contains(name + u" (panel)"_s), qPrintable(above.join(u" < "_s)));
+    }
+
+    // Words that say how things stand (the account's status and last
+    // refresh in Settings, the credits' balance, what an update holds) are
+    // reached by Tab among the controls round them and heard whole, as
+    // text, ringed while the keyboard is there.
+    void howThingsStandIsReachedByTab_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("account status") << u"settings"_s << u"Status: Connected"_s;
+        QTest::newRow("last refresh") << u"settings"_s << u"Last refreshed: "_s;
+        QTest::newRow("credits balance") << u"credits"_s << u"Available: "_s;
+        QTest::newRow("update summary") << u"review"_s << u"2 additions"_s;
+    }
+    void howThingsStandIsReachedByTab()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        std::unique_ptr<SettingsWindowHost> host;
+        QWidget *start = nullptr;
+        if (where == u"settings"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            SettingsWindow *settings = host->window();
+            settings->showTab(SettingsWindow::Account);
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            start = settings->tabButton(SettingsWindow::Account);
+        } else {
+            if (where == u"review"_s)
+                fixture.offerUpdate(2, u"Helper"_s);
+            built->state().setAiTab(where == u"credits"_s ? AIPaneTab::Credits : AIPaneTab::Updates);
+            fixture.router->setScreen(PaneScreen::AI);
+            QTRY_VERIFY((start = segmentedNamed(u"Section"_s)) != nullptr);
+        }
+        QVERIFY(windowSettled(fixture, *start->window()));
+        tabInto(start);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QWidget *reached = nullptr;
+        QStringList passed;
+        for (int step = 0; step < 12 && !reached; ++step) {
+            QWidget *from = QApplication::focusWidget();
+            QTest::keyClick(from, Qt::Key_Tab);
+            QTRY_VERIFY(QApplication::focusWidget() != from);
+            QAccessibleInterface *now = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            if (now->text(QAccessible::Name).startsWith(heard))
+                reached = QApplication::focusWidget();
+            passed << now->text(QAccessible::Name);
+        }
+        QVERIFY2(reached, qPrintable(passed.join(u" | "_s)));
+        QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(reached);
+        QCOMPARE(stop->role(), QAccessible::StaticText);
+        QVERIFY(bus.caughtUp(stop));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(!told.isEmpty() && told.constLast().name == stop->text(QAccessible::Name), qPrintable(bus.told()));
+        QCOMPARE(bus.roleNameOf(stop), u"label"_s);
+        if (where == u"review"_s)
+            QCOMPARE(stop->text(QAccessible::Name), column().pane()->findChild<ReviewHeader *>()->summary());
+        // Ringed while the keyboard is there.
+        const QImage ringed = reached->grab().toImage();
+        QTest::keyClick(reached, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != reached);
+        QVERIFY(reached->grab().toImage() != ringed);
+        if (host)
+            host->window()->close();
+    }
+
+    // Every answer on a shared task's card, from its menu by key, is heard
+    // once the list shows it, in the words the task then reads by: a
+    // declined task, which never reaches the list, by its title.
+    void answeringASharedTaskIsHeard_data()
+    {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("declined") << false << u"Decline"_s << u"Declined \u201CWater the plants\u201D"_s;
+        QTest::newRow("agreed done") << true << u"Mark it done"_s << u"Water the plants, done"_s;
+        QTest::newRow("not done yet") << true << u"Not yet"_s << u"Water the plants, open"_s;
+    }
+    void answeringASharedTaskIsHeard()
+    {
+        QFETCH(bool, returned);
+        QFETCH(QString, entry);
+        QFETCH(QString, heard);
+        StandInPeople &people = fixture.service->people();
+        const QString now = fixture.service->list().now();
+        if (returned) {
+            const QString sent =
+                fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}}).value(u"id"_s).toString();
+            people.seedReturned(u"Sam"_s, u"Water the plants"_s, sent, now);
+        } else {
+            people.seedIncoming(u"Sam"_s,
+                                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s},
+                                             {u"links"_s, QJsonArray {}}},
+                                now);
+        }
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
+        PeopleRowList *cards = inbox->cards();
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(cards->currentIndex().isValid());
+        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text().remove(u'&') == entry)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == entry);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->isEmpty() && inbox->answering().isEmpty());
+        if (returned)
+            QTRY_VERIFY(itemNamed(store, u"Water the plants"_s) &&
+                        itemNamed(store, u"Water the plants"_s)->isDone() == (entry == u"Mark it done"_s));
+        else
+            QVERIFY(!itemNamed(store, u"Water the plants"_s));
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing's card dropped from its menu by key deletes its task: the
+    // reader hears that once, as the undo offer says it, not the answer too.
+    void droppingABriefingCardIsHeardOnce()
+    {
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTRY_VERIFY(!bus.events().isEmpty());
+        cards->setCurrentIndex(cards->model()->index(0, 0));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        const QString heard = u"Deleted \u201CReorganise the shared drive\u201D"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QStringList notices;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage))
+                notices << event.name;
+        QCOMPARE(notices, QStringList {heard});
+    }
+
+    // While a briefing is being written the page changes under the run row
+    // (the list refreshed, the briefing read again): the keyboard stays on
+    // the control it waits on, told once, not on a new one each time.
+    void aBriefingBeingWrittenLeavesTheKeyboardWhereItIs()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        // Written, not yet landed: the page says it is asking.
+        QVERIFY(panel->isRunning());
+        const QPointer<QWidget> waiting = QApplication::focusWidget();
+        QVERIFY(waiting);
+        const QString waitingName = readAs(waiting);
+        QVERIFY(!waitingName.isEmpty());
+        bus.clear();
+        Store &store = *fixture.store;
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s}) {
+            fixture.service->list().seedItem({{u"title"_s, title}});
+            fixture.service->list().bump();
+            finish(store.refresh(false));
+            QTRY_VERIFY(itemNamed(store, title));
+        }
+        finish(panel->load());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(panel->isRunning());
+        QCOMPARE(QApplication::focusWidget(), waiting.data());
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(waiting)));
+        QVERIFY2(bus.focusesTold().isEmpty(), qPrintable(bus.told()));
+    }
+
+    // A press that only gives the control the keyboard is on new words is
+    // heard as those words, once.
+    void aPressThatRenamesTheControlIsHeard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("the invitation's copy") << u"copyInvitation"_s << u"Copied"_s;
+        QTest::newRow("the toolbar's details, closing them") << u"details"_s << u"Show details"_s;
+    }
+    void aPressThatRenamesTheControlIsHeard()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, heard);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *pressed = nullptr;
+        if (control == u"copyInvitation"_s) {
+            QPushButton *invite = peopleButton(u"invite"_s);
+            QVERIFY(invite);
+            tabInto(invite);
+            QTRY_COMPARE(QApplication::focusWidget(), invite);
+            QTest::keyClick(invite, Qt::Key_Space);
+            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(control)) && pressed->hasFocus());
+        } else {
+            fixture.signedInStore();
+            build(QSize(1440, 900));
+            pressed = built->findChild<QToolButton *>(control);
+            QVERIFY(pressed);
+            QTRY_VERIFY(pressed->isVisible() && built->state().paneOpen());
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        }
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_COMPARE(readAs(pressed), heard);
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(pressed)));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+    }
+
+    // Disconnected from the Settings window, both windows change a great
+    // deal, a flood a reader thins out, notices and all: the notice comes
+    // once the program has told everything else.
+    void signingOutInSettingsIsToldAfterEverythingElse()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        QPushButton *confirm = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        bus.clear();
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QTRY_VERIFY(!store.hasToken());
+        const QString notice = AccountSettingsTab::signedOutNotice();
+        QTRY_VERIFY2(bus.announced(notice), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(windowSettled(fixture, *settings));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(settings)));
+        QCOMPARE(bus.timesAnnounced(notice), 1);
+        const QList<BusEvent> &events = bus.events();
+        qsizetype told = -1;
+        for (qsizetype at = 0; at < events.size(); ++at)
+            if (events.at(at).role == QAccessible::Notification && events.at(at).name == notice)
+                told = at;
+        QStringList after;
+        for (qsizetype at = told + 1; at < events.size(); ++at)
+            if (events.at(at).name != notice)
+                after << events.at(at).member + u' ' + events.at(at).kind + u' ' +
+                        QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+        settings->close();
+    }
+
+    // Past briefings are worked by keyboard inside the pane: the list, once
+    // opened, has it on its first briefing; a briefing opened, on what it
+    // raised, with its day and headings heard; its back link, on that
+    // briefing's row again. On the way it never leaves the pane.
+    void pastBriefingsKeepTheKeyboardInThePane()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPointer<QWidget> pane = column().pane();
+        QPushButton *past = nullptr;
+        QTRY_VERIFY((past = panel->page()->findChild<QPushButton *>(u"pastBriefings"_s)) && past->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(past);
+        QTRY_COMPARE(QApplication::focusWidget(), past);
+        QStringList strayed;
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
+                if (!pane || !now || !pane->isAncestorOf(now))
+                    strayed << describe(now);
+            });
+        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        // The list on screen; one of a page left may linger, hidden, until it goes.
+        const auto shownRows = [panel]() -> TuneListView * {
+            for (auto *list : panel->findChildren<TuneListView *>(u"history"_s))
+                if (list->isVisible())
+                    return list;
+            return nullptr;
+        };
+        const auto landedOnRow = [&](int at) {
+            TuneListView *rows = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        auto *view = panel->findChild<BriefingHistoryView *>();
+                        rows = shownRows();
+                        return view && rows && QApplication::focusWidget() == rows &&
+                            view->page() == BriefingHistoryView::Page::History;
+                    },
+                    patienceMs))
+                return QString(u"the keyboard is on "_s + describe(QApplication::focusWidget()));
+            if (rows->currentIndex().row() != at)
+                return QString(u"the keyboard is on row %1"_s.arg(rows->currentIndex().row()));
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows)->child(at);
+            if (!bus.caughtUp(row) || bus.focusesTold().isEmpty() ||
+                bus.focusesTold().constLast().name != row->text(QAccessible::Name))
+                return bus.told();
+            return QString();
+        };
+
+        bus.clear();
+        QTest::keyClick(past, Qt::Key_Space);
+        QString wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(requestsSettled(fixture));
+        auto *view = panel->findChild<BriefingHistoryView *>();
+        TuneListView *rows = shownRows();
+        QVERIFY(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+
+        bus.clear();
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_COMPARE(view->page(), BriefingHistoryView::Page::Past);
+        QWidget *raised = nullptr;
+        QTRY_VERIFY((raised = QApplication::focusWidget()) && raised->objectName() == u"records"_s);
+        QCOMPARE(readAs(raised), u"What's critical"_s);
+        QAbstractButton *back = nullptr;
+        for (auto *link : view->findChildren<QAbstractButton *>(u"back"_s))
+            if (link->isVisible())
+                back = link;
+        QVERIFY(back);
+        const QList<QLabel *> day = back->parentWidget()->findChildren<QLabel *>();
+        QCOMPARE(day.size(), 1);
+        const QString heard =
+            day.constFirst()->text() + u", What's critical, Who to chase, What to drop, Other observations"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        bus.clear();
+        QTest::keyClick(back, Qt::Key_Space);
+        wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+    }
+
+    // The Tune tab's changes are heard once each, as the tab then shows
+    // them: a term added from its field, one removed from its row, a handled
+    // finding let come back (the last, with the line that takes its place).
+    void tuningTheBriefingIsHeard()
+    {
+        fixture.service->list().setFocus({u"Anna"_s, u"Budget"_s});
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        TunePanel *tune = nullptr;
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value());
+        QVERIFY(requestsSettled(fixture));
+        const auto heardOnce = [&](const QString &heard) {
+            if (!QTest::qWaitFor([&] { return bus.announced(heard); }, patienceMs))
+                return bus.told();
+            if (!windowSettled(fixture, *built) || bus.timesAnnounced(heard) != 1)
+                return bus.told();
+            return QString();
+        };
+
+        QLineEdit *field = tune->focus().field();
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"launch"_s);
+        bus.clear();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(store.document().focus.contains(u"launch"_s));
+        QString wrong = heardOnce(u"Added \u201Claunch\u201D, 3/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *terms = tune->focus().termList();
+        tabInto(terms);
+        QTRY_COMPARE(QApplication::focusWidget(), terms);
+        terms->setCurrentIndex(terms->model()->index(1, 0));
+        QCOMPARE(terms->currentIndex().data().toString(), u"Budget"_s);
+        bus.clear();
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QTRY_VERIFY(!store.document().focus.contains(u"Budget"_s));
+        wrong = heardOnce(u"Removed \u201CBudget\u201D, 2/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *findings = tune->handled().findingList();
+        tabInto(findings);
+        QTRY_COMPARE(QApplication::focusWidget(), findings);
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        bus.clear();
+        QTest::keyClick(findings, Qt::Key_Delete);
+        QTRY_VERIFY(tune->handled().handled()->isEmpty());
+        wrong = heardOnce(u"\u201CWaiting on Anna\u201D can come back. "
+                          u"Nothing yet. Findings you act on in a briefing land here."_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The Updates tab reached by its arrow with nothing to review: a reader
+    // hears the tab's empty state, once, as the keyboard stays on the tabs;
+    // with a review there, no such words.
+    void theUpdatesTabsEmptyStateIsHeardOnEntering_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("nothing to review") << false;
+        QTest::newRow("an update to review") << true;
+    }
+    void theUpdatesTabsEmptyStateIsHeardOnEntering()
+    {
+        QFETCH(bool, review);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (review) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(store.proposal().has_value());
+        }
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        SegmentedControl *tabs = nullptr;
+        QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Briefing));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(tabs);
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+        bus.clear();
+        QTest::keyClick(built->windowHandle(), Qt::Key_Right);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Updates));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY(bus.toldFocusOn(tabs->segments().at(int(AIPaneTab::Updates))));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        const QString empty = u"Nothing to review. When Claude suggests changes, they land here for you to accept "
+                              u"or reject. So do tasks sent to you by anyone you are connected to."_s;
+        QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
+    }
+
+    // The New Task form, opened by Ctrl+N from the list, is heard by its
+    // heading as it opens, once, and its empty title field by the words it
+    // shows.
+    void theNewTaskFormIsHeardAsItOpens()
+    {
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        auto *title = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        QVERIFY(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTRY_VERIFY2(bus.announced(u"New Task"_s), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(title)));
+        QCOMPARE(bus.timesAnnounced(u"New Task"_s), 1);
+        QVERIFY2(bus.timesFocusedOn(readAs(title)) > 0, qPrintable(bus.told()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Description),
+                 u"What needs doing?"_s);
+    }
+
+    // A task sent from the editor's "Send to…" by keyboard: the reason field
+    // reads by the words it shows, and once the popover has closed a reader
+    // hears the line that then stands in the editor, once.
+    void sendingATaskIsHeard()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        tabInto(sendTo);
+        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            return popover != nullptr;
+        }());
+        QTRY_VERIFY(popover->isLoaded());
+        auto *reason = popover->findChild<QLineEdit *>(u"note"_s);
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(readAs(reason), reason->placeholderText());
+        QCOMPARE(readAs(reason), u"Why, in one line (optional)"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), reason);
+        QTest::keyClicks(reason, u"for the weekend"_s);
+        auto *send = popover->findChild<QPushButton *>(u"send"_s);
+        QVERIFY(send && send->isEnabled());
+        tabInto(send);
+        QTRY_COMPARE(QApplication::focusWidget(), send);
+        bus.clear();
+        QTest::keyClick(send, Qt::Key_Space);
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        QTRY_VERIFY(store.item(id) && store.item(id)->shared.has_value());
+        const QString heard = u"Sent to Ana \u2014 not accepted yet"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing card dropped from its menu, then taken back by the undo
+    // bar's Undo from the keyboard: the card comes back to its section and
+    // the keyboard lands on it, the last thing a reader is told, as the
+    // list's own Undo lands on the restored row.
+    void anUndoneDropLandsOnTheRestoredCard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        Store &store = *fixture.store;
+        const QString title = u"Reorganise the shared drive"_s;
+        QVERIFY(itemNamed(store, title));
+        const QString id = itemNamed(store, title)->id();
+        QTRY_VERIFY(cards->cards()->rowOf(id) >= 0);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->cards()->index(cards->cards()->rowOf(id)));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(undo);
+        QTRY_COMPARE(QApplication::focusWidget(), undo);
+        bus.clear();
+        QTest::keyClick(undo, Qt::Key_Space);
+        QTRY_VERIFY(store.item(id).has_value());
+        BriefingCardList *back = nullptr;
+        QTRY_VERIFY2([&] {
+            QWidget *block = built->findChild<QWidget *>(u"findings:drop"_s);
+            back = block ? block->findChild<BriefingCardList *>() : nullptr;
+            return back && back->isVisible() && QApplication::focusWidget() == back &&
+                back->currentIndex().row() == back->cards()->rowOf(id) && back->currentIndex().isValid();
+        }(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(back)->child(back->currentIndex().row());
+        QVERIFY(card);
+        const QString cardName = card->text(QAccessible::Name);
+        QVERIFY2(cardName.contains(title), qPrintable(cardName));
+        QVERIFY(bus.caughtUp(card));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
+    }
+
+    // A shared task answered by keyboard leaves the "FROM PEOPLE" list: the
+    // keyboard lands on the entry that took its place (the one before it,
+    // when it was the last), told to a reader, never on the first entry.
+    void answeringASharedTaskLandsOnItsNeighbour_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("the middle one: the next") << 1 << u"Call the plumber"_s;
+        QTest::newRow("the last one: the one before") << 2 << u"Book the room"_s;
+    }
+    void answeringASharedTaskLandsOnItsNeighbour()
+    {
+        QFETCH(int, answered);
+        QFETCH(QString, landsOn);
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s, u"Call the plumber"_s})
+            fixture.service->people().seedIncoming(
+                u"Sam"_s,
+                QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                             {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+                fixture.service->list().now());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
+        PeopleRowList *cards = inbox->cards();
+        QVERIFY(requestsSettled(fixture));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->model()->index(answered, 0));
+        const QString gone = cards->rows().at(answered).id;
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text().remove(u'&') == u"Accept"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(cards->model()->rowCount(), 2);
+        QTRY_VERIFY(itemNamed(store, answered == 1 ? u"Book the room"_s : u"Call the plumber"_s));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), cards);
+        QVERIFY(cards->currentIndex().isValid());
+        const PeopleRow &now = cards->rows().at(cards->currentIndex().row());
+        QVERIFY(now.id != gone);
+        QCOMPARE(now.lines.constFirst().text, landsOn);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(cards)->child(cards->currentIndex().row());
+        QVERIFY(row);
+        QVERIFY(bus.caughtUp(row));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == row->text(QAccessible::Name),
+                 qPrintable(bus.told()));
     }
     // A closed drop-down stepped by the arrow keys is heard once with the
     // choice it comes to: a reader moves to the entry shown, as it does on a
