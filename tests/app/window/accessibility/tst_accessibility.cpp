@@ -1121,12 +1121,18 @@ private Q_SLOTS:
                  role == QAccessible::PageTab ? int(QAccessible::PageTabList) : int(QAccessible::Grouping));
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QCOMPARE(accessible->childCount(), int(control->segments().size()));
+        // A choice of radio buttons is told by its check; tabs by their
+        // selection, and never as checked.
+        const bool tabs = role == QAccessible::PageTab;
+        const auto chosen = [tabs](QAccessible::State state) { return tabs ? state.selected : state.checked; };
         const auto checkedOnes = [&] {
             QList<int> checked;
             for (int i = 0; i < accessible->childCount(); ++i) {
                 QAccessibleInterface *segment = accessible->child(i);
-                if (segment->state().checked)
+                if (chosen(segment->state()))
                     checked << i;
+                if (tabs && segment->state().checked)
+                    checked << -1;
             }
             return checked;
         };
@@ -1139,7 +1145,7 @@ private Q_SLOTS:
         }
         QCOMPARE(checkedOnes(), QList<int> {control->currentIndex()});
 
-        // By keyboard: the next choice is told checked and takes the reader's focus.
+        // By keyboard: the next choice is told chosen and takes the reader's focus.
         AccessibilityRecorder heard;
         tabInto(control);
         QTRY_VERIFY(control->hasFocus());
@@ -1150,7 +1156,7 @@ private Q_SLOTS:
         QCOMPARE(checkedOnes(), QList<int> {next});
         bool toldChecked = false;
         for (const HeardEvent &event : heard.ofType(QAccessible::StateChanged))
-            toldChecked |= event.object == control && event.child == next && event.state.checked;
+            toldChecked |= event.object == control && event.child == next && chosen(event.state);
         QVERIFY(toldChecked);
         const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
         QVERIFY(!focus.isEmpty());
@@ -2549,10 +2555,11 @@ private Q_SLOTS:
         QVERIFY(days);
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
         QCOMPARE(bus.nameOf(grid), picker->accessibleName());
-        // Said as the keyboard enters: the group round the grid.
+        // Said as the keyboard enters: the group round the grid, named by the month it shows.
         QAccessibleInterface *group = bus.parentOf(grid);
         QVERIFY(group);
-        QCOMPARE(bus.nameOf(group), picker->accessibleName());
+        QCOMPARE(bus.nameOf(group),
+                 calendar->locale().toString(QDate(calendar->yearShown(), calendar->monthShown(), 1), u"MMMM yyyy"_s));
         QCOMPARE(bus.roleNameOf(group), u"panel"_s);
         const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
         QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
@@ -3401,6 +3408,13 @@ private Q_SLOTS:
         };
         QVERIFY2(toldSelected(tabs->segments().at(from), 0), qPrintable(bus.told()));
         QVERIFY2(toldSelected(reached, 1), qPrintable(bus.told()));
+        // Nothing else is told of the tab left while the keyboard is still on
+        // it: a reader reads the object it is on again on a change of its
+        // check, and would say the old tab before the new one.
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(!(event.member == u"StateChanged" && event.kind == u"checked" &&
+                       event.name == tabs->segments().at(from)),
+                     qPrintable(bus.told()));
     }
 
     // The editor's Revert and Save come up as the user first changes a
@@ -4611,6 +4625,240 @@ private Q_SLOTS:
         const QList<BusEvent> focused = bus.focusesTold();
         QVERIFY2(!focused.isEmpty() && focused.constLast().name == row->text(QAccessible::Name),
                  qPrintable(bus.told()));
+    }
+    // A closed drop-down stepped by the arrow keys is heard once with the
+    // choice it comes to: a reader moves to the entry shown, as it does on a
+    // desktop drop-down, and says it.
+    void aClosedDropDownSteppedByKeyIsHeard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::newRow("list's sort, down") << u"Sort"_s << int(Qt::Key_Down);
+        QTest::newRow("quick-add type, down") << u"Type"_s << int(Qt::Key_Down);
+        QTest::newRow("settings' briefing time, up") << u"Time"_s << int(Qt::Key_Up);
+    }
+    void aClosedDropDownSteppedByKeyIsHeard()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        std::unique_ptr<SettingsWindowHost> host;
+        QWidget *where = nullptr;
+        if (name == u"Time"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+            host->window()->showTab(SettingsWindow::AI);
+            where = host->window();
+        } else {
+            where = &build();
+        }
+        QComboBox *box = nullptr;
+        for (QComboBox *each : where->findChildren<QComboBox *>())
+            if (each->accessibleName() == name)
+                box = each;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible() && box->isEnabled());
+        if (key == Qt::Key_Up && box->currentIndex() <= 0)
+            box->setCurrentIndex(box->count() - 1);
+        if (key == Qt::Key_Down && box->currentIndex() == box->count() - 1)
+            box->setCurrentIndex(0);
+        tabInto(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
+        bus.clear();
+        const QString before = box->currentText();
+        // The key as the window hands it to the widget with the keyboard.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        const QString chosen = box->currentText();
+        QVERIFY(chosen != before);
+        QVERIFY(!box->view()->isVisible());
+        QTRY_VERIFY2(bus.timesFocusedOn(chosen) > 0, qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
+        QCOMPARE(bus.timesFocusedOn(chosen), 1);
+        QCOMPARE(bus.timesFocusedOn(before), 0);
+        // The keyboard stays on the drop-down, which still reads by its name.
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
+        if (host)
+            host->window()->close();
+    }
+    // The two lists of Connections, the AI connections and the signed-in
+    // devices, each read as the heading shown over it.
+    void theConnectionsListsAreNamedByTheirHeadings()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QTRY_VERIFY(!connections->connectionsTitle().isEmpty() && !connections->devicesTitle().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        const QList<std::pair<QWidget *, QString>> lists {{connections->connectionList(), connections->connectionsTitle()},
+                                                          {connections->deviceList(), connections->devicesTitle()}};
+        for (const auto &[list, heading] : lists) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
+            QCOMPARE(accessible->role(), QAccessible::List);
+            QCOMPARE(accessible->text(QAccessible::Name), heading);
+        }
+        QVERIFY(connections->connectionsTitle() != connections->devicesTitle());
+    }
+    // A list under a heading the screen shows in capitals is named by the
+    // heading's words, not by its capitals.
+    void listsUnderCapitalHeadingsAreNamedInWords()
+    {
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QWidget *cards = inbox->findChild<QWidget *>(u"cards"_s);
+        QVERIFY(cards);
+        QCOMPARE(QAccessible::queryAccessibleInterface(cards)->text(QAccessible::Name), u"From people"_s);
+        fixture.router->askFor(PaneScreen::People);
+        QWidget *invites = nullptr;
+        QTRY_VERIFY((invites = built->findChild<QWidget *>(u"invitesList"_s)) != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(invites)->text(QAccessible::Name), u"Invites out"_s);
+    }
+    // A row reads what it shows beside its title: its link's chip, the
+    // count of its other links, and the mark of a task the AI agent added.
+    void aRowReadsItsLinkAndItsMark_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("unheard");
+        QTest::newRow("one link, by the user")
+            << u"user"_s << 1 << QStringList {u"link Venue list"_s}
+            << QStringList {u"more link"_s, u"AI agent"_s};
+        QTest::newRow("two links, by the agent")
+            << u"ai"_s << 2 << QStringList {u"link Venue list"_s, u"1 more link"_s, u"added by your AI agent"_s}
+            << QStringList {};
+        QTest::newRow("no link, by the agent")
+            << u"ai"_s << 0 << QStringList {u"added by your AI agent"_s} << QStringList {u"link"_s};
+    }
+    void aRowReadsItsLinkAndItsMark()
+    {
+        QFETCH(QString, origin);
+        QFETCH(int, links);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, unheard);
+        QJsonArray shown;
+        if (links >= 1)
+            shown.append(QJsonObject {{u"label"_s, u"Venue list"_s}, {u"url"_s, u"https://example.com/venues"_s}});
+        if (links >= 2)
+            shown.append(QJsonObject {{u"label"_s, u"Map"_s}, {u"url"_s, u"https://example.com/map"_s}});
+        fixture.service->list().seedItem({{u"title"_s, u"Book the venue"_s},
+                                          {u"section"_s, u"action"_s},
+                                          {u"origin"_s, origin},
+                                          {u"links"_s, shown}});
+        fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        QString spoken;
+        for (int i = 0; i < rows->model()->rowCount(); ++i)
+            if (rows->model()->index(i, 0).data().toString() == u"Book the venue"_s)
+                spoken = rows->model()->index(i, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY(spoken.startsWith(u"Book the venue"_s) || spoken.contains(u", Book the venue"_s));
+        for (const QString &part : heard)
+            QVERIFY2(spoken.contains(part), qPrintable(spoken));
+        for (const QString &part : unheard)
+            QVERIFY2(!spoken.contains(part), qPrintable(spoken));
+    }
+    // A copy in the New connection dialog is heard as its notice alone: a
+    // reader says a notice with the places it sits in, and a dialog is said
+    // with every word it shows.
+    void aCopyInADialogIsHeardWithoutTheDialog()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(sheet)->role(), QAccessible::Dialog);
+        CopyRow *url = nullptr;
+        for (CopyRow *row : sheet->findChildren<CopyRow *>())
+            if (row->label() == u"Connection URL (MCP)"_s)
+                url = row;
+        QVERIFY(url);
+        QWidget *copy = url->copyButton();
+        tabInto(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        bus.clear();
+        static_cast<QAbstractButton *>(copy)->click();
+        const QString heard = u"Copied Connection URL (MCP)"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QAccessibleInterface *notice = nullptr;
+        for (QWidget *widget : sheet->window()->findChildren<QWidget *>())
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                accessible && accessible->role() == QAccessible::Notification &&
+                accessible->text(QAccessible::Name) == heard)
+                notice = accessible;
+        QVERIFY(notice);
+        QStringList above;
+        int steps = 0;
+        for (QAccessibleInterface *at = bus.parentOf(notice); at && steps < 50; at = bus.parentOf(at), ++steps)
+            above << bus.roleNameOf(at);
+        QVERIFY2(!above.contains(u"dialog"_s), qPrintable(above.join(u" < "_s)));
+        QCOMPARE(QApplication::focusWidget(), copy);
+    }
+    // The due day's month grid reads, over the bus, as the month it shows:
+    // the places around the keyboard's day are named by that month, and
+    // none by the field's name, which a reader would take for a panel of
+    // its own.
+    void theDueGridIsNamedByItsMonth()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_F4);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        const auto namesAbove = [&] {
+            QStringList names;
+            QAccessibleInterface *at = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            for (int steps = 0; at && at->object() != picker && steps < 20; ++steps) {
+                names << bus.roleNameOf(at) + u": "_s + bus.nameOf(at);
+                at = bus.parentOf(at);
+            }
+            return names;
+        };
+        QStringList above = namesAbove();
+        QVERIFY2(above.contains(u"panel: December 2026"_s), qPrintable(above.join(u" < "_s)));
+        for (const QString &place : above)
+            QVERIFY2(!place.startsWith(u"panel: Due"_s), qPrintable(above.join(u" < "_s)));
+        // A month on, the grid reads as that month.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTRY_COMPARE(calendar->monthShown(), 1);
+        above = namesAbove();
+        QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
     }
 };
 
