@@ -632,6 +632,9 @@ private Q_SLOTS:
     void theSettingsWindowByKeyboard()
     {
         fixture.signedInStore();
+        // Settings opens beside the main window, which sets up what the
+        // program's windows share.
+        build();
         AccessibilityRecorder heard;
         {
             SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
