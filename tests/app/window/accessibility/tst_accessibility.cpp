@@ -447,6 +447,35 @@ class TestAccessibility : public QObject
 
     // The People pane of a named account, with the window built after the
     // test's listener, once its button `name` can be pressed.
+    // Settings, opened on its Account tab, asks to disconnect by keyboard:
+    // `confirm` is the confirmation's Disconnect, with the keyboard on it.
+    void askToDisconnectInSettings(SettingsWindowHost &host, QPushButton *&confirm)
+    {
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::Account);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QPushButton *disconnect = nullptr;
+        for (QPushButton *button : settings->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect\u2026"_s)
+                disconnect = button;
+        QVERIFY(disconnect);
+        QTRY_VERIFY(disconnect->isVisible());
+        tabInto(disconnect);
+        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
+        QTest::keyClick(disconnect, Qt::Key_Space);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == u"Disconnect"_s)
+                confirm = button;
+        QVERIFY(confirm);
+        tabInto(confirm);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+    }
+
     QPushButton *peopleButton(const QString &name)
     {
         fixture.service->people().profile.insert(u"display_name"_s, u"Alex Moreno"_s);
@@ -1564,30 +1593,10 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
-        host.open();
-        SettingsWindow *settings = host.window();
-        QVERIFY(settings);
-        settings->showTab(SettingsWindow::Account);
-        settings->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(settings));
-        QPushButton *disconnect = nullptr;
-        for (QPushButton *button : settings->findChildren<QPushButton *>())
-            if (button->text() == u"Disconnect\u2026"_s)
-                disconnect = button;
-        QVERIFY(disconnect);
-        QTRY_VERIFY(disconnect->isVisible());
-        tabInto(disconnect);
-        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
-        QTest::keyClick(disconnect, Qt::Key_Space);
-        QWidget *dialog = nullptr;
-        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
         QPushButton *confirm = nullptr;
-        for (QPushButton *button : dialog->findChildren<QPushButton *>())
-            if (button->text() == u"Disconnect"_s)
-                confirm = button;
+        askToDisconnectInSettings(host, confirm);
         QVERIFY(confirm);
-        tabInto(confirm);
-        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        SettingsWindow *settings = host.window();
         QTest::keyClick(confirm, Qt::Key_Space);
         QTRY_VERIFY(!store.hasToken());
         const QString notice = AccountSettingsTab::signedOutNotice();
@@ -4203,30 +4212,10 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
-        host.open();
-        SettingsWindow *settings = host.window();
-        QVERIFY(settings);
-        settings->showTab(SettingsWindow::Account);
-        settings->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(settings));
-        QPushButton *disconnect = nullptr;
-        for (QPushButton *button : settings->findChildren<QPushButton *>())
-            if (button->text() == u"Disconnect\u2026"_s)
-                disconnect = button;
-        QVERIFY(disconnect);
-        QTRY_VERIFY(disconnect->isVisible());
-        tabInto(disconnect);
-        QTRY_COMPARE(QApplication::focusWidget(), disconnect);
-        QTest::keyClick(disconnect, Qt::Key_Space);
-        QWidget *dialog = nullptr;
-        QTRY_VERIFY((dialog = QApplication::activeWindow()) != settings && dialog);
         QPushButton *confirm = nullptr;
-        for (QPushButton *button : dialog->findChildren<QPushButton *>())
-            if (button->text() == u"Disconnect"_s)
-                confirm = button;
+        askToDisconnectInSettings(host, confirm);
         QVERIFY(confirm);
-        tabInto(confirm);
-        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        SettingsWindow *settings = host.window();
         bus.clear();
         QTest::keyClick(confirm, Qt::Key_Space);
         QTRY_VERIFY(!store.hasToken());
