@@ -235,10 +235,24 @@ bool ConnectionsWindow::showsLoadFailure() const
     return !m_loadFailure->isHidden();
 }
 
+namespace {
+
+// Each list reads as the heading over it: both are lists of connections, and
+// a reader told only that could not say which one it is in.
+void nameByHeading(QWidget *list, const HelpLabel *heading)
+{
+    if (list->accessibleName() != heading->text())
+        list->setAccessibleName(heading->text());
+}
+
+} // namespace
+
 void ConnectionsWindow::updateSections()
 {
     m_connectionsTitle->setText(ConnectionTexts::connectionsTitle(m_tokens.size(), m_mcpMax));
     m_devicesTitle->setText(ConnectionTexts::devicesTitle(m_devices.size(), m_deviceMax));
+    nameByHeading(m_connectionList, m_connectionsTitle);
+    nameByHeading(m_deviceList, m_devicesTitle);
     m_connectionList->setTokens(m_tokens);
     m_deviceList->setTokens(m_devices);
     m_deviceList->setVisible(!m_devices.isEmpty());

@@ -135,7 +135,7 @@ QWidget *PeoplePane::buildInvitesBlock()
                                   &Palette::muted, m_invitesBlock);
     m_invitesList = new PeopleRowList(PeopleRowStyle::Plain, 8, m_invitesBlock);
     m_invitesList->setObjectName(u"invitesList"_s);
-    m_invitesList->setAccessibleName(PeopleTexts::invitesHeading.toString());
+    m_invitesList->setAccessibleName(PeopleTexts::invitesListName.toString());
     auto *layout = new QVBoxLayout(m_invitesBlock);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);

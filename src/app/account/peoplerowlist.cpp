@@ -292,10 +292,19 @@ PeopleRowList::PeopleRowList(PeopleRowStyle style, int gap, QWidget *parent)
         }
         return actions;
     });
-    // New rows keep a current row for the keyboard, the same one where it still exists.
+    // New rows keep a current row for the keyboard: the same one where it
+    // still exists, else the one that took its place (the last, when it was
+    // at the end), as a list does after a delete.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_model->rowCount() > 0 && !currentIndex().isValid())
-            setCurrentIndex(m_model->index(0));
+        const int count = m_model->rowCount();
+        if (count == 0 || currentIndex().isValid())
+            return;
+        int row = std::min(m_keptRow, count - 1);
+        const QList<PeopleRow> &all = m_model->rows();
+        for (int at = 0; at < count; ++at)
+            if (!m_keptId.isEmpty() && all.at(at).id == m_keptId)
+                row = at;
+        setCurrentIndex(m_model->index(row));
     });
 }
 
@@ -381,6 +390,10 @@ void PeopleRowList::contextMenuEvent(QContextMenuEvent *event)
 
 void PeopleRowList::setRows(QList<PeopleRow> rows)
 {
+    const QModelIndex current = currentIndex();
+    const bool kept = current.isValid() && current.row() < m_model->rowCount();
+    m_keptRow = kept ? current.row() : 0;
+    m_keptId = kept ? m_model->rows().at(current.row()).id : QString();
     m_model->setRows(std::move(rows));
     fitHeight();
 }

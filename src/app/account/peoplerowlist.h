@@ -144,6 +144,9 @@ private:
     PeopleRowModel *m_model;
     PeopleRowDelegate *m_delegate;
     PeopleRowStyle m_style;
+    // The current row as new rows come: its place and its entry.
+    int m_keptRow = 0;
+    QString m_keptId;
 };
 
 } // namespace orvella

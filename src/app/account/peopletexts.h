@@ -28,6 +28,10 @@ inline constexpr QStringView nameHeading = u"The name people see";
 inline constexpr QStringView nameSaved = u"Name saved";
 inline constexpr QStringView invitesHeading = u"INVITES OUT";
 inline constexpr QStringView inboxHeading = u"FROM PEOPLE";
+// The lists under those headings as a reader names them: in words, where the
+// screen's capitals would be read letter by letter or shouted.
+inline constexpr QStringView invitesListName = u"Invites out";
+inline constexpr QStringView inboxListName = u"From people";
 inline constexpr QStringView sendPlaceholder = u"Why, in one line (optional)";
 inline constexpr QStringView sendHint =
     u"It waits on their Updates until they accept. Your copy stays here, in Waiting.";

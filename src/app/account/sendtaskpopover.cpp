@@ -68,8 +68,9 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
 
     m_note = new QLineEdit(m_form);
     m_note->setObjectName(u"note"_s);
-    m_note->setAccessibleName(u"Note"_s);
     m_note->setPlaceholderText(PeopleTexts::sendPlaceholder.toString());
+    // Named by the only words the screen shows for it.
+    m_note->setAccessibleName(m_note->placeholderText());
 
     auto *hint = new ToneLabel(PeopleTexts::sendHint.toString(), systemFont(11), &Palette::muted, m_form);
     hint->setWordWrap(true);

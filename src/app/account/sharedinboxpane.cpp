@@ -43,7 +43,7 @@ SharedInboxPane::SharedInboxPane(Store &store, ClientFactory &clients, QWidget *
     m_cards = new PeopleRowList(PeopleRowStyle::Card, 10, this);
     m_cards->setObjectName(u"cards"_s);
     // Named by the heading over it, as a reader coming into it by Tab never hears the heading.
-    m_cards->setAccessibleName(m_heading->text());
+    m_cards->setAccessibleName(PeopleTexts::inboxListName.toString());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

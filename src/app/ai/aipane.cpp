@@ -5,6 +5,7 @@
 #include "app/ai/updatesemptypanel.h"
 #include "app/context/panerouter.h"
 #include "kit/chrome/paneheading.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/roleaccess.h"
 #include "kit/controls/escapeleaves.h"
@@ -13,6 +14,7 @@
 #include "kit/help/briefinghelpview.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
+#include "model/updateshelp.h"
 #include "store/store.h"
 
 #include <QEvent>
@@ -107,9 +109,14 @@ void AIPane::setTab(AIPaneTab tab)
 {
     if (tab == m_tab && m_built)
         return;
+    const bool entered = m_built;
     m_tab = tab;
     m_tabs->setCurrentIndex(tabIndex(tab));
     showContent();
+    // The keyboard stays on the tabs, and Tab passes the empty state's words
+    // by: a reader entering the tab hears them here.
+    if (entered && m_updatesShows == UpdatesShows::Empty)
+        announceText(this, UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody);
 }
 
 void AIPane::showEvent(QShowEvent *event)

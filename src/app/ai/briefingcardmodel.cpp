@@ -1,21 +1,13 @@
 #include "app/ai/briefingcardmodel.h"
 
 #include "app/ai/tunelistview.h"
+#include "kit/text/spokenjoin.h"
 
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace orvella {
-
-namespace {
-
-bool endsSentence(const QString &text)
-{
-    return !text.isEmpty() && u".!?…:;"_s.contains(text.back());
-}
-
-} // namespace
 
 BriefingCardModel::BriefingCardModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -59,8 +59,13 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *par
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
 
-    connect(m_actions, &FindingActions::changed, this, &BriefingPanel::rebuild);
+    connect(m_actions, &FindingActions::changed, this, &BriefingPanel::followAnswers);
     connect(m_actions, &FindingActions::answerRecorded, this, &BriefingPanel::sayAnswered);
+    connect(m_actions, &FindingActions::answerRecorded, this,
+            [this](BriefingAction::Kind kind, const QString &target) {
+                if (kind == BriefingAction::Kind::Drop)
+                    m_dropped.insert(BriefingAction::answerKey(kind, target), target);
+            });
     Store &store = ctx.store;
     // The cards show the tasks as the store holds them now.
     connect(&store, &Store::documentChanged, this, &BriefingPanel::rebuild);
@@ -380,6 +385,34 @@ void BriefingPanel::keepKeyboardOnPage()
             widget->setFocus(Qt::OtherFocusReason);
             return;
         }
+}
+
+void BriefingPanel::followAnswers()
+{
+    // A drop no longer answered was taken back by its undo, which the
+    // window's undo bar offers: its card comes back, and the keyboard,
+    // which went with the bar, lands on it, as on a task's row restored.
+    QStringList restored;
+    for (auto dropped = m_dropped.begin(); dropped != m_dropped.end();) {
+        if (m_actions->answered().contains(dropped.key())) {
+            ++dropped;
+            continue;
+        }
+        restored << dropped.value();
+        dropped = m_dropped.erase(dropped);
+    }
+    rebuild();
+    if (restored.isEmpty() || m_mode != Mode::Latest || !m_page || !isVisible() ||
+        !window()->isActiveWindow())
+        return;
+    for (BriefingCardList *list : m_page->findChildren<BriefingCardList *>()) {
+        const int row = list->cards()->rowOf(restored.constLast());
+        if (row < 0 || list->focusPolicy() == Qt::NoFocus)
+            continue;
+        list->setCurrentIndex(list->cards()->index(row));
+        list->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void BriefingPanel::retire(QWidget *page)

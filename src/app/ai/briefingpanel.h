@@ -135,6 +135,8 @@ private:
     QString controlWithKeyboard() const;
     void restoreControlFocus(const QString &name);
     void keepKeyboardOnPage();
+    // Rebuilds for a change of the answers, and follows a drop taken back.
+    void followAnswers();
     // Takes the page off the panel.
     void retire(QWidget *page);
     QWidget *latestPage();
@@ -201,6 +203,8 @@ private:
         bool taskListed = false;
     };
     QHash<QString, Answering> m_answering;
+    // The targets of the drops answered here, by their answer's key.
+    QHash<QString, QString> m_dropped;
 };
 
 } // namespace orvella

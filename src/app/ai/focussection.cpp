@@ -5,6 +5,7 @@
 #include "app/ai/tunebox.h"
 #include "app/ai/tunebuttonrow.h"
 #include "app/ai/tunelistview.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/helpstyle.h"
 #include "model/focusterms.h"
 #include "platform/spawn.h"
@@ -114,13 +115,21 @@ QCoro::Task<> FocusSection::add()
     QStringList next = FocusLimits::normalise(current + QStringList {draft()});
     if (next.size() == current.size())
         co_return;
+    QStringList added = next;
+    for (const QString &term : current)
+        added.removeAll(term);
     m_field->clear();
     setSaving(true);
     const QPointer self(this);
     Store &store = m_store;
     co_await store.setFocus(std::move(next));
-    if (self)
-        self->setSaving(false);
+    if (!self)
+        co_return;
+    self->setSaving(false);
+    // A failure is the store's to tell; a term kept is told here, as the
+    // list and its count now show it.
+    if (!added.isEmpty() && self->terms().contains(added.constFirst()))
+        self->sayChange(u"Added"_s, added.constFirst());
 }
 
 QCoro::Task<> FocusSection::remove(QString term)
@@ -131,8 +140,16 @@ QCoro::Task<> FocusSection::remove(QString term)
     const QPointer self(this);
     Store &store = m_store;
     co_await store.setFocus(std::move(next));
-    if (self)
-        self->setSaving(false);
+    if (!self)
+        co_return;
+    self->setSaving(false);
+    if (!self->terms().contains(term))
+        self->sayChange(u"Removed"_s, term);
+}
+
+void FocusSection::sayChange(const QString &change, const QString &term)
+{
+    announceText(this, u"%1 \u201C%2\u201D, %3"_s.arg(change, term, m_counter->text()));
 }
 
 void FocusSection::setSaving(bool saving)

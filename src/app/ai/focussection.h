@@ -42,6 +42,8 @@ public:
 private:
     QStringList terms() const;
     void setSaving(bool saving);
+    // Tells a reader a term `change` ("Added", "Removed") and the count now.
+    void sayChange(const QString &change, const QString &term);
     void rebuildRows();
     void refreshControls();
 

@@ -2,6 +2,7 @@
 
 #include "app/ai/handledtexts.h"
 #include "app/ai/tunelistview.h"
+#include "kit/text/spokenjoin.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +44,7 @@ QVariant HandledListModel::data(const QModelIndex &index, int role) const
     case TuneRoles::Subtitle:
         return row.subtitle;
     case Qt::AccessibleTextRole:
-        return finding->label + u", "_s + row.subtitle;
+        return joinSpoken(finding->label, row.subtitle);
     case Qt::ToolTipRole:
         return u"Let this finding come back"_s;
     case TuneRoles::ShownTexts:

@@ -9,6 +9,7 @@
 #include "app/ai/tunelistview.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
+#include "kit/controls/announcer.h"
 #include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 
@@ -113,6 +114,12 @@ QCoro::Task<> HandledSection::undo(HandledFinding finding)
     }
     m_removing.reset();
     refresh();
+    // The row goes without a word of its own: a reader hears what became of
+    // it, and the section's line when that was the last.
+    QString said = m_handledFailed ? m_failed->text() : u"\u201C%1\u201D can come back"_s.arg(finding.label);
+    if (m_empty->isVisibleTo(this))
+        said += u". "_s + m_empty->text();
+    announceText(this, said);
 }
 
 void HandledSection::refresh()

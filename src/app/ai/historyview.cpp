@@ -9,6 +9,7 @@
 #include "app/ai/tunelistview.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
+#include "kit/controls/announcer.h"
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <array>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,7 @@ QWidget *backRow(const QString &title, std::function<void()> action, QWidget *tr
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     auto *link = new TuneLinkButton(TuneGlyph::ChevronLeft, title, EditingType::caption(), line);
+    link->setObjectName(u"back"_s);
     QObject::connect(link, &QAbstractButton::clicked, line, [action = std::move(action)] { action(); });
     row->addWidget(link, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -59,6 +62,39 @@ QWidget *recordSection(const QString &title, QList<BriefingCard> records, QWidge
     list->setCards(std::move(records));
     column->addWidget(list);
     return block;
+}
+
+const QString failedLine = u"Couldn't load. Try again."_s;
+const QString noneLine = u"No briefings yet."_s;
+const QString unreadLine = u"This briefing couldn't be read."_s;
+const QString allClearLine = u"All clear. This briefing raised nothing."_s;
+const QString observationsTitle = u"Other observations"_s;
+
+std::array<std::tuple<QString, BriefingAction::Kind, const QList<BriefingFinding> *>, 3>
+findingSections(const BriefingBody &body)
+{
+    using Kind = BriefingAction::Kind;
+    return {{
+        {u"What's critical"_s, Kind::Critical, &body.critical},
+        {u"Who to chase"_s, Kind::Chase, &body.chase},
+        {u"What to drop"_s, Kind::Drop, &body.drop},
+    }};
+}
+
+// The headings a past briefing's page shows, or its one line.
+QStringList pastSections(const Briefing &briefing)
+{
+    if (!briefing.body)
+        return {unreadLine};
+    if (briefing.body->isEmpty())
+        return {allClearLine};
+    QStringList titles;
+    for (const auto &[title, kind, findings] : findingSections(*briefing.body))
+        if (!findings->isEmpty())
+            titles << title;
+    if (!briefing.body->observations.isEmpty())
+        titles << observationsTitle;
+    return titles;
 }
 
 BriefingCard record(BriefingAction::Kind kind, const QString &target, const QString &title, const QString &line)
@@ -96,6 +132,10 @@ void BriefingHistoryView::openHistory()
 {
     m_page = Page::History;
     m_past.reset();
+    // Each visit starts at the top of the list.
+    m_rowBriefing.clear();
+    m_landing = true;
+    m_loading = true;
     rebuild();
     spawn(this, loadHistory());
 }
@@ -104,6 +144,8 @@ void BriefingHistoryView::openPast(const Briefing &briefing)
 {
     m_page = Page::Past;
     m_past = briefing;
+    m_rowBriefing = briefing.id;
+    m_landing = true;
     rebuild();
 }
 
@@ -111,12 +153,14 @@ void BriefingHistoryView::backToHistory()
 {
     m_page = Page::History;
     m_past.reset();
+    m_landing = true;
     rebuild();
 }
 
 QCoro::Task<> BriefingHistoryView::loadHistory()
 {
     m_historyFailed = false;
+    m_loading = true;
     rebuild();
     const QPointer self(this);
     const ClientFactory &clients = m_context.clients;
@@ -130,6 +174,7 @@ QCoro::Task<> BriefingHistoryView::loadHistory()
     }
     if (!self)
         co_return;
+    m_loading = false;
     if (loaded)
         m_history = std::move(*loaded);
     else
@@ -144,11 +189,6 @@ QString BriefingHistoryView::dayLabel(const QString &localDay) const
 
 QVBoxLayout *BriefingHistoryView::renew()
 {
-    if (m_body) {
-        m_body->hide();
-        m_layout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -158,13 +198,78 @@ QVBoxLayout *BriefingHistoryView::renew()
     return column;
 }
 
+void BriefingHistoryView::retire(QWidget *old)
+{
+    if (!old)
+        return;
+    old->hide();
+    m_layout->removeWidget(old);
+    old->deleteLater();
+}
+
 void BriefingHistoryView::rebuild()
 {
+    // The keyboard moves to the new page before the old one hides: a hidden
+    // focus is handed on through the window, out of the pane.
+    const QPointer<QWidget> old = m_body;
+    QWidget *focus = window()->focusWidget();
+    const bool hadKeyboard = old && focus && old->isAncestorOf(focus);
+    if (hadKeyboard)
+        if (auto *rows = qobject_cast<TuneListView *>(focus))
+            if (const Briefing *briefing = m_rows->briefingAt(rows->currentIndex()))
+                m_rowBriefing = briefing->id;
     QVBoxLayout *column = renew();
     if (m_page == Page::Past && m_past)
         buildPast(column, *m_past);
     else
         buildHistory(column);
+    m_body->show();
+    if (hadKeyboard)
+        landKeyboard(focus->objectName());
+    else
+        m_landing = false;
+    retire(old);
+}
+
+void BriefingHistoryView::landKeyboard(const QString &control)
+{
+    auto *rows = m_body->findChild<TuneListView *>(u"history"_s);
+    if (m_page == Page::History && rows) {
+        int row = 0;
+        for (int at = 0; at < m_history.size(); ++at)
+            if (m_history.at(at).id == m_rowBriefing)
+                row = at;
+        rows->setCurrentIndex(m_rows->index(row));
+        rows->setFocus(Qt::OtherFocusReason);
+        m_landing = false;
+        return;
+    }
+    // Until its read brings the rows, the history page holds the keyboard on
+    // its back link; a page asked for lands where it shows its content.
+    QWidget *target = m_landing ? nullptr : m_body->findChild<QWidget *>(control);
+    if (!target && m_page == Page::Past)
+        target = m_body->findChild<BriefingCardList *>(u"records"_s);
+    if (!target)
+        target = m_body->findChild<QWidget *>(u"back"_s);
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    if (m_landing && (m_page == Page::Past || !m_loading)) {
+        m_landing = false;
+        sayPage();
+    }
+}
+
+void BriefingHistoryView::sayPage()
+{
+    // What the page shows, for a reader whose keyboard lands in it.
+    QStringList said;
+    if (m_page == Page::Past && m_past)
+        said << dayLabel(m_past->localDay) << pastSections(*m_past);
+    else if (m_historyFailed)
+        said << failedLine;
+    else if (m_history.isEmpty())
+        said << noneLine;
+    announceText(this, said.join(u", "_s));
 }
 
 void BriefingHistoryView::buildHistory(QVBoxLayout *column)
@@ -179,10 +284,10 @@ void BriefingHistoryView::buildHistory(QVBoxLayout *column)
         nullptr, content));
     column->addWidget(tuneHeading(u"Past briefings"_s, content));
     if (m_historyFailed)
-        column->addWidget(tuneSymbolLine(u"wifi.slash"_s, u"Couldn't load. Try again."_s, systemFont(12),
-                                         &Palette::muted, content));
+        column->addWidget(
+            tuneSymbolLine(u"wifi.slash"_s, failedLine, systemFont(12), &Palette::muted, content));
     else if (m_history.isEmpty())
-        column->addWidget(new ToneLabel(u"No briefings yet."_s, systemFont(12), &Palette::muted, content));
+        column->addWidget(new ToneLabel(noneLine, systemFont(12), &Palette::muted, content));
     if (!m_history.isEmpty()) {
         // One date format for every row: making one reads the locale data.
         const ShortDateFormat format;
@@ -192,6 +297,7 @@ void BriefingHistoryView::buildHistory(QVBoxLayout *column)
             return BriefingDays::day(localDay, now, zone, format);
         });
         auto *list = new TuneListView(content);
+        list->setObjectName(u"history"_s);
         list->setAccessibleName(u"Past briefings"_s);
         const auto open = [this](const QModelIndex &index) {
             if (const Briefing *briefing = m_rows->briefingAt(index))
@@ -213,23 +319,15 @@ void BriefingHistoryView::buildPast(QVBoxLayout *column, const Briefing &briefin
     column->addWidget(backRow(
         u"Past briefings"_s, [this] { backToHistory(); }, day, content));
     if (!briefing.body) {
-        column->addWidget(
-            new ToneLabel(u"This briefing couldn't be read."_s, systemFont(12), &Palette::muted, content));
+        column->addWidget(new ToneLabel(unreadLine, systemFont(12), &Palette::muted, content));
         return;
     }
     const BriefingBody &body = *briefing.body;
     if (body.isEmpty()) {
-        column->addWidget(new ToneLabel(u"All clear. This briefing raised nothing."_s, systemFont(13),
-                                        &Palette::muted, content));
+        column->addWidget(new ToneLabel(allClearLine, systemFont(13), &Palette::muted, content));
         return;
     }
-    using Kind = BriefingAction::Kind;
-    const std::tuple<QString, Kind, const QList<BriefingFinding> *> sections[] = {
-        {u"What's critical"_s, Kind::Critical, &body.critical},
-        {u"Who to chase"_s, Kind::Chase, &body.chase},
-        {u"What to drop"_s, Kind::Drop, &body.drop},
-    };
-    for (const auto &[title, kind, findings] : sections)
+    for (const auto &[title, kind, findings] : findingSections(body))
         if (!findings->isEmpty())
             column->addWidget(findingSection(title, kind, *findings, content));
     if (!body.observations.isEmpty())
@@ -263,7 +361,7 @@ QWidget *BriefingHistoryView::observationSection(const QList<BriefingObservation
         records.append(record(BriefingAction::Kind::Observation, observation.slug,
                               shownText(observation.text, TextPlace::Lines),
                               BriefingAction::recordLine(observation.disposition, std::nullopt)));
-    return recordSection(u"Other observations"_s, std::move(records), parent);
+    return recordSection(observationsTitle, std::move(records), parent);
 }
 
 } // namespace orvella

@@ -50,9 +50,14 @@ public:
 
 private:
     void rebuild();
-    // A fresh, empty column in place of the shown one, which goes once the
-    // event that asked for it (a click inside it, say) has been handled.
+    // A fresh, empty column beside the shown one (`old`), which goes once
+    // the event that asked for it (a click inside it, say) has been handled.
     QVBoxLayout *renew();
+    void retire(QWidget *old);
+    // Puts the keyboard on what the new page shows: the row it stood on, the
+    // control of that name, or the page's own landing place.
+    void landKeyboard(const QString &control);
+    void sayPage();
     void buildHistory(QVBoxLayout *column);
     void buildPast(QVBoxLayout *column, const Briefing &briefing);
     QWidget *findingSection(const QString &title, BriefingAction::Kind kind, const QList<BriefingFinding> &findings,
@@ -69,6 +74,13 @@ private:
     std::optional<Briefing> m_past;
     QList<Briefing> m_history;
     bool m_historyFailed = false;
+    bool m_loading = false;
+    // A page was asked for and the keyboard has yet to reach its landing
+    // place: the list's rows may come only with its read.
+    bool m_landing = false;
+    // The briefing of the row the keyboard stands on (or last opened), so a
+    // list built again, or come back to, has the keyboard on it.
+    QString m_rowBriefing;
 };
 
 } // namespace orvella

@@ -6,6 +6,7 @@
 #include "app/editing/itemchoices.h"
 #include "app/editing/notebox.h"
 #include "app/editing/plaintextfield.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
@@ -130,7 +131,8 @@ QWidget *DraftPane::buildHeading()
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(new ToneLabel(u"New Task"_s, EditingType::headline(), &Palette::muted, block));
+    m_heading = new ToneLabel(u"New Task"_s, EditingType::headline(), &Palette::muted, block);
+    layout->addWidget(m_heading);
     m_notice = new ToneLabel(m_values.notice.value_or(QString()), EditingType::callout(), &Palette::muted, block);
     m_notice->setObjectName(u"notice"_s);
     m_notice->setWordWrap(true);
@@ -154,6 +156,8 @@ QWidget *DraftPane::buildHeading()
         new PlainTextField(PlainTextField::Kind::Title, u"What needs doing?"_s, EditingType::title3(), block);
     m_title->setObjectName(u"title"_s);
     m_title->setAccessibleName(u"Title"_s);
+    // The field's only words on screen while it is empty.
+    m_title->setAccessibleDescription(m_title->placeholderText());
     // Shown whole as handed in; the limit binds from the first edit on.
     m_title->setTextQuietly(m_values.title);
     m_title->setCharacterLimit(m_values.titleMax);
@@ -272,9 +276,16 @@ void DraftPane::showEvent(QShowEvent *event)
         return;
     m_focused = true;
     const QPointer title(m_title);
-    QTimer::singleShot(0, this, [title] {
-        if (title)
-            title->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this, title] {
+        if (!title)
+            return;
+        // The form has no window of its own to be told by: a reader hears
+        // its heading, and the notice it opened with, as the pane opens.
+        QString opened = m_heading->text();
+        if (m_notice->isVisibleTo(this))
+            opened += u". "_s + m_notice->text();
+        announceText(this, opened);
+        title->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -67,6 +67,7 @@ private:
     bool m_adding = false;
     bool m_focused = false;
     QLabel *m_notice = nullptr;
+    QLabel *m_heading = nullptr;
 
     PlainTextField *m_title = nullptr;
     QLineEdit *m_who = nullptr;

@@ -241,8 +241,10 @@ void ItemDetail::connectEdits()
     connect(m_copyNote, &QAbstractButton::clicked, this, &ItemDetail::copyNote);
     connect(m_toggle, &QPushButton::clicked, this, &ItemDetail::toggleDone);
     connect(m_send, &QPushButton::clicked, this, [this] {
-        if (m_item)
-            Q_EMIT sendRequested(*m_item);
+        if (!m_item)
+            return;
+        m_sendingId = m_item->id();
+        Q_EMIT sendRequested(*m_item);
     });
     connect(m_delete, &QPushButton::clicked, this, &ItemDetail::confirmDelete);
     connect(m_revert, &QPushButton::clicked, this, &ItemDetail::revert);
@@ -368,6 +370,12 @@ void ItemDetail::refresh()
     m_send->setVisible(!item.shared.has_value());
     if (item.shared)
         showOutsideText(*m_sharedStatus, EditingTexts::sharedStatus(*item.shared), TextPlace::OneLine);
+    // The send went through where the popover has closed: a reader hears
+    // the line that now stands in place of "Send to…", once.
+    if (item.shared && item.id() == m_sendingId) {
+        m_sendingId.clear();
+        announceText(this, m_sharedStatus->text());
+    }
     // The service knows the item only once it has its own id.
     m_send->setEnabled(!LocalID::isLocal(item.id()));
 }

@@ -129,6 +129,8 @@ private:
     QPushButton *m_toggle = nullptr;
     ToneLabel *m_sharedStatus = nullptr;
     QPushButton *m_send = nullptr;
+    // The item a send was asked for from here, until the list shows it sent.
+    QString m_sendingId;
     QPushButton *m_delete = nullptr;
     ButtonBar *m_saveBar = nullptr;
     QPushButton *m_revert = nullptr;

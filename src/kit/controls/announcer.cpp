@@ -1,6 +1,7 @@
 #include "kit/controls/announcer.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -13,13 +14,29 @@ namespace {
 constexpr char announcerProperty[] = "orvellaAnnouncer";
 constexpr char saidProperty[] = "orvellaNoticesSaid";
 const QString voiceName = QStringLiteral("readerNotice");
+constexpr char voiceProperty[] = "orvellaWindowVoice";
+
+// A window's voice sits under the program itself to a reader: a reader says
+// a notice with the places it sits in, and would read a whole dialog before
+// each notice given in one.
+class WindowVoiceInterface : public QAccessibleWidget
+{
+public:
+    explicit WindowVoiceInterface(QWidget *voice)
+        : QAccessibleWidget(voice, QAccessible::Notification)
+    {
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+};
 
 QAccessibleInterface *announcerInterface(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && widget->property(announcerProperty).toBool())
-        return new QAccessibleWidget(widget, QAccessible::Notification);
-    return nullptr;
+    if (!widget || !widget->property(announcerProperty).toBool())
+        return nullptr;
+    if (widget->property(voiceProperty).toBool())
+        return new WindowVoiceInterface(widget);
+    return new QAccessibleWidget(widget, QAccessible::Notification);
 }
 
 // The window's voice for notices that have no widget of their own: a
@@ -33,6 +50,7 @@ QWidget *voiceOf(QWidget *window)
     voice->setObjectName(voiceName);
     voice->setFocusPolicy(Qt::NoFocus);
     voice->hide();
+    voice->setProperty(voiceProperty, true);
     markAsAnnouncer(voice);
     return voice;
 }

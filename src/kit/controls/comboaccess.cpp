@@ -170,6 +170,19 @@ QAccessibleInterface *namedComboInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// A closed drop-down stepped by the keyboard moves the keyboard's reading to
+// the entry it now shows, as a desktop drop-down does: the reader says the new
+// choice once. Qt tells only a new value and a new name, which a reader here
+// takes for the box's own name repeated and leaves unsaid.
+void tellNewChoice(QComboBox *box, int index)
+{
+    if (!QAccessible::isActive() || index < 0 || !box->hasFocus() || box->view()->isVisible() || box->isEditable())
+        return;
+    QAccessibleEvent reached(box->view(), QAccessible::Focus);
+    reached.setChild(index);
+    QAccessible::updateAccessibility(&reached);
+}
+
 } // namespace
 
 void nameChoiceBox(QComboBox *box, const QString &name)
@@ -180,6 +193,8 @@ void nameChoiceBox(QComboBox *box, const QString &name)
         return true;
     }();
     Q_UNUSED(installed);
+    if (!box->property(namedProperty).toBool())
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) { tellNewChoice(box, index); });
     box->setProperty(namedProperty, true);
     box->setAccessibleName(name);
     if (!box->view()->property(toldProperty).toBool()) {

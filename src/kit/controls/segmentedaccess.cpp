@@ -77,8 +77,10 @@ public:
         const bool chosen = m_control->currentIndex() == m_index;
         state.focusable = true;
         state.selectable = true;
-        state.checkable = true;
-        state.checked = chosen;
+        // A tab is chosen by being selected; told as checked too, its check
+        // changing under the keyboard has a reader say the tab left again.
+        state.checkable = !looksLikeTabs(*m_control);
+        state.checked = chosen && state.checkable;
         state.selected = chosen;
         state.focused = chosen && m_control->hasFocus();
         state.disabled = !m_control->isEnabled();
@@ -181,7 +183,7 @@ void reportSegmentChange(SegmentedControl *control, int previous, int current)
     if (!QAccessible::isActive())
         return;
     QAccessible::State changed;
-    changed.checked = true;
+    changed.checked = !looksLikeTabs(*control);
     changed.selected = true;
     for (const int index : {previous, current}) {
         if (index < 0 || index >= control->segments().size())

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCalendarWidget>
+#include <QDate>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -297,9 +298,16 @@ private:
     mutable std::map<std::pair<int, int>, QAccessible::Id> m_labels;
 };
 
+// The month a calendar shows, as its heading reads ("December 2026").
+QString monthShown(const QCalendarWidget &calendar)
+{
+    return calendar.locale().toString(QDate(calendar.yearShown(), calendar.monthShown(), 1), u"MMMM yyyy"_s);
+}
+
 // The calendar as the group of the grid and the month's buttons, named by
-// the field it opens from: a reader passes over a table that offers no table
-// interface as mere layout, and says this name as the keyboard enters.
+// the month it shows: a reader passes over a table that offers no table
+// interface as mere layout, and says this name as the keyboard enters. The
+// field's own name there would read as a place of its own.
 class MonthCalendarReading : public QAccessibleWidget
 {
 public:
@@ -311,7 +319,7 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return openerName(*widget());
+            return monthShown(*static_cast<const QCalendarWidget *>(widget()));
         return QAccessibleWidget::text(type);
     }
 };
@@ -377,6 +385,13 @@ void readDaysByDate(QCalendarWidget *calendar)
     calendar->setProperty(daysByDateProperty, true);
     grid->setProperty(daysByDateProperty, true);
     new MonthGridEntry(grid);
+    // A reader keeps the name it was told: a new month is told as a new name.
+    QObject::connect(calendar, &QCalendarWidget::currentPageChanged, calendar, [calendar] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleEvent renamed(calendar, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    });
     remakeReading(calendar);
     remakeReading(grid);
 }

@@ -30,7 +30,7 @@ bool sameRow(const ListRow &a, const ListRow &b, ItemListModel::Items items)
 
 // What a screen reader says for a row: the title and what the row draws
 // around it (the check, the section, who, the channel, the due day and
-// whether it is late, the priority and the flag).
+// whether it is late, the priority and the flag, its links, the agent's mark).
 QString spokenRow(const ListRow &row)
 {
     const Item &item = *row.item;
@@ -47,6 +47,14 @@ QString spokenRow(const ListRow &row)
     parts << EditingTexts::priorityName(item.priority) + u" priority"_s;
     if (item.flagged)
         parts << u"flagged"_s;
+    // The chip of the first link, the count of the others, and the agent's mark.
+    if (!item.links.isEmpty()) {
+        parts << u"link "_s + ServiceText::shownLine(item.links.first().label).simplified();
+        if (const qsizetype more = item.links.size() - 1; more > 0)
+            parts << QString::number(more) + (more == 1 ? u" more link"_s : u" more links"_s);
+    }
+    if (item.origin == Origin::Ai)
+        parts << u"added by your AI agent"_s;
     return parts.join(u", "_s);
 }
 

@@ -268,6 +268,28 @@ private Q_SLOTS:
         QVERIFY(fixture.service->requests().isEmpty());
     }
 
+    // A handled finding reads as its two lines show: its label, then the
+    // line under it, with no comma after a label's own full stop.
+    void aHandledFindingReadsAsItsLines_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("a label without a stop") << u"Waiting on Anna"_s << u"Waiting on Anna, Chase · Mar 5"_s;
+        QTest::newRow("a sentence") << u"A fortnight of work has no dates on it."_s
+                                    << u"A fortnight of work has no dates on it. Chase · Mar 5"_s;
+        QTest::newRow("a question") << u"Still waiting on Anna?"_s << u"Still waiting on Anna? Chase · Mar 5"_s;
+    }
+    void aHandledFindingReadsAsItsLines()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, heard);
+        fixture.service->briefings().dismissals = {dismissal(u"i-1"_s, u"chase"_s, label)};
+        makePanel();
+        QAbstractItemModel *rows = handled().findingList()->model();
+        QTRY_COMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->index(0, 0).data(Qt::AccessibleTextRole).toString(), heard);
+    }
+
     // Terms typed one after another, each with Return: the keyboard stays in
     // the field through each save, so no Return lands on a handled finding's
     // button and restores it on the service. When the tenth fills the list

@@ -32,7 +32,13 @@
 #include "app/ai/aipane.h"
 #include "app/ai/aipanetab.h"
 #include "app/ai/briefingcardlist.h"
+#include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
+#include "app/ai/focussection.h"
+#include "app/ai/handledsection.h"
+#include "app/ai/historyview.h"
+#include "app/ai/tunelistview.h"
+#include "app/ai/tunepanel.h"
 #include "app/window/list/filtermenu.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
@@ -1115,12 +1121,18 @@ private Q_SLOTS:
                  role == QAccessible::PageTab ? int(QAccessible::PageTabList) : int(QAccessible::Grouping));
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QCOMPARE(accessible->childCount(), int(control->segments().size()));
+        // A choice of radio buttons is told by its check; tabs by their
+        // selection, and never as checked.
+        const bool tabs = role == QAccessible::PageTab;
+        const auto chosen = [tabs](QAccessible::State state) { return tabs ? state.selected : state.checked; };
         const auto checkedOnes = [&] {
             QList<int> checked;
             for (int i = 0; i < accessible->childCount(); ++i) {
                 QAccessibleInterface *segment = accessible->child(i);
-                if (segment->state().checked)
+                if (chosen(segment->state()))
                     checked << i;
+                if (tabs && segment->state().checked)
+                    checked << -1;
             }
             return checked;
         };
@@ -1133,7 +1145,7 @@ private Q_SLOTS:
         }
         QCOMPARE(checkedOnes(), QList<int> {control->currentIndex()});
 
-        // By keyboard: the next choice is told checked and takes the reader's focus.
+        // By keyboard: the next choice is told chosen and takes the reader's focus.
         AccessibilityRecorder heard;
         tabInto(control);
         QTRY_VERIFY(control->hasFocus());
@@ -1144,7 +1156,7 @@ private Q_SLOTS:
         QCOMPARE(checkedOnes(), QList<int> {next});
         bool toldChecked = false;
         for (const HeardEvent &event : heard.ofType(QAccessible::StateChanged))
-            toldChecked |= event.object == control && event.child == next && event.state.checked;
+            toldChecked |= event.object == control && event.child == next && chosen(event.state);
         QVERIFY(toldChecked);
         const QList<HeardEvent> focus = heard.ofType(QAccessible::Focus);
         QVERIFY(!focus.isEmpty());
@@ -2543,10 +2555,11 @@ private Q_SLOTS:
         QVERIFY(days);
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
         QCOMPARE(bus.nameOf(grid), picker->accessibleName());
-        // Said as the keyboard enters: the group round the grid.
+        // Said as the keyboard enters: the group round the grid, named by the month it shows.
         QAccessibleInterface *group = bus.parentOf(grid);
         QVERIFY(group);
-        QCOMPARE(bus.nameOf(group), picker->accessibleName());
+        QCOMPARE(bus.nameOf(group),
+                 calendar->locale().toString(QDate(calendar->yearShown(), calendar->monthShown(), 1), u"MMMM yyyy"_s));
         QCOMPARE(bus.roleNameOf(group), u"panel"_s);
         const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
         QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
@@ -3395,6 +3408,13 @@ private Q_SLOTS:
         };
         QVERIFY2(toldSelected(tabs->segments().at(from), 0), qPrintable(bus.told()));
         QVERIFY2(toldSelected(reached, 1), qPrintable(bus.told()));
+        // Nothing else is told of the tab left while the keyboard is still on
+        // it: a reader reads the object it is on again on a change of its
+        // check, and would say the old tab before the new one.
+        for (const BusEvent &event : bus.events())
+            QVERIFY2(!(event.member == u"StateChanged" && event.kind == u"checked" &&
+                       event.name == tabs->segments().at(from)),
+                     qPrintable(bus.told()));
     }
 
     // The editor's Revert and Save come up as the user first changes a
@@ -4226,6 +4246,619 @@ private Q_SLOTS:
                         QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
         settings->close();
+    }
+
+    // Past briefings are worked by keyboard inside the pane: the list, once
+    // opened, has it on its first briefing; a briefing opened, on what it
+    // raised, with its day and headings heard; its back link, on that
+    // briefing's row again. On the way it never leaves the pane.
+    void pastBriefingsKeepTheKeyboardInThePane()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QPointer<QWidget> pane = column().pane();
+        QPushButton *past = nullptr;
+        QTRY_VERIFY((past = panel->page()->findChild<QPushButton *>(u"pastBriefings"_s)) && past->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(past);
+        QTRY_COMPARE(QApplication::focusWidget(), past);
+        QStringList strayed;
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
+                if (!pane || !now || !pane->isAncestorOf(now))
+                    strayed << describe(now);
+            });
+        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        // The list on screen; one of a page left may linger, hidden, until it goes.
+        const auto shownRows = [panel]() -> TuneListView * {
+            for (auto *list : panel->findChildren<TuneListView *>(u"history"_s))
+                if (list->isVisible())
+                    return list;
+            return nullptr;
+        };
+        const auto landedOnRow = [&](int at) {
+            TuneListView *rows = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        auto *view = panel->findChild<BriefingHistoryView *>();
+                        rows = shownRows();
+                        return view && rows && QApplication::focusWidget() == rows &&
+                            view->page() == BriefingHistoryView::Page::History;
+                    },
+                    patienceMs))
+                return QString(u"the keyboard is on "_s + describe(QApplication::focusWidget()));
+            if (rows->currentIndex().row() != at)
+                return QString(u"the keyboard is on row %1"_s.arg(rows->currentIndex().row()));
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows)->child(at);
+            if (!bus.caughtUp(row) || bus.focusesTold().isEmpty() ||
+                bus.focusesTold().constLast().name != row->text(QAccessible::Name))
+                return bus.told();
+            return QString();
+        };
+
+        bus.clear();
+        QTest::keyClick(past, Qt::Key_Space);
+        QString wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(requestsSettled(fixture));
+        auto *view = panel->findChild<BriefingHistoryView *>();
+        TuneListView *rows = shownRows();
+        QVERIFY(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+
+        bus.clear();
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_COMPARE(view->page(), BriefingHistoryView::Page::Past);
+        QWidget *raised = nullptr;
+        QTRY_VERIFY((raised = QApplication::focusWidget()) && raised->objectName() == u"records"_s);
+        QCOMPARE(readAs(raised), u"What's critical"_s);
+        QAbstractButton *back = nullptr;
+        for (auto *link : view->findChildren<QAbstractButton *>(u"back"_s))
+            if (link->isVisible())
+                back = link;
+        QVERIFY(back);
+        const QList<QLabel *> day = back->parentWidget()->findChildren<QLabel *>();
+        QCOMPARE(day.size(), 1);
+        const QString heard =
+            day.constFirst()->text() + u", What's critical, Who to chase, What to drop, Other observations"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        bus.clear();
+        QTest::keyClick(back, Qt::Key_Space);
+        wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+    }
+
+    // The Tune tab's changes are heard once each, as the tab then shows
+    // them: a term added from its field, one removed from its row, a handled
+    // finding let come back (the last, with the line that takes its place).
+    void tuningTheBriefingIsHeard()
+    {
+        fixture.service->list().setFocus({u"Anna"_s, u"Budget"_s});
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        TunePanel *tune = nullptr;
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value());
+        QVERIFY(requestsSettled(fixture));
+        const auto heardOnce = [&](const QString &heard) {
+            if (!QTest::qWaitFor([&] { return bus.announced(heard); }, patienceMs))
+                return bus.told();
+            if (!windowSettled(fixture, *built) || bus.timesAnnounced(heard) != 1)
+                return bus.told();
+            return QString();
+        };
+
+        QLineEdit *field = tune->focus().field();
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"launch"_s);
+        bus.clear();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(store.document().focus.contains(u"launch"_s));
+        QString wrong = heardOnce(u"Added \u201Claunch\u201D, 3/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *terms = tune->focus().termList();
+        tabInto(terms);
+        QTRY_COMPARE(QApplication::focusWidget(), terms);
+        terms->setCurrentIndex(terms->model()->index(1, 0));
+        QCOMPARE(terms->currentIndex().data().toString(), u"Budget"_s);
+        bus.clear();
+        QTest::keyClick(terms, Qt::Key_Delete);
+        QTRY_VERIFY(!store.document().focus.contains(u"Budget"_s));
+        wrong = heardOnce(u"Removed \u201CBudget\u201D, 2/10"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        TuneListView *findings = tune->handled().findingList();
+        tabInto(findings);
+        QTRY_COMPARE(QApplication::focusWidget(), findings);
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        bus.clear();
+        QTest::keyClick(findings, Qt::Key_Delete);
+        QTRY_VERIFY(tune->handled().handled()->isEmpty());
+        wrong = heardOnce(u"\u201CWaiting on Anna\u201D can come back. "
+                          u"Nothing yet. Findings you act on in a briefing land here."_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The Updates tab reached by its arrow with nothing to review: a reader
+    // hears the tab's empty state, once, as the keyboard stays on the tabs;
+    // with a review there, no such words.
+    void theUpdatesTabsEmptyStateIsHeardOnEntering_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("nothing to review") << false;
+        QTest::newRow("an update to review") << true;
+    }
+    void theUpdatesTabsEmptyStateIsHeardOnEntering()
+    {
+        QFETCH(bool, review);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        if (review) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(store.proposal().has_value());
+        }
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        SegmentedControl *tabs = nullptr;
+        QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Briefing));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(tabs);
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+        bus.clear();
+        QTest::keyClick(built->windowHandle(), Qt::Key_Right);
+        QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Updates));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY(bus.toldFocusOn(tabs->segments().at(int(AIPaneTab::Updates))));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        const QString empty = u"Nothing to review. When Claude suggests changes, they land here for you to accept "
+                              u"or reject. So do tasks sent to you by anyone you are connected to."_s;
+        QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
+    }
+
+    // The New Task form, opened by Ctrl+N from the list, is heard by its
+    // heading as it opens, once, and its empty title field by the words it
+    // shows.
+    void theNewTaskFormIsHeardAsItOpens()
+    {
+        BusHeard bus;
+        QVERIFY(onTheListHeard(bus, QSize(940, 600)));
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane());
+        auto *title = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        QVERIFY(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTRY_VERIFY2(bus.announced(u"New Task"_s), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(title)));
+        QCOMPARE(bus.timesAnnounced(u"New Task"_s), 1);
+        QVERIFY2(bus.timesFocusedOn(readAs(title)) > 0, qPrintable(bus.told()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Description),
+                 u"What needs doing?"_s);
+    }
+
+    // A task sent from the editor's "Send to…" by keyboard: the reason field
+    // reads by the words it shows, and once the popover has closed a reader
+    // hears the line that then stands in the editor, once.
+    void sendingATaskIsHeard()
+    {
+        fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
+        QTRY_VERIFY(column().itemDetail());
+        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+        tabInto(sendTo);
+        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        SendTaskPopover *popover = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            return popover != nullptr;
+        }());
+        QTRY_VERIFY(popover->isLoaded());
+        auto *reason = popover->findChild<QLineEdit *>(u"note"_s);
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(readAs(reason), reason->placeholderText());
+        QCOMPARE(readAs(reason), u"Why, in one line (optional)"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), reason);
+        QTest::keyClicks(reason, u"for the weekend"_s);
+        auto *send = popover->findChild<QPushButton *>(u"send"_s);
+        QVERIFY(send && send->isEnabled());
+        tabInto(send);
+        QTRY_COMPARE(QApplication::focusWidget(), send);
+        bus.clear();
+        QTest::keyClick(send, Qt::Key_Space);
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        QTRY_VERIFY(store.item(id) && store.item(id)->shared.has_value());
+        const QString heard = u"Sent to Ana \u2014 not accepted yet"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // A briefing card dropped from its menu, then taken back by the undo
+    // bar's Undo from the keyboard: the card comes back to its section and
+    // the keyboard lands on it, the last thing a reader is told, as the
+    // list's own Undo lands on the restored row.
+    void anUndoneDropLandsOnTheRestoredCard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(u"findings:drop"_s);
+        QVERIFY(cards);
+        Store &store = *fixture.store;
+        const QString title = u"Reorganise the shared drive"_s;
+        QVERIFY(itemNamed(store, title));
+        const QString id = itemNamed(store, title)->id();
+        QTRY_VERIFY(cards->cards()->rowOf(id) >= 0);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->cards()->index(cards->cards()->rowOf(id)));
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Drop"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(undo);
+        QTRY_COMPARE(QApplication::focusWidget(), undo);
+        bus.clear();
+        QTest::keyClick(undo, Qt::Key_Space);
+        QTRY_VERIFY(store.item(id).has_value());
+        BriefingCardList *back = nullptr;
+        QTRY_VERIFY2([&] {
+            QWidget *block = built->findChild<QWidget *>(u"findings:drop"_s);
+            back = block ? block->findChild<BriefingCardList *>() : nullptr;
+            return back && back->isVisible() && QApplication::focusWidget() == back &&
+                back->currentIndex().row() == back->cards()->rowOf(id) && back->currentIndex().isValid();
+        }(), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(back)->child(back->currentIndex().row());
+        QVERIFY(card);
+        const QString cardName = card->text(QAccessible::Name);
+        QVERIFY2(cardName.contains(title), qPrintable(cardName));
+        QVERIFY(bus.caughtUp(card));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
+    }
+
+    // A shared task answered by keyboard leaves the "FROM PEOPLE" list: the
+    // keyboard lands on the entry that took its place (the one before it,
+    // when it was the last), told to a reader, never on the first entry.
+    void answeringASharedTaskLandsOnItsNeighbour_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("the middle one: the next") << 1 << u"Call the plumber"_s;
+        QTest::newRow("the last one: the one before") << 2 << u"Book the room"_s;
+    }
+    void answeringASharedTaskLandsOnItsNeighbour()
+    {
+        QFETCH(int, answered);
+        QFETCH(QString, landsOn);
+        for (const QString &title : {u"Water the plants"_s, u"Book the room"_s, u"Call the plumber"_s})
+            fixture.service->people().seedIncoming(
+                u"Sam"_s,
+                QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
+                             {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+                fixture.service->list().now());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
+        PeopleRowList *cards = inbox->cards();
+        QVERIFY(requestsSettled(fixture));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->model()->index(answered, 0));
+        const QString gone = cards->rows().at(answered).id;
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text().remove(u'&') == u"Accept"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        bus.clear();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(cards->model()->rowCount(), 2);
+        QTRY_VERIFY(itemNamed(store, answered == 1 ? u"Book the room"_s : u"Call the plumber"_s));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(QApplication::focusWidget(), cards);
+        QVERIFY(cards->currentIndex().isValid());
+        const PeopleRow &now = cards->rows().at(cards->currentIndex().row());
+        QVERIFY(now.id != gone);
+        QCOMPARE(now.lines.constFirst().text, landsOn);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(cards)->child(cards->currentIndex().row());
+        QVERIFY(row);
+        QVERIFY(bus.caughtUp(row));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == row->text(QAccessible::Name),
+                 qPrintable(bus.told()));
+    }
+    // A closed drop-down stepped by the arrow keys is heard once with the
+    // choice it comes to: a reader moves to the entry shown, as it does on a
+    // desktop drop-down, and says it.
+    void aClosedDropDownSteppedByKeyIsHeard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::newRow("list's sort, down") << u"Sort"_s << int(Qt::Key_Down);
+        QTest::newRow("quick-add type, down") << u"Type"_s << int(Qt::Key_Down);
+        QTest::newRow("settings' briefing time, up") << u"Time"_s << int(Qt::Key_Up);
+    }
+    void aClosedDropDownSteppedByKeyIsHeard()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        std::unique_ptr<SettingsWindowHost> host;
+        QWidget *where = nullptr;
+        if (name == u"Time"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+            host->window()->showTab(SettingsWindow::AI);
+            where = host->window();
+        } else {
+            where = &build();
+        }
+        QComboBox *box = nullptr;
+        for (QComboBox *each : where->findChildren<QComboBox *>())
+            if (each->accessibleName() == name)
+                box = each;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible() && box->isEnabled());
+        if (key == Qt::Key_Up && box->currentIndex() <= 0)
+            box->setCurrentIndex(box->count() - 1);
+        if (key == Qt::Key_Down && box->currentIndex() == box->count() - 1)
+            box->setCurrentIndex(0);
+        tabInto(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
+        bus.clear();
+        const QString before = box->currentText();
+        // The key as the window hands it to the widget with the keyboard.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        const QString chosen = box->currentText();
+        QVERIFY(chosen != before);
+        QVERIFY(!box->view()->isVisible());
+        QTRY_VERIFY2(bus.timesFocusedOn(chosen) > 0, qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
+        QCOMPARE(bus.timesFocusedOn(chosen), 1);
+        QCOMPARE(bus.timesFocusedOn(before), 0);
+        // The keyboard stays on the drop-down, which still reads by its name.
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
+        if (host)
+            host->window()->close();
+    }
+    // The two lists of Connections, the AI connections and the signed-in
+    // devices, each read as the heading shown over it.
+    void theConnectionsListsAreNamedByTheirHeadings()
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QTRY_VERIFY(!connections->connectionsTitle().isEmpty() && !connections->devicesTitle().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        const QList<std::pair<QWidget *, QString>> lists {{connections->connectionList(), connections->connectionsTitle()},
+                                                          {connections->deviceList(), connections->devicesTitle()}};
+        for (const auto &[list, heading] : lists) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
+            QCOMPARE(accessible->role(), QAccessible::List);
+            QCOMPARE(accessible->text(QAccessible::Name), heading);
+        }
+        QVERIFY(connections->connectionsTitle() != connections->devicesTitle());
+    }
+    // A list under a heading the screen shows in capitals is named by the
+    // heading's words, not by its capitals.
+    void listsUnderCapitalHeadingsAreNamedInWords()
+    {
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QWidget *cards = inbox->findChild<QWidget *>(u"cards"_s);
+        QVERIFY(cards);
+        QCOMPARE(QAccessible::queryAccessibleInterface(cards)->text(QAccessible::Name), u"From people"_s);
+        fixture.router->askFor(PaneScreen::People);
+        QWidget *invites = nullptr;
+        QTRY_VERIFY((invites = built->findChild<QWidget *>(u"invitesList"_s)) != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(invites)->text(QAccessible::Name), u"Invites out"_s);
+    }
+    // A row reads what it shows beside its title: its link's chip, the
+    // count of its other links, and the mark of a task the AI agent added.
+    void aRowReadsItsLinkAndItsMark_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("unheard");
+        QTest::newRow("one link, by the user")
+            << u"user"_s << 1 << QStringList {u"link Venue list"_s}
+            << QStringList {u"more link"_s, u"AI agent"_s};
+        QTest::newRow("two links, by the agent")
+            << u"ai"_s << 2 << QStringList {u"link Venue list"_s, u"1 more link"_s, u"added by your AI agent"_s}
+            << QStringList {};
+        QTest::newRow("no link, by the agent")
+            << u"ai"_s << 0 << QStringList {u"added by your AI agent"_s} << QStringList {u"link"_s};
+    }
+    void aRowReadsItsLinkAndItsMark()
+    {
+        QFETCH(QString, origin);
+        QFETCH(int, links);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, unheard);
+        QJsonArray shown;
+        if (links >= 1)
+            shown.append(QJsonObject {{u"label"_s, u"Venue list"_s}, {u"url"_s, u"https://example.com/venues"_s}});
+        if (links >= 2)
+            shown.append(QJsonObject {{u"label"_s, u"Map"_s}, {u"url"_s, u"https://example.com/map"_s}});
+        fixture.service->list().seedItem({{u"title"_s, u"Book the venue"_s},
+                                          {u"section"_s, u"action"_s},
+                                          {u"origin"_s, origin},
+                                          {u"links"_s, shown}});
+        fixture.signedInStore();
+        build();
+        QAbstractItemView *rows = list();
+        QString spoken;
+        for (int i = 0; i < rows->model()->rowCount(); ++i)
+            if (rows->model()->index(i, 0).data().toString() == u"Book the venue"_s)
+                spoken = rows->model()->index(i, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY(spoken.startsWith(u"Book the venue"_s) || spoken.contains(u", Book the venue"_s));
+        for (const QString &part : heard)
+            QVERIFY2(spoken.contains(part), qPrintable(spoken));
+        for (const QString &part : unheard)
+            QVERIFY2(!spoken.contains(part), qPrintable(spoken));
+    }
+    // A copy in the New connection dialog is heard as its notice alone: a
+    // reader says a notice with the places it sits in, and a dialog is said
+    // with every word it shows.
+    void aCopyInADialogIsHeardWithoutTheDialog()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        MintedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(sheet)->role(), QAccessible::Dialog);
+        CopyRow *url = nullptr;
+        for (CopyRow *row : sheet->findChildren<CopyRow *>())
+            if (row->label() == u"Connection URL (MCP)"_s)
+                url = row;
+        QVERIFY(url);
+        QWidget *copy = url->copyButton();
+        tabInto(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        bus.clear();
+        static_cast<QAbstractButton *>(copy)->click();
+        const QString heard = u"Copied Connection URL (MCP)"_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QAccessibleInterface *notice = nullptr;
+        for (QWidget *widget : sheet->window()->findChildren<QWidget *>())
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                accessible && accessible->role() == QAccessible::Notification &&
+                accessible->text(QAccessible::Name) == heard)
+                notice = accessible;
+        QVERIFY(notice);
+        QStringList above;
+        int steps = 0;
+        for (QAccessibleInterface *at = bus.parentOf(notice); at && steps < 50; at = bus.parentOf(at), ++steps)
+            above << bus.roleNameOf(at);
+        QVERIFY2(!above.contains(u"dialog"_s), qPrintable(above.join(u" < "_s)));
+        QCOMPARE(QApplication::focusWidget(), copy);
+    }
+    // The due day's month grid reads, over the bus, as the month it shows:
+    // the places around the keyboard's day are named by that month, and
+    // none by the field's name, which a reader would take for a panel of
+    // its own.
+    void theDueGridIsNamedByItsMonth()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_F4);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        const auto namesAbove = [&] {
+            QStringList names;
+            QAccessibleInterface *at = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            for (int steps = 0; at && at->object() != picker && steps < 20; ++steps) {
+                names << bus.roleNameOf(at) + u": "_s + bus.nameOf(at);
+                at = bus.parentOf(at);
+            }
+            return names;
+        };
+        QStringList above = namesAbove();
+        QVERIFY2(above.contains(u"panel: December 2026"_s), qPrintable(above.join(u" < "_s)));
+        for (const QString &place : above)
+            QVERIFY2(!place.startsWith(u"panel: Due"_s), qPrintable(above.join(u" < "_s)));
+        // A month on, the grid reads as that month.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTRY_COMPARE(calendar->monthShown(), 1);
+        above = namesAbove();
+        QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
     }
 };
 
