@@ -202,6 +202,16 @@ bool settle()
     return QTest::qWaitFor([&settled] { return settled; }, patienceMs);
 }
 
+// The timers `object` has running, by their ids.
+QSet<int> runningTimers(QObject &object)
+{
+    QSet<int> ids;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(object.thread()))
+        for (const QAbstractEventDispatcher::TimerInfo &info : dispatcher->registeredTimers(&object))
+            ids << info.timerId;
+    return ids;
+}
+
 } // namespace
 
 class TestWindowPanes : public QObject
@@ -544,6 +554,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!glow->isBreathing());
         built->showNormal();
         QTRY_VERIFY(glow->isBreathing());
+    }
+
+    // A row clicked is painted once, as it is chosen. The list brings the
+    // row pressed into view once no double click can come any more; a row
+    // wholly in view stays where it is and is not painted again for it, and
+    // one cut off by the list's edge is still scrolled into view.
+    void aClickedRowIsPaintedOnce_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::newRow("in view") << false;
+        QTest::newRow("cut off at the bottom") << true;
+    }
+
+    void aClickedRowIsPaintedOnce()
+    {
+        QFETCH(bool, cutOff);
+        for (int made = 1; made <= 30; ++made)
+            fixture.service->list().seedItem({{u"title"_s, u"Errand %1"_s.arg(made)}});
+        fixture.signedInStore();
+        build();
+        ItemListView &rows = *built->findChild<ItemListColumn *>()->listView();
+        QVERIFY(windowSettled(fixture, *built));
+        const QRect inView = rows.viewport()->rect();
+        QModelIndex chosen;
+        for (int row = 0; row < rows.model()->rowCount() && !chosen.isValid(); ++row) {
+            const QModelIndex index = rows.model()->index(row, 0);
+            const QRect place = rows.visualRect(index);
+            const bool whole = inView.contains(place);
+            const bool wanted = cutOff ? !whole && inView.intersects(place) : whole;
+            if (wanted && index != rows.currentIndex() && rows.model()->flags(index).testFlag(Qt::ItemIsSelectable))
+                chosen = index;
+        }
+        QVERIFY(chosen.isValid());
+        const QRect place = rows.visualRect(chosen);
+        const int scrolledTo = rows.verticalScrollBar()->value();
+
+        RepaintPasses passes(*built, *rows.viewport());
+        const QSet<int> runningBefore = runningTimers(rows);
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, QPoint(place.center().x(), place.top() + 2));
+        const QSet<int> startedByClick = runningTimers(rows) - runningBefore;
+        QTRY_VERIFY(rows.currentIndex() == chosen && column().itemDetail() && column().itemDetail()->isVisible());
+        QTRY_VERIFY((runningTimers(rows) & startedByClick).isEmpty());
+        QVERIFY(settle());
+        QVERIFY(inView.contains(rows.visualRect(chosen)));
+        if (!cutOff) {
+            QCOMPARE(rows.verticalScrollBar()->value(), scrolledTo);
+            QVERIFY2(passes.painted() == 1, qPrintable(u"the list repainted %1 times"_s.arg(passes.painted())));
+        }
     }
 
     // The review opened again from the toolbar is drawn whole in one repaint

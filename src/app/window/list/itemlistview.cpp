@@ -38,6 +38,17 @@ void ItemListView::setModel(QAbstractItemModel *model)
         connect(rows, &ItemListModel::rowsReordered, this, &ItemListView::tellReaderOfMoves);
 }
 
+void ItemListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // Qt's list view repaints a row it is asked to bring into view when the
+    // row is in view already. The item view asks that of every row pressed,
+    // once no double click can come (half a second on), so each click painted
+    // its row a second time, a row whose look nothing had changed since.
+    if (hint == EnsureVisible && index.isValid() && viewport()->rect().contains(visualRect(index)))
+        return;
+    KeyboardListView::scrollTo(index, hint);
+}
+
 void ItemListView::tellReaderOfMoves()
 {
     if (!QAccessible::isActive())

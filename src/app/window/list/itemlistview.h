@@ -27,6 +27,7 @@ public:
     void keepingTopRow(const std::function<void()> &change);
 
     void setModel(QAbstractItemModel *model) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
