@@ -447,6 +447,17 @@ class TestAccessibility : public QObject
 
     // The People pane of a named account, with the window built after the
     // test's listener, once its button `name` can be pressed.
+    // The bridge holds a copy of each key until the reader answers for it,
+    // and loses one whose window has gone by then (a closed popup's): a row
+    // that ends on keys ends once a last key has come through the window,
+    // and every key before it.
+    void letKeysThrough()
+    {
+        KeysThrough through(built->windowHandle());
+        QTest::keyClick(built->windowHandle(), Qt::Key_Shift);
+        QTRY_VERIFY(through.seen());
+    }
+
     // Settings, opened on its Account tab, asks to disconnect by keyboard:
     // `confirm` is the confirmation's Disconnect, with the keyboard on it.
     void askToDisconnectInSettings(SettingsWindowHost &host, QPushButton *&confirm)
@@ -3328,12 +3339,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         if (QApplication::focusWidget() == built->menuBar())
             QTest::keyClick(built->menuBar(), Qt::Key_Escape);
-        // The bridge holds a copy of each key until the reader answers for
-        // it, and loses one whose window has gone by then: the row ends
-        // once a last key has come through, and every key before it.
-        KeysThrough through(built->windowHandle());
-        QTest::keyClick(built->windowHandle(), Qt::Key_Shift);
-        QTRY_VERIFY(through.seen());
+        letKeysThrough();
     }
 
     // Pressing a sign-in button: the keyboard waits on Cancel, and a reader
@@ -3880,6 +3886,7 @@ private Q_SLOTS:
         QTest::keyClick(sort->view(), Qt::Key_Escape);
         QTRY_VERIFY(!sort->view()->isVisible());
         QCOMPARE(sort->currentText(), choice);
+        letKeysThrough();
     }
 
     // A side pane asked for by key opens on its content, the first control
