@@ -447,6 +447,23 @@ class TestAccessibility : public QObject
 
     // The People pane of a named account, with the window built after the
     // test's listener, once its button `name` can be pressed.
+    // Connections, in the built window, makes a connection by keyboard:
+    // `sheet` is the dialog that shows what to paste where.
+    void mintAConnection(MintedSheet *&sheet)
+    {
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+        QLineEdit *connectionName = connections->mintRow()->nameField();
+        tabInto(connectionName);
+        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
+        QTest::keyClicks(connectionName, u"Helper"_s);
+        QTest::keyClick(connectionName, Qt::Key_Return);
+        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+    }
+
     // The bridge holds a copy of each key until the reader answers for it,
     // and loses one whose window has gone by then (a closed popup's): a row
     // that ends on keys ends once a last key has come through the window,
@@ -3607,18 +3624,9 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        fixture.router->setScreen(PaneScreen::Connections);
-        ConnectionsWindow *connections = nullptr;
-        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
-        QLineEdit *connectionName = connections->mintRow()->nameField();
-        tabInto(connectionName);
-        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
-        QTest::keyClicks(connectionName, u"Helper"_s);
-        QTest::keyClick(connectionName, Qt::Key_Return);
         MintedSheet *sheet = nullptr;
-        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        mintAConnection(sheet);
+        QVERIFY(sheet);
         CopyRow *url = nullptr;
         for (CopyRow *row : sheet->findChildren<CopyRow *>())
             if (row->label() == u"Connection URL (MCP)"_s)
@@ -4778,18 +4786,9 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        fixture.router->setScreen(PaneScreen::Connections);
-        ConnectionsWindow *connections = nullptr;
-        QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
-        QLineEdit *connectionName = connections->mintRow()->nameField();
-        tabInto(connectionName);
-        QTRY_COMPARE(QApplication::focusWidget(), connectionName);
-        QTest::keyClicks(connectionName, u"Helper"_s);
-        QTest::keyClick(connectionName, Qt::Key_Return);
         MintedSheet *sheet = nullptr;
-        QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
+        mintAConnection(sheet);
+        QVERIFY(sheet);
         QCOMPARE(QAccessible::queryAccessibleInterface(sheet)->role(), QAccessible::Dialog);
         CopyRow *url = nullptr;
         for (CopyRow *row : sheet->findChildren<CopyRow *>())
