@@ -447,6 +447,22 @@ class TestAccessibility : public QObject
 
     // The People pane of a named account, with the window built after the
     // test's listener, once its button `name` can be pressed.
+    // A task due on 18 December open in the editor, the keyboard on its due
+    // date: `picker` is that field.
+    void onADueDate(QDateEdit *&picker)
+    {
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
+        QTRY_VERIFY(column().itemDetail());
+        picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker);
+    }
+
     // Connections, in the built window, makes a connection by keyboard:
     // `sheet` is the dialog that shows what to paste where.
     void mintAConnection(MintedSheet *&sheet)
@@ -2525,16 +2541,9 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(int, closeBy);
         QFETCH(int, daysMoved);
-        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
-        Store &store = fixture.signedInStore();
-        build();
-        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
-        QTRY_VERIFY(column().itemDetail());
-        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QDateEdit *picker = nullptr;
+        onADueDate(picker);
         QVERIFY(picker);
-        QTRY_VERIFY(picker->isVisible());
-        tabInto(picker);
-        QTRY_COMPARE(QApplication::focusWidget(), picker);
         picker->setSelectedSection(QDateTimeEdit::DaySection);
         QTest::keyClick(picker, Qt::Key_Up);
         const QDate typed = picker->date();
@@ -3763,16 +3772,9 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
-        Store &store = fixture.signedInStore();
-        build();
-        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
-        QTRY_VERIFY(column().itemDetail());
-        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QDateEdit *picker = nullptr;
+        onADueDate(picker);
         QVERIFY(picker);
-        QTRY_VERIFY(picker->isVisible());
-        tabInto(picker);
-        QTRY_COMPARE(QApplication::focusWidget(), picker);
         QAccessibleInterface *field = QAccessible::queryAccessibleInterface(picker);
         // The field takes its focus a turn after the reader hears of it,
         // selecting its first part then.
@@ -4824,16 +4826,9 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
-        Store &store = fixture.signedInStore();
-        build();
-        store.listView().setSelection(itemNamed(store, u"Renew the parking permit"_s)->id());
-        QTRY_VERIFY(column().itemDetail());
-        auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+        QDateEdit *picker = nullptr;
+        onADueDate(picker);
         QVERIFY(picker);
-        QTRY_VERIFY(picker->isVisible());
-        tabInto(picker);
-        QTRY_COMPARE(QApplication::focusWidget(), picker);
         QTest::keyClick(picker, Qt::Key_F4);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
