@@ -8,13 +8,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+
 namespace orvella {
 
 namespace {
 
 // However busy the program stays, the notice is not held back for more
-// turns of the event loop than these.
+// bursts than these.
 constexpr int longestWait = 20;
+// A reader still working through a flood thins out what comes at once
+// after it: the notice keeps this much of a pause behind the flood.
+constexpr std::chrono::milliseconds pauseAfter {100};
 
 } // namespace
 
@@ -23,8 +28,9 @@ void announceOnceQuiet(QWidget *near, const QString &text)
     if (!near)
         return;
     auto *wait = new QTimer(near);
-    // Checked on each turn of the event loop: the first turn in which nothing
-    // was told has the flood out, however fast or slow the machine is.
+    // First a turn of the event loop in which nothing was told: the flood is
+    // out, however fast or slow the machine. Then a pause; anything told in
+    // it starts the wait again, so the notice still comes after it.
     wait->setInterval(0);
     const QPointer<QWidget> said(near);
     QObject::connect(wait, &QTimer::timeout, near,
@@ -32,6 +38,11 @@ void announceOnceQuiet(QWidget *near, const QString &text)
                 const quint64 now = FocusNameNotices::told();
                 if (now != told && ++waited < longestWait) {
                     told = now;
+                    wait->setInterval(0);
+                    return;
+                }
+                if (now == told && wait->interval() == 0) {
+                    wait->setInterval(pauseAfter);
                     return;
                 }
                 wait->deleteLater();

@@ -6,9 +6,9 @@ class QWidget;
 namespace orvella {
 
 // Has screen readers speak `text` once, as a notice of the window `near` is
-// in, once a turn of the event loop has told them nothing else: said amid a
-// flood of changes (both windows rebuilt as the account signs out), a
-// reader thins it out with the flood.
+// in, once a turn of the event loop has told them nothing else, and a
+// moment after: said amid a flood of changes (both windows rebuilt as the
+// account signs out), a reader thins it out with the flood.
 void announceOnceQuiet(QWidget *near, const QString &text);
 
 } // namespace orvella
