@@ -1,5 +1,6 @@
 #include "app/editing/reviewheader.h"
 
+#include "kit/chrome/paneheading.h"
 #include "kit/controls/readablestop.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
@@ -85,6 +86,8 @@ ReviewHeader::ReviewHeader(QWidget *parent)
     m_help->setToolTip(plainToolTip(u"What this screen means"_s));
     m_help->setAccessibleName(u"What this screen means"_s);
     m_help->setFocusPolicy(Qt::TabFocus);
+    // Help about the screen, not the screen: a pane opening lands past it.
+    markPaneHeading(m_help);
     connect(m_help, &QToolButton::clicked, this, &ReviewHeader::helpRequested);
 
     auto *eyebrowRow = new QHBoxLayout;

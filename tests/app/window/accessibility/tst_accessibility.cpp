@@ -50,6 +50,7 @@
 #include "app/window/undotoast.h"
 #include "app/window/welcomesheet.h"
 #include "app/window/windowoverlays.h"
+#include "kit/controls/readablestop.h"
 #include "kit/help/copyrow.h"
 #include "kit/help/welcomeview.h"
 #include "kit/controls/segmentedcontrol.h"
@@ -3910,6 +3911,8 @@ private Q_SLOTS:
         QTest::newRow("Connections") << int(PaneScreen::Connections) << u"Connections"_s;
         QTest::newRow("People") << int(PaneScreen::People) << u"People"_s;
         QTest::newRow("AI Assistant") << int(PaneScreen::AI) << u"AI Assistant"_s;
+        // The review's own header has a help button of its own above its lines.
+        QTest::newRow("AI Assistant, a review waiting") << int(PaneScreen::AI) << u"AI Assistant"_s;
     }
     void aPaneOpensOnItsContent()
     {
@@ -3919,6 +3922,14 @@ private Q_SLOTS:
         fixture.service->people().profile.insert(u"needs_name"_s, false);
         BusHeard bus;
         QVERIFY(onTheListHeard(bus, QSize(1440, 900)));
+        if (QString::fromLatin1(QTest::currentDataTag()).endsWith(u"a review waiting"_s)) {
+            fixture.offerUpdate(2, u"Helper"_s);
+            QTRY_VERIFY(built->findChild<ReviewPane *>());
+            fixture.router->setScreen(std::nullopt);
+            QTRY_VERIFY(!column().pane());
+            tabInto(list());
+            QTRY_COMPARE(QApplication::focusWidget(), list());
+        }
         QWidget *from = list();
         if (PaneScreen(screen) == PaneScreen::People) {
             from = built->findChild<QToolButton *>(u"people"_s);
@@ -3945,7 +3956,8 @@ private Q_SLOTS:
         QWidget *first = nullptr;
         for (QWidget *each = body->nextInFocusChain(); each && each != body && !first; each = each->nextInFocusChain())
             if (body->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->isEnabled() &&
-                each->isVisible() && !each->focusProxy())
+                each->isVisible() && !each->focusProxy() && !qobject_cast<ReadableStop *>(each) &&
+                !each->accessibleName().startsWith(u"What this screen means"_s))
                 first = each;
         QVERIFY(first);
         QTRY_VERIFY2(QApplication::focusWidget() == first,
