@@ -71,7 +71,8 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     m_lastRefreshedStop = new ReadableStop(m_lastRefreshed);
     who->addLabelledRow(u"Last refreshed"_s, m_lastRefreshedStop);
     m_items = secondaryValue();
-    who->addLabelledRow(u"Items"_s, m_items);
+    m_itemsStop = new ReadableStop(m_items);
+    who->addLabelledRow(u"Items"_s, m_itemsStop);
 
     SettingsSection *leave = connected->addSection();
     m_disconnect = new QPushButton(u"Disconnect…"_s);
@@ -179,6 +180,7 @@ void AccountSettingsTab::showStore()
     m_lastRefreshed->setText(lastRefreshedText(m_store.lastRefresh()));
     m_lastRefreshedStop->setReading(u"Last refreshed: "_s + m_lastRefreshed->text());
     m_items->setText(QString::number(m_store.document().items.size()));
+    m_itemsStop->setReading(u"Items: "_s + m_items->text());
 }
 
 void AccountSettingsTab::confirmDisconnect()

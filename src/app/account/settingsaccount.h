@@ -82,6 +82,7 @@ private:
     HelpLabel *m_lastRefreshed;
     ReadableStop *m_lastRefreshedStop;
     HelpLabel *m_items;
+    ReadableStop *m_itemsStop;
     QPushButton *m_disconnect;
     QPointer<AlertDialog> m_dialog;
     bool m_disconnecting = false;

@@ -3982,6 +3982,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heard");
         QTest::newRow("account status") << u"settings"_s << u"Status: Connected"_s;
         QTest::newRow("last refresh") << u"settings"_s << u"Last refreshed: "_s;
+        QTest::newRow("items") << u"settings"_s << u"Items: "_s;
         QTest::newRow("credits balance") << u"credits"_s << u"Available: "_s;
         QTest::newRow("update summary") << u"review"_s << u"2 additions"_s;
     }
