@@ -2406,7 +2406,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("review");
         QTest::newRow("nothing to review: the shared task") << false;
-        QTest::newRow("an update to review: its help") << true;
+        // The review's help is about the screen: the keyboard lands past it.
+        QTest::newRow("an update to review: the shared task") << true;
     }
     void theUpdatesTabTakesTheKeyboardAtItsTop()
     {
@@ -2436,13 +2437,8 @@ private Q_SLOTS:
         QTRY_VERIFY(column().pane() && (shared = column().pane()->findChild<PeopleRowList *>()) &&
                     shared->isVisible() && shared->model()->rowCount() == 1);
         QWidget *first = shared;
-        if (review) {
-            first = nullptr;
-            for (QAbstractButton *button : column().pane()->findChildren<QAbstractButton *>())
-                if (button->isVisible() && button->accessibleName() == u"What this screen means"_s)
-                    first = button;
-            QVERIFY(first);
-        }
+        if (review)
+            QTRY_VERIFY(column().pane()->findChild<ReviewHeader *>());
         QVERIFY(requestsSettled(fixture));
         QTRY_VERIFY2(QApplication::focusWidget() == first, qPrintable(describe(QApplication::focusWidget())));
         // Told from where the keyboard is, and last.
