@@ -448,6 +448,21 @@ class TestAccessibility : public QObject
 
     // The People pane of a named account, with the window built after the
     // test's listener, once its button `name` can be pressed.
+    // The briefing page with its cards shown, the keyboard on "New briefing":
+    // `ask` is that button.
+    void onNewBriefing(QPushButton *&ask)
+    {
+        QVERIFY(briefingCards(u"findings:critical"_s));
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel);
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+    }
+
     // A task due on 18 December open in the editor, the keyboard on its due
     // date: `picker` is that field.
     void onADueDate(QDateEdit *&picker)
@@ -3502,16 +3517,10 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        QVERIFY(briefingCards(u"findings:critical"_s));
-        auto *panel = built->findChild<BriefingPanel *>();
-        QVERIFY(panel);
         QPushButton *ask = nullptr;
-        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
-                    ask->isEnabled());
-        QVERIFY(requestsSettled(fixture));
-        QVERIFY(windowSettled(fixture, *built));
-        tabInto(ask);
-        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        onNewBriefing(ask);
+        QVERIFY(ask);
+        auto *panel = built->findChild<BriefingPanel *>();
         QVERIFY2(bus.toldFocusOn(readAs(ask)), qPrintable(bus.told()));
         bus.clear();
         QTest::keyClick(ask, Qt::Key_Space);
@@ -4147,16 +4156,10 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        QVERIFY(briefingCards(u"findings:critical"_s));
-        auto *panel = built->findChild<BriefingPanel *>();
-        QVERIFY(panel);
         QPushButton *ask = nullptr;
-        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
-                    ask->isEnabled());
-        QVERIFY(requestsSettled(fixture));
-        QVERIFY(windowSettled(fixture, *built));
-        tabInto(ask);
-        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        onNewBriefing(ask);
+        QVERIFY(ask);
+        auto *panel = built->findChild<BriefingPanel *>();
         QTest::keyClick(ask, Qt::Key_Space);
         QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
         QVERIFY(requestsSettled(fixture));
