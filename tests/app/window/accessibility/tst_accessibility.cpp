@@ -3985,6 +3985,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("heard");
+        QTest::newRow("account name") << u"settings"_s << u"Sam Rivera"_s;
+        QTest::newRow("account e-mail") << u"settings"_s << u"sam@example.org"_s;
         QTest::newRow("account status") << u"settings"_s << u"Status: Connected"_s;
         QTest::newRow("last refresh") << u"settings"_s << u"Last refreshed: "_s;
         QTest::newRow("items") << u"settings"_s << u"Items: "_s;
