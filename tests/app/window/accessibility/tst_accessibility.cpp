@@ -4197,6 +4197,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heard");
         QTest::newRow("the invitation's copy") << u"copyInvitation"_s << u"Copied"_s;
         QTest::newRow("the toolbar's details, closing them") << u"details"_s << u"Show details"_s;
+        // Copied once already, the name stays as it is: the copy is heard again.
+        QTest::newRow("the invitation's copy, again") << u"copyInvitation again"_s << u"Copied"_s;
+        QTest::newRow("a connection's copy, again")
+            << u"connectionCopy again"_s << u"Copied Connection URL (MCP)"_s;
     }
     void aPressThatRenamesTheControlIsHeard()
     {
@@ -4205,13 +4209,24 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         QAbstractButton *pressed = nullptr;
-        if (control == u"copyInvitation"_s) {
+        const bool again = control.endsWith(u" again"_s);
+        if (control.startsWith(u"copyInvitation"_s)) {
             QPushButton *invite = peopleButton(u"invite"_s);
             QVERIFY(invite);
             tabInto(invite);
             QTRY_COMPARE(QApplication::focusWidget(), invite);
             QTest::keyClick(invite, Qt::Key_Space);
-            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(control)) && pressed->hasFocus());
+            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(u"copyInvitation"_s)) && pressed->hasFocus());
+        } else if (control.startsWith(u"connectionCopy"_s)) {
+            MintedSheet *sheet = nullptr;
+            mintAConnection(sheet);
+            QVERIFY(sheet);
+            for (CopyRow *row : sheet->findChildren<CopyRow *>())
+                if (row->label() == u"Connection URL (MCP)"_s)
+                    pressed = static_cast<QAbstractButton *>(row->copyButton());
+            QVERIFY(pressed);
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
         } else {
             fixture.signedInStore();
             build(QSize(1440, 900));
@@ -4223,6 +4238,12 @@ private Q_SLOTS:
         }
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
+        if (again) {
+            QTest::keyClick(pressed, Qt::Key_Space);
+            QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+            QVERIFY(windowSettled(fixture, *built));
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(pressed)));
+        }
         bus.clear();
         QTest::keyClick(pressed, Qt::Key_Space);
         QTRY_COMPARE(readAs(pressed), heard);
