@@ -71,6 +71,12 @@ public:
     ~BusHeard() override { QDBusConnection::disconnectFromBus(QStringLiteral("busheard")); }
 
     bool isListening() const { return m_listening; }
+    // Hears the moves of text carets too (member "TextCaretMoved").
+    void hearCaretMoves()
+    {
+        m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                      QStringLiteral("TextCaretMoved"), this, SLOT(heard(QDBusMessage)));
+    }
     // The program's name on the bus, once it has told anything.
     const QString &program() const { return m_program; }
 

@@ -4888,6 +4888,37 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
     }
+
+    // People, first opened, asks for a name and lands on its field, filled
+    // in with the service's suggestion: a reader hears the keyboard arrive
+    // there before anything of the field's caret, which it would otherwise
+    // take for the arrival, unnamed.
+    void arrivingInPeopleIsHeardOnTheNameField()
+    {
+        BusHeard bus;
+        bus.hearCaretMoves();
+        QVERIFY(onTheListHeard(bus, QSize(1440, 900)));
+        auto *people = built->findChild<QToolButton *>(u"people"_s);
+        QVERIFY(people);
+        tabInto(people);
+        QTRY_COMPARE(QApplication::focusWidget(), people);
+        bus.clear();
+        QTest::keyClick(people, Qt::Key_Space);
+        QWidget *field = nullptr;
+        QTRY_VERIFY2((field = QApplication::focusWidget()) && readAs(field) == u"Your name"_s &&
+                         qobject_cast<QLineEdit *>(field) && qobject_cast<QLineEdit *>(field)->text() == u"Sam"_s,
+                     qPrintable(describe(field) + u' ' + readAs(field)));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(field)));
+        QStringList told;
+        for (const BusEvent &event : bus.events())
+            if (event.name == u"Your name"_s &&
+                ((event.kind == u"focused" && event.detail == 1) || event.member == u"TextCaretMoved"_s ||
+                 event.member == u"TextSelectionChanged"_s))
+                told << event.member + u' ' + event.kind;
+        QVERIFY2(!told.isEmpty() && told.constFirst() == u"StateChanged focused"_s, qPrintable(told.join(u", "_s)));
+    }
+
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
