@@ -4889,6 +4889,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!calendar->isVisible());
     }
 
+    // Escape that drops an edit puts the field's own words back where the
+    // user's were: a reader hears what the field holds now, once.
+    void escapeThatDropsAnEditSaysWhatTheFieldHolds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << u"title"_s;
+        QTest::newRow("due date") << u"due"_s;
+    }
+    void escapeThatDropsAnEditSaysWhatTheFieldHolds()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *typedIn = nullptr;
+        QString held;
+        if (field == u"due"_s) {
+            QDateEdit *picker = nullptr;
+            onADueDate(picker);
+            QVERIFY(picker);
+            typedIn = picker;
+            held = picker->text();
+            // The field takes its focus a turn after the reader hears of it.
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+            picker->setSelectedSection(QDateTimeEdit::DaySection);
+            const QDate before = picker->date();
+            QTest::keyClick(picker, Qt::Key_Up);
+            QTRY_COMPARE(picker->date(), before.addDays(1));
+        } else {
+            QVERIFY(showScreenWithControls(u"editor"_s));
+            typedIn = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+            QVERIFY(typedIn);
+            held = u"Buy milk"_s;
+            tabInto(typedIn);
+            QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+            QTest::keyClick(typedIn, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(typedIn, u" soon"_s);
+        }
+        ItemDetail *detail = column().itemDetail();
+        QTRY_VERIFY(detail->isDirty());
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        bus.clear();
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_VERIFY(!detail->isDirty());
+        QCOMPARE(QApplication::focusWidget(), typedIn);
+        QTRY_VERIFY2(bus.announced(held), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        QCOMPARE(bus.timesAnnounced(held), 1);
+    }
+
     // People, first opened, asks for a name and lands on its field, filled
     // in with the service's suggestion: a reader hears the keyboard arrive
     // there before anything of the field's caret, which it would otherwise
