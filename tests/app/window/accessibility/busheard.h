@@ -99,6 +99,10 @@ public:
     // its role ("panel", "radio button"), and the object above it (null at
     // the top or when no answer came).
     QString nameOf(QAccessibleInterface *object) { return property(object, QStringLiteral("Name")).toString(); }
+    QString descriptionOf(QAccessibleInterface *object)
+    {
+        return property(object, QStringLiteral("Description")).toString();
+    }
     QString roleNameOf(QAccessibleInterface *object)
     {
         const QDBusMessage reply = ask(object, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {});

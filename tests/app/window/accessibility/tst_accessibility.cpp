@@ -4971,6 +4971,39 @@ private Q_SLOTS:
         QVERIFY2(!told.isEmpty() && told.constFirst() == u"StateChanged focused"_s, qPrintable(told.join(u", "_s)));
     }
 
+    // A field's hint, its words on screen while it is empty, is read as its
+    // description while it is empty and not once it holds text.
+    void aFilledFieldIsNotDescribedByItsHint_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("the new task's title") << u"form"_s << u"What needs doing?"_s;
+        QTest::newRow("the invitation's code") << u"code"_s << u"Enter a code"_s;
+    }
+    void aFilledFieldIsNotDescribedByItsHint()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, hint);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *field = nullptr;
+        if (where == u"form"_s) {
+            QVERIFY(showScreenWithControls(u"form"_s));
+            field = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        } else {
+            QVERIFY(peopleButton(u"invite"_s));
+            field = built->findChild<QLineEdit *>(u"codeField"_s);
+        }
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(bus.descriptionOf(reading), hint);
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"AB12"_s);
+        QTRY_COMPARE(reading->textInterface()->characterCount(), 4);
+        QCOMPARE(bus.descriptionOf(reading), QString());
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
