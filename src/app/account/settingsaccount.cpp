@@ -92,7 +92,13 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     auto *notConnected = new SettingsPage(this);
     m_notConnected = notConnected;
     SettingsSection *none = notConnected->addSection();
-    none->addRow(new HelpLabel(notConnectedLine, textStyleFont(TextStyle::Body), &Palette::muted));
+    // Signed out, this is all the tab says: reached by Tab like the lines of an
+    // account, with what to do about it told after it.
+    auto *notConnectedStop =
+        new ReadableStop(new HelpLabel(notConnectedLine, textStyleFont(TextStyle::Body), &Palette::muted));
+    notConnectedStop->setReading(notConnectedLine);
+    notConnectedStop->setAccessibleDescription(signInHint);
+    none->addRow(notConnectedStop);
     none->addCaption(signInHint);
     layout->addWidget(m_notConnected);
 

@@ -1677,6 +1677,13 @@ private Q_SLOTS:
                      qPrintable(bus.told()));
         }
         QCOMPARE(QApplication::focusWidget(), settings->tabButton(SettingsWindow::Account));
+        // What the tab says now is reached by Tab, with what to do about it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QAccessibleInterface *reached = nullptr;
+        QTRY_VERIFY((reached = QAccessible::queryAccessibleInterface(QApplication::focusWidget()))
+                    && reached->text(QAccessible::Name) == AccountSettingsTab::notConnectedLine);
+        QCOMPARE(reached->text(QAccessible::Description), AccountSettingsTab::signInHint);
+        QVERIFY(settings->isAncestorOf(QApplication::focusWidget()));
         settings->close();
     }
 
