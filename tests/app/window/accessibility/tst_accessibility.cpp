@@ -500,11 +500,36 @@ class TestAccessibility : public QObject
     // and loses one whose window has gone by then (a closed popup's): a row
     // that ends on keys ends once a last key has come through the window,
     // and every key before it.
-    void letKeysThrough()
+    void letKeysThrough(QWidget *window = nullptr)
     {
-        KeysThrough through(built->windowHandle());
-        QTest::keyClick(built->windowHandle(), Qt::Key_Shift);
+        QWindow *keys = (window ? window : built.data())->windowHandle();
+        KeysThrough through(keys);
+        QTest::keyClick(keys, Qt::Key_Shift);
         QTRY_VERIFY(through.seen());
+    }
+
+    // Signed in, the drop-down read as `name` showing and enabled: the list's
+    // "Sort" and quick add's "Type" in the built window, "Time" in Settings'
+    // AI tab, which `host` then holds.
+    void showDropDown(const QString &name, std::unique_ptr<SettingsWindowHost> &host, QComboBox *&box)
+    {
+        fixture.signedInStore();
+        QWidget *where = nullptr;
+        if (name == u"Time"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+            host->window()->showTab(SettingsWindow::AI);
+            where = host->window();
+        } else {
+            where = &build();
+        }
+        for (QComboBox *each : where->findChildren<QComboBox *>())
+            if (each->accessibleName() == name)
+                box = each;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible() && box->isEnabled());
     }
 
     // Settings, opened on its Account tab, asks to disconnect by keyboard:
@@ -4664,25 +4689,10 @@ private Q_SLOTS:
         QFETCH(int, key);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
         std::unique_ptr<SettingsWindowHost> host;
-        QWidget *where = nullptr;
-        if (name == u"Time"_s) {
-            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
-                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
-            host->open();
-            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
-            host->window()->showTab(SettingsWindow::AI);
-            where = host->window();
-        } else {
-            where = &build();
-        }
         QComboBox *box = nullptr;
-        for (QComboBox *each : where->findChildren<QComboBox *>())
-            if (each->accessibleName() == name)
-                box = each;
+        showDropDown(name, host, box);
         QVERIFY(box);
-        QTRY_VERIFY(box->isVisible() && box->isEnabled());
         if (key == Qt::Key_Up && box->currentIndex() <= 0)
             box->setCurrentIndex(box->count() - 1);
         if (key == Qt::Key_Down && box->currentIndex() == box->count() - 1)
@@ -4704,6 +4714,12 @@ private Q_SLOTS:
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
         QCOMPARE(bus.timesFocusedOn(chosen), 1);
         QCOMPARE(bus.timesFocusedOn(before), 0);
+        // Told right under the drop-down: anything between them is a place
+        // the reader says it entered ("list with 3 items") before the choice.
+        const QList<BusEvent> told = bus.focusesTold();
+        QAccessibleInterface *entry = QAccessible::accessibleInterface(told.constLast().sender);
+        QVERIFY(entry);
+        QCOMPARE(bus.parentOf(entry), QAccessible::queryAccessibleInterface(box));
         // The keyboard stays on the drop-down, which still reads by its name.
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
@@ -4864,6 +4880,58 @@ private Q_SLOTS:
         QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
+    }
+
+    // An open drop-down closed by key gives the keyboard back to the
+    // drop-down, told once, last, with the choice it now shows as its value:
+    // the one picked by Return, the one it had by Escape.
+    void closingAnOpenDropDownIsHeardOnTheDropDown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("closeBy");
+        QTest::newRow("list's sort, Return") << u"Sort"_s << int(Qt::Key_Return);
+        QTest::newRow("quick-add type, Return") << u"Type"_s << int(Qt::Key_Return);
+        QTest::newRow("settings' briefing time, Return") << u"Time"_s << int(Qt::Key_Return);
+        QTest::newRow("list's sort, Escape") << u"Sort"_s << int(Qt::Key_Escape);
+    }
+    void closingAnOpenDropDownIsHeardOnTheDropDown()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, closeBy);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        std::unique_ptr<SettingsWindowHost> host;
+        QComboBox *box = nullptr;
+        showDropDown(name, host, box);
+        QVERIFY(box);
+        if (box->currentIndex() == box->count() - 1)
+            box->setCurrentIndex(0);
+        const QString before = box->currentText();
+        tabInto(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible() && box->view()->hasFocus());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTRY_COMPARE(box->view()->currentIndex().row(), box->currentIndex() + 1);
+        const QString picked = box->view()->currentIndex().data().toString();
+        QTRY_VERIFY2(bus.toldFocusOn(picked), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box->view())));
+        bus.clear();
+        QTest::keyClick(box->view(), Qt::Key(closeBy));
+        QTRY_VERIFY(!box->view()->isVisible());
+        const QString shown = closeBy == Qt::Key_Return ? picked : before;
+        QCOMPARE(box->currentText(), shown);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(box);
+        QTRY_VERIFY2(bus.timesFocusedOn(name) > 0, qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(reading));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(told.constLast().sender == QAccessible::uniqueId(reading), qPrintable(bus.told()));
+        QCOMPARE(bus.timesFocusedOn(name), 1);
+        QCOMPARE(reading->text(QAccessible::Value), shown);
+        letKeysThrough(box->window());
+        if (host)
+            host->window()->close();
     }
 };
 
