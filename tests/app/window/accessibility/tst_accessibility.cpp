@@ -2641,12 +2641,14 @@ private Q_SLOTS:
         QVERIFY(days);
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
         QCOMPARE(bus.nameOf(grid), picker->accessibleName());
-        // Said as the keyboard enters: the group round the grid, named by the month it shows.
+        // The group round the grid, named by the month it shows, reads as mere
+        // layout, which a reader passes over as the keyboard enters: a panel
+        // there would be said as "December 2026 panel" before the day.
         QAccessibleInterface *group = bus.parentOf(grid);
         QVERIFY(group);
         QCOMPARE(bus.nameOf(group),
                  calendar->locale().toString(QDate(calendar->yearShown(), calendar->monthShown(), 1), u"MMMM yyyy"_s));
-        QCOMPARE(bus.roleNameOf(group), u"panel"_s);
+        QCOMPARE(bus.roleNameOf(group), u"filler"_s);
         const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
         QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
         QVERIFY2(!offered.arguments().value(0).toStringList().contains(u"org.a11y.atspi.Table"_s),
@@ -4847,9 +4849,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), copy);
     }
     // The due day's month grid reads, over the bus, as the month it shows:
-    // the places around the keyboard's day are named by that month, and
-    // none by the field's name, which a reader would take for a panel of
-    // its own.
+    // the layout round the keyboard's day is named by that month, and none of
+    // the places round it is a panel, which a reader says on the way in
+    // ("December 2026 panel") where only the day is news.
     void theDueGridIsNamedByItsMonth()
     {
         BusHeard bus;
@@ -4869,15 +4871,17 @@ private Q_SLOTS:
             }
             return names;
         };
+        // Nothing between the day and the field is a panel a reader would say
+        // on the way in; the month is the name of the layout round the grid.
         QStringList above = namesAbove();
-        QVERIFY2(above.contains(u"panel: December 2026"_s), qPrintable(above.join(u" < "_s)));
+        QVERIFY2(above.contains(u"filler: December 2026"_s), qPrintable(above.join(u" < "_s)));
         for (const QString &place : above)
-            QVERIFY2(!place.startsWith(u"panel: Due"_s), qPrintable(above.join(u" < "_s)));
+            QVERIFY2(!place.startsWith(u"panel:"_s), qPrintable(above.join(u" < "_s)));
         // A month on, the grid reads as that month.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         QTRY_COMPARE(calendar->monthShown(), 1);
         above = namesAbove();
-        QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
+        QVERIFY2(above.contains(u"filler: January 2027"_s), qPrintable(above.join(u" < "_s)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
     }
