@@ -95,6 +95,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace orvella;
@@ -4936,6 +4937,62 @@ private Q_SLOTS:
         letKeysThrough(box->window());
         if (host)
             host->window()->close();
+    }
+
+
+    // While a reader listens, Qt hands each key on only once the reader has
+    // answered for it, and a late copy of a key press is matched for
+    // shortcuts anew. Alt+Down, with Alt let go as the reader answers for
+    // Alt but not yet for Down, still opens the field's popup: the late Alt
+    // does not make the menu bar take the let-go Alt for Alt pressed alone,
+    // which would hand it the keyboard and then Down, opening the File menu.
+    void altDownLetGoEarlyOpensThePopup_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("list's sort") << u"sort"_s;
+        QTest::newRow("due date") << u"due"_s;
+    }
+    void altDownLetGoEarlyOpensThePopup()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *opener = nullptr;
+        std::function<bool()> popupShows;
+        if (field == u"due"_s) {
+            QDateEdit *picker = nullptr;
+            onADueDate(picker);
+            QVERIFY(picker);
+            opener = picker;
+            popupShows = [picker] { return picker->calendarWidget() && picker->calendarWidget()->isVisible(); };
+        } else {
+            std::unique_ptr<SettingsWindowHost> host;
+            QComboBox *box = nullptr;
+            showDropDown(u"Sort"_s, host, box);
+            QVERIFY(box);
+            tabInto(box);
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            opener = box;
+            popupShows = [box] { return box->view()->isVisible(); };
+        }
+        QWindow *window = built->windowHandle();
+        // As the window system sends them: Alt down, Down down.
+        QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(window, Qt::Key_Down, Qt::AltModifier);
+        // The copy of the Alt press the bridge hands on as the reader answers.
+        QKeyEvent late(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(window, &late);
+        QTest::keyRelease(window, Qt::Key_Alt, Qt::NoModifier);
+        QTest::keyRelease(window, Qt::Key_Down, Qt::NoModifier);
+        QTRY_VERIFY2(popupShows() || qobject_cast<QMenu *>(QApplication::activePopupWidget()),
+                     qPrintable(u"the keyboard is on "_s + describe(QApplication::focusWidget())));
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            QFAIL(qPrintable(u"the menu bar's "_s + menu->title() + u" opened"_s));
+        QVERIFY(popupShows());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!popupShows());
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        letKeysThrough();
     }
 };
 
