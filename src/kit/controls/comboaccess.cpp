@@ -2,13 +2,13 @@
 
 #include "kit/controls/plaintextrun.h"
 #include "kit/controls/roleaccess.h"
+#include "kit/controls/shownchoicereading.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
-
 #include <QPointer>
 #include <QTimer>
 
@@ -23,59 +23,6 @@ constexpr char namedProperty[] = "orvellaNamedChoice";
 constexpr char toldProperty[] = "orvellaChoiceTold";
 constexpr char closingProperty[] = "orvellaChoiceListClosing";
 
-// The entry a closed drop-down shows, read as a child of the drop-down
-// itself: the keyboard's reading moves to it as the keyboard steps the
-// choice. Read inside the hidden list instead, the entry brings the list in
-// as a place entered, and a reader says "list with 5 items" before it.
-class ShownChoiceReading : public QAccessibleInterface
-{
-public:
-    ShownChoiceReading(QComboBox *box, int row)
-        : m_box(box)
-        , m_row(row)
-    {
-    }
-
-    int row() const { return m_row; }
-
-    bool isValid() const override { return m_box && m_row < m_box->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_box ? m_box->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_box.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text type) const override
-    {
-        return type == QAccessible::Name && isValid() ? m_box->itemText(m_row) : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        return m_box ? QRect(m_box->mapToGlobal(QPoint(0, 0)), m_box->size()) : QRect();
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        const bool shown = m_box->currentIndex() == m_row;
-        state.invisible = !shown;
-        state.focusable = state.selectable = true;
-        state.selected = shown;
-        state.focused = shown && m_box->hasFocus() && !m_box->view()->isVisible();
-        return state;
-    }
-
-private:
-    QPointer<QComboBox> m_box;
-    int m_row;
-};
 
 // A reader on this desktop takes a closed drop-down's choice from its
 // selected list entry, which Qt does not offer, or else from its text: the
@@ -109,14 +56,14 @@ public:
 
     // The drop-down's list first, then the field of an editable one, or the
     // choice a closed one shows.
-    int childCount() const override { return shownChoicePlace() + (box()->isEditable() ? 0 : 1); }
+    int childCount() const override { return shownChoicePlace() + (showsChoice() ? 1 : 0); }
     QAccessibleInterface *child(int index) const override
     {
         if (index == 0)
             return QAccessible::queryAccessibleInterface(box()->view());
         if (index == 1 && box()->isEditable())
             return QAccessible::queryAccessibleInterface(box()->lineEdit());
-        if (index == shownChoicePlace() && !box()->isEditable() && box()->currentIndex() >= 0)
+        if (index == shownChoicePlace() && showsChoice())
             return shownChoice(box()->currentIndex());
         return nullptr;
     }
@@ -129,7 +76,7 @@ public:
         if (box()->isEditable() && child->object() == box()->lineEdit())
             return 1;
         if (const auto *shown = dynamic_cast<const ShownChoiceReading *>(child);
-            shown && !box()->isEditable() && shown->row() == box()->currentIndex() && shown->parent() == this)
+            shown && showsChoice() && shown->row() == box()->currentIndex() && shown->parent() == this)
             return shownChoicePlace();
         return -1;
     }
@@ -137,6 +84,7 @@ public:
     // The place of the shown choice among the children, the reading of the
     // entry at `row` (kept while the box lives: a reader knows an entry by it).
     int shownChoicePlace() const { return box()->isEditable() && box()->lineEdit() ? 2 : 1; }
+    bool showsChoice() const { return !box()->isEditable() && box()->currentIndex() >= 0; }
     QAccessibleInterface *shownChoice(int row) const
     {
         if (const auto known = m_shown.find(row); known != m_shown.end()) {
