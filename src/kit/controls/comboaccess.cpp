@@ -2,14 +2,18 @@
 
 #include "kit/controls/plaintextrun.h"
 #include "kit/controls/roleaccess.h"
+#include "kit/controls/shownchoicereading.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace orvella {
 
@@ -17,6 +21,8 @@ namespace {
 
 constexpr char namedProperty[] = "orvellaNamedChoice";
 constexpr char toldProperty[] = "orvellaChoiceTold";
+constexpr char closingProperty[] = "orvellaChoiceListClosing";
+
 
 // A reader on this desktop takes a closed drop-down's choice from its
 // selected list entry, which Qt does not offer, or else from its text: the
@@ -27,6 +33,11 @@ public:
     explicit NamedComboInterface(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox)
     {
+    }
+    ~NamedComboInterface() override
+    {
+        for (const auto &[row, id] : m_shown)
+            QAccessible::deleteAccessibleInterface(id);
     }
 
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
@@ -43,14 +54,17 @@ public:
         }
     }
 
-    // The drop-down's list first, then the field of an editable one.
-    int childCount() const override { return box()->isEditable() && box()->lineEdit() ? 2 : 1; }
+    // The drop-down's list first, then the field of an editable one, or the
+    // choice a closed one shows.
+    int childCount() const override { return shownChoicePlace() + (showsChoice() ? 1 : 0); }
     QAccessibleInterface *child(int index) const override
     {
         if (index == 0)
             return QAccessible::queryAccessibleInterface(box()->view());
         if (index == 1 && box()->isEditable())
             return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        if (index == shownChoicePlace() && showsChoice())
+            return shownChoice(box()->currentIndex());
         return nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
@@ -61,7 +75,26 @@ public:
             return 0;
         if (box()->isEditable() && child->object() == box()->lineEdit())
             return 1;
+        if (const auto *shown = dynamic_cast<const ShownChoiceReading *>(child);
+            shown && showsChoice() && shown->row() == box()->currentIndex() && shown->parent() == this)
+            return shownChoicePlace();
         return -1;
+    }
+
+    // The place of the shown choice among the children, the reading of the
+    // entry at `row` (kept while the box lives: a reader knows an entry by it).
+    int shownChoicePlace() const { return box()->isEditable() && box()->lineEdit() ? 2 : 1; }
+    bool showsChoice() const { return !box()->isEditable() && box()->currentIndex() >= 0; }
+    QAccessibleInterface *shownChoice(int row) const
+    {
+        if (const auto known = m_shown.find(row); known != m_shown.end()) {
+            if (QAccessibleInterface *reading = QAccessible::accessibleInterface(known->second))
+                return reading;
+            m_shown.erase(known);
+        }
+        auto *made = new ShownChoiceReading(box(), row);
+        m_shown.emplace(row, QAccessible::registerAccessibleInterface(made));
+        return made;
     }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
@@ -119,6 +152,9 @@ public:
         }
         QAccessibleWidget::doAction(name);
     }
+
+private:
+    mutable std::map<int, QAccessible::Id> m_shown;
 };
 
 // Opened, a drop-down's list is told as focused after the entry the
@@ -173,15 +209,50 @@ QAccessibleInterface *namedComboInterface(const QString &, QObject *object)
 // A closed drop-down stepped by the keyboard moves the keyboard's reading to
 // the entry it now shows, as a desktop drop-down does: the reader says the new
 // choice once. Qt tells only a new value and a new name, which a reader here
-// takes for the box's own name repeated and leaves unsaid.
+// takes for the box's own name repeated and leaves unsaid. A choice made in
+// the open list is told by the keyboard coming back to the box as the list
+// closes, with the choice as its value; told again, it is taken for the entry
+// the reader was just on in the list, and the whole change goes unsaid.
 void tellNewChoice(QComboBox *box, int index)
 {
-    if (!QAccessible::isActive() || index < 0 || !box->hasFocus() || box->view()->isVisible() || box->isEditable())
+    if (!QAccessible::isActive() || index < 0 || !box->hasFocus() || box->view()->isVisible() || box->isEditable() ||
+        box->property(closingProperty).toBool())
         return;
-    QAccessibleEvent reached(box->view(), QAccessible::Focus);
-    reached.setChild(index);
+    auto *reading = dynamic_cast<NamedComboInterface *>(QAccessible::queryAccessibleInterface(box));
+    if (!reading)
+        return;
+    QAccessibleEvent reached(reading, QAccessible::Focus);
+    reached.setChild(reading->shownChoicePlace());
     QAccessible::updateAccessibility(&reached);
 }
+
+// Marks a drop-down while its list closes: Qt makes the choice picked in the
+// list just after hiding it, in the same turn of the event loop.
+class ListClosing : public QObject
+{
+public:
+    ListClosing(QComboBox *box, QWidget *list)
+        : QObject(list)
+        , m_box(box)
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && m_box) {
+            m_box->setProperty(closingProperty, true);
+            QTimer::singleShot(0, m_box, [box = m_box] {
+                if (box)
+                    box->setProperty(closingProperty, false);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QComboBox> m_box;
+};
 
 } // namespace
 
@@ -200,6 +271,7 @@ void nameChoiceBox(QComboBox *box, const QString &name)
     if (!box->view()->property(toldProperty).toBool()) {
         box->view()->setProperty(toldProperty, true);
         new ChoiceToldOnOpening(box->view());
+        new ListClosing(box, box->view());
     }
     remakeReading(box);
 }

@@ -37,6 +37,16 @@ bool LateShortcutKeys::eventFilter(QObject *watched, QEvent *event)
             !(event->spontaneous() && QAccessible::isActive()))
             m_openedWithAlt.clear();
         break;
+    case QEvent::ShortcutOverride:
+        // The late copy of an Alt press is offered for shortcuts anew, and
+        // the menu bar takes it for Alt going down again after any key that
+        // followed it: the Alt let go meanwhile counts as Alt pressed alone,
+        // which hands the menu bar the keyboard, and the late Down of
+        // Alt+Down opens the File menu. The Alt as it came was offered.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt && !event->spontaneous() &&
+            QAccessible::isActive())
+            return true;
+        break;
     case QEvent::KeyPress:
         if (m_openedWithAlt && watched == m_openedWithAlt.data() &&
             static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt) {

@@ -15,6 +15,9 @@ namespace orvella {
 // already opened, and a menu closes on Alt: the menu flashes and is gone.
 // A menu that opens while Alt is held takes no Alt press until Alt has come
 // up again; a press before that is the one that opened it, arriving late.
+// Nor is a late Alt press offered as a shortcut again: the menu bar would take
+// it for Alt pressed anew, and an Alt let go before the reader answered for
+// the key after it (Alt+Down) for Alt pressed alone.
 class LateShortcutKeys : public QObject
 {
     Q_OBJECT

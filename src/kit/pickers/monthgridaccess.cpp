@@ -304,15 +304,16 @@ QString monthShown(const QCalendarWidget &calendar)
     return calendar.locale().toString(QDate(calendar.yearShown(), calendar.monthShown(), 1), u"MMMM yyyy"_s);
 }
 
-// The calendar as the group of the grid and the month's buttons, named by
-// the month it shows: a reader passes over a table that offers no table
-// interface as mere layout, and says this name as the keyboard enters. The
-// field's own name there would read as a place of its own.
+// The calendar as the layout holding the grid and the month's buttons,
+// named by the month it shows. A reader passes over layout, as it passes over
+// a table that offers no table interface, and says only the day the keyboard
+// enters on, which names its month: read as a group, the calendar was said as
+// a panel ("December 2026 panel") before it.
 class MonthCalendarReading : public QAccessibleWidget
 {
 public:
     explicit MonthCalendarReading(QCalendarWidget *calendar)
-        : QAccessibleWidget(calendar, QAccessible::Grouping)
+        : QAccessibleWidget(calendar, QAccessible::Client)
     {
     }
 

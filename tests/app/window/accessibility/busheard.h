@@ -33,6 +33,7 @@ struct BusEvent
     int detail = 0;
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
+    QAccessible::Id sender = 0; // Qt's id for the reading that sent it
 };
 
 class BusHeard : public QObject
@@ -199,6 +200,7 @@ private Q_SLOTS:
         const auto id = QAccessible::Id(path.section(u'/', -1).toUInt(&ok));
         if (ok)
             if (QAccessibleInterface *sender = QAccessible::accessibleInterface(id)) {
+                event.sender = id;
                 event.role = sender->role();
                 event.name = sender->text(QAccessible::Name);
             }

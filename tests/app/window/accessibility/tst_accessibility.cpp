@@ -95,6 +95,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace orvella;
@@ -500,11 +501,36 @@ class TestAccessibility : public QObject
     // and loses one whose window has gone by then (a closed popup's): a row
     // that ends on keys ends once a last key has come through the window,
     // and every key before it.
-    void letKeysThrough()
+    void letKeysThrough(QWidget *window = nullptr)
     {
-        KeysThrough through(built->windowHandle());
-        QTest::keyClick(built->windowHandle(), Qt::Key_Shift);
+        QWindow *keys = (window ? window : built.data())->windowHandle();
+        KeysThrough through(keys);
+        QTest::keyClick(keys, Qt::Key_Shift);
         QTRY_VERIFY(through.seen());
+    }
+
+    // Signed in, the drop-down read as `name` showing and enabled: the list's
+    // "Sort" and quick add's "Type" in the built window, "Time" in Settings'
+    // AI tab, which `host` then holds.
+    void showDropDown(const QString &name, std::unique_ptr<SettingsWindowHost> &host, QComboBox *&box)
+    {
+        fixture.signedInStore();
+        QWidget *where = nullptr;
+        if (name == u"Time"_s) {
+            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
+                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
+            host->open();
+            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+            host->window()->showTab(SettingsWindow::AI);
+            where = host->window();
+        } else {
+            where = &build();
+        }
+        for (QComboBox *each : where->findChildren<QComboBox *>())
+            if (each->accessibleName() == name)
+                box = each;
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible() && box->isEnabled());
     }
 
     // Settings, opened on its Account tab, asks to disconnect by keyboard:
@@ -2623,12 +2649,14 @@ private Q_SLOTS:
         QVERIFY(days);
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(days);
         QCOMPARE(bus.nameOf(grid), picker->accessibleName());
-        // Said as the keyboard enters: the group round the grid, named by the month it shows.
+        // The group round the grid, named by the month it shows, reads as mere
+        // layout, which a reader passes over as the keyboard enters: a panel
+        // there would be said as "December 2026 panel" before the day.
         QAccessibleInterface *group = bus.parentOf(grid);
         QVERIFY(group);
         QCOMPARE(bus.nameOf(group),
                  calendar->locale().toString(QDate(calendar->yearShown(), calendar->monthShown(), 1), u"MMMM yyyy"_s));
-        QCOMPARE(bus.roleNameOf(group), u"panel"_s);
+        QCOMPARE(bus.roleNameOf(group), u"filler"_s);
         const QDBusMessage offered = bus.ask(grid, u"org.a11y.atspi.Accessible"_s, u"GetInterfaces"_s, {});
         QCOMPARE(offered.type(), QDBusMessage::ReplyMessage);
         QVERIFY2(!offered.arguments().value(0).toStringList().contains(u"org.a11y.atspi.Table"_s),
@@ -4694,25 +4722,10 @@ private Q_SLOTS:
         QFETCH(int, key);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
         std::unique_ptr<SettingsWindowHost> host;
-        QWidget *where = nullptr;
-        if (name == u"Time"_s) {
-            host = std::make_unique<SettingsWindowHost>(fixture.appContext(),
-                                                        SettingsWindow::Hooks {[] {}, [] { return true; }});
-            host->open();
-            QVERIFY(QTest::qWaitForWindowExposed(host->window()));
-            host->window()->showTab(SettingsWindow::AI);
-            where = host->window();
-        } else {
-            where = &build();
-        }
         QComboBox *box = nullptr;
-        for (QComboBox *each : where->findChildren<QComboBox *>())
-            if (each->accessibleName() == name)
-                box = each;
+        showDropDown(name, host, box);
         QVERIFY(box);
-        QTRY_VERIFY(box->isVisible() && box->isEnabled());
         if (key == Qt::Key_Up && box->currentIndex() <= 0)
             box->setCurrentIndex(box->count() - 1);
         if (key == Qt::Key_Down && box->currentIndex() == box->count() - 1)
@@ -4734,6 +4747,12 @@ private Q_SLOTS:
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box)));
         QCOMPARE(bus.timesFocusedOn(chosen), 1);
         QCOMPARE(bus.timesFocusedOn(before), 0);
+        // Told right under the drop-down: anything between them is a place
+        // the reader says it entered ("list with 3 items") before the choice.
+        const QList<BusEvent> told = bus.focusesTold();
+        QAccessibleInterface *entry = QAccessible::accessibleInterface(told.constLast().sender);
+        QVERIFY(entry);
+        QCOMPARE(bus.parentOf(entry), QAccessible::queryAccessibleInterface(box));
         // The keyboard stays on the drop-down, which still reads by its name.
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
@@ -4861,9 +4880,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), copy);
     }
     // The due day's month grid reads, over the bus, as the month it shows:
-    // the places around the keyboard's day are named by that month, and
-    // none by the field's name, which a reader would take for a panel of
-    // its own.
+    // the layout round the keyboard's day is named by that month, and none of
+    // the places round it is a panel, which a reader says on the way in
+    // ("December 2026 panel") where only the day is news.
     void theDueGridIsNamedByItsMonth()
     {
         BusHeard bus;
@@ -4883,17 +4902,127 @@ private Q_SLOTS:
             }
             return names;
         };
+        // Nothing between the day and the field is a panel a reader would say
+        // on the way in; the month is the name of the layout round the grid.
         QStringList above = namesAbove();
-        QVERIFY2(above.contains(u"panel: December 2026"_s), qPrintable(above.join(u" < "_s)));
+        QVERIFY2(above.contains(u"filler: December 2026"_s), qPrintable(above.join(u" < "_s)));
         for (const QString &place : above)
-            QVERIFY2(!place.startsWith(u"panel: Due"_s), qPrintable(above.join(u" < "_s)));
+            QVERIFY2(!place.startsWith(u"panel:"_s), qPrintable(above.join(u" < "_s)));
         // A month on, the grid reads as that month.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         QTRY_COMPARE(calendar->monthShown(), 1);
         above = namesAbove();
-        QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
+        QVERIFY2(above.contains(u"filler: January 2027"_s), qPrintable(above.join(u" < "_s)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
+    }
+
+    // An open drop-down closed by key gives the keyboard back to the
+    // drop-down, told once, last, with the choice it now shows as its value:
+    // the one picked by Return, the one it had by Escape.
+    void closingAnOpenDropDownIsHeardOnTheDropDown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("closeBy");
+        QTest::newRow("list's sort, Return") << u"Sort"_s << int(Qt::Key_Return);
+        QTest::newRow("quick-add type, Return") << u"Type"_s << int(Qt::Key_Return);
+        QTest::newRow("settings' briefing time, Return") << u"Time"_s << int(Qt::Key_Return);
+        QTest::newRow("list's sort, Escape") << u"Sort"_s << int(Qt::Key_Escape);
+    }
+    void closingAnOpenDropDownIsHeardOnTheDropDown()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, closeBy);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        std::unique_ptr<SettingsWindowHost> host;
+        QComboBox *box = nullptr;
+        showDropDown(name, host, box);
+        QVERIFY(box);
+        if (box->currentIndex() == box->count() - 1)
+            box->setCurrentIndex(0);
+        const QString before = box->currentText();
+        tabInto(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible() && box->view()->hasFocus());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTRY_COMPARE(box->view()->currentIndex().row(), box->currentIndex() + 1);
+        const QString picked = box->view()->currentIndex().data().toString();
+        QTRY_VERIFY2(bus.toldFocusOn(picked), qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(box->view())));
+        bus.clear();
+        QTest::keyClick(box->view(), Qt::Key(closeBy));
+        QTRY_VERIFY(!box->view()->isVisible());
+        const QString shown = closeBy == Qt::Key_Return ? picked : before;
+        QCOMPARE(box->currentText(), shown);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(box);
+        QTRY_VERIFY2(bus.timesFocusedOn(name) > 0, qPrintable(bus.told()));
+        QVERIFY(bus.caughtUp(reading));
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(told.constLast().sender == QAccessible::uniqueId(reading), qPrintable(bus.told()));
+        QCOMPARE(bus.timesFocusedOn(name), 1);
+        QCOMPARE(reading->text(QAccessible::Value), shown);
+        letKeysThrough(box->window());
+        if (host)
+            host->window()->close();
+    }
+
+
+    // While a reader listens, Qt hands each key on only once the reader has
+    // answered for it, and a late copy of a key press is matched for
+    // shortcuts anew. Alt+Down, with Alt let go as the reader answers for
+    // Alt but not yet for Down, still opens the field's popup: the late Alt
+    // does not make the menu bar take the let-go Alt for Alt pressed alone,
+    // which would hand it the keyboard and then Down, opening the File menu.
+    void altDownLetGoEarlyOpensThePopup_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("list's sort") << u"sort"_s;
+        QTest::newRow("due date") << u"due"_s;
+    }
+    void altDownLetGoEarlyOpensThePopup()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *opener = nullptr;
+        std::function<bool()> popupShows;
+        if (field == u"due"_s) {
+            QDateEdit *picker = nullptr;
+            onADueDate(picker);
+            QVERIFY(picker);
+            opener = picker;
+            popupShows = [picker] { return picker->calendarWidget() && picker->calendarWidget()->isVisible(); };
+        } else {
+            std::unique_ptr<SettingsWindowHost> host;
+            QComboBox *box = nullptr;
+            showDropDown(u"Sort"_s, host, box);
+            QVERIFY(box);
+            tabInto(box);
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            opener = box;
+            popupShows = [box] { return box->view()->isVisible(); };
+        }
+        QWindow *window = built->windowHandle();
+        // As the window system sends them: Alt down, Down down.
+        QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(window, Qt::Key_Down, Qt::AltModifier);
+        // The copy of the Alt press the bridge hands on as the reader answers.
+        QKeyEvent late(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(window, &late);
+        QTest::keyRelease(window, Qt::Key_Alt, Qt::NoModifier);
+        QTest::keyRelease(window, Qt::Key_Down, Qt::NoModifier);
+        QTRY_VERIFY2(popupShows() || qobject_cast<QMenu *>(QApplication::activePopupWidget()),
+                     qPrintable(u"the keyboard is on "_s + describe(QApplication::focusWidget())));
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            QFAIL(qPrintable(u"the menu bar's "_s + menu->title() + u" opened"_s));
+        QVERIFY(popupShows());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!popupShows());
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        letKeysThrough();
     }
 
     // Escape that drops an edit puts the field's own words back where the
