@@ -87,6 +87,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -4864,6 +4865,60 @@ private Q_SLOTS:
         QVERIFY2(above.contains(u"panel: January 2027"_s), qPrintable(above.join(u" < "_s)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
+    }
+    // A new briefing landing while the keyboard is on the page it replaces
+    // (a card answered just before, the keyboard moved on past the run row
+    // while it was written, and back by Shift+Tab as it lands): the keyboard
+    // stays in the pane, on a control that reads, and a reader placing what
+    // it was told about finds every list answer for its own.
+    void aBriefingLandingUnderTheKeyboardKeepsItInThePane()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Fix my children"_s));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(u"findings:critical"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Ignore"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Ignore"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY2(bus.announced(u"Send the signed contract to Greer, ignored"_s), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel && panel->briefing());
+        const QString before = panel->briefing()->id;
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        fixture.clock.advance(3600);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(panel->briefing() && panel->briefing()->id != before);
+        for (int back = 0; back < 2; ++back)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        letKeysThrough();
+        QTRY_VERIFY(!panel->isRunning());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && column().pane() && column().pane()->isAncestorOf(now), qPrintable(describe(now)));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
+        QVERIFY2(!readAs(now).isEmpty(), qPrintable(describe(now)));
+        QVERIFY(bus.askedWhereEachIs());
     }
 };
 
