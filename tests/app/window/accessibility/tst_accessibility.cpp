@@ -4920,6 +4920,56 @@ private Q_SLOTS:
         QVERIFY2(!readAs(now).isEmpty(), qPrintable(describe(now)));
         QVERIFY(bus.askedWhereEachIs());
     }
+    // The last handled finding let come back from its list by key: the list
+    // goes, and the keyboard goes on to a control of the pane that a reader
+    // is told of, not out of the pane; what became of the finding is heard once.
+    void lettingTheLastHandledFindingComeBackKeepsTheKeyboardInThePane()
+    {
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        TunePanel *tune = nullptr;
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value() && !tune->handled().handled()->isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        TuneListView *findings = tune->handled().findingList();
+        tabInto(findings);
+        QTRY_COMPARE(QApplication::focusWidget(), findings);
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        QPointer<QWidget> pane = column().pane();
+        QStringList strayed;
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
+                if (!pane || !now || !pane->isAncestorOf(now))
+                    strayed << describe(now);
+            });
+        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        bus.clear();
+        QTest::keyClick(findings, Qt::Key_Delete);
+        QTRY_VERIFY(tune->handled().handled()->isEmpty());
+        const QString heard = u"\u201CWaiting on Anna\u201D can come back. "
+                              u"Nothing yet. Findings you act on in a briefing land here."_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && pane && pane->isAncestorOf(now) && now->isVisible(), qPrintable(describe(now)));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
+        const QList<BusEvent> focus = bus.focusesTold();
+        QVERIFY2(!focus.isEmpty() && !focus.constLast().name.isEmpty() && focus.constLast().name == readAs(now),
+                 qPrintable(bus.told()));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
