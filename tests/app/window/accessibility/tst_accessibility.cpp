@@ -4423,18 +4423,27 @@ private Q_SLOTS:
 
     // The Updates tab reached by its arrow with nothing to review: a reader
     // hears the tab's empty state, once, as the keyboard stays on the tabs;
-    // with a review there, no such words.
+    // with a review there, or a task someone sent waiting, no such words.
     void theUpdatesTabsEmptyStateIsHeardOnEntering_data()
     {
         QTest::addColumn<bool>("review");
-        QTest::newRow("nothing to review") << false;
-        QTest::newRow("an update to review") << true;
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("nothing to review") << false << false;
+        QTest::newRow("an update to review") << true << false;
+        QTest::newRow("a shared task waiting") << false << true;
     }
     void theUpdatesTabsEmptyStateIsHeardOnEntering()
     {
         QFETCH(bool, review);
+        QFETCH(bool, shared);
         BusHeard bus;
         QVERIFY(bus.isListening());
+        if (shared)
+            fixture.service->people().seedIncoming(
+                u"Sam"_s,
+                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+                fixture.service->list().now());
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         if (review) {
@@ -4460,7 +4469,12 @@ private Q_SLOTS:
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
         const QString empty = u"Nothing to review. When Claude suggests changes, they land here for you to accept "
                               u"or reject. So do tasks sent to you by anyone you are connected to."_s;
-        QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
+        if (shared)
+            QTRY_VERIFY(built->findChild<SharedInboxPane *>() && built->findChild<SharedInboxPane *>()->inbox());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        QVERIFY2(bus.timesAnnounced(empty) == (review || shared ? 0 : 1), qPrintable(bus.told()));
     }
 
     // The New Task form, opened by Ctrl+N from the list, is heard by its
