@@ -8,6 +8,7 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/controls/announcer.h"
+#include "kit/controls/pressedagain.h"
 #include "kit/theme/formstyle.h"
 #include "app/context/clientfactory.h"
 #include "kit/text/outsidetext.h"
@@ -182,6 +183,7 @@ void PeoplePane::copyInvitation()
     if (!message)
         return;
     Pasteboard::copy(QGuiApplication::clipboard(), *message);
+    sayPressedAgain(m_copy, PeopleWords::copied.toString());
     m_copied = true;
     showInviteBlock();
 }

@@ -59,10 +59,13 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     SettingsSection *who = connected->addSection();
     m_who = who;
     // The account's name and address are the service's text: plain, always.
+    // Reached by Tab with the lines below them, as a reader moves.
     m_name = new HelpLabel(QString(), textStyleFont(TextStyle::Body), &Palette::text);
-    who->addRow(m_name);
+    m_nameStop = new ReadableStop(m_name);
+    who->addRow(m_nameStop);
     m_email = new HelpLabel(QString(), textStyleFont(TextStyle::Body), &Palette::muted);
-    who->addRow(m_email);
+    m_emailStop = new ReadableStop(m_email);
+    who->addRow(m_emailStop);
     // How the account stands is reached by Tab, as a reader moves.
     auto *status = new ReadableStop(connectedMark());
     status->setReading(u"Status: Connected"_s);
@@ -175,6 +178,8 @@ void AccountSettingsTab::showStore()
     const QString email = usage ? usage->email.value_or(QString()) : QString();
     showOutsideText(*m_name, name, TextPlace::OneLine);
     showOutsideText(*m_email, email, TextPlace::OneLine);
+    m_nameStop->setReading(name);
+    m_emailStop->setReading(email);
     m_who->setRowVisible(m_name, !name.isEmpty());
     m_who->setRowVisible(m_email, !email.isEmpty());
     m_lastRefreshed->setText(lastRefreshedText(m_store.lastRefresh()));

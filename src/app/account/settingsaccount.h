@@ -78,7 +78,9 @@ private:
     QWidget *m_notConnected;
     SettingsSection *m_who;
     HelpLabel *m_name;
+    ReadableStop *m_nameStop;
     HelpLabel *m_email;
+    ReadableStop *m_emailStop;
     HelpLabel *m_lastRefreshed;
     ReadableStop *m_lastRefreshedStop;
     HelpLabel *m_items;

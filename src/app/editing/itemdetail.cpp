@@ -8,6 +8,7 @@
 #include "app/editing/plaintextfield.h"
 #include "app/context/windowcontext.h"
 #include "kit/controls/announcer.h"
+#include "kit/controls/fieldreading.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/segmentedcontrol.h"
@@ -425,9 +426,11 @@ void ItemDetail::keyPressEvent(QKeyEvent *event)
     // type again; with nothing to drop it goes back to the task's row.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        if (isDirty())
+        if (isDirty()) {
             revert();
-        else
+            // The field's own words come back unannounced.
+            sayWhatTheFieldHolds(QApplication::focusWidget());
+        } else
             Q_EMIT focusGivenBack();
         return;
     }

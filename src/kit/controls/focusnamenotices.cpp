@@ -1,6 +1,7 @@
 #include "kit/controls/focusnamenotices.h"
 
 #include "kit/controls/announcer.h"
+#include "kit/controls/caretelsewhere.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -90,8 +91,9 @@ void FocusNameNotices::handle(QAccessibleEvent *event)
     // Qt hands an event to the desktop's bridge only while no handler is
     // set. A table's model change is not handed on: this Qt's bridge sends
     // nothing for it, and Qt moves the table's rows by it each time it is
-    // sent.
-    if (event->type() != QAccessible::TableModelChanged && !outsideItsParentsReading(event)) {
+    // sent. Nor is a caret's move in a field the keyboard is not in.
+    if (event->type() != QAccessible::TableModelChanged && !movesACaretAwayFromTheKeyboard(event) &&
+        !outsideItsParentsReading(event)) {
         // A widget's move reaches no reader through this Qt's bridge.
         if (event->type() != QAccessible::LocationChanged)
             ++s_told;

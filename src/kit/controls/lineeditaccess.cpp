@@ -53,9 +53,10 @@ public:
         }
         if (read.isEmpty())
             read = QAccessibleWidget::text(t);
-        // An empty field's hint is what it asks for.
-        if (read.isEmpty() && t == QAccessible::Description)
-            read = field()->placeholderText();
+        // An empty field's hint is what it asks for; once the field holds
+        // text, the hint is gone from the screen and is not read either.
+        if (t == QAccessible::Description && (read.isEmpty() || read == field()->placeholderText()))
+            read = field()->text().isEmpty() ? field()->placeholderText() : QString();
         return read;
     }
     void setText(QAccessible::Text t, const QString &text) override

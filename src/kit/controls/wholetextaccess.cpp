@@ -54,6 +54,12 @@ public:
     {
         if (t == QAccessible::Value)
             return field()->toPlainText();
+        // A description that only repeats the empty field's hint goes with
+        // the hint, once the field holds text.
+        if (t == QAccessible::Description) {
+            const QString read = QAccessibleWidget::text(t);
+            return read == field()->placeholderText() && !field()->document()->isEmpty() ? QString() : read;
+        }
         return QAccessibleWidget::text(t);
     }
 

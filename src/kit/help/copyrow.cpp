@@ -1,5 +1,6 @@
 #include "kit/help/copyrow.h"
 
+#include "kit/controls/pressedagain.h"
 #include "kit/drawing/drawing.h"
 #include "kit/help/glyph.h"
 #include "kit/help/helplabel.h"
@@ -167,7 +168,9 @@ void CopyRow::copy()
     // refuses it cannot tell us, so the row marks itself copied regardless.
     Pasteboard::copySecret(m_clipboard, m_value->text());
     m_button->markCopied();
-    m_button->setAccessibleName(u"Copied "_s + m_label->text());
+    const QString copied = u"Copied "_s + m_label->text();
+    sayPressedAgain(m_button, copied);
+    m_button->setAccessibleName(copied);
     m_button->setToolTip(plainToolTip(m_button->accessibleName()));
 }
 

@@ -73,6 +73,12 @@ public:
     ~BusHeard() override { QDBusConnection::disconnectFromBus(QStringLiteral("busheard")); }
 
     bool isListening() const { return m_listening; }
+    // Hears the moves of text carets too (member "TextCaretMoved").
+    void hearCaretMoves()
+    {
+        m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                      QStringLiteral("TextCaretMoved"), this, SLOT(heard(QDBusMessage)));
+    }
     // The program's name on the bus, once it has told anything.
     const QString &program() const { return m_program; }
 
@@ -95,6 +101,10 @@ public:
     // its role ("panel", "radio button"), and the object above it (null at
     // the top or when no answer came).
     QString nameOf(QAccessibleInterface *object) { return property(object, QStringLiteral("Name")).toString(); }
+    QString descriptionOf(QAccessibleInterface *object)
+    {
+        return property(object, QStringLiteral("Description")).toString();
+    }
     QString roleNameOf(QAccessibleInterface *object)
     {
         const QDBusMessage reply = ask(object, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {});

@@ -4004,6 +4004,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("heard");
+        QTest::newRow("account name") << u"settings"_s << u"Sam Rivera"_s;
+        QTest::newRow("account e-mail") << u"settings"_s << u"sam@example.org"_s;
         QTest::newRow("account status") << u"settings"_s << u"Status: Connected"_s;
         QTest::newRow("last refresh") << u"settings"_s << u"Last refreshed: "_s;
         QTest::newRow("items") << u"settings"_s << u"Items: "_s;
@@ -4214,6 +4216,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heard");
         QTest::newRow("the invitation's copy") << u"copyInvitation"_s << u"Copied"_s;
         QTest::newRow("the toolbar's details, closing them") << u"details"_s << u"Show details"_s;
+        // Copied once already, the name stays as it is: the copy is heard again.
+        QTest::newRow("the invitation's copy, again") << u"copyInvitation again"_s << u"Copied"_s;
+        QTest::newRow("a connection's copy, again")
+            << u"connectionCopy again"_s << u"Copied Connection URL (MCP)"_s;
     }
     void aPressThatRenamesTheControlIsHeard()
     {
@@ -4222,13 +4228,24 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         QAbstractButton *pressed = nullptr;
-        if (control == u"copyInvitation"_s) {
+        const bool again = control.endsWith(u" again"_s);
+        if (control.startsWith(u"copyInvitation"_s)) {
             QPushButton *invite = peopleButton(u"invite"_s);
             QVERIFY(invite);
             tabInto(invite);
             QTRY_COMPARE(QApplication::focusWidget(), invite);
             QTest::keyClick(invite, Qt::Key_Space);
-            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(control)) && pressed->hasFocus());
+            QTRY_VERIFY((pressed = built->findChild<QPushButton *>(u"copyInvitation"_s)) && pressed->hasFocus());
+        } else if (control.startsWith(u"connectionCopy"_s)) {
+            MintedSheet *sheet = nullptr;
+            mintAConnection(sheet);
+            QVERIFY(sheet);
+            for (CopyRow *row : sheet->findChildren<CopyRow *>())
+                if (row->label() == u"Connection URL (MCP)"_s)
+                    pressed = static_cast<QAbstractButton *>(row->copyButton());
+            QVERIFY(pressed);
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
         } else {
             fixture.signedInStore();
             build(QSize(1440, 900));
@@ -4240,6 +4257,12 @@ private Q_SLOTS:
         }
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
+        if (again) {
+            QTest::keyClick(pressed, Qt::Key_Space);
+            QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+            QVERIFY(windowSettled(fixture, *built));
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(pressed)));
+        }
         bus.clear();
         QTest::keyClick(pressed, Qt::Key_Space);
         QTRY_COMPARE(readAs(pressed), heard);
@@ -5001,6 +5024,122 @@ private Q_SLOTS:
         QVERIFY2(!focus.isEmpty() && !focus.constLast().name.isEmpty() && focus.constLast().name == readAs(now),
                  qPrintable(bus.told()));
         QCOMPARE(bus.timesAnnounced(heard), 1);
+    }
+
+    // Escape that drops an edit puts the field's own words back where the
+    // user's were: a reader hears what the field holds now, once.
+    void escapeThatDropsAnEditSaysWhatTheFieldHolds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << u"title"_s;
+        QTest::newRow("due date") << u"due"_s;
+    }
+    void escapeThatDropsAnEditSaysWhatTheFieldHolds()
+    {
+        QFETCH(QString, field);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *typedIn = nullptr;
+        QString held;
+        if (field == u"due"_s) {
+            QDateEdit *picker = nullptr;
+            onADueDate(picker);
+            QVERIFY(picker);
+            typedIn = picker;
+            held = picker->text();
+            // The field takes its focus a turn after the reader hears of it.
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+            picker->setSelectedSection(QDateTimeEdit::DaySection);
+            const QDate before = picker->date();
+            QTest::keyClick(picker, Qt::Key_Up);
+            QTRY_COMPARE(picker->date(), before.addDays(1));
+        } else {
+            QVERIFY(showScreenWithControls(u"editor"_s));
+            typedIn = column().itemDetail()->findChild<QWidget *>(u"title"_s);
+            QVERIFY(typedIn);
+            held = u"Buy milk"_s;
+            tabInto(typedIn);
+            QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+            QTest::keyClick(typedIn, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(typedIn, u" soon"_s);
+        }
+        ItemDetail *detail = column().itemDetail();
+        QTRY_VERIFY(detail->isDirty());
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        bus.clear();
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_VERIFY(!detail->isDirty());
+        QCOMPARE(QApplication::focusWidget(), typedIn);
+        QTRY_VERIFY2(bus.announced(held), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(typedIn)));
+        QCOMPARE(bus.timesAnnounced(held), 1);
+    }
+
+    // People, first opened, asks for a name and lands on its field, filled
+    // in with the service's suggestion: a reader hears the keyboard arrive
+    // there before anything of the field's caret, which it would otherwise
+    // take for the arrival, unnamed.
+    void arrivingInPeopleIsHeardOnTheNameField()
+    {
+        BusHeard bus;
+        bus.hearCaretMoves();
+        QVERIFY(onTheListHeard(bus, QSize(1440, 900)));
+        auto *people = built->findChild<QToolButton *>(u"people"_s);
+        QVERIFY(people);
+        tabInto(people);
+        QTRY_COMPARE(QApplication::focusWidget(), people);
+        bus.clear();
+        QTest::keyClick(people, Qt::Key_Space);
+        QWidget *field = nullptr;
+        QTRY_VERIFY2((field = QApplication::focusWidget()) && readAs(field) == u"Your name"_s &&
+                         qobject_cast<QLineEdit *>(field) && qobject_cast<QLineEdit *>(field)->text() == u"Sam"_s,
+                     qPrintable(describe(field) + u' ' + readAs(field)));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(field)));
+        QStringList told;
+        for (const BusEvent &event : bus.events())
+            if (event.name == u"Your name"_s &&
+                ((event.kind == u"focused" && event.detail == 1) || event.member == u"TextCaretMoved"_s ||
+                 event.member == u"TextSelectionChanged"_s))
+                told << event.member + u' ' + event.kind;
+        QVERIFY2(!told.isEmpty() && told.constFirst() == u"StateChanged focused"_s, qPrintable(told.join(u", "_s)));
+    }
+
+    // A field's hint, its words on screen while it is empty, is read as its
+    // description while it is empty and not once it holds text.
+    void aFilledFieldIsNotDescribedByItsHint_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("the new task's title") << u"form"_s << u"What needs doing?"_s;
+        QTest::newRow("the invitation's code") << u"code"_s << u"Enter a code"_s;
+    }
+    void aFilledFieldIsNotDescribedByItsHint()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, hint);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QWidget *field = nullptr;
+        if (where == u"form"_s) {
+            QVERIFY(showScreenWithControls(u"form"_s));
+            field = column().draftPane()->findChild<QWidget *>(u"title"_s);
+        } else {
+            QVERIFY(peopleButton(u"invite"_s));
+            field = built->findChild<QLineEdit *>(u"codeField"_s);
+        }
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(bus.descriptionOf(reading), hint);
+        tabInto(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"AB12"_s);
+        QTRY_COMPARE(reading->textInterface()->characterCount(), 4);
+        QCOMPARE(bus.descriptionOf(reading), QString());
     }
 };
 
