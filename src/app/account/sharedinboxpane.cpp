@@ -99,6 +99,7 @@ void SharedInboxPane::take(quint64 ticket, std::optional<ShareInbox> inbox)
     m_landed = ticket;
     m_inbox = std::move(inbox);
     showState();
+    Q_EMIT loaded(m_inbox && !m_inbox->isEmpty());
 }
 
 void SharedInboxPane::accept(const QString &id)

@@ -48,6 +48,10 @@ public:
     void markDone(const QString &id);
     void notYet(const QString &id);
 
+Q_SIGNALS:
+    // The entries came from the service (or could not be had): whether any wait.
+    void loaded(bool waiting);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -114,9 +116,27 @@ void AIPane::setTab(AIPaneTab tab)
     m_tabs->setCurrentIndex(tabIndex(tab));
     showContent();
     // The keyboard stays on the tabs, and Tab passes the empty state's words
-    // by: a reader entering the tab hears them here.
-    if (entered && m_updatesShows == UpdatesShows::Empty)
-        announceText(this, UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody);
+    // by: a reader entering the tab hears them here, once the inbox above
+    // them has shown that no task waits there either.
+    m_emptyToTell = entered && m_updatesShows == UpdatesShows::Empty;
+    if (!m_inbox || m_inboxLoaded)
+        tellEmptyState();
+}
+
+void AIPane::inboxLoaded(bool waiting)
+{
+    m_inboxLoaded = true;
+    m_tasksWaiting = waiting;
+    if (auto *empty = qobject_cast<UpdatesEmptyPanel *>(m_updatesBody.data()))
+        empty->setTasksWaiting(waiting);
+    tellEmptyState();
+}
+
+void AIPane::tellEmptyState()
+{
+    if (!std::exchange(m_emptyToTell, false) || m_tasksWaiting || m_updatesShows != UpdatesShows::Empty)
+        return;
+    announceText(this, UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody);
 }
 
 void AIPane::showEvent(QShowEvent *event)
@@ -216,6 +236,9 @@ void AIPane::showContent()
     m_updatesLayout = nullptr;
     m_updatesShows = UpdatesShows::Nothing;
     m_reviewed.reset();
+    m_inboxLoaded = false;
+    m_tasksWaiting = false;
+    m_emptyToTell = false;
 
     QWidget *content = nullptr;
     switch (m_tab) {
@@ -350,7 +373,9 @@ void AIPane::refreshUpdatesBody()
     }
     case UpdatesShows::Empty: {
         PaneRouter &router = m_ctx.router;
-        body = new UpdatesEmptyPanel([&router] { router.setAiSetupOpen(true); }, m_onPeople, updates);
+        auto *empty = new UpdatesEmptyPanel([&router] { router.setAiSetupOpen(true); }, m_onPeople, updates);
+        empty->setTasksWaiting(m_tasksWaiting);
+        body = empty;
         body->setObjectName(u"empty"_s);
         break;
     }

@@ -59,6 +59,9 @@ public:
     bool isHelping() const { return m_helping; }
 
     void setInboxPane(PanelFactory factory);
+    // What the inbox the factory made found on its last load: whether tasks
+    // people sent wait in it.
+    void inboxLoaded(bool waiting);
     void setReviewPane(ReviewFactory factory);
     void setCreditsPanel(PanelFactory factory);
     void setTunePanel(PanelFactory factory);
@@ -90,6 +93,9 @@ private:
     QWidget *updatesContent();
     // Replaces the part below the inbox when what it should show has changed.
     void refreshUpdatesBody();
+    // Has a reader who came into the Updates tab hear its empty state, where
+    // it shows and no task waits above it.
+    void tellEmptyState();
     QWidget *backRow(const QString &text, std::function<void()> back, QWidget *parent);
     void applyColours();
 
@@ -128,6 +134,12 @@ private:
     // The creation stamp of the proposal under review: a proposal sent again
     // with the same stamp keeps the user's marks, a new one starts afresh.
     std::optional<std::optional<QDateTime>> m_reviewed;
+    // Whether the inbox on the tab has loaded since the tab was built, and
+    // found tasks waiting; and whether the tab's empty state is yet to be
+    // told to a reader who came into the tab, once the inbox has loaded.
+    bool m_inboxLoaded = false;
+    bool m_tasksWaiting = false;
+    bool m_emptyToTell = false;
 };
 
 } // namespace orvella

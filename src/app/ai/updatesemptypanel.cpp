@@ -51,6 +51,13 @@ UpdatesEmptyPanel::UpdatesEmptyPanel(std::function<void()> onSetUp, std::functio
     applyColours();
 }
 
+void UpdatesEmptyPanel::setTasksWaiting(bool waiting)
+{
+    for (QWidget *saying : {static_cast<QWidget *>(m_mark), static_cast<QWidget *>(m_title),
+                            static_cast<QWidget *>(m_body)})
+        saying->setVisible(!waiting);
+}
+
 void UpdatesEmptyPanel::applyColours()
 {
     const Palette &colours = paletteOf(*this);

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the Updates tab shows below the shared inbox while nothing waits for
+// What the Updates tab shows below the shared inbox while no update waits for
 // review: a short explanation and the two ways to get updates.
 
 #include <QWidget>
@@ -24,6 +24,11 @@ public:
 
     QPushButton *setUpButton() const { return m_setUp; }
     QPushButton *peopleButton() const { return m_people; }
+
+    // With tasks people sent waiting above it there is something to review:
+    // the panel keeps only its two ways to get updates, and says nothing of
+    // an empty tab.
+    void setTasksWaiting(bool waiting);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -18,6 +18,13 @@ void PaneRouter::askFor(PaneScreen screen)
     Q_EMIT screenAskedFor(screen);
 }
 
+void PaneRouter::showByItself(PaneScreen screen)
+{
+    const bool before = std::exchange(m_byItself, true);
+    setScreen(screen);
+    m_byItself = before;
+}
+
 void PaneRouter::setConnectionsAnchor(std::optional<QString> anchor)
 {
     if (anchor == m_connectionsAnchor)

@@ -32,6 +32,11 @@ public:
     // (an update arriving) so that only the user's request moves the
     // keyboard, also when the screen is up already.
     void askFor(PaneScreen screen);
+    // The program shows `screen` of its own accord (an update arriving):
+    // shown as setScreen shows it, and, while the change is told, known as
+    // nothing the user asked for, so it is not said to the user either.
+    void showByItself(PaneScreen screen);
+    bool showingByItself() const { return m_byItself; }
     void setConnectionsAnchor(std::optional<QString> anchor);
     void setAiSetupOpen(bool open);
 
@@ -45,6 +50,7 @@ private:
     std::optional<PaneScreen> m_screen;
     std::optional<QString> m_connectionsAnchor;
     bool m_aiSetupOpen = false;
+    bool m_byItself = false;
 };
 
 } // namespace orvella

@@ -441,7 +441,34 @@ bool DetailColumn::focusNextPrevChild(bool next)
         sendFocusHome(FocusHome::List);
         return true;
     }
+    // A part of the pane hidden with the keyboard in it (a list gone with
+    // its last row): the keyboard goes on to the pane's next control, round
+    // to its first, and stays in the pane rather than falling to the window.
+    if (focus && !focus->isVisibleTo(window()) && m_content && m_content->isAncestorOf(focus) &&
+        m_content->isVisibleTo(window())) {
+        if (QWidget *stop = paneStopAfter(focus)) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     return QWidget::focusNextPrevChild(next);
+}
+
+QWidget *DetailColumn::paneStopAfter(const QWidget *from) const
+{
+    // In the order Tab takes through the pane.
+    bool passed = false;
+    for (QWidget *widget = m_content->nextInFocusChain(); widget && widget != m_content;
+         widget = widget->nextInFocusChain()) {
+        if (widget == from) {
+            passed = true;
+            continue;
+        }
+        if (passed && m_content->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget->isEnabled() && widget->isVisibleTo(window()) && !widget->focusProxy())
+            return widget;
+    }
+    return paneFirstStop();
 }
 
 void DetailColumn::takeKeyboardInto(PaneScreen)

@@ -109,6 +109,9 @@ private:
     void takeKeyboardInto(PaneScreen screen);
     // Where the keyboard goes in a side pane asked for by key.
     QWidget *paneFirstStop() const;
+    // The control the keyboard goes on to from `from` within the pane, else
+    // the pane's first; null while the pane has none.
+    QWidget *paneStopAfter(const QWidget *from) const;
 
     const WindowContext &m_context;
     MainWindowState &m_state;

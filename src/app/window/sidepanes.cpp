@@ -43,7 +43,11 @@ QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kep
         [&column] { column.openPeople(); });
 
     pane->setBriefedTasks(&state.briefedTasks());
-    pane->setInboxPane([&ctx](QWidget *parent) { return new SharedInboxPane(ctx, parent); });
+    pane->setInboxPane([&ctx, pane](QWidget *parent) {
+        auto *inbox = new SharedInboxPane(ctx, parent);
+        QObject::connect(inbox, &SharedInboxPane::loaded, pane, &AIPane::inboxLoaded);
+        return inbox;
+    });
     pane->setReviewPane(
         [&ctx, kept](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {
             auto *review = new ReviewPane(

@@ -53,6 +53,11 @@ bool WindowNotices::eventFilter(QObject *watched, QEvent *event)
 
 void WindowNotices::followScreen()
 {
+    // A pane the program opens by itself (an update arriving, perhaps as the
+    // window comes back online) leaves the keyboard where the user works:
+    // its name, said amid what the user is doing, would only cut in.
+    if (m_router.showingByItself())
+        return;
     if (const std::optional<PaneScreen> screen = m_router.screen())
         announceText(m_window, paneName(*screen));
 }

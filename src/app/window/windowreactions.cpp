@@ -135,7 +135,7 @@ void WindowReactions::followProposal()
     if (!stamp || stamp == m_state.deferredStamp())
         return;
     m_state.setAiTab(AIPaneTab::Updates);
-    m_router.setScreen(PaneScreen::AI);
+    m_router.showByItself(PaneScreen::AI);
     m_state.setPaneOpen(true);
 }
 

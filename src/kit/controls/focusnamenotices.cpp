@@ -3,6 +3,7 @@
 #include "kit/controls/announcer.h"
 #include "kit/controls/caretelsewhere.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QPointer>
@@ -46,6 +47,18 @@ QAccessibleInterface *focusedReading(QWidget *widget, int child)
     return !inside || inside == reading ? reading : nullptr;
 }
 
+// A list view's reading has its rows for children, not the widgets it is
+// built of (its viewport, the frames of its scroll bars): a reader told of
+// one of those asks where it sits under the list and gets no answer, which
+// Qt's own lists complain of each time. Nothing of them is for a reader, so
+// nothing of them is told.
+bool outsideItsParentsReading(const QAccessibleEvent *event)
+{
+    const auto *widget = qobject_cast<const QWidget *>(event->object());
+    return widget && event->child() < 0 && !widget->isWindow() &&
+        qobject_cast<const QAbstractItemView *>(widget->parentWidget());
+}
+
 } // namespace
 
 FocusNameNotices::FocusNameNotices(QObject *parent)
@@ -79,7 +92,8 @@ void FocusNameNotices::handle(QAccessibleEvent *event)
     // set. A table's model change is not handed on: this Qt's bridge sends
     // nothing for it, and Qt moves the table's rows by it each time it is
     // sent. Nor is a caret's move in a field the keyboard is not in.
-    if (event->type() != QAccessible::TableModelChanged && !movesACaretAwayFromTheKeyboard(event)) {
+    if (event->type() != QAccessible::TableModelChanged && !movesACaretAwayFromTheKeyboard(event) &&
+        !outsideItsParentsReading(event)) {
         // A widget's move reaches no reader through this Qt's bridge.
         if (event->type() != QAccessible::LocationChanged)
             ++s_told;

@@ -32,6 +32,7 @@
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
+#include "model/updateshelp.h"
 #include "pooledthreads.h"
 #include "testenvironment.h"
 #include "shownmainwindow.h"
@@ -435,6 +436,7 @@ private Q_SLOTS:
     // Tasks people sent wait above the empty panel; with no review to share
     // the tab with, they show whole while the window has room, and at the
     // smallest window they scroll without cutting the panel's buttons off.
+    // The panel keeps its buttons and says nothing of an empty tab.
     void waitingTasksShowWholeAboveTheEmptyPanel_data()
     {
         QTest::addColumn<QSize>("size");
@@ -470,6 +472,10 @@ private Q_SLOTS:
         QVERIFY(windowSettled(fixture, *built));
 
         QWidget *body = pane->updatesBody();
+        for (QLabel *label : pane->findChildren<QLabel *>())
+            QVERIFY2(!label->isVisible() ||
+                         (label->text() != UpdatesHelp::emptyTitle && label->text() != UpdatesHelp::emptyBody),
+                     qPrintable(label->text()));
         const QRect panel = body->rect().translated(body->mapTo(pane, QPoint()));
         for (QPushButton *button : pane->updatesBody()->findChildren<QPushButton *>()) {
             const QRect shown(button->mapTo(pane, QPoint()), button->size());

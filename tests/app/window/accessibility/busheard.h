@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvella::testsupport {
 
@@ -34,6 +35,7 @@ struct BusEvent
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
     QAccessible::Id sender = 0; // Qt's id for the reading that sent it
+    QString path;     // the sender's object on the bus, as a reader asks after it
 };
 
 class BusHeard : public QObject
@@ -124,6 +126,24 @@ public:
         const auto id = QAccessible::Id(path.path().section(u'/', -1).toUInt(&ok));
         return ok ? QAccessible::accessibleInterface(id) : nullptr;
     }
+    // Asks what a reader asks of each object that told something, as it
+    // places it among its neighbours: its place under its parent. The
+    // program answers each, if only that the object has gone.
+    bool askedWhereEachIs()
+    {
+        QStringList asked;
+        for (const BusEvent &event : std::as_const(m_events)) {
+            if (event.path.isEmpty() || asked.contains(event.path))
+                continue;
+            asked << event.path;
+            QDBusPendingCall answer = m_bus.asyncCall(QDBusMessage::createMethodCall(
+                m_program, event.path, QStringLiteral("org.a11y.atspi.Accessible"),
+                QStringLiteral("GetIndexInParent")));
+            if (!QTest::qWaitFor([&answer] { return answer.isFinished(); }, patienceMs))
+                return false;
+        }
+        return true;
+    }
     // Whether the program answered a question about `object`; once it has,
     // everything it told before has come in too (the bus keeps a sender's
     // order, and the events it queued here are handed over).
@@ -196,6 +216,7 @@ private Q_SLOTS:
         }
         // The sender's path names it by Qt's id for its accessible reading.
         const QString path = message.path();
+        event.path = path;
         bool ok = false;
         const auto id = QAccessible::Id(path.section(u'/', -1).toUInt(&ok));
         if (ok)

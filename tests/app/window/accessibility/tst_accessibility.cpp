@@ -87,6 +87,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1530,6 +1531,9 @@ private Q_SLOTS:
         QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
         QTest::newRow("back online by a refresh that loads a changed list")
             << u"back online to changes"_s << u"Back online"_s;
+        // The update opens the AI pane by itself, and the keyboard stays on the list.
+        QTest::newRow("back online by a refresh that brings an update")
+            << u"back online to an update"_s << u"Back online"_s;
         // The edit saved meanwhile goes out first; the screen says so.
         QTest::newRow("back online by a refresh, with an edit saved offline")
             << u"back online with an edit"_s << u"Synced"_s;
@@ -1596,10 +1600,16 @@ private Q_SLOTS:
             fixture.service->setDown(false);
             if (change == u"back online to changes"_s)
                 fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}});
+            if (change == u"back online to an update"_s)
+                fixture.proposeUpdate(2, u"Helper"_s);
             auto *refresh = built->findChild<QToolButton *>(u"refresh"_s);
             QVERIFY(refresh);
             refresh->click();
             QTRY_VERIFY(!store.isOffline());
+            if (change == u"back online to an update"_s) {
+                QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+                QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
+            }
         } else if (change == u"review"_s) {
             // Applied from the keyboard: the keyboard lands on the list, which shows what changed.
             fixture.offerUpdate(2, u"Helper"_s);
@@ -1661,9 +1671,18 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QCoreApplication::processEvents();
         QCOMPARE(bus.timesAnnounced(heard), 1);
-        // Coming back is not told as being offline, as the edits saved meanwhile go out.
-        if (change.startsWith(u"back online"_s))
+        // Coming back is not told as being offline, as the edits saved meanwhile
+        // go out, nor as anything else: only the coming back is.
+        if (change.startsWith(u"back online"_s)) {
             QVERIFY2(!bus.announced(u"Offline"_s), qPrintable(bus.told()));
+            QStringList notices;
+            for (const BusEvent &event : bus.events())
+                if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                    (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage) &&
+                    event.name != heard)
+                    notices << event.name;
+            QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
+        }
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
     }
@@ -4480,18 +4499,27 @@ private Q_SLOTS:
 
     // The Updates tab reached by its arrow with nothing to review: a reader
     // hears the tab's empty state, once, as the keyboard stays on the tabs;
-    // with a review there, no such words.
+    // with a review there, or a task someone sent waiting, no such words.
     void theUpdatesTabsEmptyStateIsHeardOnEntering_data()
     {
         QTest::addColumn<bool>("review");
-        QTest::newRow("nothing to review") << false;
-        QTest::newRow("an update to review") << true;
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("nothing to review") << false << false;
+        QTest::newRow("an update to review") << true << false;
+        QTest::newRow("a shared task waiting") << false << true;
     }
     void theUpdatesTabsEmptyStateIsHeardOnEntering()
     {
         QFETCH(bool, review);
+        QFETCH(bool, shared);
         BusHeard bus;
         QVERIFY(bus.isListening());
+        if (shared)
+            fixture.service->people().seedIncoming(
+                u"Sam"_s,
+                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+                fixture.service->list().now());
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         if (review) {
@@ -4517,7 +4545,12 @@ private Q_SLOTS:
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
         const QString empty = u"Nothing to review. When Claude suggests changes, they land here for you to accept "
                               u"or reject. So do tasks sent to you by anyone you are connected to."_s;
-        QVERIFY2(bus.timesAnnounced(empty) == (review ? 0 : 1), qPrintable(bus.told()));
+        if (shared)
+            QTRY_VERIFY(built->findChild<SharedInboxPane *>() && built->findChild<SharedInboxPane *>()->inbox());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        QVERIFY2(bus.timesAnnounced(empty) == (review || shared ? 0 : 1), qPrintable(bus.told()));
     }
 
     // The New Task form, opened by Ctrl+N from the list, is heard by its
@@ -4915,6 +4948,110 @@ private Q_SLOTS:
         QVERIFY2(above.contains(u"filler: January 2027"_s), qPrintable(above.join(u" < "_s)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
+    }
+    // A new briefing landing while the keyboard is on the page it replaces
+    // (a card answered just before, the keyboard moved on past the run row
+    // while it was written, and back by Shift+Tab as it lands): the keyboard
+    // stays in the pane, on a control that reads, and a reader placing what
+    // it was told about finds every list answer for its own.
+    void aBriefingLandingUnderTheKeyboardKeepsItInThePane()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Fix my children"_s));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(u"findings:critical"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *each : menu->actions())
+            if (each->text() == u"Ignore"_s)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Ignore"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY2(bus.announced(u"Send the signed contract to Greer, ignored"_s), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+
+        auto *panel = built->findChild<BriefingPanel *>();
+        QVERIFY(panel && panel->briefing());
+        const QString before = panel->briefing()->id;
+        QPushButton *ask = nullptr;
+        QTRY_VERIFY((ask = panel->page()->findChild<QPushButton *>(u"ask"_s)) && ask->isVisible() &&
+                    ask->isEnabled());
+        tabInto(ask);
+        QTRY_COMPARE(QApplication::focusWidget(), ask);
+        fixture.clock.advance(3600);
+        QTest::keyClick(ask, Qt::Key_Space);
+        QTRY_COMPARE(panel->notice(), std::optional(BriefingPanel::runningNotice));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(panel->briefing() && panel->briefing()->id != before);
+        for (int back = 0; back < 2; ++back)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        letKeysThrough();
+        QTRY_VERIFY(!panel->isRunning());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && column().pane() && column().pane()->isAncestorOf(now), qPrintable(describe(now)));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
+        QVERIFY2(!readAs(now).isEmpty(), qPrintable(describe(now)));
+        QVERIFY(bus.askedWhereEachIs());
+    }
+    // The last handled finding let come back from its list by key: the list
+    // goes, and the keyboard goes on to a control of the pane that a reader
+    // is told of, not out of the pane; what became of the finding is heard once.
+    void lettingTheLastHandledFindingComeBackKeepsTheKeyboardInThePane()
+    {
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        TunePanel *tune = nullptr;
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value() && !tune->handled().handled()->isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        TuneListView *findings = tune->handled().findingList();
+        tabInto(findings);
+        QTRY_COMPARE(QApplication::focusWidget(), findings);
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        QPointer<QWidget> pane = column().pane();
+        QStringList strayed;
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
+                if (!pane || !now || !pane->isAncestorOf(now))
+                    strayed << describe(now);
+            });
+        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        bus.clear();
+        QTest::keyClick(findings, Qt::Key_Delete);
+        QTRY_VERIFY(tune->handled().handled()->isEmpty());
+        const QString heard = u"\u201CWaiting on Anna\u201D can come back. "
+                              u"Nothing yet. Findings you act on in a briefing land here."_s;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && pane && pane->isAncestorOf(now) && now->isVisible(), qPrintable(describe(now)));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
+        const QList<BusEvent> focus = bus.focusesTold();
+        QVERIFY2(!focus.isEmpty() && !focus.constLast().name.isEmpty() && focus.constLast().name == readAs(now),
+                 qPrintable(bus.told()));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
     }
 
     // An open drop-down closed by key gives the keyboard back to the
