@@ -3,6 +3,7 @@
 #include "app/account/settingswindow.h"
 #include "app/context/panerouter.h"
 #include "app/window/detailcolumn.h"
+#include "app/window/toolbartexts.h"
 #include "kit/controls/announcer.h"
 #include "store/listviewstate.h"
 #include "store/store.h"
@@ -55,9 +56,13 @@ void WindowNotices::followScreen()
 {
     // A pane the program opens by itself (an update arriving, perhaps as the
     // window comes back online) leaves the keyboard where the user works:
-    // its name, said amid what the user is doing, would only cut in.
-    if (m_router.showingByItself())
+    // what is heard is what came, in the words the AI button's help gives,
+    // not the name of a pane the user did not ask for.
+    if (m_router.showingByItself()) {
+        if (m_store.proposal())
+            announceText(m_window, ToolbarTexts::aiHelp(m_store.proposal()));
         return;
+    }
     if (const std::optional<PaneScreen> screen = m_router.screen())
         announceText(m_window, paneName(*screen));
 }

@@ -1531,9 +1531,11 @@ private Q_SLOTS:
         QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
         QTest::newRow("back online by a refresh that loads a changed list")
             << u"back online to changes"_s << u"Back online"_s;
-        // The update opens the AI pane by itself, and the keyboard stays on the list.
+        // The update opens the AI pane by itself, and the keyboard stays on the list;
+        // what came is told after the coming back.
         QTest::newRow("back online by a refresh that brings an update")
             << u"back online to an update"_s << u"Back online"_s;
+        QTest::newRow("an update arriving") << u"update arrives"_s << u"Helper suggests some changes"_s;
         // The edit saved meanwhile goes out first; the screen says so.
         QTest::newRow("back online by a refresh, with an edit saved offline")
             << u"back online with an edit"_s << u"Synced"_s;
@@ -1610,6 +1612,14 @@ private Q_SLOTS:
                 QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
                 QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
             }
+        } else if (change == u"update arrives"_s) {
+            fixture.proposeUpdate(2, u"Helper"_s);
+            auto *refresh = built->findChild<QToolButton *>(u"refresh"_s);
+            QVERIFY(refresh);
+            refresh->click();
+            QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
+            // The keyboard stays where the user works.
+            QCOMPARE(QApplication::focusWidget(), rows);
         } else if (change == u"review"_s) {
             // Applied from the keyboard: the keyboard lands on the list, which shows what changed.
             fixture.offerUpdate(2, u"Helper"_s);
@@ -1675,13 +1685,17 @@ private Q_SLOTS:
         // go out, nor as anything else: only the coming back is.
         if (change.startsWith(u"back online"_s)) {
             QVERIFY2(!bus.announced(u"Offline"_s), qPrintable(bus.told()));
+            const QString arrived = u"Helper suggests some changes"_s;
             QStringList notices;
             for (const BusEvent &event : bus.events())
                 if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
                     (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage) &&
                     event.name != heard)
                     notices << event.name;
-            QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
+            if (change == u"back online to an update"_s)
+                QCOMPARE(notices, QStringList {arrived});
+            else
+                QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
         }
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
