@@ -23,7 +23,6 @@ constexpr char namedProperty[] = "orvellaNamedChoice";
 constexpr char toldProperty[] = "orvellaChoiceTold";
 constexpr char closingProperty[] = "orvellaChoiceListClosing";
 
-
 // A reader on this desktop takes a closed drop-down's choice from its
 // selected list entry, which Qt does not offer, or else from its text: the
 // choice is given as read-only text so the reader says it after the name.

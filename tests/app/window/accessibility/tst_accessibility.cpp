@@ -5120,7 +5120,6 @@ private Q_SLOTS:
             host->window()->close();
     }
 
-
     // While a reader listens, Qt hands each key on only once the reader has
     // answered for it, and a late copy of a key press is matched for
     // shortcuts anew. Alt+Down, with Alt let go as the reader answers for
