@@ -404,7 +404,9 @@ void DetailColumn::openFromSetup(McpSetupHelp::Destination destination)
     PaneRouter &router = m_context.router;
     router.setConnectionsAnchor(
         destination == McpSetupHelp::Destination::Prompts ? std::optional(u"prompts"_s) : std::nullopt);
-    router.setScreen(PaneScreen::Connections);
+    // Asked for by the user's press, which the guide's going takes with it:
+    // the keyboard goes into Connections, as from the menu.
+    router.askFor(PaneScreen::Connections);
 }
 
 void DetailColumn::deferUpdate(std::optional<QDateTime> stamp)

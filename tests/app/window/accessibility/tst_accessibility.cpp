@@ -7,6 +7,7 @@
 #include "busheard.h"
 #include "servicereach.h"
 #include "briefingseeds.h"
+#include "panelprobe.h"
 #include "app/account/showcaseview.h"
 #include "app/account/connectionlist.h"
 #include "app/account/connectionswindow.h"
@@ -3986,6 +3987,8 @@ private Q_SLOTS:
         QTest::newRow("AI Assistant") << int(PaneScreen::AI) << u"AI Assistant"_s;
         // The review's own header has a help button of its own above its lines.
         QTest::newRow("AI Assistant, a review waiting") << int(PaneScreen::AI) << u"AI Assistant"_s;
+        // The AI set-up guide's own way there.
+        QTest::newRow("Connections, from the set-up guide") << int(PaneScreen::Connections) << u"Connections"_s;
     }
     void aPaneOpensOnItsContent()
     {
@@ -4004,6 +4007,18 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), list());
         }
         QWidget *from = list();
+        const bool fromGuide = QString::fromLatin1(QTest::currentDataTag()).endsWith(u"set-up guide"_s);
+        if (fromGuide) {
+            built->state().setAiTab(AIPaneTab::Updates);
+            fixture.router->setScreen(PaneScreen::AI);
+            fixture.router->setAiSetupOpen(true);
+            QAbstractButton *open = nullptr;
+            QTRY_VERIFY((open = testsupport::buttonNamed(built, u"Open Connections"_s)) != nullptr &&
+                        open->isVisible());
+            from = open;
+            tabInto(from);
+            QTRY_COMPARE(QApplication::focusWidget(), from);
+        }
         if (PaneScreen(screen) == PaneScreen::People) {
             from = built->findChild<QToolButton *>(u"people"_s);
             QVERIFY(from);
@@ -4011,7 +4026,7 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), from);
         }
         bus.clear();
-        if (PaneScreen(screen) == PaneScreen::People)
+        if (PaneScreen(screen) == PaneScreen::People || fromGuide)
             QTest::keyClick(from, Qt::Key_Space);
         else
             QTest::keyClick(from, PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C,
