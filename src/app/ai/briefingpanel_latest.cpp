@@ -67,9 +67,14 @@ QString BriefingPanel::landedNotice() const
         return {};
     const BriefingBody &body = *m_briefing->body;
     const QList<BriefingFinding> *lists[] = {&body.critical, &body.chase, &body.drop};
+    // The headings the page shows: a list whose findings were all answered
+    // already (an item ignored in an earlier briefing) has none, until the
+    // whole briefing has been dealt with and every list is shown as done.
+    const bool dealtWith = BriefingRules::dealtWith(body, m_actions->answered());
     QStringList headings;
     for (int i = 0; i < 3; ++i)
-        if (!lists[i]->isEmpty())
+        if (dealtWith ? !lists[i]->isEmpty()
+                      : !BriefingRules::pending(sections[i].kind, *lists[i], m_actions->answered()).isEmpty())
             headings << sections[i].title;
     if (headings.isEmpty())
         headings << u"All clear"_s;

@@ -5031,6 +5031,13 @@ private Q_SLOTS:
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
         QVERIFY2(!readAs(now).isEmpty(), qPrintable(describe(now)));
         QVERIFY(bus.askedWhereEachIs());
+        // The new briefing raises the ignored task again, answered already:
+        // its list is not on the page, and the landing does not name it.
+        QVERIFY(!panel->page()->findChild<QWidget *>(u"findings:critical"_s));
+        QVERIFY(panel->page()->findChild<QWidget *>(u"findings:chase"_s));
+        const QString landed = panel->landedNotice();
+        QVERIFY2(bus.announced(landed), qPrintable(bus.told()));
+        QVERIFY2(!landed.contains(u"What's critical"_s) && landed.contains(u"Who to chase"_s), qPrintable(landed));
     }
     // The last handled finding let come back from its list by key: the list
     // goes, and the keyboard goes on to a control of the pane that a reader
