@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvella {
 
 namespace {
@@ -55,6 +57,13 @@ void HelpPage::addBlock(QWidget *block, const QString &anchor)
     layout->insertWidget(layout->count() - 1, block);
     if (!anchor.isEmpty())
         m_anchors.insert(anchor, block);
+    // A page with controls of its own is scrolled from them (the keys they
+    // leave come up to the page) and brought to each as Tab reaches it; a
+    // stop of its own besides would be one where a reader hears nothing.
+    const QList<QWidget *> inside = block->findChildren<QWidget *>();
+    if (std::any_of(inside.cbegin(), inside.cend(),
+                    [](const QWidget *each) { return each->focusPolicy() & Qt::TabFocus; }))
+        setFocusPolicy(Qt::NoFocus);
 }
 
 void HelpPage::addDivider()

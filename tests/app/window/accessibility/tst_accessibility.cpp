@@ -5312,6 +5312,50 @@ private Q_SLOTS:
         QTRY_COMPARE(reading->textInterface()->characterCount(), 4);
         QCOMPARE(bus.descriptionOf(reading), QString());
     }
+
+    // The AI set-up guide, a scrolling page of steps with controls in them,
+    // is tabbed from its back row through its controls with a name heard at
+    // every stop: the page itself is no stop, and is scrolled by the keys a
+    // control there leaves.
+    void theSetUpGuideIsTabbedWithoutASilentStop()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        fixture.router->setAiSetupOpen(true);
+        QAbstractButton *back = nullptr;
+        QTRY_VERIFY((back = testsupport::buttonNamed(built, u"Back to your updates"_s)) && back->isVisible());
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(back);
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        QAbstractButton *open = nullptr;
+        QStringList passed;
+        for (int step = 0; step < 12 && !open; ++step) {
+            QWidget *from = QApplication::focusWidget();
+            QTest::keyClick(from, Qt::Key_Tab);
+            QTRY_VERIFY(QApplication::focusWidget() != from);
+            QWidget *now = QApplication::focusWidget();
+            passed << describe(now) + u" \u2014 "_s + readAs(now);
+            QVERIFY2(!readAs(now).isEmpty(), qPrintable(passed.join(u'\n')));
+            if (auto *button = qobject_cast<QAbstractButton *>(now);
+                button && button->accessibleName() == u"Open Connections"_s)
+                open = button;
+        }
+        QVERIFY2(open, qPrintable(passed.join(u'\n')));
+        auto *page = qobject_cast<QScrollArea *>(open->parentWidget());
+        for (QWidget *up = open->parentWidget(); up && !page; up = up->parentWidget())
+            page = qobject_cast<QScrollArea *>(up);
+        QVERIFY(page);
+        QScrollBar *scroll = page->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(0);
+        QTest::keyClick(open, Qt::Key_PageDown);
+        QTRY_VERIFY(scroll->value() > 0);
+        QCOMPARE(QApplication::focusWidget(), open);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
