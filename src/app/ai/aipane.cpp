@@ -17,6 +17,7 @@
 #include "model/updateshelp.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -333,6 +334,10 @@ void AIPane::refreshUpdatesBody()
         m_inboxArea->setWidget(m_inboxHolder);
         m_inboxArea->show();
     }
+    // The user's press that swaps the guide and the empty panel goes with
+    // the part it was in: the keyboard follows to the part that replaces it.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool keyboardWasInBody = focus && m_updatesBody && m_updatesBody->isAncestorOf(focus);
     if (m_updatesBody) {
         m_updatesBody->hide();
         m_updatesLayout->removeWidget(m_updatesBody);
@@ -384,6 +389,14 @@ void AIPane::refreshUpdatesBody()
     }
     m_updatesBody = body;
     m_updatesLayout->addWidget(body, 1);
+    if (keyboardWasInBody && (shows == UpdatesShows::SetUp || shows == UpdatesShows::Empty)) {
+        QWidget *landing = shows == UpdatesShows::SetUp
+            ? body->findChild<QPushButton *>(u"back"_s)
+            : static_cast<QWidget *>(static_cast<UpdatesEmptyPanel *>(body)->setUpButton());
+        body->show(); // not left to the layout's next turn: focus needs it shown
+        if (landing)
+            landing->setFocus(Qt::OtherFocusReason);
+    }
     // A review shares the tab's height with the waiting tasks; the empty
     // panel only centres a short message, so the tasks come first there and
     // show whole while the column has room for them.

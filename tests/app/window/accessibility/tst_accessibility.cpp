@@ -19,6 +19,7 @@
 #include "app/account/sharedinboxpane.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
+#include "app/ai/updatesemptypanel.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"
@@ -5355,6 +5356,36 @@ private Q_SLOTS:
         QTest::keyClick(open, Qt::Key_PageDown);
         QTRY_VERIFY(scroll->value() > 0);
         QCOMPARE(QApplication::focusWidget(), open);
+    }
+
+    // The set-up guide opened from the Updates tab's empty panel by key
+    // takes the keyboard to its back row, heard; going back lands on the
+    // button that opened it.
+    void theSetUpGuideOpensAndClosesUnderTheKeyboard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        UpdatesEmptyPanel *empty = nullptr;
+        QTRY_VERIFY((empty = built->findChild<UpdatesEmptyPanel *>()) && empty->setUpButton()->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(empty->setUpButton());
+        QTRY_COMPARE(QApplication::focusWidget(), empty->setUpButton());
+        bus.clear();
+        QTest::keyClick(empty->setUpButton(), Qt::Key_Space);
+        QAbstractButton *back = nullptr;
+        QTRY_VERIFY((back = testsupport::buttonNamed(built, u"Back to your updates"_s)) && back->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        QTRY_VERIFY2(bus.toldFocusOn(u"Back to your updates"_s), qPrintable(bus.told()));
+        bus.clear();
+        QTest::keyClick(back, Qt::Key_Space);
+        QTRY_VERIFY((empty = built->findChild<UpdatesEmptyPanel *>()) && empty->setUpButton()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), empty->setUpButton());
+        QTRY_VERIFY2(bus.toldFocusOn(readAs(empty->setUpButton())), qPrintable(bus.told()));
     }
 };
 
