@@ -15,7 +15,12 @@ bool OneStopDateEdit::focusNextPrevChild(bool next)
 void OneStopDateEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool left = event->key() == Qt::Key_Left;
-    if ((left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier && sectionCount() > 0) {
+    // Space is the gap between the parts: Qt moves on with it as with Tab,
+    // which here leaves the picker altogether, from its last part as from
+    // any. It moves to the next part, as Right does.
+    const bool gap = event->key() == Qt::Key_Space;
+    if ((left || gap || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier &&
+        sectionCount() > 0) {
         const int part = std::clamp(currentSectionIndex() + (left ? -1 : 1), 0, sectionCount() - 1);
         setCurrentSectionIndex(part);
         setSelectedSection(currentSection());

@@ -324,7 +324,8 @@ private Q_SLOTS:
     }
 
     // The due day is one Tab stop in the editor and the form: Tab and
-    // Shift+Tab leave it from any part, Left and Right move between parts.
+    // Shift+Tab leave it from any part, Left, Right and Space (the gap
+    // between parts) move between parts and never out of it.
     void theDueDayIsOneStop_data()
     {
         QTest::addColumn<bool>("form");
@@ -368,6 +369,13 @@ private Q_SLOTS:
         QCOMPARE(picker->currentSectionIndex(), 0);
         QTest::keyClick(picker, Qt::Key_Left);
         QCOMPARE(picker->currentSectionIndex(), 0);
+        const QDate stepped = picker->date();
+        for (int part = 1; part <= picker->sectionCount(); ++part) {
+            QTest::keyClick(picker, Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), picker);
+            QCOMPARE(picker->currentSectionIndex(), std::min(part, picker->sectionCount() - 1));
+        }
+        QCOMPARE(picker->date(), stepped);
         // From the first part, as from the middle one, one Tab leaves.
         for (const int part : {0, 1}) {
             tabInto(picker);
