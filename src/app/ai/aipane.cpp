@@ -127,9 +127,14 @@ void AIPane::setTab(AIPaneTab tab)
 void AIPane::inboxLoaded(bool waiting)
 {
     m_inboxLoaded = true;
-    m_tasksWaiting = waiting;
+    const bool lastAnswered = std::exchange(m_tasksWaiting, waiting) && !waiting;
     if (auto *empty = qobject_cast<UpdatesEmptyPanel *>(m_updatesBody.data()))
         empty->setTasksWaiting(waiting);
+    // The last waiting task answered here: the tab's empty state shows now,
+    // and is heard after what became of the task.
+    const QWidget *focus = QApplication::focusWidget();
+    if (lastAnswered && focus && isAncestorOf(focus))
+        m_emptyToTell = true;
     tellEmptyState();
 }
 

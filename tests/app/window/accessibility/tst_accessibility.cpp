@@ -4768,6 +4768,45 @@ private Q_SLOTS:
         QVERIFY2(!focused.isEmpty() && focused.constLast().name == row->text(QAccessible::Name),
                  qPrintable(bus.told()));
     }
+    // The last task people sent answered from the Updates tab: what became
+    // of it is heard, then the tab's empty state, which shows now.
+    void answeringTheLastSharedTaskTellsTheEmptyTab()
+    {
+        fixture.service->people().seedIncoming(
+            u"Sam"_s,
+            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
+                         {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
+            fixture.service->list().now());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        SharedInboxPane *inbox = nullptr;
+        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
+        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        QVERIFY(requestsSettled(fixture));
+        const QString emptyState = u"Nothing to review. When Claude suggests changes, they land here for you to "
+                                   u"accept or reject. So do tasks sent to you by anyone you are connected to."_s;
+        QVERIFY(!bus.announced(emptyState));
+        PeopleRowList *cards = inbox->cards();
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->model()->index(0, 0));
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(cards)->child(0);
+        QVERIFY(card && card->actionInterface());
+        bus.clear();
+        card->actionInterface()->doAction(u"Accept"_s);
+        QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
+        QTRY_VERIFY2(bus.announced(u"Added \u201CWater the plants\u201D"_s), qPrintable(bus.told()));
+        QTRY_VERIFY2(bus.announced(emptyState), qPrintable(bus.told()));
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(emptyState), 1);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && column().pane()->isAncestorOf(now), qPrintable(describe(now)));
+    }
     // A closed drop-down stepped by the arrow keys is heard once with the
     // choice it comes to: a reader moves to the entry shown, as it does on a
     // desktop drop-down, and says it.
