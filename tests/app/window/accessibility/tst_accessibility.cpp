@@ -4794,16 +4794,30 @@ private Q_SLOTS:
         tabInto(cards);
         QTRY_COMPARE(QApplication::focusWidget(), cards);
         cards->setCurrentIndex(cards->model()->index(0, 0));
-        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(cards)->child(0);
-        QVERIFY(card && card->actionInterface());
+        QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
         bus.clear();
-        card->actionInterface()->doAction(u"Accept"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
         QTRY_VERIFY2(bus.announced(u"Added \u201CWater the plants\u201D"_s), qPrintable(bus.told()));
         QTRY_VERIFY2(bus.announced(emptyState), qPrintable(bus.told()));
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(bus.timesAnnounced(emptyState), 1);
+        // After what became of the task, not amid it: a reader keeps the last of two at once.
+        qsizetype added = -1, empty = -1;
+        for (qsizetype i = 0; i < bus.events().size(); ++i) {
+            const BusEvent &event = bus.events().at(i);
+            if (event.role != QAccessible::Notification)
+                continue;
+            if (event.name == u"Added \u201CWater the plants\u201D"_s && added < 0)
+                added = i;
+            if (event.name == emptyState && empty < 0)
+                empty = i;
+        }
+        QVERIFY2(added >= 0 && empty > added, qPrintable(bus.told()));
         QWidget *now = QApplication::focusWidget();
         QVERIFY2(now && column().pane()->isAncestorOf(now), qPrintable(describe(now)));
     }
