@@ -341,11 +341,7 @@ class TestAccessibility : public QObject
     // test failed.
     ReviewPane *showReviewUnderASharedTask(QSize size)
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
+        taskSentBy(u"Sam"_s, u"Water the plants"_s);
         fixture.signedInStore();
         build(size);
         fixture.offerUpdate(2, u"Helper"_s);
@@ -500,6 +496,16 @@ class TestAccessibility : public QObject
         QTRY_VERIFY((sheet = connections->findChild<MintedSheet *>()) != nullptr && sheet->isVisible());
     }
 
+    // A task `from` sent the user, waiting in the Updates tab's inbox.
+    void taskSentBy(const QString &from, const QString &title)
+    {
+        fixture.service->people().seedIncoming(from,
+                                               QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s},
+                                                            {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s},
+                                                            {u"links"_s, QJsonArray {}}},
+                                               fixture.service->list().now());
+    }
+
     // The bridge holds a copy of each key until the reader answers for it,
     // and loses one whose window has gone by then (a closed popup's): a row
     // that ends on keys ends once a last key has come through the window,
@@ -605,11 +611,7 @@ private Q_SLOTS:
     // another pane's rows changing their current cell stay silent.
     void onlyTheKeyboardsWidgetReportsFocus()
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
+        taskSentBy(u"Sam"_s, u"Water the plants"_s);
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         AccessibilityRecorder heard;
@@ -1468,13 +1470,8 @@ private Q_SLOTS:
     // card's actions, the buttons the card paints.
     void aSharedTaskIsAcceptedThroughItsActions()
     {
-        const auto shared = [](const QString &title) {
-            return QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                                {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}};
-        };
-        StandInPeople &people = fixture.service->people();
-        people.seedIncoming(u"Sam"_s, shared(u"Book the room for the offsite planning day"_s), fixture.service->list().now());
-        people.seedIncoming(u"Ada"_s, shared(u"Water the plants"_s), fixture.service->list().now());
+        taskSentBy(u"Sam"_s, u"Book the room for the offsite planning day"_s);
+        taskSentBy(u"Ada"_s, u"Water the plants"_s);
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         built->state().setAiTab(AIPaneTab::Updates);
@@ -2495,11 +2492,7 @@ private Q_SLOTS:
     void theUpdatesTabTakesTheKeyboardAtItsTop()
     {
         QFETCH(bool, review);
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
+        taskSentBy(u"Sam"_s, u"Water the plants"_s);
         Store &store = fixture.signedInStore();
         build(QSize(940, 600));
         if (review) {
@@ -3777,11 +3770,7 @@ private Q_SLOTS:
     // list, as a task added by hand is.
     void acceptingASharedTaskIsHeard()
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                         {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
+        taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = fixture.signedInStore();
@@ -4159,11 +4148,7 @@ private Q_SLOTS:
                 fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}}).value(u"id"_s).toString();
             people.seedReturned(u"Sam"_s, u"Water the plants"_s, sent, now);
         } else {
-            people.seedIncoming(u"Sam"_s,
-                                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
-                                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s},
-                                             {u"links"_s, QJsonArray {}}},
-                                now);
+            taskSentBy(u"Sam"_s, u"Water the plants"_s);
         }
         BusHeard bus;
         QVERIFY(bus.isListening());
@@ -4545,11 +4530,7 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         if (shared)
-            fixture.service->people().seedIncoming(
-                u"Sam"_s,
-                QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
-                             {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-                fixture.service->list().now());
+            taskSentBy(u"Sam"_s, u"Water the plants"_s);
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         if (review) {
@@ -4723,11 +4704,7 @@ private Q_SLOTS:
         QFETCH(int, answered);
         QFETCH(QString, landsOn);
         for (const QString &title : {u"Water the plants"_s, u"Book the room"_s, u"Call the plumber"_s})
-            fixture.service->people().seedIncoming(
-                u"Sam"_s,
-                QJsonObject {{u"title"_s, title}, {u"section"_s, u"action"_s}, {u"channel"_s, u"email"_s},
-                             {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-                fixture.service->list().now());
+            taskSentBy(u"Sam"_s, title);
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = fixture.signedInStore();
@@ -4772,11 +4749,7 @@ private Q_SLOTS:
     // of it is heard, then the tab's empty state, which shows now.
     void answeringTheLastSharedTaskTellsTheEmptyTab()
     {
-        fixture.service->people().seedIncoming(
-            u"Sam"_s,
-            QJsonObject {{u"title"_s, u"Water the plants"_s}, {u"section"_s, u"action"_s},
-                         {u"channel"_s, u"email"_s}, {u"priority"_s, u"high"_s}, {u"links"_s, QJsonArray {}}},
-            fixture.service->list().now());
+        taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = fixture.signedInStore();
