@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace orvella {
 
 BriefingPanel::BriefingPanel(const WindowContext &ctx, QWidget *parent)
@@ -90,9 +92,13 @@ bool BriefingPanel::isRunning() const
 
 void BriefingPanel::showLatest()
 {
+    // Back from the past briefings, the keyboard goes to the link that led there.
+    if (m_mode == Mode::History && !controlWithKeyboard().isEmpty())
+        m_keyboardGoesTo = u"pastBriefings"_s;
     m_mode = Mode::Latest;
     m_past.reset();
     rebuild();
+    m_keyboardGoesTo.clear();
 }
 
 void BriefingPanel::showHistory()
@@ -452,7 +458,9 @@ void BriefingPanel::rebuild()
             page = latestPage();
         page->setProperty("mode", int(m_mode));
         const std::optional<CardFocus> focus = cardFocus();
-        const QString control = focus ? QString() : controlWithKeyboard();
+        QString control = focus ? QString() : controlWithKeyboard();
+        if (!control.isEmpty() && !m_keyboardGoesTo.isEmpty())
+            control = m_keyboardGoesTo;
         const QPointer<QWidget> old = m_page;
         // The keyboard on a card or a control goes to the new page before
         // the old one hides: a hidden focus would be handed on through the

@@ -195,6 +195,9 @@ private:
     // the next control of its row.
     QString m_keyboardLentBy;
     QString m_keyboardLentTo;
+    // The control the next page takes the keyboard on, in place of the one
+    // of the same name as it had (back from the past briefings, their link).
+    QString m_keyboardGoesTo;
     // The cards being answered, by their answer's key, until the answer is
     // recorded: each one's title, and whether its task was in the list then.
     struct Answering

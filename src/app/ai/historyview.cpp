@@ -20,6 +20,7 @@
 #include "store/store.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -155,6 +156,19 @@ void BriefingHistoryView::backToHistory()
     m_past.reset();
     m_landing = true;
     rebuild();
+}
+
+void BriefingHistoryView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape goes back a page, as the page's back link does.
+    if (!event->matches(QKeySequence::Cancel))
+        return QWidget::keyPressEvent(event);
+    event->accept();
+    // Queued: going back takes down the page that is still handling the key.
+    if (m_page == Page::Past)
+        QMetaObject::invokeMethod(this, &BriefingHistoryView::backToHistory, Qt::QueuedConnection);
+    else if (m_onLatest)
+        QMetaObject::invokeMethod(this, m_onLatest, Qt::QueuedConnection);
 }
 
 QCoro::Task<> BriefingHistoryView::loadHistory()

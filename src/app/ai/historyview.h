@@ -48,6 +48,9 @@ public:
     const QList<Briefing> &history() const { return m_history; }
     bool historyFailed() const { return m_historyFailed; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void rebuild();
     // A fresh, empty column beside the shown one (`old`), which goes once

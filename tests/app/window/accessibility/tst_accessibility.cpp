@@ -4447,6 +4447,27 @@ private Q_SLOTS:
         QTest::keyClick(back, Qt::Key_Space);
         wrong = landedOnRow(0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        // Escape goes back a page as the back links do: from a briefing
+        // opened to its row, from the list to the link that opened it.
+        rows = shownRows();
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTRY_VERIFY((raised = QApplication::focusWidget()) && raised->objectName() == u"records"_s);
+        bus.clear();
+        QTest::keyClick(raised, Qt::Key_Escape);
+        wrong = landedOnRow(0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        bus.clear();
+        QTest::keyClick(shownRows(), Qt::Key_Escape);
+        QTRY_VERIFY((past = panel->page()->findChild<QPushButton *>(u"pastBriefings"_s)) && past->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), past);
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(past)));
+        QTRY_VERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name == u"Past briefings"_s,
+                     qPrintable(bus.told()));
+        QStringList landings;
+        for (const BusEvent &focused : bus.focusesTold())
+            landings << focused.name;
+        QVERIFY2(landings.size() == 1, qPrintable(landings.join(u" / "_s)));
         QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
     }
 
