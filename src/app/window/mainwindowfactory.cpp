@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 
 #include <memory>
 #include <utility>
@@ -122,6 +123,18 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     QObject::connect(undo, &QAbstractButton::clicked, list, [home, byKeyboard] {
         if (home && std::exchange(*byKeyboard, false))
             home->listView()->setFocus(Qt::OtherFocusReason);
+    });
+    // Ctrl+Z takes the offered deletion back from anywhere in the window
+    // (from the AI pane the toast's Undo is many Tabs away), and the keyboard
+    // goes with it to the list, as from the toast. A text field with the
+    // keyboard takes the key first, for its own typing.
+    auto *undoKey = new QShortcut(QKeySequence::Undo, window);
+    QObject::connect(undoKey, &QShortcut::activated, list, [undo, home] {
+        if (!undo->isVisible() || !undo->isEnabled())
+            return;
+        undo->click();
+        if (home)
+            home->listView()->setFocus(Qt::ShortcutFocusReason);
     });
     keepKeyboardHome(window, list->listView(), column);
     // Whenever the welcome came, at start or after signing in, the user

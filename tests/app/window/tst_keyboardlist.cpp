@@ -12,6 +12,8 @@
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
 #include "app/editing/rulesview.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/searchrow.h"
 #include "keyboardtesting.h"
 #include "kit/controls/symbolbutton.h"
 #include "kit/theme/palette.h"
@@ -268,6 +270,54 @@ private Q_SLOTS:
         QTRY_VERIFY(store.item(id).has_value());
         QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
         QTRY_VERIFY(fixture.service->list().findItem(id) != nullptr);
+    }
+
+    // Ctrl+Z takes the deletion on offer back from wherever the keyboard is,
+    // however far its Undo is in the Tab order, and the keyboard lands on the
+    // list, as from Undo; a text field with the keyboard keeps the key for
+    // its own typing.
+    void ctrlZTakesTheOfferedDeleteBack_data()
+    {
+        QTest::addColumn<QString>("keyboardOn");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("the list") << u"list"_s << true;
+        QTest::newRow("the toolbar's People") << u"people"_s << true;
+        QTest::newRow("the search field, typed in") << u"search"_s << false;
+    }
+    void ctrlZTakesTheOfferedDeleteBack()
+    {
+        QFETCH(QString, keyboardOn);
+        QFETCH(bool, restored);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        built->deleteWithUndo(*store.item(id));
+        QTRY_VERIFY(!store.item(id).has_value());
+        QAbstractButton *undo = built->overlays()->toast()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(activated(built));
+        QLineEdit *search = built->findChild<ItemListColumn *>()->searchRow()->searchField();
+        QWidget *target = keyboardOn == u"list" ? static_cast<QWidget *>(list())
+            : keyboardOn == u"people"           ? built->findChild<QWidget *>(u"people"_s)
+                                                : search;
+        QVERIFY(target);
+        tabInto(target);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (target == search)
+            QTest::keyClicks(search, u"mi"_s);
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+        if (restored) {
+            QTRY_VERIFY(store.item(id).has_value());
+            QTRY_VERIFY(!undo->isVisible());
+            QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+            QTRY_COMPARE(store.listView().selection(), std::optional(id));
+            QTRY_VERIFY(fixture.service->list().findItem(id) != nullptr);
+            return;
+        }
+        // The typing undone, not the delete.
+        QTRY_COMPARE(search->text(), QString());
+        QVERIFY(undo->isVisible());
+        QVERIFY(!store.item(id).has_value());
     }
 
     // The toast leaving while its Undo has the keyboard hands the keyboard to

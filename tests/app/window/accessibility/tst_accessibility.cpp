@@ -4656,11 +4656,18 @@ private Q_SLOTS:
     }
 
     // A briefing card dropped from its menu, then taken back by the undo
-    // bar's Undo from the keyboard: the card comes back to its section and
-    // the keyboard lands on it, the last thing a reader is told, as the
-    // list's own Undo lands on the restored row.
+    // bar's Undo from the keyboard, or by Ctrl+Z from the pane: the card
+    // comes back to its section and the keyboard lands on it, the last thing
+    // a reader is told, as the list's own Undo lands on the restored row.
+    void anUndoneDropLandsOnTheRestoredCard_data()
+    {
+        QTest::addColumn<bool>("byCtrlZ");
+        QTest::newRow("the toast's Undo") << false;
+        QTest::newRow("Ctrl+Z in the pane") << true;
+    }
     void anUndoneDropLandsOnTheRestoredCard()
     {
+        QFETCH(bool, byCtrlZ);
         BusHeard bus;
         QVERIFY(bus.isListening());
         BriefingCardList *cards = briefingCards(u"findings:drop"_s);
@@ -4687,10 +4694,17 @@ private Q_SLOTS:
         QAbstractButton *undo = built->overlays()->toast()->undoButton();
         QTRY_VERIFY(undo->isVisible());
         QVERIFY(requestsSettled(fixture));
-        tabInto(undo);
-        QTRY_COMPARE(QApplication::focusWidget(), undo);
-        bus.clear();
-        QTest::keyClick(undo, Qt::Key_Space);
+        if (byCtrlZ) {
+            QWidget *inPane = QApplication::focusWidget();
+            QVERIFY2(inPane && column().pane() && column().pane()->isAncestorOf(inPane), qPrintable(describe(inPane)));
+            bus.clear();
+            QTest::keyClick(inPane, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            tabInto(undo);
+            QTRY_COMPARE(QApplication::focusWidget(), undo);
+            bus.clear();
+            QTest::keyClick(undo, Qt::Key_Space);
+        }
         QTRY_VERIFY(store.item(id).has_value());
         BriefingCardList *back = nullptr;
         QTRY_VERIFY2([&] {
