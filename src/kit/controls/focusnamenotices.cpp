@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QVariantList>
 #include <QWidget>
@@ -15,18 +16,30 @@ namespace orvella {
 namespace {
 
 // What the reader last heard the keyboard's place read as: the row (or -1
-// for the widget itself) and its name.
+// for the widget itself), its name, and the name it was heard by before.
 constexpr char heardProperty[] = "orvellaFocusHeard";
 
 void remember(QWidget *widget, int child, const QString &name)
 {
-    widget->setProperty(heardProperty, QVariantList {child, name});
+    const QVariantList heard = widget->property(heardProperty).toList();
+    const QString before =
+        heard.size() == 3 && heard.at(0).toInt() == child ? heard.at(1).toString() : QString();
+    widget->setProperty(heardProperty, QVariantList {child, name, before});
 }
 
 bool heardAlready(const QWidget *widget, int child, const QString &name)
 {
     const QVariantList heard = widget->property(heardProperty).toList();
-    return heard.size() == 2 && heard.at(0).toInt() == child && heard.at(1).toString() == name;
+    return heard.size() == 3 && heard.at(0).toInt() == child && heard.at(1).toString() == name;
+}
+
+// Whether `name` is what the reader heard the place as before its last
+// rename: the control going back to how it read.
+bool heardBefore(const QWidget *widget, int child, const QString &name)
+{
+    const QVariantList heard = widget->property(heardProperty).toList();
+    return heard.size() == 3 && heard.at(0).toInt() == child && !name.isEmpty() &&
+        heard.at(2).toString() == name;
 }
 
 // The reading the keyboard is on, when `child` of `widget` (or the widget
@@ -80,7 +93,7 @@ void FocusNameNotices::watch(QObject *application)
     if (!application)
         return;
     if (!application->findChild<FocusNameNotices *>(QString(), Qt::FindDirectChildrenOnly))
-        new FocusNameNotices(application);
+        application->installEventFilter(new FocusNameNotices(application));
     const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&FocusNameNotices::handle);
     if (before && before != &FocusNameNotices::handle)
         QAccessible::installUpdateHandler(before);
@@ -105,6 +118,15 @@ void FocusNameNotices::handle(QAccessibleEvent *event)
         s_watching->heard(event);
 }
 
+bool FocusNameNotices::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every event of the GUI thread passes here before it is handled, so
+    // this holds until the next one: a rename made meanwhile was made by the
+    // timer, not by the user.
+    m_timed = event->type() == QEvent::Timer;
+    return QObject::eventFilter(watched, event);
+}
+
 void FocusNameNotices::heard(QAccessibleEvent *event)
 {
     const QAccessible::Event type = event->type();
@@ -114,6 +136,15 @@ void FocusNameNotices::heard(QAccessibleEvent *event)
     if (!widget || widget != QApplication::focusWidget())
         return;
     if (type == QAccessible::NameChanged) {
+        // A confirmation running out gives the control its name back by
+        // itself; the user did nothing and the reader knows that name.
+        if (QAccessibleInterface *reading = m_timed ? focusedReading(widget, event->child()) : nullptr) {
+            const QString name = reading->text(QAccessible::Name);
+            if (heardBefore(widget, event->child(), name)) {
+                remember(widget, event->child(), name);
+                return;
+            }
+        }
         sayLater(widget, event->child());
         return;
     }

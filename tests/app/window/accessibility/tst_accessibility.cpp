@@ -5448,6 +5448,46 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), empty->setUpButton());
         QTRY_VERIFY2(bus.toldFocusOn(readAs(empty->setUpButton())), qPrintable(bus.told()));
     }
+
+    // A sample prompt's "Copied" running out gives the button its name back
+    // unheard: the user did nothing. The next press is heard again.
+    void aCopyConfirmationRunningOutIsNotHeard()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        fixture.router->setScreen(PaneScreen::Connections);
+        SamplePromptsPanel *prompts = nullptr;
+        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
+        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+        QVERIFY(requestsSettled(fixture));
+        QAbstractButton *copy = prompts->copyButton();
+        tabInto(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        const QString copied = u"Copied"_s;
+        const QString resting = copy->text();
+        // The first press's confirmation outlasts the test; the second press
+        // keeps the name and starts a short one, whose end is the first.
+        prompts->setCopiedFor(std::chrono::hours(1));
+        QTest::keyClick(copy, Qt::Key_Space);
+        QTRY_VERIFY2(bus.announced(copied), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(copy)));
+        bus.clear();
+        prompts->setCopiedFor(std::chrono::milliseconds(1));
+        QTest::keyClick(copy, Qt::Key_Space);
+        QTRY_COMPARE(readAs(copy), resting);
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(copy)));
+        QVERIFY2(bus.timesAnnounced(resting) == 0, qPrintable(bus.told()));
+        QCOMPARE(QApplication::focusWidget(), copy);
+        prompts->setCopiedFor(std::chrono::hours(1));
+        QTest::keyClick(copy, Qt::Key_Space);
+        QTRY_VERIFY2(bus.announced(copied), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(copied), 1);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
