@@ -103,6 +103,10 @@ AIPane::AIPane(const WindowContext &ctx, OnLater onLater, OnOpen onOpen, OnPeopl
     m_contentLayout->setSpacing(0);
     column->addLayout(m_contentLayout, 1);
 
+    m_stay.setSingleShot(true);
+    m_stay.setInterval(std::chrono::seconds(1));
+    connect(&m_stay, &QTimer::timeout, this, &AIPane::tellEmptyState);
+
     connect(&ctx.store, &Store::proposalChanged, this, &AIPane::refreshUpdatesBody);
     connect(&ctx.router, &PaneRouter::aiSetupOpenChanged, this, &AIPane::refreshUpdatesBody);
     // The content waits for the host's tab (or for the pane to show): a tab
@@ -119,10 +123,11 @@ void AIPane::setTab(AIPaneTab tab)
     showContent();
     // The keyboard stays on the tabs, and Tab passes the empty state's words
     // by: a reader entering the tab hears them here, once the inbox above
-    // them has shown that no task waits there either.
+    // them has shown that no task waits there either, and once the tab has
+    // been stayed on, not passed on the way to the next.
     m_emptyToTell = entered && m_updatesShows == UpdatesShows::Empty;
-    if (!m_inbox || m_inboxLoaded)
-        tellEmptyState();
+    if (m_emptyToTell)
+        m_stay.start();
 }
 
 void AIPane::inboxLoaded(bool waiting)
@@ -145,7 +150,10 @@ void AIPane::inboxLoaded(bool waiting)
 
 void AIPane::tellEmptyState()
 {
-    if (!std::exchange(m_emptyToTell, false) || m_tasksWaiting || m_updatesShows != UpdatesShows::Empty)
+    if (!m_emptyToTell || m_stay.isActive() || (m_inbox && !m_inboxLoaded))
+        return;
+    m_emptyToTell = false;
+    if (m_tasksWaiting || m_updatesShows != UpdatesShows::Empty)
         return;
     announceText(this, UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody);
 }
@@ -250,6 +258,7 @@ void AIPane::showContent()
     m_inboxLoaded = false;
     m_tasksWaiting = false;
     m_emptyToTell = false;
+    m_stay.stop();
 
     QWidget *content = nullptr;
     switch (m_tab) {

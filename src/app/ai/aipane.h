@@ -18,8 +18,10 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -77,6 +79,10 @@ public:
     QWidget *updatesBody() const { return m_updatesBody; }
     SymbolButton *helpButton() const { return m_helpButton; }
     SegmentedControl *tabControl() const { return m_tabs; }
+    // How long the Updates tab is stayed on before its empty state is told,
+    // so that arrowing past the tab does not tell it; a stay under way
+    // starts again with the new length.
+    void setEmptyStateDelay(std::chrono::milliseconds delay) { m_stay.setInterval(delay); }
 
 Q_SIGNALS:
     // The user picked a tab; the host stores it and hands it back with setTab().
@@ -140,6 +146,9 @@ private:
     bool m_inboxLoaded = false;
     bool m_tasksWaiting = false;
     bool m_emptyToTell = false;
+    // Runs from the Updates tab being chosen: until it runs out the tab may
+    // be passed on the way to another, and its empty state is not told.
+    QTimer m_stay;
 };
 
 } // namespace orvella

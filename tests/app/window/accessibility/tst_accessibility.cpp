@@ -4540,14 +4540,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("review");
         QTest::addColumn<bool>("shared");
-        QTest::newRow("nothing to review") << false << false;
-        QTest::newRow("an update to review") << true << false;
-        QTest::newRow("a shared task waiting") << false << true;
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("nothing to review") << false << false << false;
+        QTest::newRow("an update to review") << true << false << false;
+        QTest::newRow("a shared task waiting") << false << true << false;
+        // Arrowed over on the way to the next tab, the empty tab is not told.
+        QTest::newRow("nothing to review, passed over") << false << false << true;
     }
     void theUpdatesTabsEmptyStateIsHeardOnEntering()
     {
         QFETCH(bool, review);
         QFETCH(bool, shared);
+        QFETCH(bool, passed);
         BusHeard bus;
         QVERIFY(bus.isListening());
         if (shared)
@@ -4563,6 +4567,12 @@ private Q_SLOTS:
         SegmentedControl *tabs = nullptr;
         QTRY_VERIFY((tabs = segmentedNamed(u"Section"_s)) != nullptr);
         QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Briefing));
+        auto *pane = built->findChild<AIPane *>();
+        QVERIFY(pane);
+        // Stayed on, the tab is told at once; passed over, its stay does not
+        // end before the next tab is reached.
+        pane->setEmptyStateDelay(passed ? std::chrono::milliseconds(std::chrono::hours(1))
+                                        : std::chrono::milliseconds(0));
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
         tabInto(tabs);
@@ -4582,7 +4592,17 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
-        QVERIFY2(bus.timesAnnounced(empty) == (review || shared ? 0 : 1), qPrintable(bus.told()));
+        if (passed) {
+            QVERIFY(built->findChild<UpdatesEmptyPanel *>());
+            QTest::keyClick(built->windowHandle(), Qt::Key_Right);
+            QTRY_COMPARE(tabs->currentIndex(), int(AIPaneTab::Credits));
+            // A stay still under way would end now.
+            pane->setEmptyStateDelay(std::chrono::milliseconds(0));
+            QVERIFY(requestsSettled(fixture));
+            QVERIFY(windowSettled(fixture, *built));
+            QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(tabs)));
+        }
+        QVERIFY2(bus.timesAnnounced(empty) == (review || shared || passed ? 0 : 1), qPrintable(bus.told()));
     }
 
     // The New Task form, opened by Ctrl+N from the list, is heard by its
