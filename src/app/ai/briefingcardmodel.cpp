@@ -1,6 +1,7 @@
 #include "app/ai/briefingcardmodel.h"
 
 #include "app/ai/tunelistview.h"
+#include "app/editing/editingtexts.h"
 #include "kit/text/spokenjoin.h"
 
 #include <QStringList>
@@ -45,8 +46,11 @@ QVariant BriefingCardModel::data(const QModelIndex &index, int role) const
     if (role == Qt::AccessibleTextRole) {
         // The painted card's lines, as it shows them, read as sentences: a
         // line that ends its own sentence gets no second full stop.
+        // The stars are read as a task's row reads its priority.
+        const QString stars = card.highPriority ? EditingTexts::priorityReading(Priority::High) : QString();
         QString spoken;
-        for (const QString &text : {card.title, card.why, card.detail, card.source, card.due.value_or(QString())}) {
+        for (const QString &text :
+             {card.title, card.why, card.detail, card.source, card.due.value_or(QString()), stars}) {
             const QString line = text.trimmed();
             if (line.isEmpty())
                 continue;

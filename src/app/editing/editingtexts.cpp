@@ -41,6 +41,11 @@ QString priorityName(Priority priority)
     return {};
 }
 
+QString priorityReading(Priority priority)
+{
+    return priorityName(priority) + u" priority"_s;
+}
+
 QString added(const QDateTime &createdAt, const QLocale &locale)
 {
     const QDateTime local = createdAt.toLocalTime();

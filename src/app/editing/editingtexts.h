@@ -17,6 +17,8 @@ QString limitReached(int limit);
 QString sectionName(Section section);
 // The segment titles of the priority choice: "Low", "Medium", "High".
 QString priorityName(Priority priority);
+// How a task's priority is read out where it shows: "High priority".
+QString priorityReading(Priority priority);
 // When the item was added, in the user's time zone: the abbreviated date and
 // the short time of the locale ("Mar 1, 2026, 4:00 AM" in US English).
 QString added(const QDateTime &createdAt, const QLocale &locale = QLocale());

@@ -44,7 +44,7 @@ QString spokenRow(const ListRow &row)
         parts << u"due "_s + QLocale().toString(*item.due, QLocale::LongFormat);
     if (row.late)
         parts << u"late"_s;
-    parts << EditingTexts::priorityName(item.priority) + u" priority"_s;
+    parts << EditingTexts::priorityReading(item.priority);
     if (item.flagged)
         parts << u"flagged"_s;
     // The chip of the first link, the count of the others, and the agent's mark.

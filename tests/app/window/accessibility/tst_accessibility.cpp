@@ -5508,6 +5508,52 @@ private Q_SLOTS:
         QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(bus.timesAnnounced(copied), 1);
     }
+
+    // A finding's card shows stars for a task of high priority: it reads
+    // them as the task's row says its priority. A card without stars says
+    // no priority at all.
+    void aBriefingCardSaysThePriorityItsStarsShow_data()
+    {
+        QTest::addColumn<QString>("priority");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("high, starred") << u"high"_s << u"High priority"_s;
+        QTest::newRow("medium, no stars") << u"medium"_s << QString();
+        QTest::newRow("low, no stars") << u"low"_s << QString();
+    }
+    void aBriefingCardSaysThePriorityItsStarsShow()
+    {
+        QFETCH(QString, priority);
+        QFETCH(QString, heard);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        StandInList &items = fixture.service->list();
+        const QString id = items.seedItem({{u"title"_s, u"Send the signed contract to Greer"_s},
+                                           {u"section"_s, u"action"_s},
+                                           {u"priority"_s, priority}})
+                               .value(u"id"_s)
+                               .toString();
+        const QJsonObject body {{u"headline"_s, u"One thing is late."_s},
+                                {u"critical"_s, QJsonArray {BriefingSeeds::finding(id, u"Greer is waiting."_s)}}};
+        fixture.service->briefings().seed(QJsonObject {{u"items_sent"_s, 1}, {u"body"_s, body}}, items.now());
+        fixture.signedInStore();
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        QWidget *block = nullptr;
+        QTRY_VERIFY((block = built->findChild<QWidget *>(u"findings:critical"_s)) && block->isVisible());
+        auto *cards = block->findChild<BriefingCardList *>();
+        QVERIFY(cards);
+        QTRY_COMPARE(cards->model()->rowCount(), 1);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
+        QVERIFY(list && list->child(0));
+        const QString spoken = list->child(0)->text(QAccessible::Name);
+        QVERIFY2(spoken.startsWith(u"Send the signed contract to Greer. Greer is waiting."_s), qPrintable(spoken));
+        if (heard.isEmpty()) {
+            QVERIFY2(!spoken.contains(u"priority"_s, Qt::CaseInsensitive), qPrintable(spoken));
+        } else {
+            QVERIFY2(spoken.endsWith(u". "_s + heard), qPrintable(spoken));
+            QCOMPARE(spoken.count(heard), 1);
+        }
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
