@@ -5,6 +5,7 @@
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "kit/controls/announcer.h"
+#include "kit/controls/pressedagain.h"
 #include "kit/drawing/drawing.h"
 #include "kit/drawing/icons.h"
 #include "kit/help/glyph.h"
@@ -330,6 +331,7 @@ void SamplePromptsPanel::setShown(qreal opacity)
 void SamplePromptsPanel::copyPrompt()
 {
     Pasteboard::copy(m_clipboard, prompt().text);
+    sayPressedAgain(m_copy, u"Copied"_s);
     setCopied(true);
     // Not kept: a second copy starts a second timer, and the first to run out ends the confirmation.
     QTimer::singleShot(m_copiedFor, this, [this] { setCopied(false); });

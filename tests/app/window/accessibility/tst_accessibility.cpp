@@ -4270,6 +4270,7 @@ private Q_SLOTS:
         QTest::newRow("the invitation's copy, again") << u"copyInvitation again"_s << u"Copied"_s;
         QTest::newRow("a connection's copy, again")
             << u"connectionCopy again"_s << u"Copied Connection URL (MCP)"_s;
+        QTest::newRow("a sample prompt's copy, again") << u"promptCopy again"_s << u"Copied"_s;
     }
     void aPressThatRenamesTheControlIsHeard()
     {
@@ -4294,6 +4295,19 @@ private Q_SLOTS:
                 if (row->label() == u"Connection URL (MCP)"_s)
                     pressed = static_cast<QAbstractButton *>(row->copyButton());
             QVERIFY(pressed);
+            tabInto(pressed);
+            QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        } else if (control.startsWith(u"promptCopy"_s)) {
+            fixture.signedInStore();
+            build(QSize(1440, 900));
+            fixture.router->setScreen(PaneScreen::Connections);
+            SamplePromptsPanel *prompts = nullptr;
+            QTRY_VERIFY(column().pane() &&
+                        (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
+            QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+            // "Copied" outlasts the test: the second press finds it named so.
+            prompts->setCopiedFor(std::chrono::hours(1));
+            pressed = prompts->copyButton();
             tabInto(pressed);
             QTRY_COMPARE(QApplication::focusWidget(), pressed);
         } else {
@@ -5503,6 +5517,7 @@ private Q_SLOTS:
         QVERIFY2(bus.timesAnnounced(resting) == 0, qPrintable(bus.told()));
         QCOMPARE(QApplication::focusWidget(), copy);
         prompts->setCopiedFor(std::chrono::hours(1));
+        bus.clear();
         QTest::keyClick(copy, Qt::Key_Space);
         QTRY_VERIFY2(bus.announced(copied), qPrintable(bus.told()));
         QVERIFY(windowSettled(fixture, *built));
