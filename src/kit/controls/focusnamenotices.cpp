@@ -22,8 +22,11 @@ constexpr char heardProperty[] = "orvellaFocusHeard";
 void remember(QWidget *widget, int child, const QString &name)
 {
     const QVariantList heard = widget->property(heardProperty).toList();
-    const QString before =
-        heard.size() == 3 && heard.at(0).toInt() == child ? heard.at(1).toString() : QString();
+    QString before;
+    // Heard again by the same name (the keyboard back on it), the place
+    // keeps the name it had before that.
+    if (heard.size() == 3 && heard.at(0).toInt() == child)
+        before = heard.at(1).toString() == name ? heard.at(2).toString() : heard.at(1).toString();
     widget->setProperty(heardProperty, QVariantList {child, name, before});
 }
 

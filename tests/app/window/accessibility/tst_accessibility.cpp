@@ -5484,9 +5484,18 @@ private Q_SLOTS:
     }
 
     // A sample prompt's "Copied" running out gives the button its name back
-    // unheard: the user did nothing. The next press is heard again.
+    // unheard: the user did nothing. So too when the keyboard has left the
+    // button and come back to it still reading "Copied". The next press is
+    // heard again.
+    void aCopyConfirmationRunningOutIsNotHeard_data()
+    {
+        QTest::addColumn<bool>("leftAndBack");
+        QTest::newRow("staying on the button") << false;
+        QTest::newRow("back on the button") << true;
+    }
     void aCopyConfirmationRunningOutIsNotHeard()
     {
+        QFETCH(bool, leftAndBack);
         BusHeard bus;
         QVERIFY(bus.isListening());
         fixture.signedInStore();
@@ -5507,6 +5516,14 @@ private Q_SLOTS:
         QTest::keyClick(copy, Qt::Key_Space);
         QTRY_VERIFY2(bus.announced(copied), qPrintable(bus.told()));
         QVERIFY(windowSettled(fixture, *built));
+        if (leftAndBack) {
+            QTest::keyClick(copy, Qt::Key_Tab);
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != copy);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QTRY_COMPARE(QApplication::focusWidget(), copy);
+            QTRY_VERIFY2(bus.toldFocusOn(copied), qPrintable(bus.told()));
+            QVERIFY(windowSettled(fixture, *built));
+        }
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(copy)));
         bus.clear();
         prompts->setCopiedFor(std::chrono::milliseconds(1));
