@@ -1735,12 +1735,14 @@ private Q_SLOTS:
                      qPrintable(bus.told()));
         }
         QCOMPARE(QApplication::focusWidget(), settings->tabButton(SettingsWindow::Account));
-        // What the tab says now is reached by Tab, with what to do about it.
+        // What the tab says now is reached by Tab, with what to do about it
+        // in its name: a reader says no description of a text.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QAccessibleInterface *reached = nullptr;
-        QTRY_VERIFY((reached = QAccessible::queryAccessibleInterface(QApplication::focusWidget()))
-                    && reached->text(QAccessible::Name) == AccountSettingsTab::notConnectedLine);
-        QCOMPARE(reached->text(QAccessible::Description), AccountSettingsTab::signInHint);
+        QTRY_VERIFY((reached = QAccessible::queryAccessibleInterface(QApplication::focusWidget())) &&
+                    reached->text(QAccessible::Name).startsWith(AccountSettingsTab::notConnectedLine));
+        QCOMPARE(reached->text(QAccessible::Name),
+                 AccountSettingsTab::notConnectedLine + u' ' + AccountSettingsTab::signInHint);
         QVERIFY(settings->isAncestorOf(QApplication::focusWidget()));
         settings->close();
     }
