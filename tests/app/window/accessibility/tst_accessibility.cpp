@@ -402,6 +402,17 @@ class TestAccessibility : public QObject
         return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
     }
 
+    // Signed in, the window built at `size` with the AI pane open on its
+    // Updates tab: the store.
+    Store &onTheUpdatesTab(QSize size)
+    {
+        Store &store = fixture.signedInStore();
+        build(size);
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        return store;
+    }
+
     // The Updates tab's empty state as a reader hears it.
     static QString updatesEmptyState()
     {
@@ -1479,10 +1490,7 @@ private Q_SLOTS:
     {
         taskSentBy(u"Sam"_s, u"Book the room for the offsite planning day"_s);
         taskSentBy(u"Ada"_s, u"Water the plants"_s);
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
@@ -3782,10 +3790,7 @@ private Q_SLOTS:
         taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
@@ -4174,10 +4179,7 @@ private Q_SLOTS:
         }
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
@@ -4766,10 +4768,7 @@ private Q_SLOTS:
             taskSentBy(u"Sam"_s, title);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
@@ -4821,10 +4820,7 @@ private Q_SLOTS:
         taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
@@ -4931,10 +4927,7 @@ private Q_SLOTS:
     // heading's words, not by its capitals.
     void listsUnderCapitalHeadingsAreNamedInWords()
     {
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(940, 600));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QWidget *cards = inbox->findChild<QWidget *>(u"cards"_s);
@@ -5407,10 +5400,7 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(940, 600));
         fixture.router->setAiSetupOpen(true);
         QAbstractButton *back = nullptr;
         QTRY_VERIFY((back = testsupport::buttonNamed(built, u"Back to your updates"_s)) && back->isVisible());
@@ -5450,10 +5440,7 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(940, 600));
         UpdatesEmptyPanel *empty = nullptr;
         QTRY_VERIFY((empty = built->findChild<UpdatesEmptyPanel *>()) && empty->setUpButton()->isVisible());
         QVERIFY(requestsSettled(fixture));
@@ -5480,10 +5467,7 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(940, 600));
         UpdatesEmptyPanel *empty = nullptr;
         QTRY_VERIFY((empty = built->findChild<UpdatesEmptyPanel *>()) && empty->setUpButton()->isVisible());
         QVERIFY(requestsSettled(fixture));
