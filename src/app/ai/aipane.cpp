@@ -290,9 +290,11 @@ QWidget *AIPane::briefingContent()
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(backRow(
-        u"Back to your briefing"_s, [this] { setHelping(false); }, help));
-    column->addWidget(new BriefingHelpView(false, help), 1);
+    QWidget *back = backRow(u"Back to your briefing"_s, [this] { setHelping(false); }, help);
+    auto *view = new BriefingHelpView(false, help);
+    column->addWidget(back);
+    column->addWidget(view, 1);
+    view->showUnder(back->findChild<QPushButton *>(u"back"_s), help, m_helpButton->accessibleName());
     return help;
 }
 
@@ -381,9 +383,11 @@ void AIPane::refreshUpdatesBody()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         PaneRouter &router = m_ctx.router;
-        column->addWidget(backRow(
-            u"Back to your updates"_s, [&router] { router.setAiSetupOpen(false); }, body));
-        column->addWidget(new McpSetupHelpView(m_onOpen, body), 1);
+        QWidget *back = backRow(u"Back to your updates"_s, [&router] { router.setAiSetupOpen(false); }, body);
+        auto *guide = new McpSetupHelpView(m_onOpen, body);
+        column->addWidget(back);
+        column->addWidget(guide, 1);
+        guide->showUnder(back->findChild<QPushButton *>(u"back"_s), body, McpSetupHelp::button);
         break;
     }
     case UpdatesShows::Empty: {
