@@ -159,13 +159,14 @@ void AIPane::showEvent(QShowEvent *event)
 
 void AIPane::setHelping(bool helping)
 {
-    if (helping == m_helping)
-        return;
-    m_helping = helping;
-    if (m_built && m_tab == AIPaneTab::Briefing)
-        showContent();
+    if (helping != m_helping) {
+        m_helping = helping;
+        if (m_built && m_tab == AIPaneTab::Briefing)
+            showContent();
+    }
     // Opened by a click on a button that takes no focus, the page would
-    // leave the keyboard outside it, where Escape does not reach it.
+    // leave the keyboard outside it, where Escape does not reach it; asked
+    // for again while it shows, the keyboard goes back to it all the same.
     if (auto *help = qobject_cast<EscapeLeaves *>(m_content.data()); help && helping)
         QMetaObject::invokeMethod(help, &EscapeLeaves::takeKeyboard, Qt::QueuedConnection);
 }

@@ -5585,6 +5585,28 @@ private Q_SLOTS:
         QVERIFY2(bus.toldFocusOn(readAs(next)), qPrintable(bus.told()));
     }
 
+    // The briefing's "?" pressed while its help shows takes the keyboard
+    // back to the page, heard, as opening it does.
+    void helpAskedForAgainTakesTheKeyboardToItsPage()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *opener = helpOpener(u"briefing"_s);
+        QVERIFY(opener);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QAbstractButton *way = nullptr;
+        QTRY_VERIFY((way = shownButtonReadAs(u"Back to your briefing"_s)) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), way);
+        QTRY_VERIFY(opener->isVisible());
+        tabInto(opener);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        bus.clear();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), way);
+        QTRY_VERIFY2(bus.toldFocusOn(u"Back to your briefing"_s), qPrintable(bus.told()));
+        QVERIFY(way->isVisible());
+    }
+
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
