@@ -194,8 +194,13 @@ QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &sto
     if (self) {
         self->m_answering.remove(id);
         self->showState();
-        if (const std::optional<QString> said = done ? done(store) : std::nullopt)
-            announceText(self, *said);
+        QString said = done ? done(store).value_or(QString()) : QString();
+        const bool emptied = self->m_inbox && self->m_inbox->isEmpty();
+        if (const QString after = emptied && self->m_saidWhenEmptied ? self->m_saidWhenEmptied() : QString();
+            !after.isEmpty())
+            said = said.isEmpty() ? after : said + u". "_s + after;
+        if (!said.isEmpty())
+            announceText(self, said);
     }
 }
 

@@ -43,6 +43,11 @@ public:
 
     QCoro::Task<> load();
 
+    // Said after the answer that leaves nothing waiting, in the same notice
+    // (what the host shows in the inbox's place): two notices at once, a
+    // reader keeps only the last.
+    void setSaidWhenEmptied(std::function<QString()> words) { m_saidWhenEmptied = std::move(words); }
+
     void accept(const QString &id);
     void decline(const QString &id);
     void markDone(const QString &id);
@@ -79,6 +84,7 @@ private:
     std::optional<QString> m_refusal;
     quint64 m_loads = 0;
     quint64 m_landed = 0;
+    std::function<QString()> m_saidWhenEmptied;
 
     ToneLabel *m_heading = nullptr;
     ToneLabel *m_refusalLine = nullptr;

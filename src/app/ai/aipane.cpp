@@ -6,7 +6,6 @@
 #include "app/context/panerouter.h"
 #include "kit/chrome/paneheading.h"
 #include "kit/controls/announcer.h"
-#include "kit/controls/quietnotice.h"
 #include "kit/controls/divider.h"
 #include "kit/controls/roleaccess.h"
 #include "kit/controls/escapeleaves.h"
@@ -132,15 +131,18 @@ void AIPane::inboxLoaded(bool waiting)
     if (auto *empty = qobject_cast<UpdatesEmptyPanel *>(m_updatesBody.data()))
         empty->setTasksWaiting(waiting);
     // The last waiting task answered here: the tab's empty state shows now,
-    // and is heard after what became of the task.
-    // Told once the answer's own notice has been (the list showing the
-    // task, a moment later): two notices at once, a reader keeps the last.
-    const QWidget *focus = QApplication::focusWidget();
-    if (lastAnswered && focus && isAncestorOf(focus) && m_updatesShows == UpdatesShows::Empty) {
-        announceOnceQuiet(this, UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody);
+    // and is heard in the answer's own notice, after what became of the task.
+    if (lastAnswered && !emptyStateAfterAnswer().isEmpty())
         return;
-    }
     tellEmptyState();
+}
+
+QString AIPane::emptyStateAfterAnswer() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (m_tasksWaiting || m_updatesShows != UpdatesShows::Empty || !focus || !isAncestorOf(focus))
+        return {};
+    return UpdatesHelp::emptyTitle + u". "_s + UpdatesHelp::emptyBody;
 }
 
 void AIPane::tellEmptyState()

@@ -62,6 +62,9 @@ public:
     // What the inbox the factory made found on its last load: whether tasks
     // people sent wait in it.
     void inboxLoaded(bool waiting);
+    // The Updates tab's empty state, where the last waiting task was just
+    // answered from this pane and the state shows in its place; else nothing.
+    QString emptyStateAfterAnswer() const;
     void setReviewPane(ReviewFactory factory);
     void setCreditsPanel(PanelFactory factory);
     void setTunePanel(PanelFactory factory);

@@ -9,6 +9,7 @@
 #include "app/window/mainwindowstate.h"
 #include "app/window/panelanding.h"
 #include "kit/chrome/paneheading.h"
+#include "kit/controls/announcer.h"
 #include "kit/controls/readablestop.h"
 #include "app/window/windowtexts.h"
 #include "kit/controls/divider.h"
@@ -473,7 +474,7 @@ QWidget *DetailColumn::paneStopAfter(const QWidget *from) const
     return paneFirstStop();
 }
 
-void DetailColumn::takeKeyboardInto(PaneScreen)
+void DetailColumn::takeKeyboardInto(PaneScreen screen)
 {
     // Asked for while the user works in this window (a shortcut, a toolbar
     // key, a menu), a side pane takes the keyboard, and gives it back on
@@ -482,8 +483,12 @@ void DetailColumn::takeKeyboardInto(PaneScreen)
     if (QApplication::activeWindow() != window() || !m_content)
         return;
     QWidget *from = QApplication::focusWidget();
-    if (m_content->isAncestorOf(from))
+    // Already there: the keyboard stays where it works in the pane, and the
+    // key is answered with the pane's name rather than nothing.
+    if (m_content->isAncestorOf(from)) {
+        announceText(this, paneName(screen));
         return;
+    }
     m_returnFromPane = from && from->window() == window() ? from : nullptr;
     // A pane fills in as it loads (the AI pane's Updates tab its shared
     // tasks above what it shows at once, People and Connections their

@@ -46,6 +46,9 @@ QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kep
     pane->setInboxPane([&ctx, pane](QWidget *parent) {
         auto *inbox = new SharedInboxPane(ctx, parent);
         QObject::connect(inbox, &SharedInboxPane::loaded, pane, &AIPane::inboxLoaded);
+        inbox->setSaidWhenEmptied([owner = QPointer<AIPane>(pane)] {
+            return owner ? owner->emptyStateAfterAnswer() : QString();
+        });
         return inbox;
     });
     pane->setReviewPane(

@@ -4036,7 +4036,8 @@ private Q_SLOTS:
     // A side pane asked for by key opens on its content, the first control
     // under its heading, not on the Back button, web link or help button
     // above it, and stays there once loaded; the keyboard coming into it is
-    // heard with the pane's name, as a reader says a named panel it enters.
+    // heard with the pane's name, as a reader says a named panel it enters,
+    // and the pane's key pressed again there says the name.
     void aPaneOpensOnItsContent_data()
     {
         QTest::addColumn<int>("screen");
@@ -4117,6 +4118,17 @@ private Q_SLOTS:
             if (const QString named = bus.nameOf(up); !named.isEmpty())
                 above << named + u" ("_s + bus.roleNameOf(up) + u')';
         QVERIFY2(above.contains(name + u" (panel)"_s), qPrintable(above.join(u" < "_s)));
+        if (PaneScreen(screen) == PaneScreen::People || fromGuide)
+            return;
+        // Asked for again by its key with the keyboard in it: the pane says
+        // its name, and the keyboard stays where it was.
+        bus.clear();
+        QTest::keyClick(first, PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY2(bus.announced(name), qPrintable(bus.told()));
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesAnnounced(name), 1);
+        QCOMPARE(QApplication::focusWidget(), first);
     }
 
     // Words that say how things stand (the account's status and last
@@ -4850,13 +4862,23 @@ private Q_SLOTS:
                  qPrintable(bus.told()));
     }
     // The last task people sent answered from the Updates tab: what became
-    // of it is heard, then the tab's empty state, which shows now.
+    // of it is heard, then the tab's empty state, which shows now — in one
+    // notice, as a reader keeps only the last of two that come together.
+    void answeringTheLastSharedTaskTellsTheEmptyTab_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("accepted") << u"Accept"_s << u"Added \u201CWater the plants\u201D"_s;
+        QTest::newRow("declined") << u"Decline"_s << u"Declined \u201CWater the plants\u201D"_s;
+    }
     void answeringTheLastSharedTaskTellsTheEmptyTab()
     {
+        QFETCH(QString, answer);
+        QFETCH(QString, told);
         taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
+        fixture.signedInStore();
         build(QSize(1440, 900));
         built->state().setAiTab(AIPaneTab::Updates);
         fixture.router->setScreen(PaneScreen::AI);
@@ -4874,27 +4896,18 @@ private Q_SLOTS:
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        for (QAction *each : menu->actions())
+            if (each->text().remove(u'&') == answer)
+                menu->setActiveAction(each);
+        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == answer);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
-        QTRY_VERIFY2(bus.announced(u"Added \u201CWater the plants\u201D"_s), qPrintable(bus.told()));
-        QTRY_VERIFY2(bus.announced(emptyState), qPrintable(bus.told()));
+        const QString heard = told + u". "_s + emptyState;
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
-        QCOMPARE(bus.timesAnnounced(emptyState), 1);
-        // After what became of the task, not amid it: a reader keeps the last of two at once.
-        qsizetype added = -1, empty = -1;
-        for (qsizetype i = 0; i < bus.events().size(); ++i) {
-            const BusEvent &event = bus.events().at(i);
-            if (event.role != QAccessible::Notification)
-                continue;
-            if (event.name == u"Added \u201CWater the plants\u201D"_s && added < 0)
-                added = i;
-            if (event.name == emptyState && empty < 0)
-                empty = i;
-        }
-        QVERIFY2(added >= 0 && empty > added, qPrintable(bus.told()));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QVERIFY2(!bus.announced(told) && !bus.announced(emptyState), qPrintable(bus.told()));
         QWidget *now = QApplication::focusWidget();
         QVERIFY2(now && column().pane()->isAncestorOf(now), qPrintable(describe(now)));
     }
