@@ -96,8 +96,9 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     // account, with what to do about it told after it.
     auto *notConnectedStop =
         new ReadableStop(new HelpLabel(notConnectedLine, textStyleFont(TextStyle::Body), &Palette::muted));
-    notConnectedStop->setReading(notConnectedLine);
-    notConnectedStop->setAccessibleDescription(signInHint);
+    // Read with the caption under it, what to do about it: a reader says
+    // no description of a text.
+    notConnectedStop->setReading(notConnectedLine + u' ' + signInHint);
     none->addRow(notConnectedStop);
     none->addCaption(signInHint);
     layout->addWidget(m_notConnected);

@@ -263,6 +263,13 @@ void MainWindow::followToken()
     m_toolbar->setVisible(signedIn);
     m_toolbar->newTaskAction()->setEnabled(signedIn);
     if (signedIn) {
+        // Off the sign-in page first: the page's going would otherwise hand
+        // the keyboard to whatever had it before signing out (a side pane's
+        // button), told to a reader on the way.
+        QWidget *keyboard = focusWidget();
+        const bool fromSignIn = keyboard && m_signedOut && m_signedOut->isAncestorOf(keyboard);
+        if (fromSignIn)
+            keyboard->clearFocus();
         m_pages->setCurrentWidget(m_connected);
         if (m_buildSignedOut && m_signedOutBuilt)
             placeSignedOutPage(nullptr);
@@ -273,6 +280,8 @@ void MainWindow::followToken()
         m_dialogs->setHeld(m_welcome->isVisible());
         connect(m_dialogs, &WindowDialogs::closed, this, &MainWindow::followWelcome);
         spawn(this, store.refreshWelcome());
+        if (fromSignIn)
+            Q_EMIT signInPageLeftWithKeyboard();
     } else {
         buildSignedOutPage();
         if (m_signedOut)

@@ -87,6 +87,9 @@ Q_SIGNALS:
     // The welcome sheet is about to go: where the keyboard lands in the
     // window is set now, before the window has it back.
     void welcomeLeaving();
+    // Signed in from the sign-in page while the keyboard was on it: the
+    // keyboard, taken off the page as it went, belongs in the window now.
+    void signInPageLeftWithKeyboard();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -139,10 +139,12 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     keepKeyboardHome(window, list->listView(), column);
     // Whenever the welcome came, at start or after signing in, the user
     // starts from the list, not from the first control of the toolbar.
-    QObject::connect(window, &MainWindow::welcomeLeaving, list, [home] {
+    const auto keyboardToList = [home] {
         if (home)
             sendKeyboardToList(home->listView());
-    });
+    };
+    QObject::connect(window, &MainWindow::welcomeLeaving, list, keyboardToList);
+    QObject::connect(window, &MainWindow::signInPageLeftWithKeyboard, list, keyboardToList);
     new ReturnPressesButtons(window);
     window->setSignedOutPageBuilder([window] { return new TokenSetupView(window->context()); });
     // A link the desktop had no browser for is said over the window,

@@ -406,6 +406,24 @@ class TestAccessibility : public QObject
         return QTest::qWaitFor([&] { return store.hasToken(); }, patienceMs) && settleSignIn(fixture);
     }
 
+    // Signed in, the window built at `size` with the AI pane open on its
+    // Updates tab: the store.
+    Store &onTheUpdatesTab(QSize size)
+    {
+        Store &store = fixture.signedInStore();
+        build(size);
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        return store;
+    }
+
+    // The Updates tab's empty state as a reader hears it.
+    static QString updatesEmptyState()
+    {
+        return u"Nothing to review. When Claude suggests changes, they land here for you to accept or reject. "
+               u"So do tasks sent to you by anyone you are connected to."_s;
+    }
+
     // Signed out, the window showing its sign-in page: the page, or null
     // with the test failed.
     TokenSetupView *signInPage()
@@ -610,10 +628,7 @@ class TestAccessibility : public QObject
                 return nullptr;
             opener = review->findChild<ReviewHeader *>()->helpButton();
         } else {
-            fixture.signedInStore();
-            build(QSize(940, 600));
-            built->state().setAiTab(AIPaneTab::Updates);
-            fixture.router->setScreen(PaneScreen::AI);
+            onTheUpdatesTab(QSize(940, 600));
             UpdatesEmptyPanel *empty = nullptr;
             if (QTest::qWaitFor([&] { return (empty = built->findChild<UpdatesEmptyPanel *>()) != nullptr; },
                                 patienceMs))
@@ -1541,10 +1556,7 @@ private Q_SLOTS:
     {
         taskSentBy(u"Sam"_s, u"Book the room for the offsite planning day"_s);
         taskSentBy(u"Ada"_s, u"Water the plants"_s);
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
@@ -1804,12 +1816,14 @@ private Q_SLOTS:
                      qPrintable(bus.told()));
         }
         QCOMPARE(QApplication::focusWidget(), settings->tabButton(SettingsWindow::Account));
-        // What the tab says now is reached by Tab, with what to do about it.
+        // What the tab says now is reached by Tab, with what to do about it
+        // in its name: a reader says no description of a text.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QAccessibleInterface *reached = nullptr;
-        QTRY_VERIFY((reached = QAccessible::queryAccessibleInterface(QApplication::focusWidget()))
-                    && reached->text(QAccessible::Name) == AccountSettingsTab::notConnectedLine);
-        QCOMPARE(reached->text(QAccessible::Description), AccountSettingsTab::signInHint);
+        QTRY_VERIFY((reached = QAccessible::queryAccessibleInterface(QApplication::focusWidget())) &&
+                    reached->text(QAccessible::Name).startsWith(AccountSettingsTab::notConnectedLine));
+        QCOMPARE(reached->text(QAccessible::Name),
+                 AccountSettingsTab::notConnectedLine + u' ' + AccountSettingsTab::signInHint);
         QVERIFY(settings->isAncestorOf(QApplication::focusWidget()));
         settings->close();
     }
@@ -3842,10 +3856,7 @@ private Q_SLOTS:
         taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
@@ -3863,7 +3874,8 @@ private Q_SLOTS:
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
-        const QString heard = u"Added \u201CWater the plants\u201D"_s;
+        // The only task: the tab's empty state follows in the same notice.
+        const QString heard = u"Added \u201CWater the plants\u201D. "_s + updatesEmptyState();
         QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
         QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(bus.timesAnnounced(heard), 1);
@@ -4233,10 +4245,7 @@ private Q_SLOTS:
         }
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
@@ -4259,6 +4268,8 @@ private Q_SLOTS:
                         itemNamed(store, u"Water the plants"_s)->isDone() == (entry == u"Mark it done"_s));
         else
             QVERIFY(!itemNamed(store, u"Water the plants"_s));
+        // The only entry: the tab's empty state follows in the same notice.
+        heard += u". "_s + updatesEmptyState();
         QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
@@ -4823,10 +4834,7 @@ private Q_SLOTS:
             taskSentBy(u"Sam"_s, title);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        Store &store = onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
@@ -4878,16 +4886,12 @@ private Q_SLOTS:
         taskSentBy(u"Sam"_s, u"Water the plants"_s);
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(1440, 900));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
         QVERIFY(requestsSettled(fixture));
-        const QString emptyState = u"Nothing to review. When Claude suggests changes, they land here for you to "
-                                   u"accept or reject. So do tasks sent to you by anyone you are connected to."_s;
+        const QString emptyState = updatesEmptyState();
         QVERIFY(!bus.announced(emptyState));
         PeopleRowList *cards = inbox->cards();
         tabInto(cards);
@@ -4989,10 +4993,7 @@ private Q_SLOTS:
     // heading's words, not by its capitals.
     void listsUnderCapitalHeadingsAreNamedInWords()
     {
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(940, 600));
         SharedInboxPane *inbox = nullptr;
         QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
         QWidget *cards = inbox->findChild<QWidget *>(u"cards"_s);
@@ -5465,10 +5466,7 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(940, 600));
         fixture.router->setAiSetupOpen(true);
         QAbstractButton *back = nullptr;
         QTRY_VERIFY((back = testsupport::buttonNamed(built, u"Back to your updates"_s)) && back->isVisible());
@@ -5508,10 +5506,7 @@ private Q_SLOTS:
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Updates);
-        fixture.router->setScreen(PaneScreen::AI);
+        onTheUpdatesTab(QSize(940, 600));
         UpdatesEmptyPanel *empty = nullptr;
         QTRY_VERIFY((empty = built->findChild<UpdatesEmptyPanel *>()) && empty->setUpButton()->isVisible());
         QVERIFY(requestsSettled(fixture));
@@ -5530,6 +5525,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), empty->setUpButton());
         QTRY_VERIFY2(bus.toldFocusOn(readAs(empty->setUpButton())), qPrintable(bus.told()));
     }
+
     // A help page opened by key puts the keyboard on its way back, and a
     // reader entering the page there hears it by its name with its text. The
     // paging keys there scroll it; Tab goes on to a control that says what it
@@ -5620,6 +5616,33 @@ private Q_SLOTS:
         QVERIFY(way->isVisible());
     }
 
+    // Signed in from the sign-in page, the user comes to the list, not to
+    // the control of a side pane the keyboard was on before signing out,
+    // and no control of the pane is told on the way.
+    void signingInLandsOnTheList()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = onTheUpdatesTab(QSize(940, 600));
+        UpdatesEmptyPanel *empty = nullptr;
+        QTRY_VERIFY((empty = built->findChild<UpdatesEmptyPanel *>()) && empty->setUpButton()->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        tabInto(empty->setUpButton());
+        QTRY_COMPARE(QApplication::focusWidget(), empty->setUpButton());
+        finish(store.disconnectAccount());
+        QTRY_VERIFY(!store.hasToken());
+        QVERIFY(signInByKeyboard(store, bus));
+        QVERIFY(windowSettled(fixture, *built));
+        QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
+        QWidget *pane = column().pane();
+        QStringList inPane;
+        for (const BusEvent &focused : bus.focusesTold())
+            if (pane && focused.name == readAs(empty->setUpButton()))
+                inPane << focused.name;
+        QVERIFY2(inPane.isEmpty(), qPrintable(bus.told()));
+        QVERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name.startsWith(u"Buy milk"_s),
+                 qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
