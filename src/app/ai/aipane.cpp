@@ -169,13 +169,14 @@ void AIPane::showEvent(QShowEvent *event)
 
 void AIPane::setHelping(bool helping)
 {
-    if (helping == m_helping)
-        return;
-    m_helping = helping;
-    if (m_built && m_tab == AIPaneTab::Briefing)
-        showContent();
+    if (helping != m_helping) {
+        m_helping = helping;
+        if (m_built && m_tab == AIPaneTab::Briefing)
+            showContent();
+    }
     // Opened by a click on a button that takes no focus, the page would
-    // leave the keyboard outside it, where Escape does not reach it.
+    // leave the keyboard outside it, where Escape does not reach it; asked
+    // for again while it shows, the keyboard goes back to it all the same.
     if (auto *help = qobject_cast<EscapeLeaves *>(m_content.data()); help && helping)
         QMetaObject::invokeMethod(help, &EscapeLeaves::takeKeyboard, Qt::QueuedConnection);
 }
@@ -301,9 +302,11 @@ QWidget *AIPane::briefingContent()
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(backRow(
-        u"Back to your briefing"_s, [this] { setHelping(false); }, help));
-    column->addWidget(new BriefingHelpView(false, help), 1);
+    QWidget *back = backRow(u"Back to your briefing"_s, [this] { setHelping(false); }, help);
+    auto *view = new BriefingHelpView(false, help);
+    column->addWidget(back);
+    column->addWidget(view, 1);
+    view->showUnder(back->findChild<QPushButton *>(u"back"_s), help, m_helpButton->accessibleName());
     return help;
 }
 
@@ -392,9 +395,11 @@ void AIPane::refreshUpdatesBody()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         PaneRouter &router = m_ctx.router;
-        column->addWidget(backRow(
-            u"Back to your updates"_s, [&router] { router.setAiSetupOpen(false); }, body));
-        column->addWidget(new McpSetupHelpView(m_onOpen, body), 1);
+        QWidget *back = backRow(u"Back to your updates"_s, [&router] { router.setAiSetupOpen(false); }, body);
+        auto *guide = new McpSetupHelpView(m_onOpen, body);
+        column->addWidget(back);
+        column->addWidget(guide, 1);
+        guide->showUnder(back->findChild<QPushButton *>(u"back"_s), body, McpSetupHelp::button);
         break;
     }
     case UpdatesShows::Empty: {

@@ -335,7 +335,9 @@ QWidget *ReviewPane::helpPage()
     helpColumn->setContentsMargins(0, 0, 0, 0);
     helpColumn->setSpacing(0);
     helpColumn->addLayout(backRow);
-    helpColumn->addWidget(new UpdatesHelpView(false, help), 1);
+    auto *view = new UpdatesHelpView(false, help);
+    helpColumn->addWidget(view, 1);
+    view->showUnder(back, help, m_header->helpButton()->accessibleName());
 
     m_helpPage = help;
     m_pages->addWidget(help);

@@ -206,6 +206,14 @@ void exposeAsPlainPane(QWidget *holder)
     remakeReading(holder);
 }
 
+void exposeAsNamedPane(QWidget *page, const QString &name)
+{
+    installRoleFactory();
+    page->setProperty(paneProperty, true);
+    page->setAccessibleName(name);
+    remakeReading(page);
+}
+
 void exposeAsWindow(QWidget *window, QAccessible::Role role)
 {
     installRoleFactory();

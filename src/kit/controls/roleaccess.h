@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class QObject;
+class QString;
 class QWidget;
 
 namespace orvella {
@@ -26,6 +27,12 @@ void exposeAsGroup(QWidget *group);
 // turn (a stack of pages) as an unnamed pane: Qt reads a stack as a
 // "layered pane", which a reader says on every move of the keyboard into it.
 void exposeAsPlainPane(QWidget *holder);
+
+// Lets assistive technology read a page shown in place of a screen (a help
+// page with its way back) as a pane named `name`: a reader entering it, as
+// the keyboard comes to a control there, says the name and reads the text
+// shown in it. Qt reads a bare widget as a filler, which a reader passes over.
+void exposeAsNamedPane(QWidget *page, const QString &name);
 
 // Lets assistive technology see a plain top-level widget as the window it is
 // (a window, a dialog), named by its title; Qt's reading of a bare widget

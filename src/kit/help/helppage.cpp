@@ -1,16 +1,18 @@
 #include "kit/help/helppage.h"
 
 #include "kit/controls/divider.h"
+#include "kit/controls/roleaccess.h"
 
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace orvella {
 
@@ -43,6 +45,10 @@ HelpPage::HelpPage(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWidgetResizable(true);
+    // Scrolled from the controls on it or beside it (the keys they leave come
+    // up to the page, or are handed over from its way back): a stop of its
+    // own would be one where a reader hears nothing.
+    setFocusPolicy(Qt::NoFocus);
 
     auto *layout = new QVBoxLayout(m_canvas);
     layout->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
@@ -57,13 +63,6 @@ void HelpPage::addBlock(QWidget *block, const QString &anchor)
     layout->insertWidget(layout->count() - 1, block);
     if (!anchor.isEmpty())
         m_anchors.insert(anchor, block);
-    // A page with controls of its own is scrolled from them (the keys they
-    // leave come up to the page) and brought to each as Tab reaches it; a
-    // stop of its own besides would be one where a reader hears nothing.
-    const QList<QWidget *> inside = block->findChildren<QWidget *>();
-    if (std::any_of(inside.cbegin(), inside.cend(),
-                    [](const QWidget *each) { return each->focusPolicy() & Qt::TabFocus; }))
-        setFocusPolicy(Qt::NoFocus);
 }
 
 void HelpPage::addDivider()
@@ -97,6 +96,31 @@ bool HelpPage::scrollTo(const QString &anchor)
         m_pendingAnchor = anchor;
     }
     return true;
+}
+
+void HelpPage::showUnder(QWidget *back, QWidget *holder, const QString &name)
+{
+    if (m_back)
+        m_back->removeEventFilter(this);
+    m_back = back;
+    back->installEventFilter(this);
+    exposeAsNamedPane(holder, name);
+}
+
+bool HelpPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_back && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_PageDown) {
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return true;
+        }
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_PageUp) {
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void HelpPage::showEvent(QShowEvent *event)

@@ -32,8 +32,15 @@ public:
     // returns false for an unknown anchor.
     bool scrollTo(const QString &anchor);
 
+    // The page shown under `back`, its way back, the two filling `holder`
+    // in place of a screen. A reader entering `holder` as the keyboard comes
+    // to `back` hears it as a pane named `name` and reads the page's text;
+    // the paging keys pressed on `back` scroll the page.
+    void showUnder(QWidget *back, QWidget *holder, const QString &name);
+
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scrollNow(const QString &anchor);
@@ -41,6 +48,7 @@ private:
     QWidget *m_canvas;
     QHash<QString, QPointer<QWidget>> m_anchors;
     QString m_pendingAnchor;
+    QPointer<QWidget> m_back;
 };
 
 } // namespace orvella

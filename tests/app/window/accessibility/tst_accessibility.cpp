@@ -54,6 +54,7 @@
 #include "app/window/windowoverlays.h"
 #include "kit/controls/readablestop.h"
 #include "kit/help/copyrow.h"
+#include "kit/help/helppage.h"
 #include "kit/help/welcomeview.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
@@ -61,6 +62,9 @@
 #include "kit/pills/sectionchip.h"
 #include "kit/theme/controledgestyle.h"
 #include "kit/theme/formstyle.h"
+#include "model/briefinghelp.h"
+#include "model/mcpsetuphelp.h"
+#include "model/updateshelp.h"
 #include "shownmainwindow.h"
 #include "signintesting.h"
 #include "x11testmain.h"
@@ -604,6 +608,68 @@ class TestAccessibility : public QObject
             },
             patienceMs);
         return ready ? button : nullptr;
+    }
+
+    // Signed in, the button that opens a help page with the keyboard on it:
+    // the briefing's "?" ("briefing"), the review's ("review") or the
+    // Updates tab's way to the set-up guide ("guide"); null with the test failed.
+    QAbstractButton *helpOpener(const QString &page)
+    {
+        QAbstractButton *opener = nullptr;
+        if (page == u"briefing"_s) {
+            if (!briefingCards(u"findings:critical"_s)) {
+                QTest::qFail("no briefing showed", __FILE__, __LINE__);
+                return nullptr;
+            }
+            opener = testsupport::buttonNamed(column().pane(), u"What this screen means"_s);
+        } else if (page == u"review"_s) {
+            ReviewPane *review = showReviewUnderASharedTask(QSize(1440, 900));
+            if (!review)
+                return nullptr;
+            opener = review->findChild<ReviewHeader *>()->helpButton();
+        } else {
+            onTheUpdatesTab(QSize(940, 600));
+            UpdatesEmptyPanel *empty = nullptr;
+            if (QTest::qWaitFor([&] { return (empty = built->findChild<UpdatesEmptyPanel *>()) != nullptr; },
+                                patienceMs))
+                opener = empty->setUpButton();
+        }
+        if (!opener || !QTest::qWaitFor([&] { return opener->isVisible(); }, patienceMs) ||
+            !requestsSettled(fixture) || !windowSettled(fixture, *built)) {
+            QTest::qFail("the help's opener did not show", __FILE__, __LINE__);
+            return nullptr;
+        }
+        tabInto(opener);
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; }, patienceMs)) {
+            QTest::qFail("the help's opener did not take the keyboard", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return opener;
+    }
+
+    // The button showing in the built window that a reader reads as `name`.
+    QAbstractButton *shownButtonReadAs(const QString &name)
+    {
+        for (QAbstractButton *button : built->findChildren<QAbstractButton *>())
+            if (button->isVisible() && readAs(button) == name)
+                return button;
+        return nullptr;
+    }
+
+    // The texts a reader finds shown under `place`, as it reads a panel the
+    // keyboard enters.
+    static QStringList shownTextsUnder(QAccessibleInterface *place)
+    {
+        QStringList shown;
+        for (int i = 0; i < place->childCount(); ++i) {
+            QAccessibleInterface *child = place->child(i);
+            if (!child || child->state().invisible)
+                continue;
+            if (child->role() == QAccessible::StaticText)
+                shown << child->text(QAccessible::Name);
+            shown << shownTextsUnder(child);
+        }
+        return shown;
     }
 
 private Q_SLOTS:
@@ -5596,6 +5662,96 @@ private Q_SLOTS:
             QVERIFY2(spoken.endsWith(u". "_s + heard), qPrintable(spoken));
             QCOMPARE(spoken.count(heard), 1);
         }
+    }
+
+    // A help page opened by key puts the keyboard on its way back, and a
+    // reader entering the page there hears it by its name with its text. The
+    // paging keys there scroll it; Tab goes on to a control that says what it
+    // is, never to a stop where a reader hears nothing.
+    void aHelpPageOpenedByKeyIsHeardWithItsText_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("briefing help") << u"briefing"_s << u"Back to your briefing"_s << u"What this screen means"_s
+                                       << BriefingHelp::intro().constFirst().body;
+        QTest::newRow("updates help") << u"review"_s << u"Back to your updates"_s << u"What this screen means"_s
+                                      << UpdatesHelp::intro().constFirst().body;
+        QTest::newRow("set-up guide") << u"guide"_s << u"Back to your updates"_s << McpSetupHelp::button
+                                      << McpSetupHelp::lead();
+    }
+    void aHelpPageOpenedByKeyIsHeardWithItsText()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, back);
+        QFETCH(QString, name);
+        QFETCH(QString, opening);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *opener = helpOpener(page);
+        QVERIFY(opener);
+        bus.clear();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QAbstractButton *way = nullptr;
+        QTRY_VERIFY((way = shownButtonReadAs(back)) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), way);
+        QTRY_VERIFY2(bus.toldFocusOn(back), qPrintable(bus.told()));
+
+        // What a reader says as the keyboard comes in: the nearest named
+        // place above the way back, with the text shown in it.
+        QAccessibleInterface *place = nullptr;
+        QStringList above;
+        for (QAccessibleInterface *up = bus.parentOf(QAccessible::queryAccessibleInterface(way));
+             up && !place && above.size() < 12; up = bus.parentOf(up)) {
+            above << bus.nameOf(up) + u" ("_s + bus.roleNameOf(up) + u')';
+            if (!bus.nameOf(up).isEmpty())
+                place = up;
+        }
+        QVERIFY2(place && bus.nameOf(place) == name && bus.roleNameOf(place) == u"panel"_s,
+                 qPrintable(above.join(u", "_s)));
+        const QStringList shown = shownTextsUnder(place);
+        QVERIFY2(shown.contains(opening), qPrintable(shown.join(u'\n')));
+
+        auto *help = qobject_cast<QWidget *>(place->object())->findChild<HelpPage *>();
+        QVERIFY(help);
+        QScrollBar *scroll = help->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(0);
+        QTest::keyClick(way, Qt::Key_PageDown);
+        QTRY_VERIFY(scroll->value() > 0);
+        QTest::keyClick(way, Qt::Key_PageUp);
+        QTRY_COMPARE(scroll->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), way);
+
+        bus.clear();
+        QTest::keyClick(way, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != way);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY2(next && !readAs(next).trimmed().isEmpty(), qPrintable(describe(next)));
+        QVERIFY2(bus.toldFocusOn(readAs(next)), qPrintable(bus.told()));
+    }
+
+    // The briefing's "?" pressed while its help shows takes the keyboard
+    // back to the page, heard, as opening it does.
+    void helpAskedForAgainTakesTheKeyboardToItsPage()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        QAbstractButton *opener = helpOpener(u"briefing"_s);
+        QVERIFY(opener);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QAbstractButton *way = nullptr;
+        QTRY_VERIFY((way = shownButtonReadAs(u"Back to your briefing"_s)) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), way);
+        QTRY_VERIFY(opener->isVisible());
+        tabInto(opener);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        bus.clear();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), way);
+        QTRY_VERIFY2(bus.toldFocusOn(u"Back to your briefing"_s), qPrintable(bus.told()));
+        QVERIFY(way->isVisible());
     }
 
     // Signed in from the sign-in page, the user comes to the list, not to
