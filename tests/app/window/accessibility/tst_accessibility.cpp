@@ -417,6 +417,39 @@ class TestAccessibility : public QObject
         return store;
     }
 
+    // A briefing whose one finding is that "Send the signed contract to
+    // Greer" (of `priority`) is critical, shown in the window built at `size`:
+    // the list of its one card, or null with the test failed.
+    BriefingCardList *oneCriticalCard(const QString &priority, QSize size)
+    {
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        StandInList &items = fixture.service->list();
+        const QString id = items.seedItem({{u"title"_s, u"Send the signed contract to Greer"_s},
+                                           {u"section"_s, u"action"_s},
+                                           {u"priority"_s, priority}})
+                               .value(u"id"_s)
+                               .toString();
+        const QJsonObject body {{u"headline"_s, u"One thing is late."_s},
+                                {u"critical"_s, QJsonArray {BriefingSeeds::finding(id, u"Greer is waiting."_s)}}};
+        fixture.service->briefings().seed(QJsonObject {{u"items_sent"_s, 1}, {u"body"_s, body}}, items.now());
+        fixture.signedInStore();
+        build(size);
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->setScreen(PaneScreen::AI);
+        BriefingCardList *cards = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    QWidget *block = built->findChild<QWidget *>(u"findings:critical"_s);
+                    cards = block && block->isVisible() ? block->findChild<BriefingCardList *>() : nullptr;
+                    return cards && cards->model()->rowCount() == 1;
+                },
+                patienceMs)) {
+            QTest::qFail("the briefing's one card did not show", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return cards;
+    }
+
     // The Updates tab's empty state as a reader hears it.
     static QString updatesEmptyState()
     {
@@ -1228,25 +1261,8 @@ private Q_SLOTS:
     // once; the keyboard lands on a control the page shows.
     void theLastCardAnsweredSaysTheBriefingIsDealtWith()
     {
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        StandInList &items = fixture.service->list();
-        const QString late = items.seedItem({{u"title"_s, u"Send the signed contract to Greer"_s},
-                                             {u"section"_s, u"action"_s},
-                                             {u"priority"_s, u"high"_s}})
-                                 .value(u"id"_s)
-                                 .toString();
-        const QJsonObject body {{u"headline"_s, u"One thing is late."_s},
-                                {u"critical"_s, QJsonArray {BriefingSeeds::finding(late, u"Greer is waiting."_s)}}};
-        fixture.service->briefings().seed(QJsonObject {{u"items_sent"_s, 1}, {u"body"_s, body}}, items.now());
-        fixture.signedInStore();
-        build(QSize(940, 600));
-        built->state().setAiTab(AIPaneTab::Briefing);
-        fixture.router->setScreen(PaneScreen::AI);
-        QWidget *block = nullptr;
-        QTRY_VERIFY((block = built->findChild<QWidget *>(u"findings:critical"_s)) && block->isVisible());
-        auto *cards = block->findChild<BriefingCardList *>();
+        BriefingCardList *cards = oneCriticalCard(u"high"_s, QSize(940, 600));
         QVERIFY(cards);
-        QTRY_COMPARE(cards->model()->rowCount(), 1);
         QVERIFY(windowSettled(fixture, *built));
         BusHeard bus;
         QVERIFY(bus.isListening());
@@ -5633,25 +5649,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, priority);
         QFETCH(QString, heard);
-        fixture.clock.set(QDateTime::currentDateTimeUtc());
-        StandInList &items = fixture.service->list();
-        const QString id = items.seedItem({{u"title"_s, u"Send the signed contract to Greer"_s},
-                                           {u"section"_s, u"action"_s},
-                                           {u"priority"_s, priority}})
-                               .value(u"id"_s)
-                               .toString();
-        const QJsonObject body {{u"headline"_s, u"One thing is late."_s},
-                                {u"critical"_s, QJsonArray {BriefingSeeds::finding(id, u"Greer is waiting."_s)}}};
-        fixture.service->briefings().seed(QJsonObject {{u"items_sent"_s, 1}, {u"body"_s, body}}, items.now());
-        fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Briefing);
-        fixture.router->setScreen(PaneScreen::AI);
-        QWidget *block = nullptr;
-        QTRY_VERIFY((block = built->findChild<QWidget *>(u"findings:critical"_s)) && block->isVisible());
-        auto *cards = block->findChild<BriefingCardList *>();
+        BriefingCardList *cards = oneCriticalCard(priority, QSize(1440, 900));
         QVERIFY(cards);
-        QTRY_COMPARE(cards->model()->rowCount(), 1);
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
         QVERIFY(list && list->child(0));
         const QString spoken = list->child(0)->text(QAccessible::Name);
