@@ -93,11 +93,10 @@ AccountSettingsTab::AccountSettingsTab(Store &store, QWidget *parent)
     m_notConnected = notConnected;
     SettingsSection *none = notConnected->addSection();
     // Signed out, this is all the tab says: reached by Tab like the lines of an
-    // account, with what to do about it told after it.
+    // account, and read with the caption under it, what to do about it (a
+    // reader says no description of a text).
     auto *notConnectedStop =
         new ReadableStop(new HelpLabel(notConnectedLine, textStyleFont(TextStyle::Body), &Palette::muted));
-    // Read with the caption under it, what to do about it: a reader says
-    // no description of a text.
     notConnectedStop->setReading(notConnectedLine + u' ' + signInHint);
     none->addRow(notConnectedStop);
     none->addCaption(signInHint);
