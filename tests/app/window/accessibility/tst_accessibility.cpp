@@ -450,6 +450,44 @@ class TestAccessibility : public QObject
         return cards;
     }
 
+    // The Updates tab's tasks people sent, once `count` of them wait (any
+    // number, for -1): the pane, or null with the test failed.
+    SharedInboxPane *sharedTasksShown(qsizetype count)
+    {
+        SharedInboxPane *inbox = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    inbox = column().pane() ? column().pane()->findChild<SharedInboxPane *>() : nullptr;
+                    return inbox && inbox->inbox() &&
+                        (count < 0 ? !inbox->inbox()->isEmpty() : inbox->inbox()->incoming.size() == count);
+                },
+                patienceMs)) {
+            QTest::qFail("the tasks people sent did not show", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return inbox;
+    }
+
+    // The menu just opened, on its entry `entry`: the menu, or null with
+    // the test failed.
+    QMenu *menuOpenOn(const QString &entry)
+    {
+        QMenu *menu = nullptr;
+        if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
+                             patienceMs)) {
+            QTest::qFail("no menu opened", __FILE__, __LINE__);
+            return nullptr;
+        }
+        for (QAction *each : menu->actions())
+            if (each->text().remove(u'&') == entry)
+                menu->setActiveAction(each);
+        if (!menu->activeAction() || menu->activeAction()->text().remove(u'&') != entry) {
+            QTest::qFail(qPrintable(u"the menu has no entry "_s + entry), __FILE__, __LINE__);
+            return nullptr;
+        }
+        return menu;
+    }
+
     // The Updates tab's empty state as a reader hears it.
     static QString updatesEmptyState()
     {
@@ -770,9 +808,8 @@ private Q_SLOTS:
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
         fixture.offerUpdate(2, u"Helper"_s);
-        SharedInboxPane *inbox = nullptr;
-        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
-        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        SharedInboxPane *inbox = sharedTasksShown(1);
+        QVERIFY(inbox);
         QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
         QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(QApplication::focusWidget(), rows);
@@ -1573,9 +1610,8 @@ private Q_SLOTS:
         taskSentBy(u"Sam"_s, u"Book the room for the offsite planning day"_s);
         taskSentBy(u"Ada"_s, u"Water the plants"_s);
         Store &store = onTheUpdatesTab(QSize(1440, 900));
-        SharedInboxPane *inbox = nullptr;
-        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
-        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 2);
+        SharedInboxPane *inbox = sharedTasksShown(2);
+        QVERIFY(inbox);
         auto *cards = inbox->findChild<PeopleRowList *>();
         QVERIFY(cards);
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
@@ -3873,20 +3909,15 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = onTheUpdatesTab(QSize(1440, 900));
-        SharedInboxPane *inbox = nullptr;
-        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
-        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        SharedInboxPane *inbox = sharedTasksShown(1);
+        QVERIFY(inbox);
         PeopleRowList *cards = inbox->cards();
         tabInto(cards);
         QTRY_COMPARE(QApplication::focusWidget(), cards);
         QTRY_VERIFY(cards->currentIndex().isValid());
         pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *entry : menu->actions())
-            if (entry->text().remove(u'&') == u"Accept"_s)
-                menu->setActiveAction(entry);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        QMenu *menu = menuOpenOn(u"Accept"_s);
+        QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
@@ -4262,20 +4293,15 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = onTheUpdatesTab(QSize(1440, 900));
-        SharedInboxPane *inbox = nullptr;
-        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
-        QTRY_VERIFY(inbox->inbox() && !inbox->inbox()->isEmpty());
+        SharedInboxPane *inbox = sharedTasksShown(-1);
+        QVERIFY(inbox);
         PeopleRowList *cards = inbox->cards();
         tabInto(cards);
         QTRY_COMPARE(QApplication::focusWidget(), cards);
         QTRY_VERIFY(cards->currentIndex().isValid());
         pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *each : menu->actions())
-            if (each->text().remove(u'&') == entry)
-                menu->setActiveAction(each);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == entry);
+        QMenu *menu = menuOpenOn(entry);
+        QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(inbox->inbox() && inbox->inbox()->isEmpty() && inbox->answering().isEmpty());
@@ -4885,9 +4911,8 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = onTheUpdatesTab(QSize(1440, 900));
-        SharedInboxPane *inbox = nullptr;
-        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
-        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 3);
+        SharedInboxPane *inbox = sharedTasksShown(3);
+        QVERIFY(inbox);
         PeopleRowList *cards = inbox->cards();
         QVERIFY(requestsSettled(fixture));
         tabInto(cards);
@@ -4895,12 +4920,8 @@ private Q_SLOTS:
         cards->setCurrentIndex(cards->model()->index(answered, 0));
         const QString gone = cards->rows().at(answered).id;
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *entry : menu->actions())
-            if (entry->text().remove(u'&') == u"Accept"_s)
-                menu->setActiveAction(entry);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == u"Accept"_s);
+        QMenu *menu = menuOpenOn(u"Accept"_s);
+        QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_COMPARE(cards->model()->rowCount(), 2);
@@ -4937,9 +4958,8 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         onTheUpdatesTab(QSize(1440, 900));
-        SharedInboxPane *inbox = nullptr;
-        QTRY_VERIFY(column().pane() && (inbox = column().pane()->findChild<SharedInboxPane *>()) != nullptr);
-        QTRY_VERIFY(inbox->inbox() && inbox->inbox()->incoming.size() == 1);
+        SharedInboxPane *inbox = sharedTasksShown(1);
+        QVERIFY(inbox);
         QVERIFY(requestsSettled(fixture));
         const QString emptyState = updatesEmptyState();
         QVERIFY(!bus.announced(emptyState));
@@ -4948,12 +4968,8 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), cards);
         cards->setCurrentIndex(cards->model()->index(0, 0));
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *each : menu->actions())
-            if (each->text().remove(u'&') == answer)
-                menu->setActiveAction(each);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text().remove(u'&') == answer);
+        QMenu *menu = menuOpenOn(answer);
+        QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         const QString heard = told + u". "_s + emptyState;
