@@ -5819,6 +5819,57 @@ private Q_SLOTS:
         QVERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name.startsWith(u"Buy milk"_s),
                  qPrintable(bus.told()));
     }
+
+    // A service that stops answering and then answers again, as one frozen
+    // for a while: each step is told once, as the screen shows it. The row's
+    // own tick at once; the edits kept as the requests are given up on; the
+    // sync that sends them once the service answers.
+    void aServiceThatHangsAndComesBackIsHeard()
+    {
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
+        QAbstractItemView *rows = list();
+        QVERIFY(requestsSettled(fixture));
+        fixture.service->script(u"GET"_s, u"api/store/version"_s, StandInScript::hold());
+        fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript::hold());
+        auto *refresh = built->findChild<QToolButton *>(u"refresh"_s);
+        QVERIFY(refresh);
+        refresh->click();
+        QTRY_COMPARE(fixture.service->heldRequests().size(), 1);
+        QTest::keyClick(rows, Qt::Key_Space);
+        QTRY_VERIFY2(bus.announced(u"Buy milk, done"_s), qPrintable(bus.told()));
+        QTest::keyClick(rows, Qt::Key_Space);
+        QTRY_VERIFY2(bus.announced(u"Buy milk, open"_s), qPrintable(bus.told()));
+        QVERIFY(!store.isOffline());
+        // Each request given up on as it comes, as the client's time-out would.
+        const auto givenUp = [&] {
+            while (!fixture.service->heldRequests().isEmpty())
+                fixture.service->release(0, StandInService::Release::DropUnserved);
+            return store.isOffline() && fixture.session->findChildren<QNetworkReply *>().isEmpty();
+        };
+        QTRY_VERIFY(givenUp());
+        auto *badge = built->findChild<QWidget *>(u"offlineBadge"_s);
+        QVERIFY(badge);
+        const QString offline = badge->accessibleName();
+        QVERIFY2(offline.startsWith(u"Offline"_s), qPrintable(offline));
+        // A reader reads a notice's words when it comes to it: the second
+        // edit kept as the first notice shows may be heard in both.
+        QTRY_VERIFY2(bus.announced(offline), qPrintable(bus.told()));
+        fixture.service->script(u"GET"_s, u"api/store/version"_s, StandInScript {});
+        fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript {});
+        // Edits kept go out, and that is the way back; with none, the coming back is told.
+        const QString back = store.queuedEdits() > 0 ? u"Synced"_s : u"Back online"_s;
+        QTRY_VERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(badge)));
+        bus.clear();
+        refresh->click();
+        QTRY_VERIFY(!store.isOffline());
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY2(bus.announced(back), qPrintable(bus.told()));
+        QCOMPARE(bus.timesAnnounced(back), 1);
+        QVERIFY2(!bus.announced(offline), qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
