@@ -5796,6 +5796,77 @@ private Q_SLOTS:
         QVERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name.startsWith(u"Buy milk"_s),
                  qPrintable(bus.told()));
     }
+
+    // A briefing card answered by key leaves its section: the keyboard goes
+    // to the next card in reading order, in the next section when it was
+    // its section's last, or else to the card before it; never back to the
+    // top of the page. A reader is told the card it lands on, last.
+    void answeringABriefingCardLandsOnTheNextCard_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("landsIn");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("dropped, its section's only card: the next section's first")
+            << u"findings:drop"_s << QStringList {u"Drop"_s} << u"observations"_s
+            << u"Three of your open tasks wait on Greer."_s;
+        QTest::newRow("ignored, its section's only card: the next section's first")
+            << u"findings:chase"_s << QStringList {u"Ignore"_s} << u"findings:drop"_s
+            << u"Reorganise the shared drive"_s;
+        QTest::newRow("the last section emptied: the card before it")
+            << u"observations"_s << QStringList {u"Got it"_s, u"Stop telling me"_s} << u"findings:drop"_s
+            << u"Reorganise the shared drive"_s;
+    }
+    void answeringABriefingCardLandsOnTheNextCard()
+    {
+        QFETCH(QString, section);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, landsIn);
+        QFETCH(QString, landsOn);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(section);
+        QVERIFY(cards);
+        QTRY_COMPARE(cards->cards()->rowCount(), answers.size());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->cards()->index(0));
+        for (const QString &answer : std::as_const(answers)) {
+            auto *on = qobject_cast<BriefingCardList *>(QApplication::focusWidget());
+            QVERIFY2(on, qPrintable(describe(QApplication::focusWidget())));
+            const int before = on->cards()->rowCount();
+            QTest::keyClick(on, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = menuOpenOn(answer);
+            QVERIFY(menu);
+            bus.clear();
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_VERIFY([&] {
+                const QWidget *block = built->findChild<QWidget *>(section);
+                const auto *now = block ? block->findChild<BriefingCardList *>() : nullptr;
+                return !now || now->cards()->rowCount() < before;
+            }());
+            QVERIFY(requestsSettled(fixture));
+            QVERIFY(windowSettled(fixture, *built));
+        }
+        BriefingCardList *landed = nullptr;
+        QTRY_VERIFY2([&] {
+            const QWidget *block = built->findChild<QWidget *>(landsIn);
+            landed = block ? block->findChild<BriefingCardList *>() : nullptr;
+            return landed && landed->isVisible() && QApplication::focusWidget() == landed &&
+                landed->currentIndex().isValid();
+        }(), qPrintable(describe(QApplication::focusWidget())));
+        QCOMPARE(landed->cards()->card(landed->currentIndex().row()).title, landsOn);
+        QAccessibleInterface *card =
+            QAccessible::queryAccessibleInterface(landed)->child(landed->currentIndex().row());
+        QVERIFY(card);
+        const QString cardName = card->text(QAccessible::Name);
+        QVERIFY2(cardName.startsWith(landsOn), qPrintable(cardName));
+        QVERIFY(bus.caughtUp(card));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
