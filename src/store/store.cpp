@@ -177,6 +177,9 @@ void Store::takeBaseline(const APIClient::LoadResult &result)
 
 void Store::adopt(const APIClient::LoadResult &result)
 {
+    // However the copy came (a refresh, an edit's confirming load), it ends
+    // being offline, and the user hears so; a sync tells its own outcome.
+    const bool cameBack = m_isOffline && !m_reconciling;
     m_sync.takeCopy(result);
     takeBaseline(result);
     // Edits queued meanwhile, or still on their way, are not in the copy:
@@ -192,6 +195,8 @@ void Store::adopt(const APIClient::LoadResult &result)
         assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     assign(m_isOffline, false, &Store::isOfflineChanged);
     persist();
+    if (cameBack)
+        announce(u"Back online"_s);
 }
 
 void Store::persist()

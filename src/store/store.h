@@ -471,6 +471,9 @@ private:
     std::optional<Proposal> m_proposal;
     qint64 m_sharedWaiting = 0;
     bool m_isOffline = false;
+    // A sync is settling the queue: a copy it takes on the way is told as
+    // the sync's outcome ("Synced"), not as coming back.
+    bool m_reconciling = false;
     std::optional<SyncConflict> m_pendingConflict;
     qint64 m_queuedEdits = 0;
     std::optional<QDateTime> m_lastSyncedAt;

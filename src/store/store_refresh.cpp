@@ -40,8 +40,6 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
 {
     const Session session(this);
     std::optional<Failure> failure;
-    // A refresh that reaches the service again says so, as a sync does.
-    const bool wasOffline = m_isOffline;
     try {
         SyncEngine::NewerCopy found = co_await m_sync.newerCopy(stillWanted());
         if (!session.current())
@@ -54,7 +52,9 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
             co_await runSync();
             break;
         case Outcome::UpToDate:
-            if (wasOffline)
+            // A refresh that reaches the service again says so, as a sync
+            // does; offline may have come while it waited for its answer.
+            if (m_isOffline)
                 announce(u"Back online"_s);
             setOffline(false);
             markConfirmedNow();
@@ -65,8 +65,6 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
             // applied to both: those are no change from elsewhere.
             const Document shownBefore = m_document;
             adopt(found.result);
-            if (wasOffline)
-                announce(u"Back online"_s);
             if (announceChanges && m_document != shownBefore)
                 announce(u"Updated with changes from elsewhere"_s);
             co_await refreshProposal();

@@ -6,6 +6,7 @@
 #include "store/storelog.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -26,10 +27,16 @@ QCoro::Task<> Store::runSync()
 {
     const Session session(this);
     std::optional<Failure> failure;
+    m_reconciling = true;
+    const auto settled = qScopeGuard([self = QPointer(this)] {
+        if (self)
+            self->m_reconciling = false;
+    });
     try {
         const SyncEngine::Reconciled found = co_await m_sync.reconcile(stillWanted());
         if (!session.current())
             co_return;
+        m_reconciling = false;
         using Outcome = SyncEngine::Reconciled::Outcome;
         switch (found.outcome) {
         case Outcome::Ended:

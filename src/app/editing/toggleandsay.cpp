@@ -11,13 +11,14 @@ namespace orvella {
 
 QCoro::Task<> toggleAndSay(QWidget *near, Store &store, Item item)
 {
-    const QPointer<QWidget> said(near);
     const QString id = item.id();
-    co_await store.toggle(std::move(item));
-    if (!said)
-        co_return;
+    // The row shows the change as soon as the toggle starts, whatever the
+    // service makes of it later; a slow service must not hold the words back.
+    // A refusal puts the row back and is told as an error of its own.
+    QCoro::Task<> toggled = store.toggle(std::move(item));
     if (const std::optional<Item> now = store.item(id))
-        announceText(said, EditingTexts::standingNotice(*now));
+        announceText(near, EditingTexts::standingNotice(*now));
+    co_await std::move(toggled);
 }
 
 } // namespace orvella

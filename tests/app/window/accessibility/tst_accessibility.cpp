@@ -1711,6 +1711,8 @@ private Q_SLOTS:
         QTest::newRow("done from the row's menu") << u"menu done"_s << u"Buy milk, done"_s;
         QTest::newRow("flag from the row's menu") << u"menu flag"_s << u"Buy milk, flagged"_s;
         QTest::newRow("Space on a row") << u"space"_s << u"Buy milk, done"_s;
+        // The row shows the change at once; so is it told, not when the service answers.
+        QTest::newRow("Space on a row, the service slow to answer") << u"space held"_s << u"Buy milk, done"_s;
         QTest::newRow("quick add's Return") << u"quick add"_s << u"Added \u201CWater the plants\u201D"_s;
         QTest::newRow("an edit saved while offline") << u"offline edit"_s << u"Offline \u2014 1 edit saved locally"_s;
         QTest::newRow("a pane opened") << u"pane"_s << u"People"_s;
@@ -1725,6 +1727,8 @@ private Q_SLOTS:
         // what came is told after the coming back.
         QTest::newRow("back online by a refresh that brings an update")
             << u"back online to an update"_s << u"Back online"_s;
+        // Offline came while the edit waited for its answer; the answer's copy of the list ends it.
+        QTest::newRow("back online as a slow edit is answered") << u"back online by a slow edit"_s << u"Back online"_s;
         QTest::newRow("an update arriving") << u"update arrives"_s << u"Helper suggests some changes"_s;
         // The edit saved meanwhile goes out first; the screen says so.
         QTest::newRow("back online by a refresh, with an edit saved offline")
@@ -1752,8 +1756,17 @@ private Q_SLOTS:
                 if (entry->text().startsWith(change == u"menu done"_s ? u"Mark as done"_s : u"Flag"_s))
                     menu->setActiveAction(entry);
             QTest::keyClick(menu, Qt::Key_Return);
-        } else if (change == u"space"_s) {
+        } else if (change.startsWith(u"space"_s)) {
+            if (change == u"space held"_s)
+                fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript::hold());
             QTest::keyClick(rows, Qt::Key_Space);
+            if (change == u"space held"_s) {
+                QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+                // Told while the service still has the change, not once it has been given up on.
+                QVERIFY(!store.isOffline());
+                QTRY_COMPARE(fixture.service->heldRequests().size(), 1);
+                fixture.service->releaseHeld();
+            }
         } else if (change == u"quick add"_s) {
             QLineEdit *title = built->findChild<ItemListColumn *>()->quickAddRow()->findChild<QLineEdit *>();
             tabInto(title);
@@ -1779,6 +1792,16 @@ private Q_SLOTS:
             QTRY_VERIFY(bus.announced(u"Offline"_s));
             bus.clear();
             QVERIFY(comeBackOnline(fixture));
+        } else if (change == u"back online by a slow edit"_s) {
+            fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript::hold());
+            QTest::keyClick(rows, Qt::Key_Space);
+            QTRY_COMPARE(fixture.service->heldRequests().size(), 1);
+            QVERIFY(goOffline(fixture));
+            QTRY_VERIFY(bus.announced(u"Offline"_s));
+            bus.clear();
+            fixture.service->setDown(false);
+            fixture.service->releaseHeld();
+            QTRY_VERIFY(!store.isOffline());
         } else if (change.startsWith(u"back online "_s)) {
             // The toolbar's Refresh, as the user presses it to try again.
             QVERIFY(goOffline(fixture));
