@@ -314,34 +314,73 @@ void BriefingPanel::changeEvent(QEvent *event)
         rebuild();
 }
 
+namespace {
+
+QList<BriefingCardList *> answerableLists(const QWidget *page)
+{
+    QList<BriefingCardList *> lists = page->findChildren<BriefingCardList *>();
+    lists.removeIf([](const BriefingCardList *list) {
+        return list->focusPolicy() == Qt::NoFocus || !list->parentWidget();
+    });
+    return lists;
+}
+
+} // namespace
+
 std::optional<BriefingPanel::CardFocus> BriefingPanel::cardFocus() const
 {
     // The window's focus, whether or not it is the active one just now.
-    auto *list = qobject_cast<BriefingCardList *>(window()->focusWidget());
-    if (!list || !m_page || !m_page->isAncestorOf(list) || !list->parentWidget())
+    auto *focused = qobject_cast<BriefingCardList *>(window()->focusWidget());
+    if (!focused || !m_page || !m_page->isAncestorOf(focused) || !focused->parentWidget())
         return std::nullopt;
-    return CardFocus {list->parentWidget()->objectName(), std::max(0, list->currentIndex().row())};
+    CardFocus focus {{}, -1};
+    // The sections are made in the order they are read.
+    for (const BriefingCardList *list : answerableLists(m_page)) {
+        const QString section = list->parentWidget()->objectName();
+        const BriefingCardModel *cards = list->cards();
+        for (int row = 0; row < cards->rowCount(); ++row) {
+            if (list == focused && row == std::max(0, focused->currentIndex().row()))
+                focus.at = focus.cards.size();
+            focus.cards.append({section, cards->card(row).target});
+        }
+    }
+    if (focus.at < 0)
+        return std::nullopt;
+    return focus;
 }
 
 void BriefingPanel::restoreCardFocus(const CardFocus &focus)
 {
-    // The keyboard stays in the section it answered from, on the card that
-    // took the answered one's place, or on the next section's first.
-    QList<BriefingCardList *> lists = m_page->findChildren<BriefingCardList *>();
-    lists.removeIf([](const BriefingCardList *list) { return list->focusPolicy() == Qt::NoFocus; });
+    // The keyboard stays on its card; a card that left hands it to the next
+    // one still there in reading order, in whichever section that is, or
+    // else to the one before it. The top of the page would lose the reader's
+    // place in the briefing.
+    const QList<BriefingCardList *> lists = answerableLists(m_page);
     if (lists.isEmpty())
         return;
-    BriefingCardList *target = lists.first();
-    int row = 0;
-    for (BriefingCardList *list : std::as_const(lists)) {
-        if (list->parentWidget() && list->parentWidget()->objectName() == focus.section) {
-            target = list;
-            row = std::min(focus.row, list->cards()->rowCount() - 1);
-            break;
+    const auto landOn = [&lists](const CardPlace &place) {
+        for (BriefingCardList *list : lists) {
+            if (list->parentWidget()->objectName() != place.section)
+                continue;
+            const int row = list->cards()->rowOf(place.target);
+            if (row < 0)
+                return false;
+            list->setCurrentIndex(list->cards()->index(row));
+            list->setFocus(Qt::OtherFocusReason);
+            return true;
         }
-    }
-    target->setCurrentIndex(target->cards()->index(std::max(0, row)));
-    target->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    for (qsizetype at = focus.at; at < focus.cards.size(); ++at)
+        if (landOn(focus.cards.at(at)))
+            return;
+    for (qsizetype at = focus.at - 1; at >= 0; --at)
+        if (landOn(focus.cards.at(at)))
+            return;
+    // None of the cards it knew is left: the first of the page's new ones.
+    BriefingCardList *first = lists.constFirst();
+    first->setCurrentIndex(first->cards()->index(0));
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 QString BriefingPanel::controlWithKeyboard() const

@@ -120,11 +120,18 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Which section's card list had the keyboard, and on which card.
-    struct CardFocus
+    // A card by its section and what it answers for.
+    struct CardPlace
     {
         QString section;
-        int row;
+        QString target;
+    };
+    // The cards a reader can answer, in reading order, and which of them
+    // had the keyboard.
+    struct CardFocus
+    {
+        QList<CardPlace> cards;
+        qsizetype at;
     };
 
     void rebuild();

@@ -2,6 +2,7 @@
 
 #include "kit/controls/divider.h"
 #include "kit/controls/roleaccess.h"
+#include "kit/help/pagereading.h"
 
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
@@ -63,6 +64,9 @@ void HelpPage::addBlock(QWidget *block, const QString &anchor)
     layout->insertWidget(layout->count() - 1, block);
     if (!anchor.isEmpty())
         m_anchors.insert(anchor, block);
+    // A page polished already is being shown: read anew with the block.
+    if (testAttribute(Qt::WA_WState_Polished))
+        readInPassages(blocks());
 }
 
 void HelpPage::addDivider()
@@ -121,6 +125,16 @@ bool HelpPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+bool HelpPage::event(QEvent *event)
+{
+    // Polished just before it first shows, with every block in place: a
+    // reader learns of the page's parts as they show, and hears its
+    // passages from the first.
+    if (event->type() == QEvent::Polish)
+        readInPassages(blocks());
+    return QScrollArea::event(event);
 }
 
 void HelpPage::showEvent(QShowEvent *event)

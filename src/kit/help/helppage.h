@@ -39,6 +39,7 @@ public:
     void showUnder(QWidget *back, QWidget *holder, const QString &name);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

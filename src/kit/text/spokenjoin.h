@@ -20,4 +20,13 @@ inline QString joinSpoken(const QString &first, const QString &second)
     return first + (endsSentence(first) ? QStringLiteral(" ") : QStringLiteral(", ")) + second;
 }
 
+// A heading and the text under it read as one: "first. second", the stop
+// added only where the first does not end its own sentence.
+inline QString joinSentences(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + (endsSentence(first) ? QStringLiteral(" ") : QStringLiteral(". ")) + second;
+}
+
 } // namespace orvella

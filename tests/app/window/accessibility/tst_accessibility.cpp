@@ -54,7 +54,9 @@
 #include "app/window/windowoverlays.h"
 #include "kit/controls/readablestop.h"
 #include "kit/help/copyrow.h"
+#include "kit/help/helpactionrow.h"
 #include "kit/help/helppage.h"
+#include "kit/help/mcpsetuphelpview.h"
 #include "kit/help/welcomeview.h"
 #include "kit/controls/segmentedcontrol.h"
 #include "kit/controls/symbolbutton.h"
@@ -727,20 +729,76 @@ class TestAccessibility : public QObject
         return nullptr;
     }
 
-    // The texts a reader finds shown under `place`, as it reads a panel the
-    // keyboard enters.
-    static QStringList shownTextsUnder(QAccessibleInterface *place)
+    // What a reader reads of a pane the keyboard enters, as it picks the
+    // pane's own words from the texts showing under it: a text no control
+    // is named by, of three words or more, said once however often it
+    // shows, not the pane's name or its holder's; in the order they show on
+    // screen, top to bottom.
+    static QStringList paneReading(QAccessibleInterface *pane)
     {
-        QStringList shown;
-        for (int i = 0; i < place->childCount(); ++i) {
-            QAccessibleInterface *child = place->child(i);
-            if (!child || child->state().invisible)
+        const QString paneName = pane->text(QAccessible::Name);
+        QList<std::pair<QString, QAccessibleInterface *>> texts;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *at) {
+            for (int i = 0; i < at->childCount(); ++i) {
+                QAccessibleInterface *child = at->child(i);
+                if (!child || child->state().invisible)
+                    continue;
+                // Whole controls whose texts are their items.
+                if (QList {QAccessible::ComboBox, QAccessible::List, QAccessible::PopupMenu, QAccessible::MenuBar,
+                           QAccessible::Table, QAccessible::Tree}
+                        .contains(child->role()))
+                    continue;
+                const QString name = child->text(QAccessible::Name);
+                if (child->role() == QAccessible::StaticText && child->relations().isEmpty() &&
+                    name.split(u' ', Qt::SkipEmptyParts).size() >= 3 && !paneName.contains(name) &&
+                    name != at->text(QAccessible::Name)) {
+                    const auto same = std::find_if(texts.begin(), texts.end(),
+                                                   [&name](const auto &text) { return text.first == name; });
+                    if (same == texts.end())
+                        texts.append({name, child});
+                    else
+                        same->second = child;
+                }
+                walk(child);
+            }
+        };
+        walk(pane);
+        std::stable_sort(texts.begin(), texts.end(), [](const auto &one, const auto &other) {
+            const QRect a = one.second->rect();
+            const QRect b = other.second->rect();
+            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+        });
+        QStringList read;
+        for (const auto &text : std::as_const(texts))
+            read << text.first;
+        return read;
+    }
+
+    // The words a help page shows, each label's, button title's and step
+    // number's, in the order they show, top to bottom and left to right.
+    static QStringList wordsShownOn(const HelpPage *page)
+    {
+        QList<std::pair<QPoint, QString>> shown;
+        for (QWidget *widget : page->widget()->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(page))
                 continue;
-            if (child->role() == QAccessible::StaticText)
-                shown << child->text(QAccessible::Name);
-            shown << shownTextsUnder(child);
+            QString words;
+            if (const auto *label = qobject_cast<QLabel *>(widget))
+                words = label->text();
+            else if (const auto *chip = qobject_cast<HelpChip *>(widget))
+                words = chip->text();
+            else if (const auto *badge = qobject_cast<StepBadge *>(widget))
+                words = QString::number(badge->number());
+            if (!words.isEmpty())
+                shown.append({widget->mapTo(page->widget(), QPoint(0, 0)), words});
         }
-        return shown;
+        std::stable_sort(shown.begin(), shown.end(), [](const auto &one, const auto &other) {
+            return one.first.y() != other.first.y() ? one.first.y() < other.first.y() : one.first.x() < other.first.x();
+        });
+        QStringList words;
+        for (const auto &each : std::as_const(shown))
+            words << each.second;
+        return words;
     }
 
 private Q_SLOTS:
@@ -5748,11 +5806,20 @@ private Q_SLOTS:
         }
         QVERIFY2(place && bus.nameOf(place) == name && bus.roleNameOf(place) == u"panel"_s,
                  qPrintable(above.join(u", "_s)));
-        const QStringList shown = shownTextsUnder(place);
-        QVERIFY2(shown.contains(opening), qPrintable(shown.join(u'\n')));
-
         auto *help = qobject_cast<QWidget *>(place->object())->findChild<HelpPage *>();
         QVERIFY(help);
+
+        // What it reads there holds every word the page shows, exactly as
+        // shown and in the page's order: each button's title with what it
+        // does, each heading with what it heads.
+        const QString heard = paneReading(place).join(u'\n');
+        QVERIFY2(heard.contains(opening), qPrintable(heard));
+        qsizetype from = 0;
+        for (const QString &words : wordsShownOn(help)) {
+            const qsizetype at = heard.indexOf(words, from);
+            QVERIFY2(at >= 0, qPrintable(u"not heard in order: "_s + words + u"\n\nheard:\n"_s + heard.mid(from)));
+            from = at + words.size();
+        }
         QScrollBar *scroll = help->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         scroll->setValue(0);
@@ -5869,6 +5936,77 @@ private Q_SLOTS:
         QTRY_VERIFY2(bus.announced(back), qPrintable(bus.told()));
         QCOMPARE(bus.timesAnnounced(back), 1);
         QVERIFY2(!bus.announced(offline), qPrintable(bus.told()));
+    }
+
+    // A briefing card answered by key leaves its section: the keyboard goes
+    // to the next card in reading order, in the next section when it was
+    // its section's last, or else to the card before it; never back to the
+    // top of the page. A reader is told the card it lands on, last.
+    void answeringABriefingCardLandsOnTheNextCard_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("landsIn");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("dropped, its section's only card: the next section's first")
+            << u"findings:drop"_s << QStringList {u"Drop"_s} << u"observations"_s
+            << u"Three of your open tasks wait on Greer."_s;
+        QTest::newRow("ignored, its section's only card: the next section's first")
+            << u"findings:chase"_s << QStringList {u"Ignore"_s} << u"findings:drop"_s
+            << u"Reorganise the shared drive"_s;
+        QTest::newRow("the last section emptied: the card before it")
+            << u"observations"_s << QStringList {u"Got it"_s, u"Stop telling me"_s} << u"findings:drop"_s
+            << u"Reorganise the shared drive"_s;
+    }
+    void answeringABriefingCardLandsOnTheNextCard()
+    {
+        QFETCH(QString, section);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, landsIn);
+        QFETCH(QString, landsOn);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        BriefingCardList *cards = briefingCards(section);
+        QVERIFY(cards);
+        QTRY_COMPARE(cards->cards()->rowCount(), answers.size());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        cards->setCurrentIndex(cards->cards()->index(0));
+        for (const QString &answer : std::as_const(answers)) {
+            auto *on = qobject_cast<BriefingCardList *>(QApplication::focusWidget());
+            QVERIFY2(on, qPrintable(describe(QApplication::focusWidget())));
+            const int before = on->cards()->rowCount();
+            QTest::keyClick(on, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = menuOpenOn(answer);
+            QVERIFY(menu);
+            bus.clear();
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_VERIFY([&] {
+                const QWidget *block = built->findChild<QWidget *>(section);
+                const auto *now = block ? block->findChild<BriefingCardList *>() : nullptr;
+                return !now || now->cards()->rowCount() < before;
+            }());
+            QVERIFY(requestsSettled(fixture));
+            QVERIFY(windowSettled(fixture, *built));
+        }
+        BriefingCardList *landed = nullptr;
+        QTRY_VERIFY2([&] {
+            const QWidget *block = built->findChild<QWidget *>(landsIn);
+            landed = block ? block->findChild<BriefingCardList *>() : nullptr;
+            return landed && landed->isVisible() && QApplication::focusWidget() == landed &&
+                landed->currentIndex().isValid();
+        }(), qPrintable(describe(QApplication::focusWidget())));
+        QCOMPARE(landed->cards()->card(landed->currentIndex().row()).title, landsOn);
+        QAccessibleInterface *card =
+            QAccessible::queryAccessibleInterface(landed)->child(landed->currentIndex().row());
+        QVERIFY(card);
+        const QString cardName = card->text(QAccessible::Name);
+        QVERIFY2(cardName.startsWith(landsOn), qPrintable(cardName));
+        QVERIFY(bus.caughtUp(card));
+        const QList<BusEvent> focused = bus.focusesTold();
+        QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
     }
 };
 
