@@ -5910,26 +5910,27 @@ private Q_SLOTS:
         QTest::keyClick(rows, Qt::Key_Space);
         QTRY_VERIFY2(bus.announced(u"Buy milk, open"_s), qPrintable(bus.told()));
         QVERIFY(!store.isOffline());
-        // Each request given up on as it comes, as the client's time-out would.
-        const auto givenUp = [&] {
-            while (!fixture.service->heldRequests().isEmpty())
-                fixture.service->release(0, StandInService::Release::DropUnserved);
-            return store.isOffline() && fixture.session->findChildren<QNetworkReply *>().isEmpty();
-        };
-        QTRY_VERIFY(givenUp());
-        auto *badge = built->findChild<QWidget *>(u"offlineBadge"_s);
-        QVERIFY(badge);
-        const QString offline = badge->accessibleName();
-        QVERIFY2(offline.startsWith(u"Offline"_s), qPrintable(offline));
-        // A reader reads a notice's words when it comes to it: the second
-        // edit kept as the first notice shows may be heard in both.
-        QTRY_VERIFY2(bus.announced(offline), qPrintable(bus.told()));
+        // What is out is given up on, as the client's time-out would, and
+        // what follows finds the service gone.
         fixture.service->script(u"GET"_s, u"api/store/version"_s, StandInScript {});
         fixture.service->scriptProcedure(u"setItemStatus"_s, StandInScript {});
+        fixture.service->setDown(true);
+        while (!fixture.service->heldRequests().isEmpty())
+            fixture.service->release(0, StandInService::Release::DropUnserved);
+        QTRY_VERIFY(store.isOffline());
+        QVERIFY(requestsSettled(fixture));
+        auto *badge = built->findChild<QWidget *>(u"offlineBadge"_s);
+        QVERIFY(badge);
+        QVERIFY2(badge->accessibleName().startsWith(u"Offline"_s), qPrintable(badge->accessibleName()));
+        // A reader reads a notice's words when it comes to it: the second
+        // edit kept as the first notice shows may be heard in both.
+        QTRY_VERIFY2(bus.announced(badge->accessibleName()), qPrintable(bus.told()));
+        const QString offline = badge->accessibleName();
         // Edits kept go out, and that is the way back; with none, the coming back is told.
         const QString back = store.queuedEdits() > 0 ? u"Synced"_s : u"Back online"_s;
         QTRY_VERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(badge)));
         bus.clear();
+        fixture.service->setDown(false);
         refresh->click();
         QTRY_VERIFY(!store.isOffline());
         QVERIFY(requestsSettled(fixture));
