@@ -288,21 +288,22 @@ QWidget *AIPane::briefingContent()
         // Given all its parts at once, the panel builds its first page once.
         return new BriefingPanel(m_ctx, {m_history, m_past, m_focused, m_stamp, m_briefed}, this);
     }
-    auto *help = new EscapeLeaves(
-        [this] {
-            if (!m_helping)
-                return;
-            setHelping(false);
-            // Back where the page was opened from.
-            if (m_helpButton->isVisible())
-                m_helpButton->setFocus(Qt::OtherFocusReason);
-        },
-        this);
+    // By Escape or by the back link: the page and the link go, and the
+    // keyboard is back where the page was opened from, not wherever Qt
+    // puts it when its widget is deleted.
+    const auto leave = [this] {
+        if (!m_helping)
+            return;
+        setHelping(false);
+        if (m_helpButton->isVisible())
+            m_helpButton->setFocus(Qt::OtherFocusReason);
+    };
+    auto *help = new EscapeLeaves(leave, this);
     help->setObjectName(u"briefingHelp"_s);
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget *back = backRow(u"Back to your briefing"_s, [this] { setHelping(false); }, help);
+    QWidget *back = backRow(u"Back to your briefing"_s, leave, help);
     auto *view = new BriefingHelpView(false, help);
     column->addWidget(back);
     column->addWidget(view, 1);

@@ -208,8 +208,16 @@ private Q_SLOTS:
 
     // Escape on the briefing's help page goes back to the briefing, with the
     // keyboard on the button that opened the page.
+    void escapeLeavesTheBriefingHelp_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        // The first stop is the page's back link.
+        QTest::newRow("Space on the back link") << int(Qt::Key_Space);
+    }
     void escapeLeavesTheBriefingHelp()
     {
+        QFETCH(int, key);
         fixture.signedInStore();
         build(QSize(1440, 900));
         built->state().setAiTab(AIPaneTab::Briefing);
@@ -231,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(inPage);
         tabInto(inPage);
         QTRY_COMPARE(QApplication::focusWidget(), inPage);
-        QTest::keyClick(inPage, Qt::Key_Escape);
+        QTest::keyClick(inPage, Qt::Key(key));
         QTRY_VERIFY(!pane->findChild<QWidget *>(u"briefingHelp"_s) ||
                     !pane->findChild<QWidget *>(u"briefingHelp"_s)->isVisible());
         QTRY_VERIFY(pane->findChild<BriefingPanel *>() && pane->findChild<BriefingPanel *>()->isVisible());
