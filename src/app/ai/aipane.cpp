@@ -247,6 +247,10 @@ void AIPane::showContent()
 {
     m_built = true;
     m_helpButton->setVisible(m_tab == AIPaneTab::Briefing);
+    // A tab turned under the keyboard (an update arriving while it works in
+    // Briefings) keeps it in the pane, on the tabs that say where it is now;
+    // left to Qt, it would fall out of the pane with the view it was in.
+    const bool hadKeyboard = m_content && m_content->isAncestorOf(window()->focusWidget());
     // Each visit starts from scratch: the view that was there goes, with its requests' results.
     if (m_content) {
         m_content->hide();
@@ -280,6 +284,8 @@ void AIPane::showContent()
     }
     m_content = content;
     m_contentLayout->addWidget(content, 1);
+    if (hadKeyboard && m_tabs->isVisibleTo(window()))
+        m_tabs->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *AIPane::briefingContent()

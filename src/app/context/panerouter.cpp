@@ -20,9 +20,12 @@ void PaneRouter::askFor(PaneScreen screen)
 
 void PaneRouter::showByItself(PaneScreen screen)
 {
+    const bool already = m_screen == screen;
     const bool before = std::exchange(m_byItself, true);
     setScreen(screen);
     m_byItself = before;
+    if (already)
+        Q_EMIT shownAgainByItself(screen);
 }
 
 void PaneRouter::setConnectionsAnchor(std::optional<QString> anchor)

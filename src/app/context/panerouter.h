@@ -43,6 +43,8 @@ public:
 Q_SIGNALS:
     void screenChanged();
     void screenAskedFor(PaneScreen screen);
+    // showByItself found `screen` up already: nothing changed on the way.
+    void shownAgainByItself(PaneScreen screen);
     void connectionsAnchorChanged();
     void aiSetupOpenChanged();
 

@@ -29,6 +29,11 @@ WindowNotices::WindowNotices(Store &store, ListViewState &listView, PaneRouter &
     m_tokenNotice.setInterval(0);
     connect(&m_tokenNotice, &QTimer::timeout, this, &WindowNotices::tellToken);
     connect(&router, &PaneRouter::screenChanged, this, &WindowNotices::followScreen);
+    // An update arriving while its pane shows already changes no screen, and is told all the same.
+    connect(&router, &PaneRouter::shownAgainByItself, this, [this] {
+        if (m_store.proposal())
+            announceText(m_window, ToolbarTexts::aiHelp(m_store.proposal()));
+    });
     connect(&store, &Store::hasTokenChanged, this, &WindowNotices::followToken);
     // The list that comes with signing in picks its row and fills the
     // editor a turn or two later: the notice waits for that too.

@@ -6009,6 +6009,42 @@ private Q_SLOTS:
         const QList<BusEvent> focused = bus.focusesTold();
         QVERIFY2(!focused.isEmpty() && focused.constLast().name == cardName, qPrintable(bus.told()));
     }
+
+    // An update arriving while the keyboard works in the AI pane's Briefings
+    // turns the pane to Updates under it: the keyboard stays in the pane, on
+    // its tabs, and what came is told, once.
+    void anUpdateArrivingUnderTheKeyboardKeepsItInThePane()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        built->state().setAiTab(AIPaneTab::Briefing);
+        fixture.router->askFor(PaneScreen::AI);
+        AIPane *pane = nullptr;
+        QTRY_VERIFY((pane = qobject_cast<AIPane *>(column().pane())) && pane->isVisible());
+        BriefingPanel *panel = nullptr;
+        QTRY_VERIFY((panel = pane->briefingPanel()) && !panel->isLoading());
+        QVERIFY(requestsSettled(fixture));
+        QAbstractButton *inPage = nullptr;
+        for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+            if (!inPage && button->isVisible() && (button->focusPolicy() & Qt::TabFocus))
+                inPage = button;
+        QVERIFY(inPage);
+        tabInto(inPage);
+        QTRY_COMPARE(QApplication::focusWidget(), inPage);
+        bus.clear();
+        fixture.proposeUpdate(2, u"Helper"_s);
+        auto *refresh = built->findChild<QToolButton *>(u"refresh"_s);
+        QVERIFY(refresh);
+        refresh->click();
+        QTRY_VERIFY(pane->findChild<ReviewPane *>());
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY2(QApplication::focusWidget() == pane->tabControl(), qPrintable(describe(QApplication::focusWidget())));
+        const QString arrived = u"Helper suggests some changes"_s;
+        QTRY_VERIFY2(bus.announced(arrived), qPrintable(bus.told()));
+        QCOMPARE(bus.timesAnnounced(arrived), 1);
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
