@@ -83,6 +83,11 @@ void DueDateEdit::mousePressEvent(QMouseEvent *event)
     if (opens)
         m_beforeGrid = date();
     OneStopDateEdit::mousePressEvent(event);
+    // Qt hands the opened grid the keyboard only if the grid kept it from its
+    // last opening; putting the field's pane out of use takes it away.
+    QCalendarWidget *calendar = opens ? calendarWidget() : nullptr;
+    if (calendar && calendar->isVisible() && !calendar->window()->focusWidget())
+        calendar->setFocus(Qt::PopupFocusReason);
 }
 
 bool DueDateEdit::eventFilter(QObject *watched, QEvent *event)

@@ -6045,6 +6045,44 @@ private Q_SLOTS:
         QTRY_VERIFY2(bus.announced(arrived), qPrintable(bus.told()));
         QCOMPARE(bus.timesAnnounced(arrived), 1);
     }
+
+    // The month grid takes the keyboard, and is heard, when the details pane
+    // has been hidden and shown since the grid was last open: shutting the
+    // pane puts its controls out of use, the grid's window with them.
+    void theDueGridTakesTheKeyboardAfterThePaneHidesAndShows()
+    {
+        QDateEdit *found = nullptr;
+        onADueDate(found);
+        QPointer<QDateEdit> picker = found;
+        QVERIFY(picker);
+        QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = picker->calendarWidget()) && calendar->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        auto *details = built->findChild<QToolButton *>(u"details"_s);
+        QVERIFY(details);
+        tabInto(details);
+        QTRY_COMPARE(QApplication::focusWidget(), details);
+        QTest::keyClick(details, Qt::Key_Space);
+        QTRY_VERIFY(!built->state().paneOpen() && !picker->isVisible());
+        QTest::keyClick(details, Qt::Key_Space);
+        QTRY_VERIFY(built->state().paneOpen() && picker && picker->isVisible());
+        tabInto(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker.data());
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        const QDate day = picker->date();
+        QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(calendar->isVisible());
+        QTRY_VERIFY2(calendar->isAncestorOf(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY2(bus.toldFocusOn(picker->locale().toString(day, QLocale::LongFormat)), qPrintable(bus.told()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTRY_COMPARE(calendar->selectedDate(), day.addDays(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), day.addDays(1));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibility)
