@@ -4,7 +4,6 @@
 #include "kit/controls/announcer.h"
 #include "store/store.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace orvella {

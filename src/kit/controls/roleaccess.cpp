@@ -208,10 +208,8 @@ void exposeAsPlainPane(QWidget *holder)
 
 void exposeAsNamedPane(QWidget *page, const QString &name)
 {
-    installRoleFactory();
-    page->setProperty(paneProperty, true);
     page->setAccessibleName(name);
-    remakeReading(page);
+    exposeAsPlainPane(page);
 }
 
 void exposeAsWindow(QWidget *window, QAccessible::Role role)
