@@ -14,7 +14,9 @@ void PaneRouter::setScreen(std::optional<PaneScreen> screen)
 
 void PaneRouter::askFor(PaneScreen screen)
 {
+    const bool before = std::exchange(m_asking, true);
     setScreen(screen);
+    m_asking = before;
     Q_EMIT screenAskedFor(screen);
 }
 

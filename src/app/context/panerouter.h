@@ -37,6 +37,8 @@ public:
     // nothing the user asked for, so it is not said to the user either.
     void showByItself(PaneScreen screen);
     bool showingByItself() const { return m_byItself; }
+    // While the change askFor makes is told: the one who asked answers for it.
+    bool asking() const { return m_asking; }
     void setConnectionsAnchor(std::optional<QString> anchor);
     void setAiSetupOpen(bool open);
 
@@ -53,6 +55,7 @@ private:
     std::optional<QString> m_connectionsAnchor;
     bool m_aiSetupOpen = false;
     bool m_byItself = false;
+    bool m_asking = false;
 };
 
 } // namespace orvella

@@ -480,8 +480,10 @@ void DetailColumn::takeKeyboardInto(PaneScreen screen)
     // key, a menu), a side pane takes the keyboard, and gives it back on
     // closing. An update that opens the AI pane by itself leaves the keyboard
     // where the user types.
-    if (QApplication::activeWindow() != window() || !m_content)
+    if (QApplication::activeWindow() != window() || !m_content) {
+        announceText(this, paneName(screen));
         return;
+    }
     QWidget *from = QApplication::focusWidget();
     // Already there: the keyboard stays where it works in the pane, and the
     // key is answered with the pane's name rather than nothing.
@@ -494,6 +496,10 @@ void DetailColumn::takeKeyboardInto(PaneScreen screen)
     // tasks above what it shows at once, People and Connections their
     // lists): the keyboard follows onto the first control as it comes.
     m_landing->land(true);
+    // A reader names a pane that carries its name as the keyboard enters
+    // it; a notice besides would say it twice.
+    if (!m_pane || m_pane->accessibleName() != paneName(screen))
+        announceText(this, paneName(screen));
 }
 
 QWidget *DetailColumn::paneFirstStop() const

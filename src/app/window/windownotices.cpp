@@ -68,6 +68,10 @@ void WindowNotices::followScreen()
             announceText(m_window, ToolbarTexts::aiHelp(m_store.proposal()));
         return;
     }
+    // A pane asked for takes the keyboard and is heard as it enters; the
+    // column that takes it says the name where that does not happen.
+    if (m_router.asking())
+        return;
     if (const std::optional<PaneScreen> screen = m_router.screen())
         announceText(m_window, paneName(*screen));
 }

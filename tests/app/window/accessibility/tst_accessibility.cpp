@@ -4258,6 +4258,9 @@ private Q_SLOTS:
             if (const QString named = bus.nameOf(up); !named.isEmpty())
                 above << named + u" ("_s + bus.roleNameOf(up) + u')';
         QVERIFY2(above.contains(name + u" (panel)"_s), qPrintable(above.join(u" < "_s)));
+        // The name heard on the way in is not told again as a notice.
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY2(!bus.announced(name), qPrintable(bus.told()));
         if (PaneScreen(screen) == PaneScreen::People || fromGuide)
             return;
         // Asked for again by its key with the keyboard in it: the pane says
