@@ -20,6 +20,7 @@
 #include "platform/spawn.h"
 #include "store/store.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -29,7 +30,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +114,7 @@ SendTaskPopover::SendTaskPopover(ClientFactory &clients, Item item, std::functio
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString &text) { m_message = text; });
     connect(m_send, &QPushButton::clicked, this, &SendTaskPopover::send);
     m_picker->installEventFilter(this);
+    m_picker->view()->installEventFilter(this);
     m_send->installEventFilter(this);
     showState();
     // A screen reader meets the popover as a dialog, and the keyboard lands
@@ -159,11 +164,24 @@ void SendTaskPopover::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The Escape that closed the picker's open list comes on to the popover
+    // as the popup below: it has done its work.
+    if (event->matches(QKeySequence::Cancel) && std::exchange(m_listCancelled, false)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
 bool SendTaskPopover::eventFilter(QObject *watched, QEvent *event)
 {
+    // Qt closes the picker's open list on Escape before the key itself is
+    // sent, and sends it to the popup left open, this one.
+    if (watched == m_picker->view() && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && m_picker->view()->isVisible()) {
+        m_listCancelled = true;
+        QTimer::singleShot(0, this, [this] { m_listCancelled = false; });
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

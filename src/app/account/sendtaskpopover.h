@@ -71,6 +71,8 @@ private:
     bool m_busy = false;
     std::optional<QString> m_refusal;
     bool m_loaded = false;
+    // Escape has just closed the picker's open list.
+    bool m_listCancelled = false;
     quint64 m_loads = 0;
 
     ToneLabel *m_nobody = nullptr;

@@ -192,8 +192,17 @@ private Q_SLOTS:
         QPointer<SendTaskPopover> popover = open();
         QVERIFY(popover);
         walkScreen(popover, "the send popover");
-        auto *picker = popover->findChild<QComboBox *>(u"picker"_s);
+        QPointer<QComboBox> picker = popover->findChild<QComboBox *>(u"picker"_s);
+        QVERIFY(picker);
         tabInto(picker);
+        // Escape in the open list closes the list alone. The key comes as
+        // the desktop sends it, to the window, not to a widget picked here.
+        QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(picker->view()->isVisible());
+        QTest::keyClick(built->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(picker && !picker->view()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), picker.data());
+        QVERIFY(popover && popover->isVisible());
         QTest::keyClick(picker, Qt::Key_Escape);
         QTRY_VERIFY(!popover || !popover->isVisible());
         QTRY_VERIFY(windowSettled(fixture, *built));
@@ -202,7 +211,7 @@ private Q_SLOTS:
         QVERIFY((popover = open()));
         picker = popover->findChild<QComboBox *>(u"picker"_s);
         tabInto(picker);
-        QTRY_COMPARE(QApplication::focusWidget(), picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker.data());
         QTest::keyClick(picker, Qt::Key_Enter, Qt::KeypadModifier);
         auto *send = popover->findChild<QPushButton *>(u"send"_s);
         tabInto(send);
