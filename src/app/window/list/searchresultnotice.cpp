@@ -24,6 +24,7 @@ SearchResultNotice::SearchResultNotice(ListSnapshot &snapshot, QWidget *near)
     m_pause.setInterval(600ms);
     connect(&m_pause, &QTimer::timeout, this, &SearchResultNotice::speak);
     connect(&snapshot, &ListSnapshot::changed, this, &SearchResultNotice::follow);
+    m_menuFilters = menuFilters();
 }
 
 namespace {
@@ -56,8 +57,19 @@ QString SearchResultNotice::listText() const
     return countedLine(summary.isEmpty() ? u"All"_s : summary, figures.visible.size());
 }
 
+QString SearchResultNotice::menuFilters() const
+{
+    const ListFigures &figures = m_snapshot.figures();
+    return filterSummary(figures.flaggedFilter, std::nullopt, figures.priorityFilter, figures.channelFilter,
+                         QString());
+}
+
 void SearchResultNotice::follow()
 {
+    // Under a search, the line it is told with names the filters too.
+    if (const QString filters = menuFilters(); filters != std::exchange(m_menuFilters, filters) &&
+        trimmedSearch(m_snapshot.figures().search).isEmpty() && m_near)
+        announceText(m_near, listText());
     const QString now = text();
     if (now.isEmpty()) {
         // A new search is heard afresh, even where it finds what the last one did.

@@ -14,8 +14,9 @@ class ListSnapshot;
 // Tells a screen reader what a search found once the typing pauses: the
 // filter line the list shows and how many items are under it, or
 // "Nothing matches"; and, once the search is cleared, the list it brings
-// back. The count on screen is in the chips, which a reader
-// passes over as decoration.
+// back. A filter chosen from the filter menu, or cleared, is told the same
+// way, as the list it leaves. The count on screen is in the chips, which a
+// reader passes over as decoration.
 class SearchResultNotice : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     QString listText() const;
 
 private:
+    QString menuFilters() const;
     void follow();
     void speak();
 
@@ -38,6 +40,8 @@ private:
     QTimer m_pause;
     QString m_said;
     bool m_searching = false;
+    // The filter menu's choices as last told.
+    QString m_menuFilters;
 };
 
 } // namespace orvella

@@ -1719,6 +1719,9 @@ private Q_SLOTS:
         QTest::newRow("signed out") << u"sign out"_s << u"Signed out"_s;
         QTest::newRow("a search's result") << u"search"_s << u"Showing matching \u201Cmilk\u201D \u2014 1 item"_s;
         QTest::newRow("a search that finds nothing") << u"search nothing"_s << u"Nothing matches"_s;
+        // The list the filter leaves, as a search's is told.
+        QTest::newRow("a filter chosen from the filter menu") << u"filter"_s << QString();
+        QTest::newRow("the filters cleared from the filter menu") << u"filter cleared"_s << QString();
         QTest::newRow("back online") << u"back online"_s << u"Back online"_s;
         QTest::newRow("back online by a refresh") << u"back online by a refresh"_s << u"Back online"_s;
         QTest::newRow("back online by a refresh that loads a changed list")
@@ -1782,6 +1785,30 @@ private Q_SLOTS:
             QTRY_COMPARE(store.queuedEdits(), 1);
         } else if (change == u"pane"_s) {
             fixture.router->setScreen(PaneScreen::People);
+        } else if (change.startsWith(u"filter"_s)) {
+            const bool clearing = change == u"filter cleared"_s;
+            if (clearing) {
+                store.listView().setFlaggedFilter(true);
+                QTRY_VERIFY(snapshot->figures().flaggedFilter);
+                QVERIFY(requestsSettled(fixture));
+                QCoreApplication::processEvents();
+                bus.clear();
+            }
+            QWidget *button = built->findChild<FilterMenu *>()->button();
+            tabInto(button);
+            QTRY_COMPARE(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Space);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+            for (QAction *entry : menu->actions())
+                if (entry->text() == (clearing ? u"Clear filters"_s : u"Flagged"_s))
+                    menu->setActiveAction(entry);
+            QVERIFY(menu->activeAction());
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_COMPARE(snapshot->figures().flaggedFilter, !clearing);
+            const qsizetype shown = snapshot->figures().visible.size();
+            heard = (clearing ? u"All"_s : u"Showing flagged"_s) + u" \u2014 "_s + QString::number(shown) +
+                (shown == 1 ? u" item"_s : u" items"_s);
         } else if (change.startsWith(u"search"_s)) {
             QLineEdit *search = built->findChild<SearchRow *>()->findChild<QLineEdit *>();
             tabInto(search);
