@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -166,7 +165,7 @@ void SendTaskPopover::keyPressEvent(QKeyEvent *event)
     }
     // The Escape that closed the picker's open list comes on to the popover
     // as the popup below: it has done its work.
-    if (event->matches(QKeySequence::Cancel) && std::exchange(m_listCancelled, false)) {
+    if (std::exchange(m_listCancelled, false) && event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
     }
@@ -176,12 +175,14 @@ void SendTaskPopover::keyPressEvent(QKeyEvent *event)
 bool SendTaskPopover::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt closes the picker's open list on Escape before the key itself is
-    // sent, and sends it to the popup left open, this one.
+    // sent, and sends it to the popup left open, this one: at once, or,
+    // with a screen reader listening, once the reader has had it, turns
+    // later.
+    if (watched == m_picker->view() && event->type() == QEvent::Show)
+        m_listCancelled = false;
     if (watched == m_picker->view() && event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && m_picker->view()->isVisible()) {
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && m_picker->view()->isVisible())
         m_listCancelled = true;
-        QTimer::singleShot(0, this, [this] { m_listCancelled = false; });
-    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -196,9 +196,14 @@ private Q_SLOTS:
         QVERIFY(picker);
         tabInto(picker);
         // Escape in the open list closes the list alone. The key comes as
-        // the desktop sends it, to the window, not to a widget picked here.
+        // the desktop sends it: to the window, and, with a screen reader
+        // listening, first as the shortcut Qt looks for at once and then,
+        // once the reader has had it, as the key itself.
         QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(picker->view()->isVisible());
+        QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker->view(), &shortcut);
+        QCoreApplication::processEvents();
         QTest::keyClick(built->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(picker && !picker->view()->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), picker.data());
