@@ -1,5 +1,7 @@
 #include "kit/controls/keyboardlistview.h"
 
+#include "kit/controls/currentrowtelling.h"
+
 #include <QAccessible>
 
 namespace orvella {
@@ -24,19 +26,9 @@ void KeyboardListView::focusInEvent(QFocusEvent *event)
     // a repeat of the first and says neither.
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    // Told after Qt tells of the list itself; a list that had its current
-    // row before it had the keyboard tells nothing of it otherwise.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const QModelIndex current = currentIndex();
-            if (QAccessible::isActive() && hasFocus() && current.isValid()) {
-                QAccessibleEvent focus(this, QAccessible::Focus);
-                focus.setChild(current.row());
-                QAccessible::updateAccessibility(&focus);
-            }
-        },
-        Qt::QueuedConnection);
+    // A list that had its current row before it had the keyboard tells
+    // nothing of it otherwise.
+    tellCurrentRowOnceFocused(this);
 }
 
 QModelIndex KeyboardListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -1,5 +1,6 @@
 #include "kit/pickers/timezonepickerview.h"
 
+#include "kit/controls/currentrowtelling.h"
 #include "kit/drawing/icons.h"
 #include "kit/pickers/timezonecatalog.h"
 
@@ -64,6 +65,7 @@ TimeZonePickerView::TimeZonePickerView(std::optional<QString> selected, QWidget 
     // Return is kept from whatever holds this view (a sheet's Done would
     // take it): it never changes the zone to one the user did not single out.
     m_search->installEventFilter(this);
+    m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemClicked, this, &TimeZonePickerView::choose);
     connect(m_list, &QListWidget::itemActivated, this, &TimeZonePickerView::choose);
     fill();
@@ -127,6 +129,10 @@ void TimeZonePickerView::showEvent(QShowEvent *event)
 
 bool TimeZonePickerView::eventFilter(QObject *watched, QEvent *event)
 {
+    // Coming into the list, by Tab or by Down from the search, a reader is
+    // told the zone the keyboard is on, not only that this is a list.
+    if (watched == m_list && event->type() == QEvent::FocusIn)
+        tellCurrentRowOnceFocused(m_list);
     if (watched != m_search || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -42,6 +42,9 @@
 #include "app/ai/tunelistview.h"
 #include "app/ai/tunepanel.h"
 #include "app/window/list/filtermenu.h"
+#include "kit/pickers/timezonepickerview.h"
+#include "app/account/settingszonesheet.h"
+#include "app/account/settingsai.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemlistmodel.h"
@@ -4617,6 +4620,73 @@ private Q_SLOTS:
                 after << events.at(at).member + u' ' + events.at(at).kind + u' ' +
                         QString::number(events.at(at).detail) + u" \""_s + events.at(at).name + u'"';
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+        settings->close();
+    }
+
+    // The time-zone picker's list is heard on the row the keyboard is on as
+    // it comes into the list, by Tab or by Down from the search, also once
+    // the search has narrowed it; and on each row the arrows go to.
+    void theTimeZoneRowsAreHeard_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("Tab, nothing typed") << QString() << int(Qt::Key_Tab) << u"Africa/Abidjan"_s;
+        QTest::newRow("Down, nothing typed") << QString() << int(Qt::Key_Down) << u"Africa/Abidjan"_s;
+        QTest::newRow("Tab after a search") << u"Lond"_s << int(Qt::Key_Tab) << u"Europe/London"_s;
+        QTest::newRow("Down after a search") << u"Lond"_s << int(Qt::Key_Down) << u"Europe/London"_s;
+    }
+    void theTimeZoneRowsAreHeard()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, heard);
+        fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::AI);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto *tab = settings->findChild<AiSettingsTab *>();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->zoneButton()->isVisible() && tab->zoneButton()->isEnabled());
+        tabInto(tab->zoneButton());
+        QTRY_COMPARE(QApplication::focusWidget(), tab->zoneButton());
+        QTest::keyClick(tab->zoneButton(), Qt::Key_Space);
+        QTRY_VERIFY(tab->zoneSheet() && tab->zoneSheet()->isActiveWindow());
+        const QPointer<TimeZoneSheet> sheet = tab->zoneSheet();
+        auto *search = sheet->picker()->findChild<QLineEdit *>();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        if (!typed.isEmpty()) {
+            QTest::keyClicks(search, typed);
+            QTRY_COMPARE(sheet->picker()->shownIdentifiers(), QStringList {heard});
+        }
+        QVERIFY(windowSettled(fixture, *sheet));
+        bus.clear();
+        QTest::keyClick(search, Qt::Key(key));
+        auto *rows = sheet->picker()->findChild<QAbstractItemView *>();
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        // A reader stays on the last thing told to have the keyboard.
+        const auto lastTold = [&] {
+            if (!windowSettled(fixture, *sheet) || !bus.caughtUp(QAccessible::queryAccessibleInterface(rows)))
+                return u"(not settled)"_s;
+            return bus.focusesTold().isEmpty() ? u"(nothing)"_s : bus.focusesTold().constLast().name;
+        };
+        QVERIFY2(bus.toldFocusOn(TimeZonePickerView::displayName(heard)), qPrintable(bus.told()));
+        QCOMPARE(lastTold(), TimeZonePickerView::displayName(heard));
+        if (typed.isEmpty()) {
+            const QString next = TimeZonePickerView::displayName(sheet->picker()->shownIdentifiers().at(1));
+            QTest::keyClick(rows, Qt::Key_Down);
+            QVERIFY2(bus.toldFocusOn(next), qPrintable(bus.told()));
+            QCOMPARE(lastTold(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
         settings->close();
     }
 
