@@ -1,6 +1,7 @@
 #include "app/account/settingszonesheet.h"
 
 #include "app/context/dialogframe.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/pickers/timezonepickerview.h"
 
 #include <QDialogButtonBox>
@@ -18,8 +19,10 @@ TimeZoneSheet::TimeZoneSheet(std::optional<QString> selected, QWidget *parent)
     setWindowTitle(m_picker->windowTitle());
     useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
-    // The picker's own dialog frame is not wanted inside the sheet.
+    // The picker's own dialog frame is not wanted inside the sheet, nor is
+    // it a second dialog to a screen reader.
     m_picker->setWindowFlags(Qt::Widget);
+    exposeAsPlainPane(m_picker);
 
     auto *buttons = new QDialogButtonBox(this);
     m_done = buttons->addButton(u"Done"_s, QDialogButtonBox::RejectRole);

@@ -4679,6 +4679,14 @@ private Q_SLOTS:
         };
         QVERIFY2(bus.toldFocusOn(TimeZonePickerView::displayName(heard)), qPrintable(bus.told()));
         QCOMPARE(lastTold(), TimeZonePickerView::displayName(heard));
+        // The list is in one dialog, the sheet, not in a second one inside it.
+        QStringList dialogs;
+        int depth = 0;
+        for (QAccessibleInterface *up = bus.parentOf(QAccessible::queryAccessibleInterface(rows)); up && ++depth < 40;
+             up = bus.parentOf(up))
+            if (bus.roleNameOf(up) == u"dialog"_s)
+                dialogs << bus.nameOf(up);
+        QCOMPARE(dialogs, QStringList {u"Time Zone"_s});
         if (typed.isEmpty()) {
             const QString next = TimeZonePickerView::displayName(sheet->picker()->shownIdentifiers().at(1));
             QTest::keyClick(rows, Qt::Key_Down);
