@@ -46,7 +46,24 @@ void ItemListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     // its row a second time, a row whose look nothing had changed since.
     if (hint == EnsureVisible && index.isValid() && viewport()->rect().contains(visualRect(index)))
         return;
+    // The list's first task comes into view with the heading above it: at
+    // the top of the list nothing else would show which group it is in.
+    if (hint == EnsureVisible && index.isValid() && onlyHeadingsAbove(index)) {
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        if (viewport()->rect().contains(visualRect(index)))
+            return;
+    }
     KeyboardListView::scrollTo(index, hint);
+}
+
+bool ItemListView::onlyHeadingsAbove(const QModelIndex &index) const
+{
+    for (int row = 0; row < index.row(); ++row) {
+        const QModelIndex above = model()->index(row, index.column(), index.parent());
+        if (!isRowHidden(row) && (model()->flags(above) & Qt::ItemIsEnabled))
+            return false;
+    }
+    return true;
 }
 
 void ItemListView::tellReaderOfMoves()

@@ -40,6 +40,8 @@ protected:
 private:
     void placeEmptyState();
     void tellReaderOfMoves();
+    // Whether every row shown above `index` is a group's heading.
+    bool onlyHeadingsAbove(const QModelIndex &index) const;
 
     EmptyStateView *m_empty;
 };

@@ -3244,7 +3244,9 @@ private Q_SLOTS:
     }
 
     // Home and End, with Ctrl or without, go to the list's first and last
-    // task, past the headers, and the row is told as any row move.
+    // task, past the headers, and the row is told as any row move. The first
+    // task comes into view with the heading above it, from anywhere the
+    // list was scrolled.
     void homeAndEndReachTheEndsOfTheList_data()
     {
         QTest::addColumn<int>("key");
@@ -3260,8 +3262,11 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, first);
+        // Long enough to scroll.
+        for (int filler = 1; filler <= 30; ++filler)
+            fixture.service->list().seedItem({{u"title"_s, u"Filler task %1"_s.arg(filler)}});
         Store &store = fixture.signedInStore();
-        build();
+        build(QSize(860, 512));
         QAbstractItemView *rows = list();
         QAbstractItemModel *model = rows->model();
         QList<int> taskRows;
@@ -3277,6 +3282,9 @@ private Q_SLOTS:
         QTRY_COMPARE(rows->currentIndex().row(), middle);
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QScrollBar *scroll = rows->verticalScrollBar();
+        QVERIFY2(scroll->maximum() > 0, "the list needs to scroll");
+        scroll->setValue(first ? scroll->maximum() : scroll->minimum());
         AccessibilityRecorder heard;
         QTest::keyClick(rows, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_COMPARE(rows->currentIndex().row(), target);
@@ -3284,6 +3292,9 @@ private Q_SLOTS:
         for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
             told |= event.object == rows && event.child == target;
         QVERIFY2(told, qPrintable(heard.told()));
+        if (first)
+            QVERIFY(rows->viewport()->rect().contains(rows->visualRect(model->index(0, 0))));
+        QVERIFY(rows->viewport()->rect().contains(rows->visualRect(model->index(target, 0))));
     }
 
     // The People pane's list reads by the heading over it.
