@@ -114,11 +114,18 @@ void ItemListView::keepingTopRow(const std::function<void()> &change)
     const QString key = top.isValid() && listModel ? listModel->row(top.row()).key() : QString();
     const int offset = top.isValid() ? visualRect(top).top() : 0;
     const int before = verticalScrollBar()->value();
+    const bool atTop = before == verticalScrollBar()->minimum();
     change();
     if (key.isEmpty() || !listModel)
         return;
     // Lays the rows out now, so the old top row's new place is known.
     executeDelayedItemsLayout();
+    // A list at its top stays there: what a new order puts above the old top
+    // row, the heading of its group first, is not scrolled out of sight.
+    if (atTop) {
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        return;
+    }
     const int row = listModel->rowOf(key);
     if (row < 0) {
         verticalScrollBar()->setValue(before);

@@ -23,7 +23,8 @@ public:
     bool isEmptyShown() const;
 
     // Runs `change` on the model, then scrolls so the row that was at the
-    // top is again where it was; when it went, the scroll position stays.
+    // top is again where it was; when it went, the scroll position stays. A
+    // list scrolled to its top stays at its top.
     void keepingTopRow(const std::function<void()> &change);
 
     void setModel(QAbstractItemModel *model) override;

@@ -235,6 +235,30 @@ private Q_SLOTS:
         QCOMPARE(fixture.column->model()->row(fixture.rowOf(u"n40"_s)).item->title, u"Renamed"_s);
     }
 
+    // A list at its top stays at its top when the order changes under it:
+    // the heading a new order brings back above the first task is in sight.
+    void aListAtItsTopStaysThereAsItsOrderChanges()
+    {
+        for (int i = 0; i < 60; ++i)
+            seed(u"n%1"_s.arg(i, 2, 10, QChar(u'0')), {{u"title"_s, u"Task %1"_s.arg(i)}});
+        QVERIFY(fixture.open(QSize(560, 420)));
+        ListViewState &listView = fixture.store->listView();
+        QVERIFY(listView.sortField() != SortField::Priority);
+        const SortField first = listView.sortField();
+        ItemListModel *model = fixture.column->model();
+        QVERIFY(!(model->flags(model->index(0)) & Qt::ItemIsEnabled));
+        listView.setSelection(model->row(1).key());
+        fixture.settle();
+        QCOMPARE(view()->verticalScrollBar()->value(), view()->verticalScrollBar()->minimum());
+        listView.setSortField(SortField::Priority);
+        fixture.settle();
+        listView.setSortField(first);
+        fixture.settle();
+        QVERIFY(!(model->flags(model->index(0)) & Qt::ItemIsEnabled));
+        QCOMPARE(view()->verticalScrollBar()->value(), view()->verticalScrollBar()->minimum());
+        QVERIFY(view()->viewport()->rect().contains(view()->visualRect(model->index(0))));
+    }
+
     // The rows show the store's own items, not copies: after a tick the
     // ticked row shows the store's new item and every other row still holds
     // the item the store holds.
