@@ -12,8 +12,10 @@
 #include "store/findingactions.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -60,6 +62,23 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *par
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
+    // The keyboard the panel puts on a control itself (back from Past
+    // briefings, on to the next card) brings it into sight, as Tab does.
+    // Once the page is laid out: it may have been built this very turn.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !m_scroll->widget() || !m_scroll->widget()->isAncestorOf(now))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, now = QPointer<QWidget>(now)] {
+                if (!now || !now->hasFocus() || !m_scroll->widget()->isAncestorOf(now))
+                    return;
+                const QRect shown(now->mapTo(m_scroll->viewport(), QPoint()), now->size());
+                if (!m_scroll->viewport()->rect().intersects(shown))
+                    m_scroll->ensureWidgetVisible(now);
+            },
+            Qt::QueuedConnection);
+    });
 
     connect(m_actions, &FindingActions::changed, this, &BriefingPanel::followAnswers);
     connect(m_actions, &FindingActions::answerRecorded, this, &BriefingPanel::sayAnswered);

@@ -373,12 +373,12 @@ class TestAccessibility : public QObject
 
     // Signed in with a briefing of every section, the wide window showing
     // it: the cards of `section` once on screen, else null.
-    BriefingCardList *briefingCards(const QString &section)
+    BriefingCardList *briefingCards(const QString &section, QSize size = QSize(1440, 900))
     {
         fixture.clock.set(QDateTime::currentDateTimeUtc());
         BriefingSeeds::plant(*fixture.service);
         fixture.signedInStore();
-        build(QSize(1440, 900));
+        build(size);
         built->state().setAiTab(AIPaneTab::Briefing);
         fixture.router->setScreen(PaneScreen::AI);
         QWidget *block = nullptr;
@@ -4712,12 +4712,13 @@ private Q_SLOTS:
     // Past briefings are worked by keyboard inside the pane: the list, once
     // opened, has it on its first briefing; a briefing opened, on what it
     // raised, with its day and headings heard; its back link, on that
-    // briefing's row again. On the way it never leaves the pane.
+    // briefing's row again. On the way it never leaves the pane, and the
+    // control it is on is in sight.
     void pastBriefingsKeepTheKeyboardInThePane()
     {
         BusHeard bus;
         QVERIFY(bus.isListening());
-        QVERIFY(briefingCards(u"findings:critical"_s));
+        QVERIFY(briefingCards(u"findings:critical"_s, QSize(940, 600)));
         auto *panel = built->findChild<BriefingPanel *>();
         QVERIFY(panel);
         QPointer<QWidget> pane = column().pane();
@@ -4817,6 +4818,8 @@ private Q_SLOTS:
             landings << focused.name;
         QVERIFY2(landings.size() == 1, qPrintable(landings.join(u" / "_s)));
         QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+        const QWidget *sight = panel->findChild<QScrollArea *>()->viewport();
+        QTRY_VERIFY(sight->rect().contains(QRect(past->mapTo(sight, QPoint()), past->size())));
     }
 
     // The Tune tab's changes are heard once each, as the tab then shows
