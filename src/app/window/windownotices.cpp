@@ -30,10 +30,7 @@ WindowNotices::WindowNotices(Store &store, ListViewState &listView, PaneRouter &
     connect(&m_tokenNotice, &QTimer::timeout, this, &WindowNotices::tellToken);
     connect(&router, &PaneRouter::screenChanged, this, &WindowNotices::followScreen);
     // An update arriving while its pane shows already changes no screen, and is told all the same.
-    connect(&router, &PaneRouter::shownAgainByItself, this, [this] {
-        if (m_store.proposal())
-            announceText(m_window, ToolbarTexts::aiHelp(m_store.proposal()));
-    });
+    connect(&router, &PaneRouter::shownAgainByItself, this, &WindowNotices::tellArrival);
     connect(&store, &Store::hasTokenChanged, this, &WindowNotices::followToken);
     // The list that comes with signing in picks its row and fills the
     // editor a turn or two later: the notice waits for that too.
@@ -64,8 +61,7 @@ void WindowNotices::followScreen()
     // what is heard is what came, in the words the AI button's help gives,
     // not the name of a pane the user did not ask for.
     if (m_router.showingByItself()) {
-        if (m_store.proposal())
-            announceText(m_window, ToolbarTexts::aiHelp(m_store.proposal()));
+        tellArrival();
         return;
     }
     // A pane asked for takes the keyboard and is heard as it enters; the
@@ -74,6 +70,12 @@ void WindowNotices::followScreen()
         return;
     if (const std::optional<PaneScreen> screen = m_router.screen())
         announceText(m_window, paneName(*screen));
+}
+
+void WindowNotices::tellArrival()
+{
+    if (m_store.proposal())
+        announceText(m_window, ToolbarTexts::aiHelp(m_store.proposal()));
 }
 
 void WindowNotices::followToken()

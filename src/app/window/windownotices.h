@@ -26,6 +26,8 @@ protected:
 
 private:
     void followScreen();
+    // What an update that came by itself holds, in the AI button's words.
+    void tellArrival();
     void followToken();
     void holdTokenNotice();
     void tellToken();
