@@ -264,6 +264,9 @@ public:
 
 Q_SIGNALS:
     void documentChanged();
+    // The user changed or deleted the item: anything kept to be done to it
+    // later (an Undo waiting for the connection) is overtaken.
+    void itemEdited(const QString &id);
     void isLoadingChanged();
     void lastErrorChanged();
     void hasTokenChanged();

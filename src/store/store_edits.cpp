@@ -86,6 +86,7 @@ QCoro::Task<bool> Store::perform(PendingOp op)
 {
     const Session session(this);
     const std::optional<qsizetype> place = placeOf(op.itemId());
+    Q_EMIT itemEdited(op.itemId());
     changeDocument([&](Document &document) { apply(op, document, m_clock.now(), place); });
     const SyncEngine::Handed handed = co_await m_sync.hand(std::move(op), stillWanted());
     if (!session.current())

@@ -46,6 +46,7 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {23894, "seed 23894: a kept online copy that failed to load was taken for what the user saw of it"},
     {29205, "seed 29205: the user's own tick, shown while it was out, was taken for having seen another device's tick"},
     {438979, "seed 438979: an add the conflict waited on, found made, kept a new edit of its item waiting"},
+    {7026262, "seed 7026262: an Undo kept for the connection took back a later delete of its item"},
 };
 
 } // namespace

@@ -19,6 +19,11 @@ WindowUndo::WindowUndo(Store &store, ListViewState &listView, UndoCenter &undo, 
     , m_undo(undo)
 {
     connect(&m_store, &Store::isOfflineChanged, this, &WindowUndo::followConnection);
+    // An Undo kept for the connection takes back the delete it was pressed
+    // for: after a later edit of the item it would take back that edit instead
+    // (a later delete withdrawn from the queue), or bring back what the user
+    // has since dealt with.
+    connect(&m_store, &Store::itemEdited, this, [this](const QString &id) { m_restoreWhenOnline.removeAll(id); });
     connect(&m_undo, &UndoCenter::offerChanged, this, &WindowUndo::followOffer);
     connect(&m_listView, &ListViewState::selectionChanged, this, &WindowUndo::followSelection);
 }
