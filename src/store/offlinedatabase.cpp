@@ -407,6 +407,27 @@ OfflineSnapshot OfflineDatabase::salvage(const QString &path)
     return kept;
 }
 
+bool OfflineDatabase::hasMoved() const
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
+std::optional<qsizetype> OfflineDatabase::queuedCount(const QString &path)
+{
+    try {
+        SqliteConnection connection(path, 0, SqliteConnection::Access::ReadOnly);
+        SqliteStatement count = connection.prepare("SELECT count(*) FROM queue");
+        if (!count.step())
+            return std::nullopt;
+        return qsizetype(count.integer(0));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 bool OfflineDatabase::isOursWithoutItsLog(const QString &path)
 {
     QFile file(path);

@@ -34,6 +34,16 @@ public:
     // `baselineGiven`, the snapshot's baseline is the one the file holds
     // (its bytes are not passed): it must be there.
     void save(const OfflineSnapshot &snapshot, bool baselineGiven = true);
+    // The file at the path this was opened from is no longer the one open:
+    // deleted, or moved and maybe replaced. Writes would go nowhere the next
+    // start looks.
+    bool hasMoved() const;
+    // The baseline's bytes as the file holds them; throws when it holds none.
+    QByteArray storedBaseline() { return m_connection.readBlob("baseline", "wire", 1); }
+
+    // How many edits wait in the queue of the file at `path`, read without
+    // changing it; nothing when the file cannot be read at all.
+    static std::optional<qsizetype> queuedCount(const QString &path);
 
     // Whatever can still be read of a file that does not read whole: the
     // queue, the marks, the strikes and the applied edits, each table and row

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,8 @@ struct OfflineDisk::State
     // The last read could not reach what the file holds: until one does,
     // nothing is written over it.
     bool heldBack = false;
+    // A save found the open file gone from its path and wrote a new one.
+    bool startedAfresh = false;
 };
 
 OfflineDisk::OfflineDisk(std::optional<QString> directory)
@@ -160,6 +163,8 @@ bool OfflineDisk::save(const OfflineSnapshot &snapshot, Baseline baseline) const
     if (m_state->heldBack)
         return false;
     try {
+        if (m_state->database && m_state->database->hasMoved())
+            return saveAfresh(snapshot, baseline);
         OfflineDatabase *db = database(Patience::DuringTheRun);
         if (!db)
             return false;
@@ -176,28 +181,76 @@ bool OfflineDisk::save(const OfflineSnapshot &snapshot, Baseline baseline) const
     return true;
 }
 
+bool OfflineDisk::saveAfresh(const OfflineSnapshot &snapshot, Baseline baseline) const
+{
+    // The open file was deleted (its folder with it, say) or moved away:
+    // what is written into it is gone at the next start. The deleted file
+    // still reads through the connection, so the baseline it holds goes
+    // into the new one; the old connection stays until the new file holds
+    // everything, so a failure here loses nothing a later save could write.
+    qCWarning(lcStore) << "the offline copy was deleted or moved while open; saving a new one";
+    OfflineSnapshot whole = snapshot;
+    if (baseline == Baseline::InFile)
+        whole.wireDocument = m_state->database->storedBaseline();
+    if (!makePrivateFolder(m_folder) || isOtherThanAFile(m_filePath))
+        return false;
+    constexpr int whileRunningMilliseconds = 100;
+    auto fresh = std::make_unique<OfflineDatabase>(m_filePath, whileRunningMilliseconds);
+    fresh->save(whole, true);
+    m_state->database = std::move(fresh);
+    m_state->lastRead = Source::Database;
+    m_state->startedAfresh = true;
+    return true;
+}
+
+bool OfflineDisk::takeStartedAfresh() const
+{
+    return std::exchange(m_state->startedAfresh, false);
+}
+
 OfflineDisk::Read OfflineDisk::read(Patience patience) const
 {
     m_state->lastRead = Source::None;
     m_state->heldBack = false;
     if (QFileInfo::exists(m_folder) && !makePrivateFolder(m_folder)) {
+        // Not this user's folder, or not one to narrow: nothing in it is read.
         m_state->heldBack = true;
-        return Read {std::nullopt, false, true};
+        return Read {.unreached = true};
     }
-    const bool linked = std::any_of(companions.cbegin(), companions.cend(),
-                                    [this](const QString &suffix) { return isOtherThanAFile(m_filePath + suffix); });
-    if (linked || isOtherThanAFile(m_filePath)) {
+    if (isOtherThanAFile(m_filePath)) {
         close();
         m_state->lastRead = Source::Database;
-        return Read {std::nullopt, true, false, true};
+        return Read {.unreadable = true, .linked = true, .aLink = QFileInfo(m_filePath).isSymLink()};
     }
+    // A link (or a folder) beside a plain database goes aside by itself: the
+    // database and the edits it keeps are read as they are.
+    QStringList companionsAside;
+    bool companionLinked = false;
+    for (const QString &suffix : companions) {
+        const QString companion = m_filePath + suffix;
+        if (!isOtherThanAFile(companion))
+            continue;
+        close();
+        companionLinked = companionLinked || QFileInfo(companion).isSymLink();
+        const QString aside = freeAsideName(companion);
+        moveEntry(companion, aside);
+        companionsAside.append(aside);
+    }
+    Read found = readDatabase(patience);
+    found.companionsAside = companionsAside;
+    found.companionLinked = companionLinked;
+    return found;
+}
+
+OfflineDisk::Read OfflineDisk::readDatabase(Patience patience) const
+{
     std::optional<QString> foreignLogAside;
     while (QFileInfo::exists(m_filePath)) {
         try {
             if (OfflineDatabase *db = database(patience)) {
                 if (std::optional<OfflineSnapshot> snapshot = db->load()) {
                     m_state->lastRead = Source::Database;
-                    return Read {std::move(snapshot), false, false, false, std::nullopt, foreignLogAside};
+                    return Read {.snapshot = std::move(snapshot), .foreignLogAside = foreignLogAside};
                 }
             }
             break;
@@ -208,7 +261,7 @@ OfflineDisk::Read OfflineDisk::read(Patience patience) const
                 // Locked, or the disk failed: the file may hold edits that a
                 // write of an empty start would replace.
                 m_state->heldBack = true;
-                return Read {std::nullopt, false, true};
+                return unreachedRead();
             }
             if (!foreignLogAside && (error.code() & 0xff) == SQLITE_FORMAT && QFileInfo::exists(m_filePath + u"-wal"_s) &&
                 OfflineDatabase::isOursWithoutItsLog(m_filePath)) {
@@ -227,31 +280,36 @@ OfflineDisk::Read OfflineDisk::read(Patience patience) const
         }
     }
     if (foreignLogAside)
-        return Read {std::nullopt, false, false, false, std::nullopt, foreignLogAside};
+        return Read {.foreignLogAside = foreignLogAside};
     // A database with nothing committed yet: a conversion a kill cut short
     // leaves the older file whole.
     QFile older(m_olderFilePath);
     if (isOtherThanAFile(m_olderFilePath)) {
         m_state->lastRead = Source::Older;
-        return Read {std::nullopt, true, false, true};
+        return Read {.unreadable = true, .linked = true, .aLink = QFileInfo(m_olderFilePath).isSymLink()};
     }
     if (!older.exists())
         return Read {};
     m_state->lastRead = Source::Older;
     if (!older.open(QIODevice::ReadOnly))
-        return Read {std::nullopt, true};
+        return Read {.unreadable = true};
     try {
-        return Read {OfflineSnapshot::decode(older.readAll()), false};
+        return Read {.snapshot = OfflineSnapshot::decode(older.readAll())};
     } catch (const DecodingError &error) {
         qCWarning(lcStore).noquote() << "the older offline copy did not read:" << loggedReason(error);
-        return Read {std::nullopt, true};
+        return Read {.unreadable = true};
     }
+}
+
+OfflineDisk::Read OfflineDisk::unreachedRead() const
+{
+    return Read {.unreached = true, .unreachedQueue = OfflineDatabase::queuedCount(m_filePath)};
 }
 
 OfflineDisk::Read OfflineDisk::damagedRead(const std::optional<QString> &foreignLogAside) const
 {
     m_state->lastRead = Source::Database;
-    Read read {std::nullopt, true};
+    Read read {.unreadable = true};
     read.salvaged = OfflineDatabase::salvage(m_filePath);
     read.foreignLogAside = foreignLogAside;
     return read;
@@ -263,7 +321,8 @@ void OfflineDisk::clear() const
     m_state->heldBack = false;
     removeWithCompanions(m_filePath);
     removeSetAside(m_filePath);
-    removeSetAside(m_filePath + u"-wal"_s);
+    for (const QString &suffix : companions)
+        removeSetAside(m_filePath + suffix);
     QFile::remove(m_olderFilePath);
     removeSetAside(m_olderFilePath);
     removeStaleTemporaries();

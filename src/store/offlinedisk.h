@@ -36,26 +36,43 @@ public:
     enum class Baseline { Given, InFile };
     // One transaction of what changed since the last save or read here,
     // durable when it returns true. Nothing, after a read that did not reach the file.
+    // A file deleted or moved away since it was opened is not written into:
+    // a new one at the path is given the whole snapshot, its baseline
+    // included.
     bool save(const OfflineSnapshot &snapshot, Baseline baseline = Baseline::Given) const;
+    // Whether a save since the last call had to start a new file, the open
+    // one having been deleted or moved away. Asking clears it.
+    bool takeStartedAfresh() const;
 
     struct Read
     {
-        std::optional<OfflineSnapshot> snapshot;
+        std::optional<OfflineSnapshot> snapshot {};
         // Something is there that does not read as a snapshot.
         bool unreadable = false;
         // The file could not be reached (held by another program, or the
         // disk failed): whatever it holds is kept, and no save writes over
         // it until a later read reaches it.
         bool unreached = false;
-        // The file, or one SQLite keeps beside it, is a link (or anything
-        // but a plain file): it was not followed, and reads as unreadable.
+        // The file is a link, or anything but a plain file: it was not
+        // followed, and reads as unreadable.
         bool linked = false;
+        // What stood in the file's place was a link (rather than a folder,
+        // say).
+        bool aLink = false;
+        // Where files SQLite keeps beside the database went that were links
+        // or anything but plain files; the database itself was read.
+        QStringList companionsAside {};
+        // Some of those were links.
+        bool companionLinked = false;
         // What could still be read of an unreadable database: its queue,
         // marks, strikes and applied edits, without a baseline.
         std::optional<OfflineSnapshot> salvaged {};
         // Where a log beside the database went that belonged to another
         // database (SQLite would have read it as the list's latest pages).
         std::optional<QString> foreignLogAside {};
+        // When the file was not reached: how many edits wait in its queue,
+        // where that much could be read; nothing when not even that.
+        std::optional<qsizetype> unreachedQueue {};
     };
     // How long a read waits for a file another program holds: at start, the
     // last run may still be finishing its last write; during the run the
@@ -81,6 +98,9 @@ private:
     struct State;
     OfflineDatabase *database(Patience patience) const;
     Read damagedRead(const std::optional<QString> &foreignLogAside) const;
+    Read readDatabase(Patience patience) const;
+    Read unreachedRead() const;
+    bool saveAfresh(const OfflineSnapshot &snapshot, Baseline baseline) const;
     void close() const;
 
     QString m_folder;

@@ -7,6 +7,7 @@
 #include "store/offlinenotice.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -27,9 +28,6 @@ struct UsableSnapshot
 // read even leniently makes the whole snapshot useless, as its queue names
 // items of a list we cannot show. The baseline read here is the one the list
 // is rebuilt from: it is megabytes of text.
-const QString storeWasALink =
-    u"The saved copy of the list was a link to another place, so it was set aside and a new copy started."_s;
-
 std::optional<UsableSnapshot> usableSnapshot(std::optional<OfflineSnapshot> snapshot)
 {
     if (!snapshot)
@@ -62,6 +60,8 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
     m_briefingCheck.setSingleShot(true);
     connect(&m_briefingCheck, &QTimer::timeout, this, &Store::briefingCheckTick);
     connect(&m_sync, &SyncEngine::lastRunServed, this, [this] { spawn(this, sync()); });
+    m_diskRetry.setInterval(timings.diskRetry);
+    connect(&m_diskRetry, &QTimer::timeout, this, &Store::retryDisk);
     restoreSnapshot();
 }
 
@@ -85,13 +85,18 @@ void Store::restoreSnapshot()
     OfflineDisk::Read found = m_disk.read();
     if (found.unreached) {
         // Another program holds the file, or the disk failed: what it holds
-        // is taken once a later save reaches it.
+        // is taken once a later save reaches it, or the timer's.
         m_diskUnreached = true;
+        m_hasUnreadEarlier = found.unreachedQueue != qsizetype(0);
+        m_unreadEarlier = found.unreachedQueue;
+        m_diskRetry.start();
         noteDiskWrite(false);
         return;
     }
     if (found.foreignLogAside)
         tellAboutFiles(OfflineNotice::foreignLogMoved(*found.foreignLogAside));
+    if (!found.companionsAside.isEmpty())
+        tellAboutFiles(OfflineNotice::companionsMoved(found.companionLinked, found.companionsAside));
     if (!found.snapshot && !found.unreadable)
         return;
     if (found.snapshot && !found.salvaged)
@@ -128,7 +133,7 @@ bool Store::setAsideUnreadable(const OfflineDisk::Read &found)
     // or before some damage are not destroyed by its first write.
     const std::optional<QString> aside = m_disk.setAside();
     if (found.linked) {
-        tellAboutFiles(storeWasALink);
+        tellAboutFiles(OfflineNotice::storeNotAFile(found.aLink));
         return false;
     }
     // The baseline is only the service's copy, loaded again; the queue and
@@ -222,6 +227,7 @@ void Store::persist()
         const bool saved = reached && m_disk.save(snapshot);
         if (saved && nothingKept)
             m_keptWithoutCopy = false;
+        noteStartedAfresh();
         noteDiskWrite(saved);
         return;
     }
@@ -234,7 +240,23 @@ void Store::persist()
         m_disk.save(snapshot, m_unsavedWire ? OfflineDisk::Baseline::Given : OfflineDisk::Baseline::InFile);
     if (saved)
         m_unsavedWire.reset();
+    noteStartedAfresh();
     noteDiskWrite(saved);
+}
+
+void Store::noteStartedAfresh()
+{
+    if (m_disk.takeStartedAfresh())
+        tellAboutFiles(OfflineNotice::savedAfresh());
+}
+
+void Store::retryDisk()
+{
+    if (!m_diskUnreached) {
+        m_diskRetry.stop();
+        return;
+    }
+    persist();
 }
 
 bool Store::reachDisk()
@@ -245,8 +267,28 @@ bool Store::reachDisk()
     if (found.unreached)
         return false;
     m_diskUnreached = false;
+    m_diskRetry.stop();
+    const qsizetype queuedBefore = m_sync.queue().size();
+    // What the file held goes out with the rest, once it is taken and saved.
+    const auto sendTaken = qScopeGuard([this, queuedBefore] {
+        if (m_sync.queue().size() > queuedBefore)
+            QTimer::singleShot(0, this, [this] { syncSoon(); });
+    });
+    if (m_hasUnreadEarlier) {
+        // The edits read now are no longer unread: should this save fail,
+        // that is said afresh without them.
+        const bool shown = m_lastError == diskFailureText();
+        m_hasUnreadEarlier = false;
+        m_unreadEarlier.reset();
+        if (shown) {
+            m_diskFailing = false;
+            setLastError(std::nullopt);
+        }
+    }
     if (found.foreignLogAside)
         tellAboutFiles(OfflineNotice::foreignLogMoved(*found.foreignLogAside));
+    if (!found.companionsAside.isEmpty())
+        tellAboutFiles(OfflineNotice::companionsMoved(found.companionLinked, found.companionsAside));
     if (found.snapshot && !found.salvaged)
         found.salvaged = *found.snapshot;
     if (std::optional<UsableSnapshot> read = usableSnapshot(std::move(found.snapshot)))
@@ -291,9 +333,12 @@ void Store::noteDiskWrite(bool saved)
         setLastError(std::nullopt);
 }
 
-QString Store::diskFailureText()
+QString Store::diskFailureText() const
 {
-    return u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+    const QString failure = u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+    if (!m_hasUnreadEarlier)
+        return failure;
+    return failure + u' ' + OfflineNotice::earlierChangesUnread(m_unreadEarlier);
 }
 
 void Store::queueChanged()

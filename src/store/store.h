@@ -64,6 +64,9 @@ public:
         std::chrono::milliseconds announcement {2600};
         // How often a briefing watch asks whether the briefing has arrived.
         std::chrono::milliseconds briefingCheck {5000};
+        // How often a file that could not be read is tried again, besides
+        // before each save.
+        std::chrono::milliseconds diskRetry {30000};
     };
 
     // Restores the last snapshot, if one reads; contacts nobody and starts nothing.
@@ -327,8 +330,15 @@ private:
     // A save that failed is said in the error line, once, and taken back
     // when a save works again; every change is kept in memory meanwhile.
     void noteDiskWrite(bool saved);
-    // What the error line says while changes cannot be saved on this computer.
-    static QString diskFailureText();
+    // What the error line says while changes cannot be saved on this
+    // computer: with what is known of the edits saved earlier that the file
+    // holds unread.
+    QString diskFailureText() const;
+    // Saves again while the file is out of reach, so that what it holds is
+    // taken and sent as soon as it reads.
+    void retryDisk();
+    // Tells the user when the last save had to write a new file.
+    void noteStartedAfresh();
     // Takes a copy just loaded as the baseline; the next save writes its bytes.
     void takeBaseline(const APIClient::LoadResult &result);
     // The sync engine's host
@@ -494,6 +504,11 @@ private:
     bool m_diskFailing = false;
     // The file could not be reached at start: nothing of it is taken yet.
     bool m_diskUnreached = false;
+    // How many edits the file not reached keeps, where that was read; none
+    // when it keeps none.
+    std::optional<qsizetype> m_unreadEarlier;
+    bool m_hasUnreadEarlier = false;
+    QTimer m_diskRetry;
     // The queue and everything that brings it to the service.
     SyncEngine m_sync;
     std::optional<QDateTime> m_latestBriefingAt;

@@ -3,6 +3,7 @@
 // a conflict answered while new edits come in, a change made on another
 // device, a burst of edits behind a failing one, a refusal before any copy.
 
+#include "store/offlinenotice.h"
 #include "synctesting.h"
 #include "testenvironment.h"
 
@@ -574,6 +575,8 @@ private Q_SLOTS:
         QFETCH(DiskTrouble, trouble);
         const QString failing =
             u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+        // What the file held at start, unread, is not said to be in memory.
+        const QString failingAtStart = failing + u' ' + OfflineNotice::earlierChangesUnread(std::nullopt);
         std::optional<OfflineDisk> disk;
         QString blocker;
         if (trouble == DiskTrouble::FolderCannotBeMade) {
@@ -605,7 +608,7 @@ private Q_SLOTS:
         }
         Store &store = makeStore();
         if (trouble == DiskTrouble::HeldAtStart) {
-            QCOMPARE(store.lastError(), std::optional(failing));
+            QCOMPARE(store.lastError(), std::optional(failingAtStart));
             goOffline(store);
             finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
                              LocalID::make()));
@@ -634,7 +637,8 @@ private Q_SLOTS:
                 finish(store.add(u"Errand %1"_s.arg(i), {}, {}, Section::Action, {}, Priority::Medium, {},
                                  LocalID::make()));
             QCOMPARE_LT(editing.elapsed(), 10'000);
-            QCOMPARE(store.lastError(), std::optional(failing));
+            QCOMPARE(store.lastError(),
+                     std::optional(trouble == DiskTrouble::HeldAtStart ? failingAtStart : failing));
         }
         // The file can be reached again: the next save writes everything.
         if (holder)

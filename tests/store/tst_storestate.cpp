@@ -330,11 +330,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("suffix"); // which of the files is a link
         QTest::addColumn<bool>("toAFile"); // to a file that is there, or to nothing
+        // A link beside a database that reads goes aside alone (tst_storevanishedfile).
         QTest::newRow("database, to nothing") << u""_s << false;
         QTest::newRow("database, to another file") << u""_s << true;
-        QTest::newRow("log, to nothing") << u"-wal"_s << false;
-        QTest::newRow("log, to another file") << u"-wal"_s << true;
-        QTest::newRow("index, to another file") << u"-shm"_s << true;
         QTest::newRow("older snapshot, to another file") << u"older"_s << true;
     }
 
