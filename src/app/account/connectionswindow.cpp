@@ -313,6 +313,20 @@ QCoro::Task<> ConnectionsWindow::reload()
     Q_EMIT reloadEnded();
 }
 
+void ConnectionsWindow::keepNameIn(std::shared_ptr<QString> kept)
+{
+    m_keptName = std::move(kept);
+    if (!m_keptName)
+        return;
+    QLineEdit *field = m_mintRow->nameField();
+    if (!m_keptName->isEmpty())
+        field->setText(*m_keptName);
+    connect(field, &QLineEdit::textChanged, this, [this](const QString &name) {
+        if (m_keptName)
+            *m_keptName = name;
+    });
+}
+
 void ConnectionsWindow::mint()
 {
     if (m_minting)
@@ -331,6 +345,7 @@ QCoro::Task<> ConnectionsWindow::runMint(QString name)
 {
     const QPointer<ConnectionsWindow> self(this);
     const ClientFactory *clients = &m_clients;
+    const std::shared_ptr<QString> kept = m_keptName;
     std::optional<CreatedToken> created;
     QString failure;
     try {
@@ -340,6 +355,9 @@ QCoro::Task<> ConnectionsWindow::runMint(QString name)
         qCWarning(lcApp).noquote() << "making a connection failed:" << loggedReason(error);
         failure = errorText(error);
     }
+    // Made, the name has served, also where a pane covered this one meanwhile.
+    if (created && kept)
+        kept->clear();
     // Once the pane is gone the secret has nowhere to show; it is dropped with this frame.
     if (!self)
         co_return;

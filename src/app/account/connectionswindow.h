@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QScrollArea;
@@ -70,6 +71,10 @@ public:
     void confirmRevoke(const TokenInfo &token);
     // Creates an AI connection under the typed name.
     void mint();
+    // Shows the name `kept` holds in the new connection's field and keeps
+    // what is typed there while another pane covers this one; a connection
+    // made under it empties it.
+    void keepNameIn(std::shared_ptr<QString> kept);
 
 Q_SIGNALS:
     // A load, creation or revocation has had its answer (whether or not it was used).
@@ -128,6 +133,7 @@ private:
     ConnectionList *m_deviceList = nullptr;
     HelpLabel *m_noDevices = nullptr;
     MintRow *m_mintRow = nullptr;
+    std::shared_ptr<QString> m_keptName;
     SamplePromptsPanel *m_prompts = nullptr;
     QPointer<MintedSheet> m_sheet;
     QPointer<AlertDialog> m_revokeDialog;

@@ -12,6 +12,18 @@ namespace orvella {
 
 namespace {
 
+// The same change to the list: the agent's reason for it may read otherwise.
+WireDelta withoutReason(WireDelta delta)
+{
+    std::visit(
+        [](auto &change) {
+            if constexpr (requires { change.reason; })
+                change.reason.reset();
+        },
+        delta.value);
+    return delta;
+}
+
 QString suggestions(qsizetype n)
 {
     return QString::number(n) + u" suggestion"_s + (n == 1 ? QString() : u"s"_s);
@@ -92,6 +104,71 @@ void ReviewModel::setEdit(const QString &id, QString title)
     m_edits.insert(id, std::move(title));
 }
 
+ReviewModel ReviewModel::replacing(const ReviewModel &earlier, Proposal newer)
+{
+    ReviewModel review(std::move(newer));
+    Replacement replaced;
+    // What an update before the earlier one could not hand on stays said.
+    if (earlier.m_replaced)
+        replaced.lost = earlier.m_replaced->lost;
+    QList<bool> taken(review.m_proposal.deltas.size(), false);
+    for (const ProposalDelta &line : earlier.m_proposal.deltas) {
+        const bool struck = earlier.isStruck(line.id);
+        const std::optional<QString> title = earlier.edit(line.id);
+        if (!struck && !title)
+            continue;
+        // Each line of the newer update takes the choice of one earlier line:
+        // two equal lines struck stay two.
+        const WireDelta change = withoutReason(line.wire);
+        qsizetype match = -1;
+        for (qsizetype i = 0; i < review.m_proposal.deltas.size() && match < 0; ++i) {
+            const ProposalDelta &candidate = review.m_proposal.deltas.at(i);
+            if (!taken.at(i) && !candidate.wire.isUnknown() && withoutReason(candidate.wire) == change)
+                match = i;
+        }
+        if (match < 0) {
+            replaced.lost.append({line, struck, title.value_or(QString())});
+            continue;
+        }
+        taken[match] = true;
+        const QString &id = review.m_proposal.deltas.at(match).id;
+        if (struck)
+            review.m_rejected.insert(id);
+        if (title)
+            review.m_edits.insert(id, *title);
+        replaced.carried = true;
+    }
+    if (earlier.m_replaced && earlier.m_replaced->carried)
+        replaced.carried = true;
+    review.m_replaced = std::move(replaced);
+    return review;
+}
+
+std::optional<QString> ReviewModel::replacedNote(const Document &document) const
+{
+    if (!m_replaced)
+        return std::nullopt;
+    QString note = u"A newer update replaced the one you were reviewing."_s;
+    if (m_replaced->lost.isEmpty()) {
+        if (m_replaced->carried)
+            note += u" Your choices were carried over to it."_s;
+        return note;
+    }
+    QStringList lost;
+    for (const LostChoice &choice : m_replaced->lost) {
+        Proposal alone;
+        alone.deltas = {choice.line};
+        const ResolvedDelta line = ProposalReview::resolve(alone, document).value(0, ResolvedDelta {choice.line});
+        if (choice.struck) {
+            const QString shown = UpdatesHelp::verb(line.wire().kindName()) + u": "_s + ProposalReview::describe(line);
+            lost << u"your rejection of \u201C"_s + ServiceText::capped(shown, ServiceText::lineLimit) + u'\u201D';
+        } else {
+            lost << u"your title \u201C"_s + ServiceText::capped(choice.title, ServiceText::lineLimit) + u'\u201D';
+        }
+    }
+    return note + u" It does not hold these, so they were not carried over: "_s + lost.join(u"; "_s) + u'.';
+}
+
 std::optional<QString> ReviewModel::edit(const QString &id) const
 {
     const auto found = m_edits.constFind(id);
@@ -117,6 +194,7 @@ ReviewSnapshot ReviewModel::snapshot(const Document &document) const
     }
     snapshot.touched = !m_rejected.isEmpty() || !m_edits.isEmpty();
     snapshot.summary = ProposalReview::summarise(resolved);
+    snapshot.replacedNote = replacedNote(document);
     return snapshot;
 }
 

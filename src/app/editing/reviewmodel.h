@@ -34,6 +34,8 @@ struct ReviewSnapshot
     bool touched = false;
     // The header's count of what is left to apply, struck lines included.
     QString summary;
+    // A newer update replaced the one under review (ReviewModel::replacedNote).
+    std::optional<QString> replacedNote;
 
     enum class Tint { Accent, Muted };
 
@@ -80,6 +82,14 @@ public:
     void setEdit(const QString &id, QString title);
     std::optional<QString> edit(const QString &id) const;
 
+    // A review of `newer`, which replaced the update `earlier` reviewed: each
+    // line struck or retitled there is struck or retitled here where the
+    // newer update holds the same change (whatever reason the agent now gives).
+    static ReviewModel replacing(const ReviewModel &earlier, Proposal newer);
+    // Said above the lines once a newer update replaced the one under
+    // review: that it did, and which choices it could not take over.
+    std::optional<QString> replacedNote(const Document &document) const;
+
     ReviewSnapshot snapshot(const Document &document) const;
     ReviewSubmission submission(const ReviewSnapshot &snapshot) const;
 
@@ -89,9 +99,23 @@ public:
     QString ruleHeading() const;
 
 private:
+    // A choice made on a line the newer update does not hold.
+    struct LostChoice
+    {
+        ProposalDelta line;
+        bool struck = false;
+        QString title;
+    };
+    struct Replacement
+    {
+        bool carried = false;
+        QList<LostChoice> lost;
+    };
+
     Proposal m_proposal;
     QSet<QString> m_rejected;
     QHash<QString, QString> m_edits;
+    std::optional<Replacement> m_replaced;
 };
 
 // The kind of a line by its wire name opens or continues a run of rule lines.

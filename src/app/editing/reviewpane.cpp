@@ -253,7 +253,11 @@ void ReviewPane::keepChoicesIn(std::shared_ptr<KeptReview> kept)
     if (!m_kept)
         return;
     m_review = m_kept->reviewOf(m_review.proposal());
+    // Kept also untouched: a newer update then says it replaced this one.
+    m_kept->keep(m_review);
     refresh();
+    if (const std::optional<QString> note = m_review.replacedNote(m_store.document()))
+        announceText(m_list, *note);
 }
 
 void ReviewPane::toggleStruck(const QString &id)
@@ -374,8 +378,13 @@ void ReviewPane::refresh()
             m_list->closePersistentEditor(index);
     }
 
-    if (!m_rows->rowAt(m_list->currentIndex()) && m_rows->rowCount() > 0)
-        m_list->setCurrentIndex(m_rows->index(0));
+    // The keyboard starts on the first line, below any note over the lines.
+    if (!m_rows->rowAt(m_list->currentIndex()) && m_rows->rowCount() > 0) {
+        int first = 0;
+        while (first + 1 < m_rows->rowCount() && m_rows->rows().at(first).kind != SuggestionRow::Kind::Line)
+            ++first;
+        m_list->setCurrentIndex(m_rows->index(first));
+    }
 
     m_primary->setText(m_busy ? u"Applying\u2026"_s : snapshot.primaryLabel());
     if (snapshot.primaryTint() != m_tint) {

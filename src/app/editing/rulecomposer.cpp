@@ -214,6 +214,10 @@ RuleComposer::RuleComposer(Store &store, std::function<void()> onCreated, std::f
     connect(m_action, &QComboBox::currentIndexChanged, this, &RuleComposer::updateState);
     connect(m_value, &QLineEdit::textChanged, this, &RuleComposer::updateState);
     connect(m_reason, &QLineEdit::textChanged, this, &RuleComposer::updateState);
+    for (QComboBox *box : {m_action, m_target, m_field, m_op})
+        connect(box, &QComboBox::currentIndexChanged, this, &RuleComposer::keepDraft);
+    connect(m_value, &QLineEdit::textChanged, this, &RuleComposer::keepDraft);
+    connect(m_reason, &QLineEdit::textChanged, this, &RuleComposer::keepDraft);
     connect(m_create, &QAbstractButton::clicked, this, &RuleComposer::create);
     connect(m_cancel, &QAbstractButton::clicked, this, &RuleComposer::cancel);
 
@@ -254,6 +258,35 @@ RuleField RuleComposer::field() const
 RuleOp RuleComposer::op() const
 {
     return chosen<RuleOp>(*m_op);
+}
+
+RuleDraft RuleComposer::draft() const
+{
+    return {action(), target(), field(), op(), m_value->text(), m_reason->text()};
+}
+
+void RuleComposer::keepIn(KeptRuleDraft kept)
+{
+    // Shown before it is kept: each control set would keep a draft half shown.
+    m_kept.reset();
+    if (!kept)
+        return;
+    if (const std::optional<RuleDraft> draft = *kept) {
+        m_action->setCurrentIndex(m_action->findData(int(draft->action)));
+        m_target->setCurrentIndex(m_target->findData(int(draft->target)));
+        m_field->setCurrentIndex(m_field->findData(int(draft->field)));
+        m_op->setCurrentIndex(m_op->findData(int(draft->op)));
+        m_value->setText(draft->value);
+        m_reason->setText(draft->reason);
+    }
+    m_kept = std::move(kept);
+    keepDraft();
+}
+
+void RuleComposer::keepDraft()
+{
+    if (m_kept)
+        *m_kept = draft();
 }
 
 void RuleComposer::updateState()
@@ -299,6 +332,7 @@ QCoro::Task<> RuleComposer::createRule()
     // The composer may be closed while the service answers; the store outlives it.
     const QPointer<RuleComposer> self(this);
     const QPointer<Store> store(&m_store);
+    const KeptRuleDraft kept = m_kept;
     setBusy(true);
     const RuleAction chosenAction = action();
     // A target picked and then hidden by another action is not sent.
@@ -307,6 +341,9 @@ QCoro::Task<> RuleComposer::createRule()
     const bool created = co_await m_store.createRule(chosenAction, field(), op(),
                                                      Whitespace::trimmedHorizontally(m_value->text()),
                                                      chosenTarget, Whitespace::trimmedHorizontally(m_reason->text()));
+    // Created, the draft has served, also where a pane covered the form meanwhile.
+    if (created && kept)
+        kept->reset();
     if (!self || !store)
         co_return;
     if (created) {

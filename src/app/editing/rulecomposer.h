@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -17,6 +18,22 @@ class QLineEdit;
 namespace orvella {
 
 class Store;
+
+// What the form holds, as the user left it.
+struct RuleDraft
+{
+    RuleAction action = RuleAction::Exclude;
+    Section target = Section::Note;
+    RuleField field = RuleField::Title;
+    RuleOp op = RuleOp::Contains;
+    QString value;
+    QString reason;
+    friend bool operator==(const RuleDraft &, const RuleDraft &) = default;
+};
+
+// Where a form keeps its draft while another pane covers it: empty once the
+// rule is created or the user closes the form.
+using KeptRuleDraft = std::shared_ptr<std::optional<RuleDraft>>;
 
 // The small form with which the user writes a standing rule by hand: one
 // action, one condition (field, operator, value) and a reason.
@@ -41,6 +58,11 @@ public:
     Section target() const;
     RuleField field() const;
     RuleOp op() const;
+    RuleDraft draft() const;
+    // Shows `kept`'s draft, if any, and keeps every later change there; a
+    // created rule empties it, also when the form has gone by then.
+    void keepIn(KeptRuleDraft kept);
+
     // True while a create call runs.
     bool isBusy() const { return m_busy; }
     // The failure shown under the fields, if any.
@@ -58,8 +80,10 @@ private:
     void showError(std::optional<QString> error);
     void updateState();
     void applyColours();
+    void keepDraft();
 
     Store &m_store;
+    KeptRuleDraft m_kept;
     std::function<void()> m_onCreated;
     std::function<void()> m_onCancel;
     bool m_busy = false;

@@ -153,39 +153,59 @@ void RulesView::refresh()
     m_body->setCurrentWidget(m_store.rules().isEmpty() ? m_empty : m_list);
 }
 
+void RulesView::keepDraftIn(KeptRuleDraft kept)
+{
+    m_keptDraft = std::move(kept);
+    if (m_keptDraft && m_keptDraft->has_value() && !isAdding())
+        openComposer(false);
+    else if (m_composer)
+        m_composer->keepIn(m_keptDraft);
+}
+
+void RulesView::openComposer(bool takeKeyboard)
+{
+    m_add->setText(u"Close"_s);
+    // Either way out closes the form; the new rule shows through the store,
+    // and the keyboard goes to its row.
+    QSet<QString> known;
+    for (const Rule &rule : m_store.rules())
+        known.insert(rule.id());
+    m_composer = new RuleComposer(
+        m_store, [this, known] { setAdding(false); takeKeyboardToNewRule(known); },
+        [this] { setAdding(false); }, m_composerBox);
+    auto *box = new QWidget(m_composerBox);
+    auto *inset = new QVBoxLayout(box);
+    inset->setContentsMargins(16, 16, 16, 16);
+    inset->addWidget(m_composer);
+    m_composerBox->layout()->addWidget(box);
+    m_composerBox->layout()->addWidget(ruleLine(box));
+    m_composerBox->show();
+    m_composer->keepIn(m_keptDraft);
+    restyle();
+    if (!takeKeyboard)
+        return;
+    // Asked for, the form takes the keyboard in its first field.
+    for (QWidget *widget = m_composer->nextInFocusChain(); widget && m_composer->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(m_composer) &&
+            !widget->focusProxy()) {
+            widget->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+}
+
 void RulesView::setAdding(bool adding)
 {
     if (adding == isAdding())
         return;
-    m_add->setText(adding ? u"Close"_s : u"Add a rule"_s);
     if (adding) {
-        // Either way out closes the form; the new rule shows through the store,
-        // and the keyboard goes to its row.
-        QSet<QString> known;
-        for (const Rule &rule : m_store.rules())
-            known.insert(rule.id());
-        m_composer = new RuleComposer(
-            m_store, [this, known] { setAdding(false); takeKeyboardToNewRule(known); },
-            [this] { setAdding(false); }, m_composerBox);
-        auto *box = new QWidget(m_composerBox);
-        auto *inset = new QVBoxLayout(box);
-        inset->setContentsMargins(16, 16, 16, 16);
-        inset->addWidget(m_composer);
-        m_composerBox->layout()->addWidget(box);
-        m_composerBox->layout()->addWidget(ruleLine(box));
-        m_composerBox->show();
-        restyle();
-        // Asked for, the form takes the keyboard in its first field.
-        for (QWidget *widget = m_composer->nextInFocusChain(); widget && m_composer->isAncestorOf(widget);
-             widget = widget->nextInFocusChain()) {
-            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(m_composer) &&
-                !widget->focusProxy()) {
-                widget->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
+        openComposer(true);
         return;
     }
+    if (m_keptDraft)
+        m_keptDraft->reset();
+    m_add->setText(u"Add a rule"_s);
     // Called from inside the form's own button handler: it goes once that returns.
     m_composer = nullptr;
     m_composerBox->hide();

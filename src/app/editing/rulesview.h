@@ -2,6 +2,7 @@
 
 #include "app/context/alertdialog.h"
 #include "app/context/windowcontext.h"
+#include "app/editing/rulecomposer.h"
 #include "model/rule.h"
 
 #include <QPointer>
@@ -37,7 +38,11 @@ public:
     ~RulesView() override;
 
     bool isAdding() const { return m_composer != nullptr; }
+    // The user opens or closes the form; closed, its draft is let go.
     void setAdding(bool adding);
+    // Opens the form on the draft `kept` holds, if any, and keeps the
+    // form's draft there while another pane covers this one.
+    void keepDraftIn(KeptRuleDraft kept);
     // Pauses an active rule, resumes a paused one, as the row shows it.
     void togglePause(const Rule &rule);
     // Asks before deleting; the dialog is window-modal and answered later.
@@ -62,6 +67,7 @@ protected:
 private:
     void refresh();
     void restyle();
+    void openComposer(bool takeKeyboard);
     // The keyboard on the row of the rule whose id is not among `known`.
     void takeKeyboardToNewRule(const QSet<QString> &known);
     void showContextMenu(const QPoint &position);
@@ -75,6 +81,7 @@ private:
     QAbstractButton *m_add;
     QWidget *m_composerBox;
     RuleComposer *m_composer = nullptr;
+    KeptRuleDraft m_keptDraft;
     QStackedWidget *m_body;
     QListView *m_list;
     RuleDelegate *m_delegate;

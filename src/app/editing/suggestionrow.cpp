@@ -22,6 +22,13 @@ Channel suggestionTone(const QString &kindName)
 QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnapshot &snapshot, bool busy)
 {
     QList<SuggestionRow> rows;
+    if (snapshot.replacedNote) {
+        SuggestionRow row;
+        row.kind = SuggestionRow::Kind::ReplacedNote;
+        row.id = u"#replaced"_s;
+        row.text = *snapshot.replacedNote;
+        rows.append(std::move(row));
+    }
     for (qsizetype i = 0; i < snapshot.applicable.size(); ++i) {
         const ResolvedDelta &line = snapshot.applicable.at(i);
         const QString kind = line.wire().kindName();

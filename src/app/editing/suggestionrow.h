@@ -17,7 +17,7 @@ namespace orvella {
 
 struct SuggestionRow
 {
-    enum class Kind { Line, SkippedNote, NewerFormatNote };
+    enum class Kind { Line, SkippedNote, NewerFormatNote, ReplacedNote };
 
     Kind kind = Kind::Line;
     // The line's id; the notes have keys no line id can take.
@@ -50,7 +50,8 @@ struct SuggestionRow
 // The channel whose colours a kind of line is tagged with.
 Channel suggestionTone(const QString &kindName);
 
-// The rows of the list: each applicable line, then the notes that apply.
+// The rows of the list: the note of a replaced update, each applicable
+// line, then the notes that apply to them.
 QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnapshot &snapshot, bool busy);
 
 } // namespace orvella

@@ -170,8 +170,9 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow
     BlockColumn across(sideMargin, 0, width - 2 * sideMargin);
 
     if (row.kind != SuggestionRow::Kind::Line) {
-        // The skipped note has room above it; the newer-format note follows it closely.
-        across.skip(row.kind == SuggestionRow::Kind::SkippedNote ? 14 : 0);
+        // The skipped note and the note over the lines have room above them;
+        // the newer-format note follows the skipped note closely.
+        across.skip(row.kind == SuggestionRow::Kind::NewerFormatNote ? 0 : 14);
         layout.note = across.text(row.text, noteFont(view), TextMeasure::Painted);
         layout.height = across.next() + 14;
         return layout;
@@ -257,7 +258,9 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
     if (row->kind != SuggestionRow::Kind::Line) {
         painter->setFont(noteFont(view));
-        painter->setPen(row->kind == SuggestionRow::Kind::SkippedNote ? colours.faint : colours.star);
+        painter->setPen(row->kind == SuggestionRow::Kind::SkippedNote ? colours.faint
+                            : row->kind == SuggestionRow::Kind::ReplacedNote ? colours.text
+                                                                            : colours.star);
         painter->drawText(layout.note, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
         painter->restore();
         return;

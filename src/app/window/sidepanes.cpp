@@ -97,18 +97,31 @@ QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kep
 
 void installSidePanes(DetailColumn &column)
 {
-    column.setPaneFactory(PaneScreen::Rules,
-                          [](DetailColumn &host) { return new RulesView(host.context()); });
+    // A rule or a connection's name half written waits, as the editor does,
+    // while another pane covers its pane, until it is made or let go.
+    const KeptRuleDraft draft = std::make_shared<std::optional<RuleDraft>>();
+    column.setPaneFactory(PaneScreen::Rules, [draft](DetailColumn &host) {
+        auto *rules = new RulesView(host.context());
+        rules->keepDraftIn(draft);
+        return rules;
+    });
     column.setPaneFactory(PaneScreen::People,
                           [](DetailColumn &host) { return new PeoplePane(host.context()); });
-    column.setPaneFactory(PaneScreen::Connections, [](DetailColumn &host) {
-        return new ConnectionsWindow(host.context(), host.context().router.connectionsAnchor());
+    column.setPaneFactory(PaneScreen::Connections, [name = std::make_shared<QString>()](DetailColumn &host) {
+        auto *connections = new ConnectionsWindow(host.context(), host.context().router.connectionsAnchor());
+        connections->keepNameIn(name);
+        return connections;
     });
     // The pane goes while another covers it; what the user decided in its
-    // review stays for the window's life, until the update changes.
-    column.setPaneFactory(PaneScreen::AI, [kept = std::make_shared<KeptReview>()](DetailColumn &host) {
-        return makeAIPane(host, kept);
+    // review stays for the window's life, carried over to a newer update,
+    // until the update is answered or gone.
+    auto kept = std::make_shared<KeptReview>();
+    Store &store = column.context().store;
+    QObject::connect(&store, &Store::proposalChanged, &column, [kept, &store] {
+        if (!store.proposal())
+            kept->forget();
     });
+    column.setPaneFactory(PaneScreen::AI, [kept](DetailColumn &host) { return makeAIPane(host, kept); });
 }
 
 } // namespace orvella

@@ -1,11 +1,17 @@
 // A half-typed edit of the selected item outlives whatever covers the
 // editor for a while: the new-task form, each side pane, an agent's update
 // that opens the AI pane by itself. Only choosing another item drops it.
+// So do a rule half written and a connection's name half typed, while
+// another pane covers theirs.
 // It also outlives another device's change of the item, which the fields the
 // user left alone take up before Save.
 
 #include "toolbartesting.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/mintrow.h"
 #include "app/ai/aipane.h"
+#include "app/editing/rulecomposer.h"
+#include "app/editing/rulesview.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/plaintextfield.h"
@@ -14,7 +20,9 @@
 #include "shownmainwindow.h"
 #include "testenvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -145,6 +153,7 @@ QJsonValue shownValue(const Typed &typed, Field field)
 } // namespace
 
 Q_DECLARE_METATYPE(Covering)
+Q_DECLARE_METATYPE(PaneScreen)
 Q_DECLARE_METATYPE(Field)
 
 namespace QTest {
@@ -276,6 +285,27 @@ class TestWindowCoveredEdits : public QObject
         }
     }
 
+    // The pane `screen` as the user asks for it, once it shows.
+    template<typename Pane>
+    Pane *paneShown(PaneScreen screen)
+    {
+        fixture.router->askFor(screen);
+        if (!QTest::qWaitFor([this] { return qobject_cast<Pane *>(column().pane()) != nullptr; }, patienceMs))
+            return nullptr;
+        return qobject_cast<Pane *>(column().pane());
+    }
+
+    // The pane `screen` again after `covering` covered it.
+    template<typename Pane>
+    Pane *coveredAndBack(PaneScreen covering, PaneScreen screen)
+    {
+        fixture.router->askFor(covering);
+        if (!QTest::qWaitFor([this] { return column().pane() && !qobject_cast<Pane *>(column().pane()); },
+                             patienceMs))
+            return nullptr;
+        return paneShown<Pane>(screen);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(fixture.prepare()); }
     void cleanup()
@@ -402,6 +432,81 @@ private Q_SLOTS:
         QVERIFY(now.links.isEmpty());
         QCOMPARE(now.newLabel, QString());
         QVERIFY(!now.saveOffered);
+    }
+    void aHalfWrittenRuleOutlivesAnotherPane_data()
+    {
+        QTest::addColumn<PaneScreen>("covering");
+        QTest::newRow("people") << PaneScreen::People;
+        QTest::newRow("the AI pane") << PaneScreen::AI;
+        QTest::newRow("connections") << PaneScreen::Connections;
+    }
+
+    // The form comes back as the user left it; closed with Cancel, or once
+    // its rule is made, it does not come back.
+    void aHalfWrittenRuleOutlivesAnotherPane()
+    {
+        QFETCH(PaneScreen, covering);
+        Store &store = fixture.signedInStore();
+        buildActive();
+        RulesView *rules = nullptr;
+        QVERIFY(rules = paneShown<RulesView>(PaneScreen::Rules));
+        QAbstractButton *add = rules->addButton()->isVisible() ? rules->addButton() : rules->emptyAddButton();
+        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(rules->composer());
+        auto *action = rules->composer()->findChildren<QComboBox *>().at(0);
+        action->setCurrentIndex(action->findText(u"Move it to…"_s));
+        auto *target = rules->composer()->findChildren<QComboBox *>().at(1);
+        target->setCurrentIndex(target->findText(u"Waiting on"_s));
+        auto *value = rules->composer()->findChild<QLineEdit *>();
+        QCOMPARE(value->accessibleName(), u"Value"_s);
+        QTest::keyClicks(value, u"Sam"_s);
+        const RuleDraft typed = rules->composer()->draft();
+        QCOMPARE(typed.action, RuleAction::Recategorize);
+        QCOMPARE(typed.target, Section::Waiting);
+
+        QVERIFY(rules = coveredAndBack<RulesView>(covering, PaneScreen::Rules));
+        QVERIFY(rules->isAdding());
+        QCOMPARE(rules->composer()->draft(), typed);
+        // Written on and made: the form had kept every choice.
+        QLineEdit *reason = rules->composer()->findChildren<QLineEdit *>().at(1);
+        QCOMPARE(reason->accessibleName(), u"Reason"_s);
+        QTest::keyClicks(reason, u"Waits on Sam"_s);
+        QTest::keyClick(reason, Qt::Key_Return);
+        QTRY_VERIFY(!rules->isAdding());
+        QCOMPARE(store.rules().size(), 1);
+        QCOMPARE(store.rules().first().action, RuleAction::Recategorize);
+        QVERIFY(rules = coveredAndBack<RulesView>(covering, PaneScreen::Rules));
+        QVERIFY(!rules->isAdding());
+
+        // Begun again and cancelled: let go.
+        QTest::mouseClick(rules->addButton(), Qt::LeftButton);
+        QTest::keyClicks(rules->composer()->findChild<QLineEdit *>(), u"PTO"_s);
+        QVERIFY(rules = coveredAndBack<RulesView>(covering, PaneScreen::Rules));
+        QCOMPARE(rules->composer()->findChild<QLineEdit *>()->text(), u"PTO"_s);
+        QTest::mouseClick(rules->composer()->findChildren<QAbstractButton *>().last(), Qt::LeftButton);
+        QVERIFY(!rules->isAdding());
+        QVERIFY(rules = coveredAndBack<RulesView>(covering, PaneScreen::Rules));
+        QVERIFY(!rules->isAdding());
+    }
+
+    // The name of a new connection, half typed, is in its field again after
+    // another pane; a connection made under it empties it for good.
+    void aHalfTypedConnectionNameOutlivesAnotherPane()
+    {
+        fixture.signedInStore();
+        buildActive();
+        ConnectionsWindow *connections = nullptr;
+        QVERIFY(connections = paneShown<ConnectionsWindow>(PaneScreen::Connections));
+        QTest::keyClicks(connections->mintRow()->nameField(), u"My lap"_s);
+        QVERIFY(connections = coveredAndBack<ConnectionsWindow>(PaneScreen::People, PaneScreen::Connections));
+        QCOMPARE(connections->mintRow()->nameField()->text(), u"My lap"_s);
+        QTest::keyClicks(connections->mintRow()->nameField(), u"top"_s);
+        QTRY_VERIFY(connections->mintRow()->generateButton()->isEnabled());
+        QTest::mouseClick(connections->mintRow()->generateButton(), Qt::LeftButton);
+        QTRY_VERIFY(connections->mintedSheet());
+        connections->mintedSheet()->close();
+        QVERIFY(connections = coveredAndBack<ConnectionsWindow>(PaneScreen::People, PaneScreen::Connections));
+        QCOMPARE(connections->mintRow()->nameField()->text(), QString());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/suggestionrowmodel.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/itemlistview.h"
@@ -285,8 +286,62 @@ private Q_SLOTS:
         fixture.service->list().setProposal(later);
         finish(StoreTestAccess::refreshProposal(*fixture.store));
         QTRY_VERIFY(pane->findChild<ReviewPane *>() && pane->findChild<ReviewPane *>() != review.data());
+        // A newer stamp is a newer update: the line it holds again stays struck, and the pane says so.
         ReviewPane *fresh = pane->findChild<ReviewPane *>();
-        QVERIFY(!fresh->review().isStruck(fresh->proposal().deltas.first().id));
+        QVERIFY(fresh->review().isStruck(fresh->proposal().deltas.first().id));
+        QCOMPARE(fresh->rows()->rowAt(fresh->rows()->index(0))->text,
+                 u"A newer update replaced the one you were reviewing. Your choices were carried over to it."_s);
+    }
+
+    // The agent sends a newer update while People covers the review: back
+    // in the review, the task the user struck is still struck where the
+    // newer update holds it again, a title the user typed is there too, and
+    // Accept leaves the struck task alone.
+    void aNewerUpdateKeepsTheStrikesAndTitles()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const Item milk = *itemNamed(store, u"Buy milk"_s);
+        const auto addLine = [](const QString &title) {
+            return QJsonObject {{u"kind"_s, u"add"_s},
+                                {u"item"_s, QJsonObject {{u"title"_s, title},
+                                                          {u"section"_s, u"action"_s},
+                                                          {u"channel"_s, u"email"_s},
+                                                          {u"priority"_s, u"medium"_s},
+                                                          {u"links"_s, QJsonArray {}}}}};
+        };
+        const QJsonObject removeMilk {{u"kind"_s, u"remove"_s}, {u"item_id"_s, milk.id()}};
+        fixture.service->list().setProposal(
+            QJsonObject {{u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+                         {u"deltas"_s, QJsonArray {removeMilk, addLine(u"Call Sam"_s)}}});
+        finish(StoreTestAccess::refreshProposal(*fixture.store));
+        QTRY_VERIFY(qobject_cast<AIPane *>(column().pane()));
+        QTRY_VERIFY(column().pane()->findChild<ReviewPane *>());
+        ReviewPane *review = column().pane()->findChild<ReviewPane *>();
+        review->toggleStruck(u"remove:0"_s);
+        review->setEdit(u"add:1"_s, u"Call Sam at five"_s);
+
+        fixture.router->askFor(PaneScreen::People);
+        QTRY_VERIFY(!column().pane()->findChild<ReviewPane *>());
+        fixture.service->list().setProposal(
+            QJsonObject {{u"created_at"_s, u"2026-12-14T10:00:00Z"_s},
+                         {u"deltas"_s, QJsonArray {addLine(u"Pay rent"_s), addLine(u"Call Sam"_s), removeMilk}}});
+        finish(StoreTestAccess::refreshProposal(*fixture.store));
+        fixture.router->askFor(PaneScreen::AI);
+        QTRY_VERIFY(column().pane() && column().pane()->findChild<ReviewPane *>());
+        review = column().pane()->findChild<ReviewPane *>();
+        QVERIFY(review->review().isStruck(u"remove:2"_s));
+        QCOMPARE(review->review().edit(u"add:1"_s), std::optional(u"Call Sam at five"_s));
+        QCOMPARE(review->rows()->rowAt(review->rows()->index(0))->text,
+                 u"A newer update replaced the one you were reviewing. Your choices were carried over to it."_s);
+        QVERIFY(review->rows()->rowAt(review->list()->currentIndex())->kind == SuggestionRow::Kind::Line);
+        QCOMPARE(review->primaryButton()->text(), u"Accept (2)"_s);
+
+        review->primaryButton()->click();
+        QTRY_VERIFY(!fixture.store->proposal());
+        QTRY_VERIFY(itemNamed(store, u"Call Sam at five"_s));
+        QVERIFY(itemNamed(store, u"Pay rent"_s));
+        QVERIFY(store.item(milk.id()));
     }
 
     // Accepting the update closes the AI pane, as Later does, though the

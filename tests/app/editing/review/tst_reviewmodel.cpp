@@ -339,6 +339,94 @@ private Q_SLOTS:
         QVERIFY(rows.first().editable);
         QCOMPARE(rows.first().fieldText, u"Oat milk"_s);
     }
+
+    void aNewerUpdateTakesOverTheChoices_data()
+    {
+        QTest::addColumn<QStringList>("earlier");
+        // "id" strikes a line; "id=title" types its title.
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QStringList>("newer");
+        QTest::addColumn<QStringList>("struck");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("note");
+        const QString replaced = u"A newer update replaced the one you were reviewing."_s;
+        QTest::newRow("nothing chosen") << QStringList {u"add:Milk"_s} << QStringList {}
+                                        << QStringList {u"add:Milk"_s, u"add:Bread"_s} << QStringList {}
+                                        << QStringList {} << replaced;
+        QTest::newRow("a strike follows its line to another place")
+            << QStringList {u"remove:i-1"_s, u"add:Milk"_s} << QStringList {u"remove:0"_s}
+            << QStringList {u"add:Bread"_s, u"add:Milk"_s, u"remove:i-1"_s} << QStringList {u"remove:2"_s}
+            << QStringList {} << replaced + u" Your choices were carried over to it."_s;
+        QTest::newRow("a typed title follows its line")
+            << QStringList {u"add:Milk"_s} << QStringList {u"add:0=Oat milk"_s}
+            << QStringList {u"complete:i-0"_s, u"add:Milk"_s} << QStringList {}
+            << QStringList {u"add:1=Oat milk"_s} << replaced + u" Your choices were carried over to it."_s;
+        QTest::newRow("another line of the same kind takes nothing")
+            << QStringList {u"remove:i-1"_s, u"add:Milk"_s} << QStringList {u"remove:0"_s, u"add:1=Oat milk"_s}
+            << QStringList {u"remove:i-2"_s, u"add:Bread"_s} << QStringList {} << QStringList {}
+            << replaced + u" It does not hold these, so they were not carried over: your rejection of "
+                          u"\u201CRemove: Item i-1\u201D; your title \u201COat milk\u201D."_s;
+        QTest::newRow("two equal lines struck, one left")
+            << QStringList {u"remove:i-1"_s, u"remove:i-1"_s} << QStringList {u"remove:0"_s, u"remove:1"_s}
+            << QStringList {u"remove:i-1"_s} << QStringList {u"remove:0"_s} << QStringList {}
+            << replaced + u" It does not hold these, so they were not carried over: your rejection of "
+                          u"\u201CRemove: Item i-1\u201D."_s;
+    }
+
+    // The agent sends a newer update while the user reviews one: what the
+    // user struck or retyped is struck or retyped again on the same line of
+    // the newer update, and the note over the lines says what was not.
+    void aNewerUpdateTakesOverTheChoices()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QStringList, choices);
+        QFETCH(QStringList, newer);
+        ReviewModel first(proposalOf(earlier));
+        for (const QString &choice : choices) {
+            if (choice.contains(u'='))
+                first.setEdit(choice.section(u'=', 0, 0), choice.section(u'=', 1));
+            else
+                first.toggleStruck(choice);
+        }
+        Proposal second = proposalOf(newer);
+        second.createdAtRaw = u"2026-03-14T10:00:00Z"_s;
+        const ReviewModel review = ReviewModel::replacing(first, second);
+        QStringList struck;
+        QStringList edits;
+        for (const ProposalDelta &line : second.deltas) {
+            if (review.isStruck(line.id))
+                struck << line.id;
+            if (const std::optional<QString> title = review.edit(line.id))
+                edits << line.id + u'=' + *title;
+        }
+        QTEST(struck, "struck");
+        QTEST(edits, "edits");
+        const ReviewSnapshot snapshot = review.snapshot(listOf());
+        QTEST(snapshot.replacedNote.value_or(QString()), "note");
+        // What goes out rejects the carried strikes.
+        QTEST(idsOf(review.submission(snapshot).rejected), "struck");
+
+        // The note stands over the lines.
+        const QList<SuggestionRow> rows = suggestionRows(review, snapshot, false);
+        QVERIFY(rows.first().kind == SuggestionRow::Kind::ReplacedNote);
+        QTEST(rows.first().text, "note");
+
+        // A third update still says what the second could not take over.
+        Proposal third = second;
+        third.createdAtRaw = u"2026-03-14T11:00:00Z"_s;
+        QTEST(ReviewModel::replacing(review, third).snapshot(listOf()).replacedNote.value_or(QString()), "note");
+    }
+
+    // The same change told with another reason is the same line.
+    void aLineWithANewReasonIsTheSameLine()
+    {
+        ReviewModel first(proposalOf({u"remove:i-1"_s}));
+        first.toggleStruck(u"remove:0"_s);
+        Proposal second;
+        second.deltas = {ProposalDelta::decode(R"({"kind":"remove","item_id":"i-1","reason":"done twice"})", 0)};
+        const ReviewModel review = ReviewModel::replacing(first, second);
+        QVERIFY(review.isStruck(u"remove:0"_s));
+    }
 };
 
 ORVELLA_TEST_MAIN(TestReviewModel)
