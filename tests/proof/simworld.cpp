@@ -2,6 +2,7 @@
 
 #include "app/window/windowundo.h"
 #include "platform/spawn.h"
+#include "store/offlinedisk.h"
 #include "store/undocenter.h"
 
 #include <QDeadlineTimer>
@@ -138,6 +139,7 @@ void SimWorld::run(const QList<SimStep> &schedule)
         for (const QString &tag : std::exchange(m_absorbAfterStep, {}))
             absorb(tag);
         forgetSettledConflictEdits();
+        checkFolder();
         if (!m_violations.isEmpty())
             return;
     }
@@ -603,6 +605,45 @@ void SimWorld::check()
         if (wish.flagged && item.value(u"flagged"_s).toBool() != *wish.flagged)
             violation(u"item %1 is %2 on the service, the user last saw it %3"_s.arg(
                 tag, *wish.flagged ? u"unflagged"_s : u"flagged"_s, *wish.flagged ? u"flagged"_s : u"unflagged"_s));
+    }
+}
+
+void SimWorld::checkFolder()
+{
+    if (!m_fixture.store)
+        return;
+    const OfflineDisk::Read read = m_fixture.disk().read(OfflineDisk::Patience::DuringTheRun);
+    if (read.unreached)
+        return;
+    const SyncEngine &engine = StoreTestAccess::sync(store());
+    const QList<PendingOp> owed = engine.queueToSave();
+    const QHash<PendingOp, QDateTime> &marks = engine.inFlight();
+    if (read.unreadable || (!read.snapshot && (!owed.isEmpty() || !marks.isEmpty()))) {
+        violation(u"the folder holds no readable snapshot while %1 edits are owed"_s.arg(
+            QString::number(owed.size() + marks.size())));
+        return;
+    }
+    if (!read.snapshot)
+        return;
+    const OfflineSnapshot &disk = *read.snapshot;
+    const QHash<PendingOp, QDateTime> diskMarks = disk.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    const auto told = [](const PendingOp &op) { return QString::fromUtf8(pendingOpBytes(op)); };
+    // A kill now loses nothing: every edit still owed is there, and every one
+    // sent without an answer is there as sent, so a restart looks for it first.
+    for (const PendingOp &op : owed) {
+        if (!disk.queue.contains(op) && !diskMarks.contains(op))
+            violation(u"an edit owed to the service is not in the folder: %1"_s.arg(told(op)));
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        if (!diskMarks.contains(it.key()))
+            violation(u"an edit sent without an answer is not marked so in the folder: %1"_s.arg(told(it.key())));
+    }
+    // And nothing the user took back or the service settled would be sent
+    // again: an unmarked edit in the folder is still owed. A stale mark may
+    // stay, since the restart looks for what a marked edit did before it sends it.
+    for (const PendingOp &op : disk.queue) {
+        if (!diskMarks.contains(op) && !owed.contains(op) && !marks.contains(op))
+            violation(u"the folder holds an edit no longer owed, which a restart would send: %1"_s.arg(told(op)));
     }
 }
 

@@ -67,6 +67,8 @@ private:
     void answerConflict(int choice);
     void bringToRest();
     void check();
+    // The folder holds what memory still owes the service, as the store's own reader reads it.
+    void checkFolder();
 
     // Runs the event loop until every request is answered or held.
     void settle();
