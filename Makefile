@@ -5,7 +5,7 @@
 # `make run` builds the program and starts it against the stand-in service.
 PRESET ?= dev
 
-.PHONY: test build configure deps clean bench run fuzz crash-test soak explore simulate
+.PHONY: test build configure deps clean bench run fuzz crash-test soak explore simulate planted-faults
 FUZZ_SECONDS ?= 600
 CRASH_TRIALS ?= 200
 SOAK_SECONDS ?= 600
@@ -69,6 +69,12 @@ simulate: configure
 	cmake --build --preset $(PRESET) --target tst_proof_simulation
 	QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=36000000 ORVELLA_SIM_SEEDS=$(SEEDS) \
 		ORVELLA_SIM_FIRST=$(FIRST_SEED) build/$(PRESET)/tests/proof/tst_proof_simulation
+
+# Each fault in tests/proof/planted/ planted alone in a scratch copy, built, and
+# run against its proof's CI seeds; a table of which seed caught it
+# (`make planted-faults FAULTS="name ..."` for some).
+planted-faults: deps
+	scripts/plant-faults $(FAULTS)
 
 clean:
 	rm -rf build
