@@ -24,7 +24,7 @@ namespace orvella {
 
 namespace {
 
-enum CardAction { Primary = 0, Secondary = 1 };
+enum InboxCardButton { Primary = 0, Secondary = 1 };
 
 } // namespace
 

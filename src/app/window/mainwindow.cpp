@@ -3,6 +3,7 @@
 #include "api/apiclient.h"
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
+#include "app/context/raiseddialog.h"
 #include "app/window/appmenus.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/maintoolbar.h"
@@ -322,6 +323,7 @@ void MainWindow::followWelcome()
             m_dialogs->setHeld(true);
         m_welcome->open();
         m_welcome->activateWindow();
+        RaisedDialog::takeKeyboardOnceShown(*m_welcome);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/window/windowdialogs.h"
 
 #include "app/context/alertdialog.h"
+#include "app/context/raiseddialog.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowtexts.h"
 #include "kit/theme/palette.h"
@@ -142,6 +143,7 @@ void WindowDialogs::open(Kind kind)
     connect(dialog, &QDialog::finished, this, [this, kind] { finished(kind); });
     dialog->open();
     dialog->activateWindow();
+    RaisedDialog::takeKeyboardOnceShown(*dialog);
 }
 
 void WindowDialogs::refreshTexts()

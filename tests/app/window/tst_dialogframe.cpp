@@ -11,6 +11,8 @@
 #include "app/editing/itemdetail.h"
 #include "app/program/appidentity.h"
 #include "app/window/detailcolumn.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
 #include "app/window/welcomesheet.h"
@@ -22,13 +24,48 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Keys typed as a user types them: through the X server, so the window
+// manager and Qt see them as the user's latest.
+class XKeyboard
+{
+public:
+    XKeyboard()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~XKeyboard()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool usable() const { return m_display != nullptr; }
+    void type(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+private:
+    Display *m_display;
+};
 
 // A property of `window` as xprop prints it, or an empty text where it is not set.
 QString windowProperty(WId window, const QString &name)
@@ -232,6 +269,62 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), window.welcomeSheet());
         QCOMPARE(shown(), QList<QWidget *> {window.welcomeSheet()});
         QVERIFY(requestsSettled(fixture));
+    }
+    // The user is typing in the window when a reply brings a question: the
+    // question comes over the window with the keyboard, though the window
+    // had the user's newest key, and the next keys reach the question.
+    void aQuestionAfterAReplyTakesTheKeyboard()
+    {
+        fixture.service->account().onboarded = true;
+        Store &store = fixture.signedInStore();
+        MainWindow &window = showMainWindow(fixture, snapshot, built);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(goOffline(fixture));
+        finish(store.toggle(*itemNamed(store, u"Buy milk"_s)));
+        fixture.service->setDown(false);
+        fixture.service->list().seedItem({{u"title"_s, u"From the phone"_s}});
+        fixture.service->list().bump();
+        fixture.clock.advance(60);
+
+        XKeyboard keyboard;
+        QVERIFY(keyboard.usable());
+        QLineEdit *field = window.findChild<ItemListColumn *>()->quickAddRow()->titleField();
+        field->setFocus(Qt::MouseFocusReason);
+        keyboard.type(XK_b);
+        QTRY_COMPARE(field->text(), u"b"_s);
+
+        // The user goes on typing while the reply comes and the question opens.
+        QTimer typing;
+        typing.setInterval(2);
+        connect(&typing, &QTimer::timeout, this, [&keyboard] { keyboard.type(XK_b); });
+        typing.start();
+        finish(store.sync());
+        AlertDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window.dialogs()->current()) && dialog->isVisible());
+        QTRY_VERIFY(dialog->windowHandle() && dialog->windowHandle()->isExposed());
+        for (int turn = 0; turn < 50; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        typing.stop();
+        QCOMPARE(dialog->objectName(), u"conflictDialog"_s);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        // The user's next key acts in the question, not lost on the window behind.
+        QWidget *before = QApplication::focusWidget();
+        QVERIFY(dialog->isAncestorOf(before));
+        keyboard.type(XK_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != before);
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(field->text().startsWith(u"b"_s));
+
+        // The window behind takes the focus back (shown again, brought
+        // forward by the program): the keyboard goes on to the question.
+        QSignalSpy moved(qGuiApp, &QGuiApplication::focusWindowChanged);
+        window.raise();
+        window.activateWindow();
+        QTRY_VERIFY(!moved.isEmpty());
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        keyboard.type(XK_Tab);
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
     }
 };
 
