@@ -1,20 +1,28 @@
 // The explorer: random sequences of presses through the window the program
 // builds, against the stand-in, on an X server under a window manager and
 // with a screen reader's bridge up. A seed chooses each step: a click on a
-// control, a row, a card or a line (now and then a double-click), a key
+// control (half of them in the detail column: the editor's buttons, a
+// pane's), a row, a card or a line (now and then a double-click), a key
 // (Tab, Shift+Tab, Return, Space, Escape, Delete, arrows, Page keys, the
-// Menu key, Ctrl+N, letters), a pane opened or closed, or a reply that
-// arrives meanwhile (a new update, a briefing, a task sent by someone, a
-// change made on another device). After every step:
+// Menu key, Ctrl+N, letters), a pane opened or closed (each tab of the AI
+// pane, Connections), or a reply that arrives meanwhile (a newer update, a briefing, a task sent by someone, a change
+// made on another device). A menu left open is mostly closed first, and a
+// step with nothing of its kind to press presses a key instead. After
+// every step:
 // - each request the service received names what the user was looking at
-//   when the press began (the row with the keyboard, the item in the
-//   editor, the row, card or line pressed), and asks what the control
-//   pressed or holding the keyboard offers;
+//   when the press began, and asks what the control pressed or holding the
+//   keyboard offers; a click on a row or a key on a list acts on that row
+//   or card alone;
 // - text typed into the editor, the new-task form, a review's title or the
-//   Send to popover's note is still there unless the user let it go
-//   (Revert, Cancel, Escape, "Later", or the popover closed);
+//   Send to popover's note is still there unless the user let it go by a
+//   discard asked for (Escape in the editor, Revert, the form's Cancel or
+//   Add, "Later", the task saved, done or deleted, another task chosen, the
+//   popover closed); a reply, a newer update (the title goes with its
+//   line), a dialog or a pane lets nothing go;
 // - the screen reader's cell for the row with the keyboard names that row;
-// - a click on a row, card or line of a list takes the keyboard there.
+// - a click on a row, card or line of a list takes the keyboard there;
+// - a task marked done or deleted leaves the keyboard off the editor's
+//   buttons of the task shown next.
 //
 // By default the seeds that found faults run; where ORVELLA_EXPLORE_SEEDS
 // (200) or ORVELLA_EXPLORE_FIRST_SEED (1) is set, that many seeds from that
@@ -32,6 +40,7 @@
 #include "app/context/panerouter.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mainwindowstate.h"
 #include "kit/text/limitedtext.h"
@@ -95,7 +104,20 @@ struct Typed
     QPointer<QWidget> field;
     QString subject; // the item in the editor; the update reviewed
     QString line; // the review's line
+    std::optional<WireDelta> change {}; // what the review's line does, whatever its reason
 };
+
+// What a review's line does, without the agent's reason for it.
+WireDelta changeOf(WireDelta delta)
+{
+    std::visit(
+        [](auto &change) {
+            if constexpr (requires { change.reason; })
+                change.reason.reset();
+        },
+        delta.value);
+    return delta;
+}
 
 } // namespace
 
@@ -115,6 +137,11 @@ class TestWindowExplorer : public QObject
     int proposals = 0;
     // A list whose row a step clicked, where the keyboard could stay away.
     QPointer<QAbstractItemView> clickedRowOf;
+    // What the user let go in this step, and only that: the editor's edits
+    // of these tasks (Escape in the editor, its Revert), the new-task
+    // form's (its Cancel or Add, Escape or Return in it).
+    QSet<QString> discardedEdits;
+    bool draftAnswered = false;
 
     template<typename T>
     T *pick(const QList<T *> &from)
@@ -203,9 +230,14 @@ class TestWindowExplorer : public QObject
         buttons.removeIf([](QAbstractButton *button) {
             return leaves.match(button->text()).hasMatch() || leaves.match(button->toolTip()).hasMatch();
         });
-        QAbstractButton *button = pick(buttons);
+        // The detail column's controls (the editor's buttons, a pane's)
+        // are few beside the toolbar's and the list's: half the clicks go there.
+        QList<QAbstractButton *> detail = buttons;
+        detail.removeIf([](QAbstractButton *button) { return !enclosing<DetailColumn>(button); });
+        QAbstractButton *button = !detail.isEmpty() && random.bounded(2) == 0 ? pick(detail) : pick(buttons);
         if (!button)
             return;
+        noteLetGo(button, std::nullopt);
         const bool twice = random.bounded(8) == 0;
         steps << (twice ? u"double-click "_s : u"click "_s) + named(button);
         offer = offerOf(button, true);
@@ -251,6 +283,9 @@ class TestWindowExplorer : public QObject
             QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
             QApplication::sendEvent(port, &menu);
         } else {
+            // A single click acts on the row under the pointer alone.
+            if (index.isValid() && !QApplication::activePopupWidget())
+                aimAt(looking, view, index.row());
             // A row the keyboard can reach by Tab but not by a click keeps
             // the keyboard wherever it was: the next key would act there.
             if (index.isValid() && (view->focusPolicy() & Qt::TabFocus) &&
@@ -260,6 +295,37 @@ class TestWindowExplorer : public QObject
         }
     }
 
+    // What a press on `control` lets go as the user means it to: a click
+    // (no key) or a key on a control of the editor or the new-task form.
+    void noteLetGo(QWidget *control, std::optional<Qt::Key> key)
+    {
+        if (!control)
+            return;
+        const bool pressed = !key || *key == Qt::Key_Space || *key == Qt::Key_Return;
+        const bool button = qobject_cast<QAbstractButton *>(control) != nullptr;
+        if (auto *editor = enclosing<ItemDetail>(control); editor && editor->item()) {
+            if (key == Qt::Key_Escape || (button && pressed && control->objectName() == u"revert"))
+                discardedEdits << editor->item()->id();
+        }
+        if (selfOrEnclosing<DraftPane>(control)) {
+            const bool answers = button && pressed &&
+                (control->objectName() == u"cancel" || control->objectName() == u"add");
+            if (answers || key == Qt::Key_Escape || (key == Qt::Key_Return && !button))
+                draftAnswered = true;
+        }
+    }
+
+    // The press acts on row `row` of `view` alone: the task or card on it.
+    void aimAt(Looking &looking, QAbstractItemView *view, int row)
+    {
+        if (std::optional<QString> id = itemAtRow(view, row)) {
+            if (qobject_cast<ItemListView *>(view))
+                looking.items = {*id};
+        }
+        if (auto *cards = qobject_cast<PeopleRowList *>(view); cards && row >= 0 && row < cards->rows().size())
+            looking.cards = {cards->rows().at(row).id};
+    }
+
     QWidget *keyTarget() const
     {
         if (QWidget *popup = QApplication::activePopupWidget())
@@ -267,7 +333,7 @@ class TestWindowExplorer : public QObject
         return QApplication::focusWidget();
     }
 
-    void pressKey(Offer &offer)
+    void pressKey(Looking &looking, Offer &offer)
     {
         struct Key
         {
@@ -292,6 +358,10 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
+        noteLetGo(target, chosen.key);
+        // A key on a list acts on the row with the keyboard alone.
+        if (auto *view = qobject_cast<QAbstractItemView *>(target); view && view->currentIndex().isValid())
+            aimAt(looking, view, view->currentIndex().row());
         if (chosen.key == Qt::Key_Delete)
             letGoOf(target);
         letGoOfMenuField(target);
@@ -367,8 +437,12 @@ class TestWindowExplorer : public QObject
             const SuggestionRow *row = rows ? rows->rowAt(index) : nullptr;
             if (!row)
                 return std::nullopt;
+            std::optional<WireDelta> change;
+            for (const ProposalDelta &delta : review->proposal().deltas)
+                if (delta.id == row->id)
+                    change = changeOf(delta.wire);
             return Typed {Typed::Kind::Review, text, target, review->proposal().createdAtRaw.value_or(QString()),
-                          row->id};
+                          row->id, change};
         }
         return std::nullopt;
     }
@@ -419,20 +493,35 @@ class TestWindowExplorer : public QObject
         return {};
     }
 
-    // The user lets typed text go by answering its form: a key that
-    // submits or leaves it, a button of its own screen, or the update
-    // going; what is dropped otherwise is a fault.
+    // The user lets typed text go only by a discard asked for: Escape in
+    // the editor or its Revert, the form's Cancel or Add, the update
+    // answered or put off, the task saved, done or deleted, another task
+    // chosen. A search, a filter, a refusal, a reply, a dialog or a pane
+    // lets nothing go.
     void forgetAnswered(const QString &step, const QList<RecordedRequest> &requests)
     {
-        const bool answeringKey = step.startsWith(u"Return"_s) || step.startsWith(u"Escape"_s) ||
-            step.startsWith(u"Space"_s);
+        const std::optional<Proposal> &proposal = fixture.store->proposal();
+        const QString reviewed = proposal ? proposal->createdAtRaw.value_or(QString()) : QString();
+        // A newer update: a title typed on a review's line goes with the
+        // line where the newer update holds the same change.
+        for (Typed &entry : typed) {
+            if (entry.kind != Typed::Kind::Review || !proposal || entry.subject == reviewed || !entry.change)
+                continue;
+            for (const ProposalDelta &delta : proposal->deltas) {
+                if (changeOf(delta.wire) == *entry.change) {
+                    entry.subject = reviewed;
+                    entry.line = delta.id;
+                    entry.field.clear();
+                    break;
+                }
+            }
+        }
         typed.removeIf([&](const Typed &entry) {
             switch (entry.kind) {
             case Typed::Kind::Note:
                 return !entry.field || !entry.field->isVisible();
             case Typed::Kind::Draft:
-                return !entry.field || answeringKey || step.contains(u"DraftPane"_s) ||
-                    step.contains(u"Ctrl+N"_s);
+                return !entry.field || draftAnswered;
             case Typed::Kind::Editor:
                 // Choosing another task on the list lets the editor's unsaved
                 // edits go, as the user knows it does; a reply that shows
@@ -442,22 +531,24 @@ class TestWindowExplorer : public QObject
                     if (!editor || !editor->item() || editor->item()->id() != entry.subject)
                         return true;
                 }
-                if (!entry.field || answeringKey || step.contains(u"'revert'"_s, Qt::CaseInsensitive) ||
-                    step.contains(u"Revert"_s))
+                if (!entry.field || discardedEdits.contains(entry.subject))
                     return true;
-                for (const RecordedRequest &request : requests)
+                for (const RecordedRequest &request : requests) {
+                    if (request.args().at(request.procedure() == u"softDelete" ? 1 : 0).toString() != entry.subject)
+                        continue;
                     if (request.procedure() == u"updateItem" || request.procedure() == u"softDelete" ||
                         request.procedure() == u"setItemStatus")
                         return true;
+                }
                 return false;
             case Typed::Kind::Review: {
-                if (step.contains(u"Later"_s) || !fixture.store->proposal() ||
-                    fixture.store->proposal()->createdAtRaw.value_or(QString()) != entry.subject)
+                if (step.contains(u"Later"_s) || !proposal)
                     return true;
                 for (const RecordedRequest &request : requests)
                     if (request.procedure() == u"resolveProposal")
                         return true;
-                return false;
+                // Not carried over to a newer update: let go with the update it was typed in.
+                return entry.subject != reviewed;
             }
             }
             return true;
@@ -503,14 +594,19 @@ class TestWindowExplorer : public QObject
 
     void switchPane()
     {
-        const QList<std::optional<PaneScreen>> screens {std::nullopt, PaneScreen::AI, PaneScreen::AI,
-                                                        PaneScreen::People, PaneScreen::Rules};
+        const QList<std::optional<PaneScreen>> screens {std::nullopt,       PaneScreen::AI,    PaneScreen::AI,
+                                                        PaneScreen::People, PaneScreen::Rules, PaneScreen::Connections};
         const std::optional<PaneScreen> screen = screens.at(qsizetype(random.bounded(quint32(screens.size()))));
         steps << u"pane "_s + (screen ? QString::number(int(*screen)) : u"closed"_s);
         fixture.router->setScreen(screen);
-        if (screen == PaneScreen::AI && random.bounded(2) == 0) {
-            built->state().setAiTab(AIPaneTab::Updates);
-            steps.last() += u", Updates"_s;
+        if (screen == PaneScreen::AI) {
+            static const std::pair<AIPaneTab, const char16_t *> tabs[] = {{AIPaneTab::Briefing, u"Briefing"},
+                                                                           {AIPaneTab::Updates, u"Updates"},
+                                                                           {AIPaneTab::Credits, u"Credits"},
+                                                                           {AIPaneTab::Tune, u"Tune"}};
+            const auto &[tab, name] = tabs[random.bounded(quint32(std::size(tabs)))];
+            built->state().setAiTab(tab);
+            steps.last() += u", "_s + QString::fromUtf16(name);
         }
     }
 
@@ -577,40 +673,48 @@ class TestWindowExplorer : public QObject
         const qsizetype requestsBefore = fixture.service->requests().size();
         const qsizetype stepsBefore = steps.size();
         clickedRowOf.clear();
-        switch (random.bounded(20)) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-            clickControl(looking, offer);
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            clickRow(looking, offer);
-            break;
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-        case 13:
-            pressKey(offer);
-            break;
-        case 14:
-        case 15:
-            typeWords(offer);
-            break;
-        case 16:
-            switchPane();
-            break;
-        case 17:
-            replyMeanwhile();
-            break;
-        default:
-            pressKey(offer);
-            break;
+        discardedEdits.clear();
+        draftAnswered = false;
+        // A menu left open takes every key and click: most steps close it first.
+        if (QWidget *popup = QApplication::activePopupWidget(); popup && random.bounded(4) != 0) {
+            steps << u"Escape on "_s + named(popup);
+            QTest::keyClick(popup, Qt::Key_Escape);
+        } else {
+            switch (random.bounded(24)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                clickControl(looking, offer);
+                break;
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                clickRow(looking, offer);
+                break;
+            case 9:
+            case 10:
+            case 11:
+            case 12:
+                typeWords(offer);
+                break;
+            case 13:
+            case 14:
+                switchPane();
+                break;
+            case 15:
+            case 16:
+                replyMeanwhile();
+                break;
+            default:
+                pressKey(looking, offer);
+                break;
+            }
+            // Nothing of that kind was there: a key instead, so no step goes by idle.
+            if (steps.size() == stepsBefore)
+                pressKey(looking, offer);
         }
         if (steps.size() == stepsBefore)
             steps << u"nothing there to press"_s;
@@ -637,6 +741,18 @@ class TestWindowExplorer : public QObject
                     named(focus);
         if (const QString reader = readerMismatch(); !reader.isEmpty())
             faults << reader;
+        // A task marked done or deleted takes the keyboard away from the
+        // editor's buttons: left on them, the next Space acts on the task
+        // shown next, which the user never looked at.
+        QSet<QString> ended;
+        for (const RecordedRequest &request : made)
+            if (request.procedure() == u"setItemStatus" || request.procedure() == u"softDelete")
+                ended << request.args().at(request.procedure() == u"softDelete" ? 1 : 0).toString();
+        if (auto *focus = qobject_cast<QAbstractButton *>(QApplication::focusWidget()); focus && !ended.isEmpty()) {
+            auto *editor = enclosing<ItemDetail>(focus);
+            if (editor && editor->isVisible() && editor->item() && !ended.contains(editor->item()->id()))
+                faults << u"the keyboard stayed on "_s + named(focus) + u", now of another task"_s;
+        }
         return faults.join(u"; "_s);
     }
 
