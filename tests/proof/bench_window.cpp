@@ -17,6 +17,8 @@
 //     idle_cpu_review_pct: P        the program left alone with the review open, as a share of a core
 //     idle_wakeups_review_per_s: W  its threads' context switches a second meanwhile
 //     idle_cpu_pane_pct, idle_wakeups_pane_per_s: the same with People open instead
+// and against an update of 20,000 new tasks:
+//     window_review_open_cpu_20k_lines_ms: T  its review opened (and _close_)
 // with the time to the last repaint (window_*_done_*ms) and the number of
 // repaints (window_*_repaints_*) beside each, and the machine's load average
 // before and after.
@@ -681,13 +683,18 @@ void drivePanes(WindowDriver &driver, Program &program, Report &report, int coun
 }
 
 // The review of the stand-in's pending update: opened from the toolbar and
-// closed, then left open and alone; then People left open and alone.
+// closed, then left open and alone; then People left open and alone. With
+// `lines`, an update of that many new tasks, opened and closed only.
 bool driveReview(Display *display, const QString &program, const QString &standinProgram, const QString &home,
-                 Report &report, int count, int idleSeconds, bool showDamage)
+                 Report &report, int count, int idleSeconds, bool showDamage, int lines = 0)
 {
     QProcess standin;
     standin.setProcessChannelMode(QProcess::SeparateChannels);
-    standin.start(standinProgram, {u"--port"_s, u"0"_s, u"--token-file"_s, home + u"/token"_s});
+    QStringList standinArguments {u"--port"_s, u"0"_s, u"--token-file"_s, home + u"/token"_s};
+    if (lines > 0)
+        standinArguments << u"--proposal-lines"_s << QString::number(lines);
+    const QString figure = lines > 0 ? u"|%1k_lines_"_s.arg(lines / 1000) : u"|"_s;
+    standin.start(standinProgram, standinArguments);
     QByteArray served;
     QElapsedTimer clock;
     clock.start();
@@ -704,7 +711,7 @@ bool driveReview(Display *display, const QString &program, const QString &standi
     const QString origin = QString::fromUtf8(served.mid(at).split('\n').first().trimmed());
     Program app;
     app.start(program, {u"--service"_s, origin, u"--token-file"_s, home + u"/token"_s},
-              programEnvironment(home + u"/review"_s));
+              programEnvironment(home + u"/review"_s + (lines > 0 ? QString::number(lines) : QString())));
     const Window window = awaitWindow(display, app);
     bool ok = window != 0;
     if (!ok)
@@ -730,7 +737,7 @@ bool driveReview(Display *display, const QString &program, const QString &standi
             },
             60000);
         if (!ok)
-            report.fail(u"review_open|"_s, u"the update's review never showed"_s);
+            report.fail(u"review_open"_s + figure, u"the update's review never showed"_s);
         // The glow breathes on: its repaints go on through every action here.
         QList<QRect> band;
         for (const QJsonValue &part : app.probe()[u"glowBand"_s].toArray())
@@ -739,13 +746,13 @@ bool driveReview(Display *display, const QString &program, const QString &standi
         for (int run = 0; ok && run < count; ++run) {
             const Repaint closed = driver.click(rectOf(app.probe()[u"back"_s]).center());
             QJsonObject now = app.probe();
-            report.add(u"review_close|"_s, closed, now[u"pane"_s].isNull(), u"a pane is still shown"_s);
+            report.add(u"review_close"_s + figure, closed, now[u"pane"_s].isNull(), u"a pane is still shown"_s);
             const Repaint opened = driver.click(rectOf(now[u"aiAssistant"_s]).center());
             now = app.probe();
-            report.add(u"review_open|"_s, opened, reviewShown(now), u"no review with its glow"_s);
+            report.add(u"review_open"_s + figure, opened, reviewShown(now), u"no review with its glow"_s);
             ok = reviewShown(now);
         }
-        if (ok) {
+        if (ok && lines == 0) {
             const Idle review = idleFor(app.pid(), idleSeconds);
             std::printf("idle_cpu_review_pct: %.3f\n", review.cpuPercent);
             std::printf("idle_wakeups_review_per_s: %.1f\n", review.wakeupsPerSecond);
@@ -836,9 +843,13 @@ int main(int argc, char **argv)
         }
         program.stop();
     }
-    if (sends(u"review"_s))
+    if (sends(u"review"_s)) {
         ran = driveReview(display, parser.value(programOption), QStringLiteral(ORVELLA_STANDIN_PROGRAM), home.path(),
                           report, count, parser.value(idleOption).toInt(), parser.isSet(showDamageOption));
+        ran = driveReview(display, parser.value(programOption), QStringLiteral(ORVELLA_STANDIN_PROGRAM), home.path(),
+                          report, count, 0, parser.isSet(showDamageOption), 20000) &&
+            ran;
+    }
     const QString loadAfter = loadAverage();
     const bool complete = report.print();
     std::printf("window_load_average: %s, then %s\n", qPrintable(loadBefore), qPrintable(loadAfter));

@@ -188,4 +188,24 @@ void StandInList::seedDemo()
     };
 }
 
+void StandInList::proposeAdditions(int count)
+{
+    QJsonArray deltas;
+    for (int i = 0; i < count; ++i) {
+        deltas.append(QJsonObject {
+            {u"kind"_s, u"add"_s},
+            {u"item"_s, QJsonObject {{u"title"_s, u"Reply to message %1 about the launch date and the venue"_s.arg(i + 1)},
+                                     {u"section"_s, u"action"_s},
+                                     {u"channel"_s, u"email"_s},
+                                     {u"priority"_s, i % 3 == 0 ? u"high"_s : u"medium"_s},
+                                     {u"source"_s, u"Sam Ortega"_s},
+                                     {u"links"_s, QJsonArray {}}}},
+            {u"reason"_s, u"The sender asked for an answer by Friday"_s}});
+    }
+    m_proposal = QJsonObject {{u"created_at"_s, now()},
+                              {u"agent"_s, u"Assistant"_s},
+                              {u"summary"_s, u"Replies owed from the mailbox"_s},
+                              {u"deltas"_s, deltas}};
+}
+
 } // namespace orvella::testsupport

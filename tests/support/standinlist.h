@@ -37,6 +37,9 @@ public:
     void setHideDone(bool hideDone) { m_hideDone = hideDone; }
     // The agent's pending update: {"created_at", "agent", "summary", "deltas"}.
     void setProposal(std::optional<QJsonObject> proposal) { m_proposal = std::move(proposal); }
+    // An update of `count` new tasks, each with a reason, as an agent that
+    // read a large mailbox would send.
+    void proposeAdditions(int count);
 
     QList<QJsonObject> &items() { return m_items; }
     const QList<QJsonObject> &items() const { return m_items; }

@@ -88,6 +88,9 @@ int main(int argc, char **argv)
     const QCommandLineOption fullOption(u"full"_s, u"Serve a fuller list: long titles, many rows, people, "
                                                    u"shared tasks waiting and past briefings."_s);
     parser.addOption(fullOption);
+    const QCommandLineOption proposalOption(u"proposal-lines"_s,
+                                            u"Have the pending update propose N new tasks."_s, u"N"_s);
+    parser.addOption(proposalOption);
     parser.process(app);
 
     bool portIsNumber = false;
@@ -111,6 +114,8 @@ int main(int argc, char **argv)
     service.list().seedDemo();
     if (parser.isSet(fullOption))
         seedFullerList(service);
+    if (parser.isSet(proposalOption))
+        service.list().proposeAdditions(parser.value(proposalOption).toInt());
     if (!service.listen(quint16(port))) {
         QTextStream(stderr) << "orvella-standin: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;

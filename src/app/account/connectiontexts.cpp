@@ -1,6 +1,7 @@
 #include "app/account/connectiontexts.h"
 
 #include "model/abbreviateddate.h"
+#include "model/servicetext.h"
 #include "model/wiredate.h"
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,15 @@ namespace {
 
 // Longer service texts (an error page, say) would bury the line they end.
 constexpr qsizetype descriptionLimit = 2048;
+
+// "3 of 10"; the count alone where the service lists more than its limit,
+// which "20000 of 3" would state as if that were so.
+QString countOfLimit(qsizetype count, qint64 max)
+{
+    if (count > max)
+        return QString::number(count);
+    return QString::number(count) + u" of "_s + QString::number(max);
+}
 
 } // namespace
 
@@ -26,7 +36,11 @@ QString signOutLabel()
 
 QString displayName(const TokenInfo &token)
 {
-    return token.name.value_or(u"Untitled"_s);
+    // A name is the service's text: made to read as one name on one line,
+    // never as another device's.
+    if (!token.name)
+        return u"Untitled"_s;
+    return ServiceText::shownLine(*token.name, ServiceText::nameLimit);
 }
 
 QString thisComputerBadge()
@@ -102,12 +116,12 @@ QString revokeFailure(const TokenInfo &token, const QString &description)
 
 QString connectionsTitle(qsizetype count, qint64 max)
 {
-    return u"AI connections — "_s + QString::number(count) + u" of "_s + QString::number(max);
+    return u"AI connections — "_s + countOfLimit(count, max);
 }
 
 QString devicesTitle(qsizetype count, qint64 max)
 {
-    return u"Signed-in devices — "_s + QString::number(count) + u" of "_s + QString::number(max);
+    return u"Signed-in devices — "_s + countOfLimit(count, max);
 }
 
 QString slotsFullNotice(qint64 max)

@@ -17,6 +17,7 @@
 #include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "model/peoplewords.h"
+#include "model/servicetext.h"
 #include "platform/spawn.h"
 
 #include <QApplication>
@@ -190,6 +191,7 @@ void PeoplePane::nameTyped(const QString &text)
 {
     // The prompt and the name block edit the one name.
     m_nameField = text;
+    m_nameAsGiven.reset();
     showState();
 }
 
@@ -224,7 +226,11 @@ QCoro::Task<> PeoplePane::load()
         co_return;
     }
     m_loadFailed = false;
-    m_nameField = PeopleTexts::prefilledName(m_nameField, snapshot->profile);
+    if (m_nameField.isEmpty()) {
+        const QString given = PeopleTexts::prefilledName(m_nameField, snapshot->profile);
+        m_nameField = ServiceText::shownLine(given, ServiceText::nameLimit);
+        m_nameAsGiven = given;
+    }
     m_snapshot = std::move(snapshot);
     // The invitation shown is no longer out (cancelled here or elsewhere,
     // used, expired): its code, link and Copy would offer a dead invitation.
@@ -245,7 +251,7 @@ QCoro::Task<> PeoplePane::saveName()
     showState();
     ClientFactory &clients = m_clients;
     // Sent as typed: spaces and all.
-    const QString name = m_nameField;
+    const QString name = m_nameAsGiven.value_or(m_nameField);
     std::optional<QString> failure;
     try {
         const std::unique_ptr<APIClient> client = co_await clients.make();

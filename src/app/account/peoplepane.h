@@ -97,6 +97,9 @@ private:
     std::optional<MintedInvite> m_minted;
     QString m_typedCode;
     QString m_nameField;
+    // The name the service filled the field with, while the user leaves the
+    // field alone: the field shows it cleaned, and Save sends it as it came.
+    std::optional<QString> m_nameAsGiven;
     bool m_busy = false;
     std::optional<QString> m_refusal;
     std::optional<QString> m_nameRefusal;

@@ -76,7 +76,7 @@ QString itemsRead(qint64 count)
 
 QString taskCount(qsizetype count)
 {
-    return QString::number(count) + u" tasks"_s;
+    return QString::number(count) + (count == 1 ? u" task"_s : u" tasks"_s);
 }
 
 } // namespace orvella::BriefingRules

@@ -36,15 +36,33 @@ protected:
     void replaceRows(const QList<Row> &rows)
     {
         using Key = std::remove_cvref_t<decltype(rows.first().key())>;
+        // Rows come and go in runs, each told in one signal: an update of
+        // thousands of lines arriving row by row had the view lay itself
+        // out and move its kept indexes once per row.
+        if (m_rows.isEmpty()) {
+            if (rows.isEmpty())
+                return;
+            beginInsertRows({}, 0, int(rows.size() - 1));
+            m_rows = rows;
+            endInsertRows();
+            return;
+        }
         QSet<Key> wanted;
+        wanted.reserve(rows.size());
         for (const Row &row : rows)
             wanted.insert(row.key());
-        for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-            if (!wanted.contains(m_rows.at(i).key())) {
-                beginRemoveRows({}, int(i), int(i));
-                m_rows.removeAt(i);
-                endRemoveRows();
+        for (qsizetype last = m_rows.size() - 1; last >= 0;) {
+            if (wanted.contains(m_rows.at(last).key())) {
+                --last;
+                continue;
             }
+            qsizetype first = last;
+            while (first > 0 && !wanted.contains(m_rows.at(first - 1).key()))
+                --first;
+            beginRemoveRows({}, int(first), int(last));
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+            last = first - 1;
         }
         // What stayed must keep its order; a reordering is rare enough to reset.
         qsizetype next = 0;
@@ -59,17 +77,32 @@ protected:
             }
             ++next;
         }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (qsizetype i = 0; i < rows.size();) {
             if (i < m_rows.size() && m_rows.at(i).key() == rows.at(i).key()) {
                 if (!(m_rows.at(i) == rows.at(i))) {
                     m_rows[i] = rows.at(i);
                     Q_EMIT dataChanged(index(int(i)), index(int(i)));
                 }
+                ++i;
                 continue;
             }
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(i, rows.at(i));
+            // The new rows up to the next one that stayed.
+            qsizetype end = i + 1;
+            if (i < m_rows.size()) {
+                while (end < rows.size() && rows.at(end).key() != m_rows.at(i).key())
+                    ++end;
+            } else {
+                end = rows.size();
+            }
+            beginInsertRows({}, int(i), int(end - 1));
+            QList<Row> joined;
+            joined.reserve(m_rows.size() + (end - i));
+            joined.append(m_rows.mid(0, i));
+            joined.append(rows.mid(i, end - i));
+            joined.append(m_rows.mid(i));
+            m_rows = std::move(joined);
             endInsertRows();
+            i = end;
         }
     }
 

@@ -130,7 +130,9 @@ void ReviewHeader::setSummary(const QString &summary)
 
 void ReviewHeader::setTitle(const QString &title)
 {
-    showOutsideText(*m_title, title);
+    // The agent names itself: its name is one line of the headline, however
+    // it breaks its lines.
+    showOutsideText(*m_title, title, TextPlace::OneLine);
     followCompact();
 }
 

@@ -96,7 +96,8 @@ void ReviewModel::toggleStruck(const QString &id)
 
 QString ReviewModel::fieldStart(const QString &title)
 {
-    return Graphemes::leading(title, ServiceText::lineLimit);
+    // Shown clean; left as it was, it sends the title as the agent wrote it.
+    return ServiceText::oneLine(Graphemes::leading(title, ServiceText::lineLimit));
 }
 
 void ReviewModel::setEdit(const QString &id, QString title)

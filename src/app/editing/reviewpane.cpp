@@ -39,6 +39,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVariantAnimation>
 #include <QToolButton>
 
@@ -96,16 +97,34 @@ protected:
         doItemsLayout();
     }
 
+    // Lines never measured (an update of thousands arriving) are measured a
+    // batch at a time, the loop turning between batches, so the first
+    // screenful shows at once; lines measured before are laid out again at
+    // once, so the list never shrinks to a batch while it does.
+    void doItemsLayout() override
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        setLayoutMode(rows > m_laidOutRows + batchSize() ? Batched : SinglePass);
+        QListView::doItemsLayout();
+    }
+
     void updateGeometries() override
     {
         QListView::updateGeometries();
         // Before the first layout the view knows no size of its rows.
         if (contentsSize().height() < 0)
             return;
+        const int rows = model() ? model()->rowCount() : 0;
+        if (rows == 0 || !rectForIndex(model()->index(rows - 1, 0)).isEmpty())
+            m_laidOutRows = rows;
         const int height = contentsSize().height() + 2 * frameWidth();
         if (height != this->height())
             setFixedHeight(height);
     }
+
+private:
+    // How many lines the last layout to its end measured.
+    int m_laidOutRows = 0;
 };
 
 } // namespace
@@ -160,6 +179,7 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(false);
+    m_list->setBatchSize(200);
     // The keyboard strikes lines too: the list takes Tab and keeps a current
     // line. A click on a line takes the keyboard there, so the next Space
     // strikes that line rather than pressing whatever had the keyboard.
@@ -217,7 +237,10 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     footer->addStretch();
     footer->addWidget(m_primary);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { showLine(current); });
+            [this](const QModelIndex &current) {
+                followField();
+                showLine(current);
+            });
 
     reviewColumn->addWidget(m_header);
     reviewColumn->addWidget(ruleLine(review));
@@ -287,6 +310,39 @@ void ReviewPane::toggleStruck(const QString &id)
             break;
         }
     }
+}
+
+void ReviewPane::followField()
+{
+    const QModelIndex current = m_list->currentIndex();
+    const SuggestionRow *row = m_rows->rowAt(current);
+    const QModelIndex wanted = row && row->editable ? current : QModelIndex();
+    if (m_fieldLine.isValid() && m_fieldLine != wanted && m_list->isPersistentEditorOpen(m_fieldLine)) {
+        // The field's text is the row's already: every change was stored as typed.
+        const bool keyboardThere = QApplication::focusWidget() &&
+            m_list->indexWidget(m_fieldLine) == QApplication::focusWidget();
+        m_list->closePersistentEditor(m_fieldLine);
+        if (keyboardThere)
+            m_list->setFocus(Qt::OtherFocusReason);
+    }
+    m_fieldLine = wanted;
+    m_delegate->setFieldRow(wanted);
+    if (wanted.isValid() && !m_list->isPersistentEditorOpen(wanted))
+        m_list->openPersistentEditor(wanted);
+}
+
+bool ReviewPane::enterField(const QModelIndex &index, const QPoint &at)
+{
+    if (!m_delegate->fieldRect(index).contains(at))
+        return false;
+    if (m_list->currentIndex() != index)
+        m_list->setCurrentIndex(index);
+    auto *field = qobject_cast<QTextEdit *>(m_list->indexWidget(index));
+    if (!field)
+        return false;
+    field->setFocus(Qt::MouseFocusReason);
+    field->setTextCursor(field->cursorForPosition(field->viewport()->mapFrom(m_list->viewport(), at)));
+    return true;
 }
 
 void ReviewPane::showLine(const QModelIndex &index)
@@ -368,16 +424,6 @@ void ReviewPane::refresh()
     m_header->setSummary(snapshot.summary);
     m_rows->setRows(suggestionRows(m_review, snapshot, m_busy));
 
-    // Only unstruck add lines have a field; a struck one shows its proposed title.
-    for (int row = 0; row < m_rows->rowCount(); ++row) {
-        const QModelIndex index = m_rows->index(row);
-        const bool editable = m_rows->rows().at(row).editable;
-        if (editable && !m_list->isPersistentEditorOpen(index))
-            m_list->openPersistentEditor(index);
-        else if (!editable && m_list->isPersistentEditorOpen(index))
-            m_list->closePersistentEditor(index);
-    }
-
     // The keyboard starts on the first line, below any note over the lines.
     if (!m_rows->rowAt(m_list->currentIndex()) && m_rows->rowCount() > 0) {
         int first = 0;
@@ -385,6 +431,8 @@ void ReviewPane::refresh()
             ++first;
         m_list->setCurrentIndex(m_rows->index(first));
     }
+    // Only unstruck add lines have a field; a struck one shows its proposed title.
+    followField();
 
     m_primary->setText(m_busy ? u"Applying\u2026"_s : snapshot.primaryLabel());
     if (snapshot.primaryTint() != m_tint) {
@@ -516,6 +564,8 @@ bool ReviewPane::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton && enterField(index, mouse->position().toPoint()))
+        return true;
     // The button is a word of small text: a pointer reaches it a little beyond.
     if (mouse->button() != Qt::LeftButton ||
         !hitsControl(m_delegate->strikeButtonRect(index), mouse->position().toPoint(), 4))

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <chrono>
@@ -95,6 +96,11 @@ protected:
 
 private:
     void showLine(const QModelIndex &index);
+    // The current line alone has its title field open, when it has one.
+    void followField();
+    // A click on a line's drawn title field puts the keyboard in it, at the
+    // place clicked.
+    bool enterField(const QModelIndex &index, const QPoint &at);
     void showMenuFor(const QModelIndex &index, const QPoint &globalPosition, bool byKeyboard);
     void refresh();
     // The help page, made on first use.
@@ -124,6 +130,7 @@ private:
     const MotionDriver &m_motion;
     // A line's strike or restore eases in over this.
     QVariantAnimation *m_strikeEase;
+    QPersistentModelIndex m_fieldLine;
 };
 
 } // namespace orvella

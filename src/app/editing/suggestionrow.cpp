@@ -35,13 +35,14 @@ QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnaps
         SuggestionRow row;
         row.id = line.id();
         if (snapshot.isFirstRule(i))
-            row.ruleHeading = review.ruleHeading();
+            row.ruleHeading = ServiceText::shownLine(review.ruleHeading());
         row.verb = UpdatesHelp::verb(kind);
         row.tone = suggestionTone(kind);
         // What a row lays out is made here, once per line: the start of a
         // text the agent may send at any length.
-        row.text = ServiceText::capped(ProposalReview::describe(line), ServiceText::lineLimit);
-        row.reason = line.wire().reason();
+        row.text = ServiceText::shownLine(ProposalReview::describe(line));
+        if (const std::optional<QString> reason = line.wire().reason())
+            row.reason = ServiceText::shownLine(*reason, ServiceText::sentenceLimit);
         row.struck = review.isStruck(row.id);
         row.busy = busy;
         if (const auto *add = line.wire().as<WireDelta::Add>()) {

@@ -55,6 +55,14 @@ QFont noteFont(const QWidget &)
     return font;
 }
 
+// What an add line's field shows: the title, or the field's placeholder.
+QString fieldShown(const SuggestionRow &row)
+{
+    if (row.fieldText.isEmpty())
+        return SuggestionTitleEdit::placeholder();
+    return ServiceText::capped(row.fieldText, ServiceText::lineLimit);
+}
+
 QString buttonTitle(const SuggestionRow &row)
 {
     return row.struck ? UpdatesHelp::Labels::undo : UpdatesHelp::Labels::reject;
@@ -81,12 +89,17 @@ SuggestionTitleEdit::SuggestionTitleEdit(QWidget *parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setPlaceholderText(u"Proposed item title"_s);
-    setAccessibleName(u"Proposed item title"_s);
+    setPlaceholderText(placeholder());
+    setAccessibleName(placeholder());
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     applyColours();
+}
+
+QString SuggestionTitleEdit::placeholder()
+{
+    return u"Proposed item title"_s;
 }
 
 qreal SuggestionTitleEdit::heightFor(const QFont &font, const QString &text, qreal width)
@@ -148,9 +161,12 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     // The texts are measured and wrapped once: the view asks every visible
     // row's size and paints it again for each repaint of any part of it.
     const QFont font = QGuiApplication::font();
+    const bool fieldOpen = row.editable && row.id == m_fieldRow;
     auto kept = m_layouts.find(row.id);
-    if (kept == m_layouts.end() || kept->width != rect.width() || !(kept->row == row) || kept->font != font)
-        kept = m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, measure(row, rect.width())});
+    if (kept == m_layouts.end() || kept->width != rect.width() || !(kept->row == row) || kept->font != font ||
+        kept->fieldOpen != fieldOpen)
+        kept = m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, fieldOpen,
+                                                    measure(row, rect.width(), fieldOpen)});
     Layout layout = kept->layout;
     const QPointF origin = rect.topLeft();
     for (QRectF *r : {&layout.heading, &layout.tag, &layout.title, &layout.reason, &layout.pill, &layout.stars,
@@ -161,7 +177,8 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     return layout;
 }
 
-SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row, int rowWidth) const
+SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row, int rowWidth,
+                                                             bool fieldOpen) const
 {
     ++m_layoutsMade;
     Layout layout;
@@ -208,10 +225,15 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow
     const qreal left = layout.tag.left() + std::ceil(tagColumn) + columnSpacing;
     const qreal middle = std::max<qreal>(layout.button.left() - 2 * columnSpacing - left, 40);
     BlockColumn lines(left, y, middle);
-    layout.title = row.editable
-        ? lines.block(SuggestionTitleEdit::heightFor(
-              lineTitleFont(view), ServiceText::capped(row.fieldText, ServiceText::lineLimit), middle))
-        : lines.text(row.text, lineTitleFont(view, row.struck), TextMeasure::Painted);
+    // A field drawn is measured as the text it draws; an open one as the
+    // field lays its text out. Both come to the same lines of the same font.
+    if (fieldOpen)
+        layout.title = lines.block(SuggestionTitleEdit::heightFor(
+            lineTitleFont(view), ServiceText::capped(row.fieldText, ServiceText::lineLimit), middle));
+    else if (row.editable)
+        layout.title = lines.text(fieldShown(row), lineTitleFont(view), TextMeasure::Painted);
+    else
+        layout.title = lines.text(row.text, lineTitleFont(view, row.struck), TextMeasure::Painted);
     if (row.reason) {
         lines.skip(textBlockGap);
         layout.reason = lines.text(*row.reason, systemFont(12), TextMeasure::Painted);
@@ -288,6 +310,11 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->setFont(lineTitleFont(view, row->struck));
         painter->setPen(row->struck ? colours.faint : colours.text);
         painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
+    } else if (row->id != m_fieldRow) {
+        // The field as it reads until the keyboard goes into it.
+        painter->setFont(lineTitleFont(view));
+        painter->setPen(row->fieldText.isEmpty() ? placeholderText(colours) : colours.text);
+        painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, fieldShown(*row));
     }
     if (row->reason) {
         painter->setFont(systemFont(12));
@@ -333,6 +360,31 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->restore();
 }
 
+void SuggestionRowDelegate::setFieldRow(const QModelIndex &index)
+{
+    const QPersistentModelIndex before = m_fieldIndex;
+    const auto height = [this](const QModelIndex &line) {
+        return line.isValid() ? sizeHint(QStyleOptionViewItem(), line).height() : 0;
+    };
+    const int beforeWas = height(before);
+    const int nowWas = height(index);
+    const SuggestionRow *row = rowOf(index);
+    m_fieldRow = row ? row->id : QString();
+    m_fieldIndex = index;
+    if (before.isValid() && before != index && height(before) != beforeWas)
+        Q_EMIT sizeHintChanged(before);
+    if (index.isValid() && height(index) != nowWas)
+        Q_EMIT sizeHintChanged(index);
+}
+
+QRect SuggestionRowDelegate::fieldRect(const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    if (!row || !row->editable || !m_view)
+        return {};
+    return layoutOf(*row, m_view->visualRect(index)).title.toAlignedRect();
+}
+
 void SuggestionRowDelegate::setStrikeEase(const QString &id, qreal progress)
 {
     m_easing = id;
@@ -368,9 +420,11 @@ QWidget *SuggestionRowDelegate::createEditor(QWidget *parent, const QStyleOption
         editor->setFont(lineTitleFont(*m_view));
     const QPersistentModelIndex persistent(index);
     connect(editor, &QTextEdit::textChanged, this, [this, editor, persistent] {
-        // Every change is stored at once, whole and untrimmed.
+        // Every change is stored at once, whole and untrimmed. The lines are
+        // laid out again only when the field's height changed.
         Q_EMIT const_cast<SuggestionRowDelegate *>(this)->commitData(editor);
-        if (persistent.isValid())
+        if (persistent.isValid() && m_view &&
+            m_view->visualRect(persistent).height() != sizeHint(QStyleOptionViewItem(), persistent).height())
             Q_EMIT const_cast<SuggestionRowDelegate *>(this)->sizeHintChanged(persistent);
     });
     return editor;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -25,6 +26,7 @@ public:
 
     // The field's height for `width`, the same as the row's measure of it.
     static qreal heightFor(const QFont &font, const QString &text, qreal width);
+    static QString placeholder();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -34,8 +36,9 @@ private:
     void applyColours();
 };
 
-// Paints the review's rows and makes the title field of an add line, which
-// the view keeps open as a persistent editor.
+// Paints the review's rows, the title of an add line as its field shows it,
+// and makes that field for the one line being edited, which the view keeps
+// open as a persistent editor: an update of thousands of lines holds one.
 class SuggestionRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -53,6 +56,14 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+
+    // The line whose title field is open (none when invalid): its field
+    // draws the title, and the row is as tall as the field. A line whose
+    // height that changes is laid out again.
+    void setFieldRow(const QModelIndex &index);
+    // Where an add line's title field sits, in view coordinates; empty for
+    // any other row.
+    QRect fieldRect(const QModelIndex &index) const;
 
     // Where a row's strike button sits, in view coordinates; empty for a note.
     // The view's owner takes the clicks: a row with a field never passes them
@@ -89,10 +100,11 @@ private:
         SuggestionRow row;
         int width = 0;
         QFont font;
+        bool fieldOpen = false;
         Layout layout;
     };
     Layout layoutOf(const SuggestionRow &row, const QRect &rect) const;
-    Layout measure(const SuggestionRow &row, int width) const;
+    Layout measure(const SuggestionRow &row, int width, bool fieldOpen) const;
     const SuggestionRow *rowOf(const QModelIndex &index) const;
 
     QPointer<QAbstractItemView> m_view;
@@ -101,6 +113,8 @@ private:
     mutable int m_layoutsMade = 0;
     QString m_easing;
     qreal m_easeProgress = 1;
+    QString m_fieldRow;
+    QPersistentModelIndex m_fieldIndex;
 };
 
 } // namespace orvella

@@ -179,6 +179,7 @@ private Q_SLOTS:
         QCOMPARE(BriefingRules::itemsRead(0), u"Read 0 open tasks."_s);
         QCOMPARE(BriefingRules::itemsRead(12), u"Read 12 open tasks."_s);
         QCOMPARE(BriefingRules::taskCount(3), u"3 tasks"_s);
+        QCOMPARE(BriefingRules::taskCount(1), u"1 task"_s);
     }
 
     void tabsByRawValue()

@@ -101,7 +101,10 @@ private Q_SLOTS:
         QVERIFY(!anyResolution());
 
         // Return in a proposed title finishes it and gives the keyboard back
-        // to its line; the update stays unanswered until its button.
+        // to its line; the update stays unanswered until its button. The
+        // current line alone has its title field.
+        QTest::keyClick(lines, Qt::Key_Up);
+        QCOMPARE(lines->currentIndex().row(), 0);
         QWidget *title = lines->indexWidget(lines->model()->index(0, 0));
         QVERIFY(title);
         title->setFocus(Qt::TabFocusReason);

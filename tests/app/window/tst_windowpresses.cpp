@@ -127,9 +127,11 @@ class TestWindowPresses : public QObject
         build();
         return openReview();
     }
-    // The title field of the review's first add line.
+    // The title field of the review's first add line, which only the
+    // current line has open.
     static SuggestionTitleEdit *firstTitleField(ReviewPane *review)
     {
+        review->list()->setCurrentIndex(review->list()->model()->index(0, 0));
         SuggestionTitleEdit *field = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             field = review->list()->findChild<SuggestionTitleEdit *>();

@@ -13,11 +13,16 @@
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
 #include "app/ai/briefingpanel.h"
+#include "app/account/connectionlist.h"
+#include "app/account/connectionswindow.h"
+#include "app/account/peoplepane.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/sharedinboxpane.h"
 #include "app/editing/linkseditor.h"
 #include "app/editing/reviewheader.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/suggestionrowdelegate.h"
+#include "app/editing/suggestionrowmodel.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/plaintextfield.h"
 #include "app/window/detailcolumn.h"
@@ -46,7 +51,10 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
@@ -416,14 +424,17 @@ private Q_SLOTS:
         // An update with the agent's own summary, and the tasks people sent.
         list.setProposal(QJsonObject {
             {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+            {u"agent"_s, text},
             {u"summary"_s, text},
             {u"deltas"_s,
              QJsonArray {QJsonObject {{u"kind"_s, u"add"_s},
-                                      {u"item"_s, QJsonObject {{u"title"_s, u"Line 0"_s},
+                                      {u"reason"_s, text},
+                                      {u"item"_s, QJsonObject {{u"title"_s, text},
                                                                {u"section"_s, u"action"_s},
                                                                {u"channel"_s, u"email"_s},
                                                                {u"priority"_s, u"medium"_s},
-                                                               {u"links"_s, QJsonArray {}}}}}}}});
+                                                               {u"links"_s, QJsonArray {}}}}},
+                         QJsonObject {{u"kind"_s, u"complete"_s}, {u"item_id"_s, id}, {u"reason"_s, text}}}}});
         finish(StoreTestAccess::refreshProposal(store));
         built->state().setAiTab(AIPaneTab::Updates);
         QTRY_VERIFY(pane->findChild<ReviewPane *>());
@@ -432,11 +443,24 @@ private Q_SLOTS:
         for (const QLabel *label : header->findChildren<QLabel *>())
             labels.append(label->text());
         QVERIFY2(labels.contains(lines), qPrintable(labels.join(u" | "_s)));
+        // The headline names the agent on one line.
+        QCOMPARE(header->title(), oneLine + u" suggests some changes"_s);
         QCOMPARE(withHostileCharacter(labels, LineFeeds::Allowed), QString());
         QCOMPARE(withHostileCharacter(paintedTexts(*header)), QString());
         const QString tip = QTextDocumentFragment::fromHtml(header->toolTip()).toPlainText();
         QVERIFY2(tip.contains(lines), qPrintable(tip));
         QCOMPARE(withHostileCharacter(tip.split(u'\n')), QString());
+
+        // The update's lines: a new task's title in its field, a task's
+        // title and the agent's reasons, each on one line.
+        ReviewPane *review = pane->findChild<ReviewPane *>();
+        QCOMPARE(review->rows()->rowCount(), 2);
+        QCOMPARE(review->rows()->rows().at(0).fieldText, oneLine);
+        QCOMPARE(review->rows()->rows().at(1).text, oneLine);
+        QCOMPARE(review->rows()->rows().at(1).reason, std::optional(oneLine));
+        painted = paintedTexts(*review->list());
+        QCOMPARE(withHostileCharacter(painted), QString());
+        QVERIFY2(painted.contains(oneLine), qPrintable(painted.join(u" | "_s)));
 
         auto *inbox = pane->findChild<SharedInboxPane *>();
         QVERIFY(inbox);
@@ -447,6 +471,112 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).lines.at(0).text, oneLine);
         QCOMPARE(rows.at(1).lines.at(1).text, oneLine + u" says this is done"_s);
         QCOMPARE(withHostileCharacter(paintedTexts(*inbox)), QString());
+
+        // Names beside the revoke buttons: a device's and a connection's.
+        fixture.service->tokens().issue(u"device"_s, text, list.now());
+        fixture.service->tokens().issue(u"mcp"_s, text, list.now());
+        fixture.router->setScreen(PaneScreen::Connections);
+        ConnectionsWindow *connections = nullptr;
+        QTRY_VERIFY((connections = built->findChild<ConnectionsWindow *>()) && connections->devices().size() == 2 &&
+                    connections->tokens().size() == 1);
+        QVERIFY(windowSettled(fixture, *built));
+        for (ConnectionList *names : {connections->deviceList(), connections->connectionList()}) {
+            painted = paintedTexts(*names);
+            QCOMPARE(withHostileCharacter(painted), QString());
+            QVERIFY2(painted.contains(oneLine), qPrintable(painted.join(u" | "_s)));
+        }
+
+        // The name People offers to be called by: shown clean, and sent as
+        // the service gave it when the user leaves it as it is.
+        people.profile = QJsonObject {{u"suggestion"_s, text}, {u"needs_name"_s, true}};
+        fixture.router->setScreen(PaneScreen::People);
+        PeoplePane *peoplePane = nullptr;
+        QTRY_VERIFY((peoplePane = built->findChild<PeoplePane *>()) && peoplePane->snapshot());
+        auto *named = peoplePane->findChild<QLineEdit *>(u"promptName"_s);
+        QVERIFY(named);
+        QCOMPARE(named->text(), oneLine);
+        auto *save = peoplePane->findChild<QPushButton *>(u"promptSave"_s);
+        QVERIFY(save);
+        QTRY_VERIFY(save->isEnabled());
+        fixture.service->clearRequests();
+        save->click();
+        const auto nameSent = [this]() -> std::optional<QString> {
+            for (const RecordedRequest &request : fixture.service->requests()) {
+                if (std::optional<QString> name = request.text(u"display_name"_s))
+                    return name;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY(nameSent());
+        QCOMPARE(nameSent(), std::optional(text));
+        QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // An update of 20,000 new tasks, megabytes of reply, opens in the
+    // review with the window answering: its lines are painted, not made of
+    // widgets (the current line alone has its title field), each is
+    // measured once, a batch at a time with the loop turning between, and
+    // scrolling to the last line measures nothing again.
+    void anUpdateOfTwentyThousandLinesLeavesTheWindowAnswering()
+    {
+        constexpr int lines = 20000;
+        Store &store = fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built);
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = built->findChild<AIPane *>();
+        QVERIFY(pane);
+        QVERIFY(windowSettled(fixture, *built));
+
+        fixture.service->list().proposeAdditions(lines);
+        const LoopTurns turns;
+        finish(StoreTestAccess::refreshProposal(store));
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = pane->findChild<ReviewPane *>()) && review->rows()->rowCount() == lines);
+        const auto laidOut = [review] {
+            const QListView &list = *review->list();
+            return list.height() > 20 * lines;
+        };
+        QTRY_VERIFY(laidOut());
+        // Batches of lines, each its own turn of the loop: far more turns
+        // than the reply and the pane's making take.
+        QVERIFY2(turns.count() > lines / 1000, qPrintable(QString::number(turns.count())));
+        QCOMPARE(review->findChildren<SuggestionTitleEdit *>().size(), 1);
+        QVERIFY2(review->findChildren<QWidget *>().size() < 100,
+                 qPrintable(QString::number(review->findChildren<QWidget *>().size())));
+        // Each line measured once, besides the first lines measured again
+        // when the scroll bar came and took its width.
+        const int measured = review->rowDelegate()->layoutsMade();
+        QVERIFY2(measured <= lines + lines / 10, qPrintable(QString::number(measured)));
+
+        // The keyboard moves along the lines, the field with it.
+        QListView *list = review->list();
+        list->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        // The first line's field goes once the loop has its turn.
+        QTRY_COMPARE(review->findChildren<SuggestionTitleEdit *>().size(), 1);
+        QVERIFY(list->indexWidget(list->currentIndex()));
+
+        // The last line, scrolled to, is drawn from what was measured.
+        auto *scroller = review->findChild<QScrollArea *>(u"reviewScroller"_s);
+        QVERIFY(scroller);
+        QTRY_VERIFY(scroller->widget()->height() >= list->height());
+        const int before = review->rowDelegate()->layoutsMade();
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        // What the part of the lines in sight paints: all of them would be
+        // 20,000 lines' painting.
+        PaintedRecord inSight;
+        RecordingDevice device(list->viewport()->size(), inSight);
+        list->viewport()->render(&device, QPoint(), list->viewport()->visibleRegion(), QWidget::RenderFlags());
+        QStringList painted;
+        for (const PaintedText &run : inSight.texts)
+            painted.append(run.text);
+        QVERIFY(painted.size() < 200);
+        QVERIFY2(painted.contains(u"Reply to message 20000 about the"_s),
+                 qPrintable(painted.mid(0, 10).join(u" | "_s)));
+        QVERIFY(review->rowDelegate()->layoutsMade() <= before + 2);
         QVERIFY(windowSettled(fixture, *built));
     }
 

@@ -84,18 +84,23 @@ private Q_SLOTS:
     void listsAndMaxima_data()
     {
         QTest::addColumn<bool>("caps");
+        QTest::addColumn<qint64>("deviceCap");
         QTest::addColumn<QString>("connections");
         QTest::addColumn<QString>("devices");
         QTest::addColumn<bool>("full");
         QTest::newRow("caps per kind")
-            << true << u"AI connections — 1 of 1"_s << u"Signed-in devices — 2 of 2"_s << true;
+            << true << qint64(2) << u"AI connections — 1 of 1"_s << u"Signed-in devices — 2 of 2"_s << true;
         QTest::newRow("one overall maximum")
-            << false << u"AI connections — 1 of 3"_s << u"Signed-in devices — 2 of 3"_s << false;
+            << false << qint64(0) << u"AI connections — 1 of 3"_s << u"Signed-in devices — 2 of 3"_s << false;
+        // More listed than the service's own limit is no "2 of 1": the count alone.
+        QTest::newRow("more than the cap")
+            << true << qint64(1) << u"AI connections — 1 of 1"_s << u"Signed-in devices — 2"_s << true;
     }
 
     void listsAndMaxima()
     {
         QFETCH(bool, caps);
+        QFETCH(qint64, deviceCap);
         QFETCH(QString, connections);
         QFETCH(QString, devices);
         QFETCH(bool, full);
@@ -105,7 +110,7 @@ private Q_SLOTS:
                          listed(u"c"_s, QJsonValue(), QJsonValue::Undefined)}},
             {u"max"_s, 3}};
         if (caps)
-            reply.insert(u"caps"_s, QJsonObject {{u"device"_s, 2}, {u"mcp"_s, 1}});
+            reply.insert(u"caps"_s, QJsonObject {{u"device"_s, deviceCap}, {u"mcp"_s, 1}});
         fixture.service->script(u"GET"_s, u"api/tokens"_s, StandInScript::respond(StandInReply::json(reply)));
         make();
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
@@ -140,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(pane->showsNoDevicesLine());
 
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
-        QCOMPARE(pane->connectionsTitle(), u"AI connections — 3 of 2"_s);
+        // More than the lowered maximum: the count alone, never "3 of 2".
+        QCOMPARE(pane->connectionsTitle(), u"AI connections — 3"_s);
         QVERIFY(pane->mintRow()->isFull());
         QCOMPARE(pane->mintRow()->noticeText(),
                  u"All 2 AI connection slots are in use. Revoke one above to make room."_s);

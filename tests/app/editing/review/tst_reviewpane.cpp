@@ -119,8 +119,11 @@ class TestReviewPane : public QObject
 
     QModelIndex indexOf(const QString &id) const { return m_pane->rows()->index(int(rowIds().indexOf(id))); }
 
+    // The line's title field, which only the current line has open.
     SuggestionTitleEdit *field(const QString &id) const
     {
+        if (m_pane->list()->currentIndex() != indexOf(id))
+            m_pane->list()->setCurrentIndex(indexOf(id));
         return qobject_cast<SuggestionTitleEdit *>(m_pane->list()->indexWidget(indexOf(id)));
     }
 

@@ -414,7 +414,8 @@ private Q_SLOTS:
             }
             return stops;
         };
-        // The lines' title fields are read inside their lines.
+        // The current line's title field, the one line with its field
+        // open, is read inside its line.
         QListView *lines = review->list();
         const auto reading = [&] {
             QStringList stops {review->findChild<ReviewHeader *>()->summary(), u"What this screen means"_s,
@@ -424,7 +425,7 @@ private Q_SLOTS:
                     stops << QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
             return stops << review->laterButton()->text() << review->primaryButton()->text();
         };
-        QCOMPARE(reading().size(), 8);
+        QCOMPARE(reading().size(), 7);
         QStringList stops = tabThrough();
         QVERIFY2(stops == reading(), qPrintable(stops.join(u" \u2192 "_s)));
         // A line struck and restored gets its field back, where it was.
