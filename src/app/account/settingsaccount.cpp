@@ -204,7 +204,16 @@ void AccountSettingsTab::confirmDisconnect()
     QPushButton *action = box->addAnswer(u"Disconnect"_s, QDialogButtonBox::DestructiveRole);
     QPushButton *cancel = box->addAnswer(u"Cancel"_s, QDialogButtonBox::RejectRole);
     cancel->setDefault(true);
-    connect(action, &QPushButton::clicked, this, [this] { disconnectAccount(); });
+    connect(action, &QPushButton::clicked, this, [this] {
+        // An unsaved edit in the main window is asked about first.
+        const QPointer self(this);
+        const auto proceed = [self] {
+            if (self)
+                self->disconnectAccount();
+        };
+        if (!m_beforeSignOut || !m_beforeSignOut(proceed))
+            disconnectAccount();
+    });
     connect(box, &QDialog::rejected, this, &AccountSettingsTab::disconnectKept);
     m_dialog = box;
     box->open();

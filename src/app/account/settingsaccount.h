@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -29,6 +30,9 @@ class AccountSettingsTab : public QWidget
 
 public:
     explicit AccountSettingsTab(Store &store, QWidget *parent = nullptr);
+
+    // What Disconnect asks first; see SettingsWindow::Hooks::beforeSignOut.
+    void setBeforeSignOut(std::function<bool(std::function<void()>)> ask) { m_beforeSignOut = std::move(ask); }
 
     // The time of day of the last refresh in the locale's short style, or "Never".
     static QString lastRefreshedText(const std::optional<QDateTime> &lastRefresh,
@@ -88,6 +92,7 @@ private:
     QPushButton *m_disconnect;
     QPointer<AlertDialog> m_dialog;
     bool m_disconnecting = false;
+    std::function<bool(std::function<void()>)> m_beforeSignOut;
 };
 
 } // namespace orvella

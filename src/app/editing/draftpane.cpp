@@ -269,6 +269,15 @@ void DraftPane::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void DraftPane::takeKeyboard()
+{
+    // Not shown yet, the form takes the keyboard as it shows.
+    if (!m_focused)
+        return;
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    m_title->setFocus(Qt::ShortcutFocusReason);
+}
+
 void DraftPane::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

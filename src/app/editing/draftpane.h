@@ -47,6 +47,9 @@ public:
     void cancel();
     // The notice above the fields follows every Smart Add; the fields stay as typed.
     void setNotice(std::optional<QString> notice);
+    // The form asked for again while it is open: the keyboard goes to its
+    // title, wherever it was, as when the form opened.
+    void takeKeyboard();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 #include "app/editing/editingtexts.h"
 
 #include "model/abbreviateddate.h"
+#include "model/graphemes.h"
 #include "model/servicetext.h"
 #include "model/shorttime.h"
 
@@ -89,6 +90,15 @@ QString linkLabels(const QList<ItemLink> &links)
 QString toggleTitle(ItemStatus status)
 {
     return status == ItemStatus::Open ? u"Mark as done"_s : u"Mark as not done"_s;
+}
+
+QString editDiscarded(const QString &title)
+{
+    constexpr qsizetype limit = 48;
+    QString name = ServiceText::shownLine(title);
+    if (Graphemes::count(name) > limit)
+        name = Graphemes::leading(name, limit - 1) + u"\u2026"_s;
+    return u"Discarded your edit of \u201C"_s + name + u"\u201D"_s;
 }
 
 QString addedNotice(const QString &title)

@@ -31,6 +31,9 @@ QString linksAttached(qsizetype links);
 // The labels of the links, in order, for a tool tip.
 QString linkLabels(const QList<ItemLink> &links);
 QString toggleTitle(ItemStatus status);
+// The undo toast's words for an unsaved edit dropped from the editor: the
+// task's name, long ones cut to their first 47 characters and an ellipsis.
+QString editDiscarded(const QString &title);
 // What a reader hears once a task lands in the list away from the keyboard:
 // "Added “<title>”", the title as a row shows it.
 QString addedNotice(const QString &title);

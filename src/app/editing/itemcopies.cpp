@@ -71,26 +71,36 @@ QString ItemCopies::wholeSource() const
     return standsFor(source, keptSource);
 }
 
-ItemCopies ItemCopies::following(const ItemCopies &before, const ItemCopies &latest) const
+ItemCopies ItemCopies::following(const EditedFields &edited, const ItemCopies &latest) const
 {
     ItemCopies next = *this;
     // A text field and the whole text behind its start go together.
-    const auto followText = [&](QString ItemCopies::*shown, std::optional<Kept> ItemCopies::*kept) {
-        if (sameText(this->*shown, before.*shown)) {
+    const auto followText = [&](bool touched, QString ItemCopies::*shown, std::optional<Kept> ItemCopies::*kept) {
+        if (!touched) {
             next.*shown = latest.*shown;
             next.*kept = latest.*kept;
         }
     };
-    followText(&ItemCopies::title, &ItemCopies::keptTitle);
-    followText(&ItemCopies::note, &ItemCopies::keptNote);
-    followText(&ItemCopies::source, &ItemCopies::keptSource);
-    if (due == before.due)
+    followText(edited.title, &ItemCopies::title, &ItemCopies::keptTitle);
+    followText(edited.note, &ItemCopies::note, &ItemCopies::keptNote);
+    followText(edited.source, &ItemCopies::source, &ItemCopies::keptSource);
+    if (!edited.due)
         next.due = latest.due;
-    if (priority == before.priority)
+    if (!edited.priority)
         next.priority = latest.priority;
-    if (links == before.links)
+    if (!edited.links)
         next.links = latest.links;
     return next;
+}
+
+void EditedFields::forgetSaved(const ItemCopies &now, const ItemCopies &sent)
+{
+    title = title && !sameText(now.title, sent.title);
+    note = note && !sameText(now.note, sent.note);
+    source = source && !sameText(now.source, sent.source);
+    due = due && now.due != sent.due;
+    priority = priority && now.priority != sent.priority;
+    links = links && now.links != sent.links;
 }
 
 bool ItemCopies::differsFrom(const Item &item) const

@@ -43,6 +43,27 @@ struct ItemChanges
     friend bool operator==(const ItemChanges &, const ItemChanges &) = default;
 };
 
+struct ItemCopies;
+
+// Which of the editor's fields the user has edited since it last took its
+// copies afresh from the item. A field equal to the store's copy may still be
+// the user's: the store shows a save at once and takes it back when refused.
+struct EditedFields
+{
+    bool title = false;
+    bool note = false;
+    bool source = false;
+    bool due = false;
+    bool priority = false;
+    bool links = false;
+
+    // Forgets the fields that still hold what `sent` held: a save of them
+    // stands, and they start again from the item as it now is.
+    void forgetSaved(const ItemCopies &now, const ItemCopies &sent);
+
+    friend bool operator==(const EditedFields &, const EditedFields &) = default;
+};
+
 struct ItemCopies
 {
     // The item's whole text behind a field that was given only its start, or
@@ -81,11 +102,11 @@ struct ItemCopies
     QString wholeNote() const;
     QString wholeSource() const;
 
-    // The copies once the item has changed under the editor from `before` to
-    // `latest` (each as `of` gives it), as when another device edits it: a
-    // field the user has left as `before` gave it takes the latest value,
-    // a field the user edited keeps the user's text.
-    ItemCopies following(const ItemCopies &before, const ItemCopies &latest) const;
+    // The copies once the item has changed under the editor to `latest` (as
+    // `of` gives it), as when another device edits it or the store takes a
+    // refused save back: a field the user has not edited takes the latest
+    // value, a field the user edited keeps the user's text.
+    ItemCopies following(const EditedFields &edited, const ItemCopies &latest) const;
 
     // True when any copy differs from the item as given.
     bool differsFrom(const Item &item) const;

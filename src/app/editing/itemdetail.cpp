@@ -19,11 +19,13 @@
 #include "platform/clock.h"
 #include "platform/spawn.h"
 #include "store/store.h"
+#include "store/undocenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,7 +33,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +46,8 @@ ItemDetail::ItemDetail(const WindowContext &context, std::function<void(const It
                        ItemEditLimits limits, QWidget *parent)
     : QWidget(parent)
     , m_store(context.store)
+    , m_listView(context.listView)
+    , m_undo(context.undo)
     , m_opener(context.links)
     , m_clock(context.clock)
     , m_onDelete(std::move(onDelete))
@@ -195,16 +202,19 @@ void ItemDetail::connectEdits()
 {
     connect(m_title, &PlainTextField::edited, this, [this](const QString &text) {
         m_copies.title = text;
+        m_edited.title = true;
         refresh();
     });
     connect(m_title, &PlainTextField::submitted, this, &ItemDetail::submit);
     // Read from the field: a cut to the limit sends a change of its own in between.
     connect(m_who, &QLineEdit::textChanged, this, [this] {
         m_copies.source = m_who->text();
+        m_edited.source = true;
         refresh();
     });
     connect(m_duePicker, &QDateEdit::dateChanged, this, [this](QDate day) {
         m_copies.due = day;
+        m_edited.due = true;
         refresh();
     });
     // The button pressed hides: the keyboard goes on to what takes its
@@ -217,26 +227,31 @@ void ItemDetail::connectEdits()
     };
     connect(m_setDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
         m_copies.due = m_clock.now().toLocalTime().date();
+        m_edited.due = true;
         showCopies();
         handOnKeyboard(m_setDue, m_duePicker);
         refresh();
     });
     connect(m_clearDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
         m_copies.due.reset();
+        m_edited.due = true;
         showCopies();
         handOnKeyboard(m_clearDue, m_setDue);
         refresh();
     });
     connect(m_priority, &SegmentedControl::activated, this, [this](int index) {
         m_copies.priority = ItemChoices::choiceAt(ItemChoices::priorities, index);
+        m_edited.priority = true;
         refresh();
     });
     connect(m_linksEditor, &LinksEditor::linksEdited, this, [this](const QList<ItemLink> &links) {
         m_copies.links = links;
+        m_edited.links = true;
         refresh();
     });
     connect(m_note, &PlainTextField::edited, this, [this](const QString &text) {
         m_copies.note = text;
+        m_edited.note = true;
         refresh();
     });
     connect(m_copyNote, &QAbstractButton::clicked, this, &ItemDetail::copyNote);
@@ -252,22 +267,42 @@ void ItemDetail::connectEdits()
     connect(m_save, &QPushButton::clicked, this, &ItemDetail::save);
     for (QAbstractButton *button : findChildren<QAbstractButton *>())
         button->installEventFilter(this);
+    for (QWidget *field : std::initializer_list<QWidget *> {m_title, m_who, m_note})
+        field->installEventFilter(this);
 }
 
 bool ItemDetail::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+    // Ctrl+Z in a field with nothing of its own to undo (Escape's revert
+    // leaves it so) is the window's: it takes back what the toast offers,
+    // the edit Escape dropped among them.
+    if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) &&
+        m_undo.offer() && !fieldCanUndo(watched)) {
+        event->ignore();
+        return true;
+    }
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) ||
+        !qobject_cast<QAbstractButton *>(watched))
         return QWidget::eventFilter(watched, event);
+    // Qt gives a pressed button the keyboard before the press reaches it. A
+    // press swallowed here acts on nothing, and leaves the keyboard on
+    // nothing either: on the button, the next Space or Return would press
+    // it for a task the user never looked at. It goes to the list's row.
+    const auto swallow = [this, watched] {
+        if (watched == QApplication::focusWidget())
+            Q_EMIT focusGivenBack();
+        return true;
+    };
     // A double-click on "Mark as done" marks once: its second click would
     // undo the first, or mark the task shown next once done ones are hidden.
     if (watched == m_toggle && type == QEvent::MouseButtonDblClick)
-        return true;
+        return swallow();
     const QString shown = m_item ? m_item->id() : QString();
     // The second click of a double-click whose first showed another item.
     const bool second = m_lastPress.isValid() && m_lastPress.elapsed() < QApplication::doubleClickInterval();
     if (second && !m_pressedOn.isEmpty() && m_pressedOn != shown)
-        return true;
+        return swallow();
     if (type == QEvent::MouseButtonPress) {
         m_pressedOn = shown;
         m_lastPress.start();
@@ -275,9 +310,20 @@ bool ItemDetail::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool ItemDetail::fieldCanUndo(const QObject *field) const
+{
+    if (field == m_who)
+        return m_who->isUndoAvailable();
+    if (field == m_title || field == m_note)
+        return static_cast<const PlainTextField *>(field)->document()->isUndoAvailable();
+    return true;
+}
+
 void ItemDetail::setItem(const Item &item)
 {
     if (!m_item || m_item->id() != item.id()) {
+        // Choosing another item drops the edit of this one; the toast offers it back.
+        offerEditBack();
         m_item = item;
         // A question asked about the item shown before must not act on this one.
         if (m_confirmation)
@@ -291,11 +337,13 @@ void ItemDetail::setItem(const Item &item)
             Q_EMIT focusGivenBack();
         return;
     }
-    // A newer copy of the same item: what the user has not touched follows
+    // A newer copy of the same item: what the user has not edited follows
     // it, so that Save does not put back values changed elsewhere meanwhile.
-    const ItemCopies before = ItemCopies::of(*m_item, m_limits);
+    // What the user edited stays, also where it equals the store's copy: that
+    // may be the save the store shows before the service has answered, which
+    // a refusal takes back.
     m_item = item;
-    const ItemCopies followed = m_copies.following(before, ItemCopies::of(item, m_limits));
+    const ItemCopies followed = m_copies.following(m_edited, ItemCopies::of(item, m_limits));
     if (followed != m_copies) {
         m_copies = followed;
         showCopies();
@@ -313,7 +361,46 @@ void ItemDetail::reset()
     if (!m_item)
         return;
     m_copies = ItemCopies::of(*m_item, m_limits);
+    m_edited = {};
     m_linksEditor->clearNewLink();
+    showCopies();
+    refresh();
+}
+
+void ItemDetail::revert()
+{
+    offerEditBack();
+    reset();
+}
+
+void ItemDetail::offerEditBack()
+{
+    if (!isDirty())
+        return;
+    const QString id = m_item->id();
+    // Nothing to put it back on once the item itself has gone.
+    if (!m_store.item(id))
+        return;
+    const QPointer self(this);
+    m_undo.propose(EditingTexts::editDiscarded(m_item->title),
+                   [self, id, copies = m_copies, edited = m_edited]() -> QCoro::Task<> {
+                       if (self)
+                           self->putEditBack(id, copies, edited);
+                       co_return;
+                   });
+}
+
+void ItemDetail::putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited)
+{
+    // The item is chosen again where another was chosen since; what the
+    // user edited comes back over the item as it is now.
+    if (!m_store.item(id))
+        return;
+    m_listView.setSelection(id);
+    if (!m_item || m_item->id() != id)
+        setItem(*m_store.item(id));
+    m_copies = copies.following(edited, ItemCopies::of(*m_item, m_limits));
+    m_edited = edited;
     showCopies();
     refresh();
 }
@@ -355,6 +442,8 @@ void ItemDetail::refresh()
     // way: said once as it comes, in the words its buttons show.
     if (barComes)
         announceText(this, m_revert->text() + u", "_s + m_save->text());
+    if (std::exchange(m_dirty, dirty) != dirty)
+        Q_EMIT dirtyChanged(dirty);
 
     if (!m_item)
         return;
@@ -400,9 +489,23 @@ void ItemDetail::save()
         return;
     // The store shows the change at once; the host then hands in the changed
     // item, which clears the bar. The editor itself waits for nothing.
-    spawn(this,
-          m_store.update(*m_item, changes->title, changes->note, changes->source, changes->due,
-                         changes->priority, changes->links));
+    spawn(this, saveAndSettle(*m_item, *changes));
+}
+
+QCoro::Task<> ItemDetail::saveAndSettle(Item item, ItemChanges changes)
+{
+    const QPointer self(this);
+    const QString id = item.id();
+    const ItemCopies sent = m_copies;
+    Store &store = m_store;
+    const bool stands = co_await store.update(std::move(item), changes.title, changes.note, changes.source,
+                                              changes.due, changes.priority, changes.links);
+    // Refused, the store has taken its copy back and the fields still hold
+    // what was typed, the bar with them. Saved, what was sent is the item's
+    // own now: those fields follow later changes made elsewhere again.
+    if (!self || !stands || !m_item || m_item->id() != id)
+        co_return;
+    m_edited.forgetSaved(m_copies, sent);
 }
 
 void ItemDetail::changeEvent(QEvent *event)

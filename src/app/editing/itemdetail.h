@@ -4,6 +4,7 @@
 #include "app/editing/itemcopies.h"
 #include "model/item.h"
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -23,11 +24,13 @@ class ButtonBar;
 class Clock;
 class LinkOpener;
 class LinksEditor;
+class ListViewState;
 class PlainTextField;
 class SegmentedControl;
 class Store;
 class TextLinkButton;
 class ToneLabel;
+class UndoCenter;
 struct WindowContext;
 
 // The editor of the selected item. It works on its own copies of the item's
@@ -36,7 +39,8 @@ struct WindowContext;
 //
 // The host keeps one editor and hands it the store's current copy of the
 // selected item after every change of the store. The copies are taken afresh
-// when the item's id changes. A new copy of the same item moves each field
+// when the item's id changes; an unsaved edit dropped so, or by Revert or
+// Escape, is offered back on the window's undo toast. A new copy of the same item moves each field
 // the user has not touched to its value and leaves each field the user edited
 // as the user left it; the copies compared with it may show or hide the Save bar.
 class ItemDetail : public QWidget
@@ -61,7 +65,8 @@ public:
     void reset();
     // Hands the copies to the store; does nothing while Save is not offered.
     void save();
-    void revert() { reset(); }
+    // Drops the unsaved edit, with an offer to put it back.
+    void revert();
     // Asks the store for the opposite of the item's status.
     void toggleDone();
     // Asks for the confirmation; the item goes only once it is given.
@@ -82,6 +87,8 @@ Q_SIGNALS:
     // leave an editor with nothing to drop: the host puts the focus somewhere
     // safe before Qt moves it on to the next control, which may be Delete.
     void focusGivenBack();
+    // The editor came to hold an unsaved edit of its item, or no longer does.
+    void dirtyChanged(bool dirty);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -101,14 +108,23 @@ private:
     void refresh();
     void applyColours();
     void submit();
+    QCoro::Task<> saveAndSettle(Item item, ItemChanges changes);
+    // An unsaved edit about to be dropped is offered back, on its item.
+    void offerEditBack();
+    void putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited);
+    bool fieldCanUndo(const QObject *field) const;
 
     Store &m_store;
+    ListViewState &m_listView;
+    UndoCenter &m_undo;
     LinkOpener &m_opener;
     const Clock &m_clock;
     std::function<void(const Item &)> m_onDelete;
     ItemEditLimits m_limits;
     std::optional<Item> m_item;
     ItemCopies m_copies;
+    EditedFields m_edited;
+    bool m_dirty = false;
 
     PlainTextField *m_title = nullptr;
     QWidget *m_limitRow = nullptr;

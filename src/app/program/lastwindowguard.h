@@ -23,6 +23,9 @@ public:
     // Watches a window of ours: once it is closed or hidden, and no other
     // window is left on screen, the rule above applies.
     void watch(QWidget *window);
+    // The quit it asked for was called off (the user chose to stay with an
+    // unsaved edit): the next last window closed asks again.
+    void withdrawQuit() { m_quitAsked = false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

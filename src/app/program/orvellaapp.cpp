@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "api/keychain.h"
+#include "app/account/settingsaccount.h"
 #include "app/account/settingswindowhost.h"
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
@@ -13,6 +14,7 @@
 #include "app/program/trayandreminder.h"
 #include "app/program/windowpresence.h"
 #include "app/window/listsnapshot.h"
+#include "app/window/mainwindow.h"
 #include "app/window/mainwindowfactory.h"
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/themebinder.h"
@@ -73,7 +75,7 @@ QCoro::Task<> OrvellaApp::build()
     m_presence = std::make_unique<WindowPresence>(*m_prefs, trayInUse, m_services.canLeaveTaskbar);
     // Qt's own rule would quit with the tray still there, or stay without it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    m_lastWindow = std::make_unique<LastWindowGuard>(trayInUse, m_services.quit);
+    m_lastWindow = std::make_unique<LastWindowGuard>(trayInUse, [this] { quitAsking(); });
 
     m_delegate = std::make_unique<AppDelegate>(*m_store, *m_prefs, *m_router, *m_clients);
     m_delegate->setOpenMainWindow([this] { openMainWindow(); });
@@ -90,7 +92,7 @@ QCoro::Task<> OrvellaApp::build()
                              if (m_openSettings)
                                  m_openSettings();
                          },
-                     .quit = m_services.quit},
+                     .quit = [this] { quitAsking(); }},
         m_services.makeNotifier ? m_services.makeNotifier() : nullptr);
     m_delegate->setNotificationSync(m_trayAndReminder->notificationSync());
     // The panel may start after the program, or restart while it runs.
@@ -104,6 +106,13 @@ QCoro::Task<> OrvellaApp::build()
         std::make_unique<SettingsWindowHost>(context(), std::move(settingsHooks), [this](QWidget *window) {
             m_presence->attach(window);
             m_lastWindow->watch(window);
+            // Signing out with an unsaved edit in the main window asks about it first.
+            if (auto *settings = qobject_cast<SettingsWindow *>(window)) {
+                settings->account()->setBeforeSignOut([this](std::function<void()> proceed) {
+                    auto *main = qobject_cast<MainWindow *>(m_mainWindow.data());
+                    return main && main->askBeforeLeaving(Leaving::SignOut, std::move(proceed));
+                });
+            }
         });
     m_settings->setOwner([this]() -> QWidget * { return m_mainWindow.data(); });
     setOpenSettings([this] { m_settings->open(); });
@@ -177,6 +186,14 @@ void OrvellaApp::openMainWindow()
     // On Wayland a window may only ask for attention; it is not forced forward.
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+}
+
+void OrvellaApp::quitAsking()
+{
+    auto *window = qobject_cast<MainWindow *>(m_mainWindow.data());
+    if (window && window->askBeforeLeaving(Leaving::Quit, m_services.quit, [this] { m_lastWindow->withdrawQuit(); }))
+        return;
+    m_services.quit();
 }
 
 bool OrvellaApp::trayInUse() const

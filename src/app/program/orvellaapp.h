@@ -76,6 +76,8 @@ private:
     void openMainWindow();
     bool hasVisibleWindow() const;
     void trayHostChanged(bool present);
+    // Quits, having asked first where the main window holds an unsaved edit.
+    void quitAsking();
 
     PlatformServices m_services;
     CallbackRouter m_callbacks;

@@ -147,6 +147,10 @@ DetailColumn::DetailColumn(const WindowContext &context, MainWindowState &state,
 
     for (auto changed : {&MainWindowState::draftOpenChanged, &MainWindowState::smartDraftChanged})
         connect(&m_state, changed, this, &DetailColumn::rebuild);
+    connect(&m_state, &MainWindowState::draftAskedFor, this, [this] {
+        if (DraftPane *form = draftPane())
+            form->takeKeyboard();
+    });
     // A later Smart Add with the same title keeps the open form, but its notice is the new one.
     connect(&m_state, &MainWindowState::smartNoticeChanged, this, [this] {
         if (DraftPane *form = draftPane(); form && m_state.smartDraft())
@@ -353,6 +357,10 @@ QWidget *DetailColumn::buildEditor()
     auto *editor = new ItemDetail(m_context, m_onDelete, ItemEditLimits {200, 200, 3});
     m_editor = editor;
     connect(editor, &ItemDetail::focusGivenBack, this, [this] { sendFocusHome(FocusHome::List); });
+    // The edited item stays selected while a search or a filter hides it.
+    connect(editor, &ItemDetail::dirtyChanged, this, [this, editor](bool dirty) {
+        m_state.setEditedItem(dirty && editor->item() ? std::optional(editor->item()->id()) : std::nullopt);
+    });
     connect(editor, &ItemDetail::sendRequested, editor, [this, editor](const Item &item) {
         SendTaskPopover::open(m_context, item, editor->sendAnchor());
     });

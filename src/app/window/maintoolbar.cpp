@@ -226,7 +226,7 @@ void MainToolbar::newTask()
 {
     m_state.setSmartDraft(std::nullopt);
     m_state.setSmartNotice(std::nullopt);
-    m_state.setDraftOpen(true);
+    m_state.askForDraft();
 }
 
 void MainToolbar::openAI()

@@ -1,9 +1,11 @@
 #include "app/window/mainwindow.h"
 
 #include "api/apiclient.h"
+#include "app/context/alertdialog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
 #include "app/context/raiseddialog.h"
+#include "app/editing/itemdetail.h"
 #include "app/window/appmenus.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/maintoolbar.h"
@@ -26,6 +28,7 @@
 #include "store/undocenter.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -183,6 +186,11 @@ void MainWindow::setCommands(AppCommands commands)
         commands.openConnections = openPane(PaneScreen::Connections);
     if (!commands.quit)
         commands.quit = [] { QCoreApplication::quit(); };
+    // Quitting with an unsaved edit asks first, as desktop programs do.
+    commands.quit = [this, quit = std::move(commands.quit)] {
+        if (!askBeforeLeaving(Leaving::Quit, quit))
+            quit();
+    };
     m_commands = std::move(commands);
     if (m_menus)
         m_menus->setCommands(m_commands);
@@ -250,6 +258,32 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     followWelcome();
+}
+
+bool MainWindow::askBeforeLeaving(Leaving leaving, std::function<void()> leave, std::function<void()> stay)
+{
+    ItemDetail *editor = findChild<ItemDetail *>();
+    if (!editor || !m_app.store.hasToken() || !editor->isDirty())
+        return false;
+    // Asked once: a second Ctrl+Q finds the question up.
+    if (m_leaving) {
+        m_leaving->raise();
+        m_leaving->activateWindow();
+        return true;
+    }
+    m_leaving = askAboutUnsavedEdit(*this, *editor, leaving, std::move(leave), std::move(stay));
+    return m_leaving != nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const ItemDetail *editor = findChild<ItemDetail *>();
+    if (editor && m_app.store.hasToken() && editor->isDirty()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::followToken()

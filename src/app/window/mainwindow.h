@@ -3,6 +3,7 @@
 
 #include "app/context/windowcontext.h"
 #include "app/window/appcommands.h"
+#include "app/window/leavingquestion.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +18,8 @@ namespace orvella {
 class AppMenus;
 class Item;
 class ListSnapshot;
+class AlertDialog;
+class ItemDetail;
 class MainToolbar;
 class MainWindowState;
 class SplitView;
@@ -60,7 +63,14 @@ public:
     void smartAdd();
 
     // The program's routes for the menus and the toolbar's settings entry.
+    // Quit asks first while the editor holds an unsaved edit.
     void setCommands(AppCommands commands);
+
+    // While the editor holds an unsaved edit, asks whether to save it before
+    // the user quits or signs out, and runs `leave` once answered Save or
+    // Discard, `stay` on Cancel; true then. False, having done nothing,
+    // where there is nothing to ask about.
+    bool askBeforeLeaving(Leaving leaving, std::function<void()> leave, std::function<void()> stay = {});
 
     void setSignedOutPage(QWidget *page);
     // The same page built only when it first has to show: most launches are
@@ -93,6 +103,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closed with an unsaved edit (to the tray), the window only hides:
+    // opened again, it shows the editor as it was.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void followToken();
@@ -121,6 +134,7 @@ private:
     QPointer<WindowReactions> m_reactions;
     QPointer<ListSnapshot> m_snapshot;
     QPointer<WindowDialogs> m_dialogs;
+    QPointer<AlertDialog> m_leaving;
 };
 
 } // namespace orvella

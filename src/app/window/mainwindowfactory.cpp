@@ -31,6 +31,7 @@
 #include "store/store.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -128,11 +129,18 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     // (from the AI pane the toast's Undo is many Tabs away), and the keyboard
     // goes with it to the list, as from the toast. A text field with the
     // keyboard takes the key first, for its own typing.
+    // An edit Escape dropped comes back where the keyboard still is, in the
+    // editor's field, to type on.
     auto *undoKey = new QShortcut(QKeySequence::Undo, window);
-    QObject::connect(undoKey, &QShortcut::activated, list, [undo, home] {
+    const QPointer<DetailColumn> details(column);
+    QObject::connect(undoKey, &QShortcut::activated, list, [undo, home, details] {
         if (!undo->isVisible() || !undo->isEnabled())
             return;
+        const QPointer<QWidget> from = QApplication::focusWidget();
         undo->click();
+        ItemDetail *editor = details ? details->itemDetail() : nullptr;
+        if (from && editor && editor->isAncestorOf(from) && from->isVisible())
+            return;
         if (home)
             home->listView()->setFocus(Qt::ShortcutFocusReason);
     });

@@ -39,6 +39,17 @@ void MainWindowState::setDraftOpen(bool open)
     assign(m_draftOpen, open, &MainWindowState::draftOpenChanged);
 }
 
+void MainWindowState::askForDraft()
+{
+    setDraftOpen(true);
+    Q_EMIT draftAskedFor();
+}
+
+void MainWindowState::setEditedItem(std::optional<QString> id)
+{
+    assign(m_editedItem, std::move(id), &MainWindowState::editedItemChanged);
+}
+
 void MainWindowState::setSmartDraft(std::optional<SmartDraft> draft)
 {
     assign(m_smartDraft, std::move(draft), &MainWindowState::smartDraftChanged);

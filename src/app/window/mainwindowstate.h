@@ -45,6 +45,9 @@ public:
     const std::optional<QString> &smartNotice() const { return m_smartNotice; }
     // A Smart Add request is running.
     bool smartBusy() const { return m_smartBusy; }
+    // The item whose edit the editor holds unsaved: a search or a filter
+    // that hides it leaves it selected, with its edit, until it shows again.
+    const std::optional<QString> &editedItem() const { return m_editedItem; }
 
     // The quick-add row as the user left it; the blank form starts from its
     // title and priority.
@@ -59,6 +62,10 @@ public:
     void setDeferredStamp(std::optional<QDateTime> stamp);
     void setLimitReason(std::optional<QString> reason);
     void setDraftOpen(bool open);
+    // Opens the new-task form, and has the form take the keyboard also
+    // where it is open already.
+    void askForDraft();
+    void setEditedItem(std::optional<QString> id);
     void setSmartDraft(std::optional<SmartDraft> draft);
     void setSmartNotice(std::optional<QString> notice);
     void setSmartBusy(bool busy);
@@ -74,6 +81,8 @@ Q_SIGNALS:
     void deferredStampChanged();
     void limitReasonChanged();
     void draftOpenChanged();
+    void draftAskedFor();
+    void editedItemChanged();
     void smartDraftChanged();
     void smartNoticeChanged();
     void smartBusyChanged();
@@ -97,6 +106,7 @@ private:
     std::optional<SmartDraft> m_smartDraft;
     std::optional<QString> m_smartNotice;
     bool m_smartBusy = false;
+    std::optional<QString> m_editedItem;
     QString m_newTitle;
     Priority m_newPriority = Priority::Medium;
     Section m_newSection = Section::Action;

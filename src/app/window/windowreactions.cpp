@@ -57,6 +57,8 @@ void WindowReactions::checkSelection()
         m_seenItems = figures.items;
         m_seenPlaces = figures.visible;
         m_visibleIds.reset();
+        if (keepsHiddenEdit())
+            return;
         if (figures.visible.isEmpty()) {
             m_listView.setSelection(std::nullopt);
             return;
@@ -72,9 +74,19 @@ void WindowReactions::checkSelection()
     m_visibleIds = ids;
     m_seenPlaces.reset();
     m_seenItems = {};
+    if (keepsHiddenEdit())
+        return;
     if (selection && ids.contains(*selection))
         return;
     m_listView.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
+}
+
+bool WindowReactions::keepsHiddenEdit() const
+{
+    // Hiding a task is not choosing another: an unsaved edit of the selected
+    // task keeps it selected, the editor on it, until the list shows it again.
+    const std::optional<QString> &selection = m_listView.selection();
+    return selection && selection == m_state.editedItem() && m_store.item(*selection).has_value();
 }
 
 bool WindowReactions::isVisible(const ListFigures &figures, const QString &id)

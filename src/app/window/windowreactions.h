@@ -23,8 +23,8 @@ class Store;
 // What keeps the signed-in window in step with the store. It lives exactly
 // as long as the signed-in content is shown, and each rule runs once when it
 // starts (the limit message excepted) and then on every change:
-// - the selection stays while its item is visible, else moves to the first
-//   visible item, or to none;
+// - the selection stays while its item is visible, or while the editor holds
+//   an unsaved edit of it, else moves to the first visible item, or to none;
 // - choosing a side pane opens the detail column;
 // - a newly arrived agent update opens the AI pane on its updates tab, once
 //   per creation time and never for the update the user put off;
@@ -55,6 +55,7 @@ private:
     // Whether the snapshot's visible list holds the ids last looked at, in order.
     bool sameIds(const ListFigures &figures) const;
     bool isVisible(const ListFigures &figures, const QString &id);
+    bool keepsHiddenEdit() const;
     void followScreen();
     void followProposal();
     void followLimitMessage();

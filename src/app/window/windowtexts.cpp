@@ -1,6 +1,7 @@
 #include "app/window/windowtexts.h"
 
 #include "model/graphemes.h"
+#include "model/servicetext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,12 @@ QString alertText(const QString &text)
     if (text.size() <= alertTextLimit || Graphemes::leading(text, alertTextLimit).size() == text.size())
         return text;
     return Graphemes::leading(text, alertTextLimit - 1) + u"…"_s;
+}
+
+QString addedOutOfView(const QString &title, const QString &group, bool filtered)
+{
+    const QString added = u"Added \u201C"_s + undoLabel(ServiceText::shownLine(title)) + u"\u201D to "_s + group;
+    return added + (filtered ? u" \u2014 the filters on hide it"_s : u" \u2014 it shows under All"_s);
 }
 
 QString undoLabel(const QString &title)

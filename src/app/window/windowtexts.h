@@ -45,6 +45,11 @@ QString undoLabel(const QString &title);
 
 inline constexpr char16_t undoButton[] = u"Undo";
 
+// Said once a task added from the quick-add row went where the list's view
+// does not show it: its name, the group it went to (as the list heads it),
+// and what hides it, the filters on or the Today view.
+QString addedOutOfView(const QString &title, const QString &group, bool filtered);
+
 inline constexpr char16_t welcomeBriefingsLabel[] = u"the Briefing pane";
 inline constexpr char16_t nothingSelected[] = u"Nothing selected";
 

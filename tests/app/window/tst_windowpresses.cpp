@@ -174,6 +174,12 @@ private Q_SLOTS:
         tabInto(toggle);
         if (doubleClick) {
             doubleClickAsAUser(toggle, toggle->rect().center());
+            // The second click, swallowed, leaves the keyboard on the list's
+            // row, not on the "Mark as done" of the task shown next.
+            QTRY_VERIFY(editor->item()->id() != first);
+            QTRY_COMPARE(QApplication::focusWidget(), list());
+            QVERIFY(!toggle->hasFocus());
+            QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), editor->item()->id());
         } else {
             QTest::keyClick(toggle, Qt::Key_Space);
             QTRY_VERIFY(editor->item()->id() != first);

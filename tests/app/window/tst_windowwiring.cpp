@@ -90,9 +90,10 @@ private Q_SLOTS:
         snapshot.reset();
     }
 
-    // A right-click on another row opens that row's menu, and the menu acts
-    // on that row, while the selected item's editor keeps what was typed.
-    void rowMenuLeavesTheEditorAlone()
+    // A right-click on another row makes that row current and opens its
+    // menu: the highlight, the editor and the menu agree on the row the menu
+    // acts on. The edit of the row left is offered back, and comes back.
+    void rowMenuActsOnTheRowItMakesCurrent()
     {
         Store &store = fixture.signedInStore();
         build();
@@ -115,14 +116,15 @@ private Q_SLOTS:
         QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, at);
         QTRY_VERIFY(openMenu());
 
-        QCOMPARE(store.listView().selection(), std::optional(milk));
+        QCOMPARE(store.listView().selection(), std::optional(ana));
         QCOMPARE(column().itemDetail(), detail);
-        QCOMPARE(detail->item()->id(), milk);
-        QVERIFY(detail->isDirty());
-        QCOMPARE(title->text(), u"Buy milk and eggs"_s);
+        QCOMPARE(detail->item()->id(), ana);
+        QVERIFY(!detail->isDirty());
+        QCOMPARE(list().currentIndex(), list().indexAt(at));
+        QVERIFY(list().hasFocus());
         const QModelIndexList highlighted = list().selectionModel()->selectedIndexes();
         QCOMPARE(highlighted.size(), 1);
-        QCOMPARE(highlighted.first(), list().indexAt(rowRect(milk).center()));
+        QCOMPARE(highlighted.first(), list().indexAt(at));
 
         QAction *flag = entry(*openMenu(), u"Flag as urgent"_s);
         QVERIFY(flag);
@@ -135,9 +137,15 @@ private Q_SLOTS:
                                     return item.value(u"title"_s).toString() == u"Call Ana"_s
                                         && item.value(u"flagged"_s).toBool();
                                 }));
-        QTest::qWait(300);
+
+        // The edit of "Buy milk" was offered back: Ctrl+Z brings it, on its task.
+        openMenu()->close();
+        QTRY_VERIFY(!openMenu());
+        QTest::keyClick(&list(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(store.listView().selection(), std::optional(milk));
+        QCOMPARE(detail->item()->id(), milk);
         QVERIFY(detail->isDirty());
-        QCOMPARE(title->text(), u"Buy milk and eggs"_s);
+        QCOMPARE(title->toPlainText(), u"Buy milk and eggs"_s);
     }
 
     // Whatever clears the list's highlight lets go of the chosen item

@@ -11,6 +11,8 @@
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/searchrow.h"
 #include "app/window/listsnapshot.h"
+#include "app/window/windowtexts.h"
+#include "kit/pills/labels.h"
 #include "kit/controls/announcer.h"
 #include "kit/controls/defaultkey.h"
 #include "kit/controls/keyboardmenu.h"
@@ -29,6 +31,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -80,15 +85,44 @@ ItemListColumn::ItemListColumn(const WindowContext &ctx, ListSnapshot &snapshot,
     connect(m_model, &QAbstractItemModel::dataChanged, m_delegate, &ItemRowDelegate::forgetColumns);
 
     connect(m_quickAdd, &QuickAddRow::fullFormRequested, this, &ItemListColumn::fullFormRequested);
-    connect(m_delegate, &ItemRowDelegate::toggleRequested, this,
-            [this](const Item &item) { spawn(this, m_store.toggle(item)); });
-    connect(m_delegate, &ItemRowDelegate::flagRequested, this,
-            [this](const Item &item) { spawn(this, m_store.setFlagged(item, !item.flagged)); });
+    // A task added from the row comes into view where the list shows it;
+    // where the view hides it, a line says where it went, rather than the
+    // row emptying with nothing to show for it.
+    connect(m_quickAdd, &QuickAddRow::adding, this, [this](const QString &localID) {
+        m_reveal = localID;
+        m_addedOutOfView.reset();
+    });
+    connect(m_quickAdd, &QuickAddRow::added, this,
+            [this](const QString &localID, const QString &title, Section section) {
+                if (m_addedOutOfView != localID)
+                    return;
+                m_addedOutOfView.reset();
+                m_store.announce(
+                    WindowTexts::addedOutOfView(title, sectionPlural(section), m_snapshot.figures().filtered));
+            });
+    // A click's tick or flag leaves the row under the pointer, as mail
+    // clients leave a message just read: a second click there must not land
+    // on the row that moved up into its place.
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(rowHoldAfterClick);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        m_holdTimeUp = true;
+        releaseRowsWhenFree();
+    });
+    connect(m_delegate, &ItemRowDelegate::toggleRequested, this, [this](const Item &item) {
+        holdRow(item.id());
+        spawn(this, m_store.toggle(item));
+    });
+    connect(m_delegate, &ItemRowDelegate::flagRequested, this, [this](const Item &item) {
+        holdRow(item.id());
+        spawn(this, m_store.setFlagged(item, !item.flagged));
+    });
     connect(m_list->emptyState(), &EmptyStateView::clearFiltersRequested, this,
             [this] { m_listView.clearFilters(); });
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showRowMenu(position, false); });
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ItemListColumn::takeSelection);
     connect(&snapshot, &ListSnapshot::changed, this, &ItemListColumn::refresh);
@@ -114,18 +148,32 @@ void ItemListColumn::refresh()
         m_showingSelection = true;
         // A tick or an edit of one item moves or repaints that item's row
         // alone; anything else builds the rows again and merges them in.
-        const std::optional<ItemRowChange> change =
-            m_shownFigures ? planItemRowChange(m_model->rows(), *m_shownFigures, figures) : std::nullopt;
-        if (change)
+        const std::optional<ItemRowChange> change = m_shownFigures && m_holds.isEmpty()
+            ? planItemRowChange(m_model->rows(), *m_shownFigures, figures)
+            : std::nullopt;
+        if (change) {
             m_model->changeItemRow(*change, figures.items);
-        else
-            m_model->setRows(buildListRows(figures), items);
+        } else {
+            QList<ListRow> rows = buildListRows(figures);
+            holdRowsInPlace(rows);
+            m_model->setRows(std::move(rows), items);
+        }
         m_showingSelection = false;
     });
-    m_shownFigures = figures;
+    // Held rows are not the rows the figures give: the next change builds them all.
+    if (m_holds.isEmpty())
+        m_shownFigures = figures;
+    else
+        m_shownFigures.reset();
     m_list->emptyState()->setState(emptyListState(figures.filtered, figures.showAll));
-    m_list->setEmptyShown(figures.visible.isEmpty());
+    m_list->setEmptyShown(m_model->rowCount() == 0);
     showSelection();
+    if (const std::optional<QString> added = std::exchange(m_reveal, std::nullopt)) {
+        if (const int row = m_model->rowOf(*added); row >= 0)
+            m_list->scrollTo(m_model->index(row));
+        else
+            m_addedOutOfView = added;
+    }
 }
 
 void ItemListColumn::showSelection()
@@ -165,6 +213,60 @@ void ItemListColumn::takeSelection()
         return;
     }
     m_listView.setSelection(m_model->row(chosen.first().row()).key());
+}
+
+void ItemListColumn::holdRow(const QString &key)
+{
+    const int row = m_model->rowOf(key);
+    if (row < 0)
+        return;
+    const auto held = std::find_if(m_holds.cbegin(), m_holds.cend(),
+                                   [&](const RowHold &hold) { return hold.key == key; });
+    if (held == m_holds.cend())
+        m_holds.append(RowHold {key, row > 0 ? m_model->row(row - 1).key() : QString(), row});
+    m_pointerOverList = true;
+    m_holdTimeUp = false;
+    m_holdTimer.start();
+}
+
+void ItemListColumn::holdRowsInPlace(QList<ListRow> &rows) const
+{
+    const auto placeOf = [&rows](const QString &key) -> qsizetype {
+        for (qsizetype at = 0; at < rows.size(); ++at) {
+            if (rows.at(at).key() == key)
+                return at;
+        }
+        return -1;
+    };
+    for (const RowHold &hold : m_holds) {
+        ListRow row;
+        if (const qsizetype at = placeOf(hold.key); at >= 0) {
+            row = rows.takeAt(at);
+        } else if (const std::optional<Item> item = m_store.item(hold.key)) {
+            // Hidden now (a done task while done ones are hidden): it shows
+            // in its new state until it is let go.
+            row.item = SharedItem(*item);
+        } else {
+            continue;
+        }
+        qsizetype place = std::min(hold.place, rows.size());
+        if (hold.above.isEmpty())
+            place = 0;
+        else if (const qsizetype above = placeOf(hold.above); above >= 0)
+            place = above + 1;
+        rows.insert(place, std::move(row));
+    }
+}
+
+void ItemListColumn::releaseRowsWhenFree()
+{
+    if (m_holds.isEmpty() || !m_holdTimeUp || m_pointerOverList)
+        return;
+    m_holds.clear();
+    // The rows as the figures give them, every one compared afresh.
+    m_shownFigures.reset();
+    m_shownDocument = 0;
+    refresh();
 }
 
 std::optional<QString> ItemListColumn::itemBeside(const QString &key) const
@@ -209,6 +311,22 @@ QMenu *ItemListColumn::rowMenu(const Item &item)
 
 bool ItemListColumn::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list->viewport()) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+            m_pointerOverList = true;
+            break;
+        case QEvent::Leave:
+            m_pointerOverList = false;
+            releaseRowsWhenFree();
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     // The desktop sends the menu key as a menu asked for at the pointer,
     // ahead of the key itself: the menu is the current row's, by key.
     if (watched == m_list && event->type() == QEvent::ContextMenu &&

@@ -7,7 +7,10 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 #include <optional>
 
@@ -19,6 +22,7 @@ class FilterBar;
 class ItemListModel;
 class ItemListView;
 class ItemRowDelegate;
+struct ListRow;
 class SearchRow;
 class ListViewState;
 class Store;
@@ -52,6 +56,15 @@ public:
     // The question "Delete this task?" its Delete and the Delete key open, while it is up.
     QWidget *deleteConfirmation() const { return m_confirmation; }
 
+    // A row ticked or flagged by a click stays where it was while the
+    // pointer is over the list, and at least this long after the click,
+    // so that a second click there finds the same row; then it moves to
+    // where its new state puts it.
+    static constexpr std::chrono::milliseconds rowHoldAfterClick {2000};
+    void setRowHoldAfterClick(std::chrono::milliseconds hold) { m_holdTimer.setInterval(hold); }
+    // Whether a clicked row is held where it was now.
+    bool holdsRows() const { return !m_holds.isEmpty(); }
+
 Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);
     void deleteRequested(const orvella::Item &item);
@@ -65,6 +78,10 @@ protected:
 
 private:
     void refresh();
+    // A row the pointer ticked or flagged stays put for a while.
+    void holdRow(const QString &key);
+    void holdRowsInPlace(QList<ListRow> &rows) const;
+    void releaseRowsWhenFree();
     void showSelection();
     void takeSelection();
     void showRowMenu(const QPoint &position, bool byKeyboard);
@@ -91,6 +108,22 @@ private:
     QPointer<QWidget> m_confirmation;
     // When a letter last went to the list's type-ahead.
     QElapsedTimer m_typingAhead;
+    // Rows held where they were clicked: the row's key, and the key of the
+    // row above it then (none at the top), with its place as a fallback.
+    struct RowHold
+    {
+        QString key;
+        QString above;
+        qsizetype place = 0;
+    };
+    QList<RowHold> m_holds;
+    // A task just added from the quick-add row, to bring into view once the
+    // list shows it; and one the view turned out not to show.
+    std::optional<QString> m_reveal;
+    std::optional<QString> m_addedOutOfView;
+    QTimer m_holdTimer;
+    bool m_holdTimeUp = true;
+    bool m_pointerOverList = false;
 };
 
 } // namespace orvella

@@ -137,10 +137,15 @@ void ItemListView::keepingTopRow(const std::function<void()> &change)
 
 void ItemListView::mousePressEvent(QMouseEvent *event)
 {
-    // A row's menu acts on its own row: the press that opens it leaves the
-    // selection, and with it the editor and its unsaved edits, alone.
+    // A row's menu acts on its own row, and that row is the one the ring,
+    // the highlight and the editor show: the press that opens it makes the
+    // row current. An unsaved edit of the row left goes with the undo offer
+    // every other choice of a row makes.
     if (event->button() == Qt::RightButton) {
         setFocus(Qt::MouseFocusReason);
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && (index.flags() & Qt::ItemIsSelectable) && index != currentIndex())
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         event->accept();
         return;
     }

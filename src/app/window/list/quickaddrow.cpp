@@ -220,9 +220,10 @@ QCoro::Task<> QuickAddRow::add(Values values)
     if (!values.who.isEmpty())
         source = values.who;
     QList<ItemLink> links;
-    QString localID = LocalID::make();
+    const QString localID = LocalID::make();
     auto adding = store.add(values.title, std::nullopt, std::move(source), values.section, values.due,
-                            values.priority, std::move(links), std::move(localID));
+                            values.priority, std::move(links), localID);
+    Q_EMIT this->adding(localID);
     const bool added = co_await std::move(adding);
     if (!self)
         co_return;
@@ -230,6 +231,7 @@ QCoro::Task<> QuickAddRow::add(Values values)
         show(values);
         co_return;
     }
+    Q_EMIT this->added(localID, values.title, values.section);
     // The field empties as the row appears elsewhere: a reader would hear
     // only the field's last letter go.
     announceText(this, EditingTexts::addedNotice(values.title));

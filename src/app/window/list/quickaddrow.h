@@ -66,6 +66,10 @@ public:
 
 Q_SIGNALS:
     void fullFormRequested(const orvella::QuickAddSeed &seed);
+    // A task typed here is being added under `localID`, the list shows it now;
+    // then the add stood.
+    void adding(const QString &localID);
+    void added(const QString &localID, const QString &title, orvella::Section section);
     void priorityChanged(orvella::Priority priority);
 
 protected:

@@ -1,0 +1,70 @@
+#include "app/window/leavingquestion.h"
+
+#include "app/context/alertdialog.h"
+#include "app/context/raiseddialog.h"
+#include "app/editing/itemdetail.h"
+#include "app/window/windowtexts.h"
+#include "model/servicetext.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace orvella {
+
+QString LeavingTexts::title(const QString &taskTitle, Leaving leaving)
+{
+    const QString task = WindowTexts::undoLabel(ServiceText::shownLine(taskTitle));
+    return u"Save your edit of \u201C"_s + task +
+        (leaving == Leaving::Quit ? u"\u201D before quitting?"_s : u"\u201D before signing out?"_s);
+}
+
+AlertDialog *askAboutUnsavedEdit(QWidget &window, ItemDetail &editor, Leaving leaving, std::function<void()> leave,
+                                 std::function<void()> stay)
+{
+    if (!editor.isDirty() || !editor.item())
+        return nullptr;
+    // Asked where the edit is: the window comes back from the tray to ask.
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
+    auto *box = new AlertDialog(LeavingTexts::title(editor.item()->title, leaving), &window);
+    box->setObjectName(u"unsavedEditQuestion"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setMessage(QString::fromUtf16(LeavingTexts::message));
+    QPushButton *save = box->addAnswer(QString::fromUtf16(LeavingTexts::save), QDialogButtonBox::AcceptRole);
+    save->setObjectName(u"saveAndLeave"_s);
+    // A title left blank cannot be saved: the edit is kept or let go, by the user.
+    save->setEnabled(editor.copies().canSave());
+    QPushButton *discard =
+        box->addAnswer(QString::fromUtf16(LeavingTexts::discard), QDialogButtonBox::DestructiveRole);
+    discard->setObjectName(u"discardAndLeave"_s);
+    QPushButton *cancel = box->addAnswer(QString::fromUtf16(LeavingTexts::cancel), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(u"stay"_s);
+    (save->isEnabled() ? save : cancel)->setDefault(true);
+    const QPointer<ItemDetail> edited(&editor);
+    QObject::connect(save, &QPushButton::clicked, box, [edited, leave] {
+        if (edited)
+            edited->save();
+        if (leave)
+            leave();
+    });
+    QObject::connect(discard, &QPushButton::clicked, box, [leave] {
+        if (leave)
+            leave();
+    });
+    QObject::connect(box, &QDialog::rejected, box, [stay] {
+        if (stay)
+            stay();
+    });
+    box->open();
+    // Asked also from the tray, over a window just shown again: the
+    // question has the keyboard, not the window behind it.
+    RaisedDialog::takeKeyboardOnceShown(*box);
+    return box;
+}
+
+} // namespace orvella

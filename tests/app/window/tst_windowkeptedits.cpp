@@ -1,0 +1,660 @@
+// What the user typed into the editor is not lost without the user's say:
+// a save the service refuses keeps it, a search or a filter that hides the
+// task keeps it, every way of dropping it can be taken back from the undo
+// toast, closing the window keeps it and quitting asks first. And the list's
+// presses act on what they were aimed at: a clicked row stays under the
+// pointer, a task added out of view is shown or said. All through the window
+// the program builds.
+
+#include "toolbartesting.h"
+#include "app/context/alertdialog.h"
+#include "app/editing/draftpane.h"
+#include "app/editing/itemdetail.h"
+#include "app/editing/plaintextfield.h"
+#include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemlistview.h"
+#include "app/window/list/itemrowdelegate.h"
+#include "app/window/list/quickaddrow.h"
+#include "app/window/listsnapshot.h"
+#include "app/window/overlayholder.h"
+#include "app/window/undotoast.h"
+#include "shownmainwindow.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace orvella;
+using namespace orvella::testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Refusal { ServerError, BadRequestWithMessage };
+enum class Hiding { SearchMatchingNothing, FlaggedFilter, SearchMatchingAnother };
+enum class Discard { AnotherRowClicked, ArrowKeyOnTheList, EscapeInTheEditor, RevertPressed };
+enum class TakeBack { UndoButton, ControlZ };
+enum class Answer { Save, Discard, Cancel, Escape };
+enum class RowPress { Tick, Unflag };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Refusal)
+Q_DECLARE_METATYPE(Hiding)
+Q_DECLARE_METATYPE(Discard)
+Q_DECLARE_METATYPE(TakeBack)
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(RowPress)
+
+class TestWindowKeptEdits : public QObject
+{
+    Q_OBJECT
+
+    ToolbarFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
+    QPointer<MainWindow> built;
+
+    MainWindow &build()
+    {
+        showMainWindow(fixture, snapshot, built);
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
+            qFatal("the main window did not become active");
+        return *built;
+    }
+    DetailColumn &column() { return *built->findChild<DetailColumn *>(); }
+    ItemListView *list() { return built->findChild<ItemListColumn *>()->listView(); }
+    ItemListModel *rows() { return built->findChild<ItemListColumn *>()->model(); }
+    QRect rowRect(const QString &id) { return list()->visualRect(rows()->index(rows()->rowOf(id))); }
+    UndoToast *toast() { return built->findChild<UndoToast *>(); }
+    bool toastShows() { return toast()->isVisible() && toast()->undoButton()->isVisible(); }
+
+    // The editor on `title`, chosen with a click on its row, with " today"
+    // typed at the end of its title and a note typed, as a user does.
+    ItemDetail *editing(Store &store, const QString &title)
+    {
+        const QString id = itemNamed(store, title)->id();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(id).center());
+        ItemDetail *editor = nullptr;
+        if (!QTest::qWaitFor([&] {
+                editor = column().itemDetail();
+                return editor && editor->isVisible() && editor->item() && editor->item()->id() == id;
+            }))
+            return nullptr;
+        auto *titleField = editor->findChild<PlainTextField *>(u"title"_s);
+        titleField->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(titleField, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(titleField, u" today"_s);
+        auto *note = editor->findChild<PlainTextField *>(u"note"_s);
+        note->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(note, u"Oat, not cow"_s);
+        return editor;
+    }
+    static QString titleShown(const ItemDetail &editor)
+    {
+        return editor.findChild<PlainTextField *>(u"title"_s)->text();
+    }
+    static QString noteShown(const ItemDetail &editor)
+    {
+        return editor.findChild<PlainTextField *>(u"note"_s)->text();
+    }
+    static bool barShown(const ItemDetail &editor)
+    {
+        return editor.findChild<QPushButton *>(u"save"_s)->isVisibleTo(&editor);
+    }
+    QString onTheService(const QString &id, const QString &key) const
+    {
+        return fixture.service->list().item(id).value_or(QJsonObject()).value(key).toString();
+    }
+    // A point of `id`'s row where a click presses `area`.
+    QPoint pointOf(const QString &id, ItemRowDelegate::Area area)
+    {
+        auto *delegate = built->findChild<ItemListColumn *>()->delegate();
+        const QRect rect = rowRect(id);
+        const ListRow &row = rows()->row(rows()->rowOf(id));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QPoint at(x, rect.center().y());
+            if (delegate->areaAt(*list()->viewport(), row, QRectF(rect), QPointF(at)) == area)
+                return at;
+        }
+        return {};
+    }
+    // The pointer leaves the list for the editor's column.
+    void pointerOffTheList()
+    {
+        QWidget *away = &column();
+        QTest::mouseMove(away, away->rect().center());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(list()->viewport(), &leave);
+    }
+    static QWidget *shownQuestion()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"unsavedEditQuestion"_s && top->isVisible())
+                return top;
+        return nullptr;
+    }
+    static AlertDialog *shownAlert()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *alert = qobject_cast<AlertDialog *>(top); alert && alert->isVisible())
+                return alert;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(fixture.prepare()); }
+    void cleanup()
+    {
+        if (AlertDialog *alert = shownAlert())
+            alert->reject();
+        QVERIFY(requestsSettled(fixture));
+        fixture.window = built;
+        fixture.finishWindow();
+        snapshot.reset();
+    }
+
+    // The service refuses the save: the store takes its copy back and says
+    // why, and the editor still holds what was typed, the Save bar with it,
+    // so that Save can be pressed again once the service takes it.
+    void aRefusedSaveKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("a server error") << Refusal::ServerError;
+        QTest::newRow("a bad request with a message") << Refusal::BadRequestWithMessage;
+    }
+    void aRefusedSaveKeepsWhatWasTyped()
+    {
+        QFETCH(Refusal, refusal);
+        Store &store = fixture.signedInStore();
+        build();
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString id = editor->item()->id();
+        fixture.service->scriptProcedure(
+            u"updateItem"_s,
+            StandInScript::respond(refusal == Refusal::ServerError
+                                       ? StandInReply::text(500, "boom")
+                                       : StandInReply::error(400, u"The title is too long"_s)));
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_VERIFY(store.lastError().has_value());
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY(shownAlert());
+        QCOMPARE(store.item(id)->title, u"Buy milk"_s);
+        QCOMPARE(onTheService(id, u"title"_s), u"Buy milk"_s);
+
+        QCOMPARE(column().itemDetail(), editor);
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QCOMPARE(noteShown(*editor), u"Oat, not cow"_s);
+        QVERIFY(editor->isDirty());
+        QVERIFY(barShown(*editor));
+
+        // The road back: the alert read, Save again, and it stands.
+        shownAlert()->accept();
+        QTRY_VERIFY(!shownAlert());
+        fixture.service->clearScripts();
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_COMPARE(onTheService(id, u"title"_s), u"Buy milk today"_s);
+        QCOMPARE(onTheService(id, u"note"_s), u"Oat, not cow"_s);
+        QTRY_VERIFY(!editor->isDirty());
+        QVERIFY(!barShown(*editor));
+
+        // Saved, the fields follow a change made elsewhere again.
+        QVERIFY(requestsSettled(fixture));
+        fixture.service->list().findItem(id)->insert(u"title"_s, u"Buy oat milk"_s);
+        fixture.service->list().bump();
+        finish(store.refresh());
+        QCOMPARE(store.item(id)->title, u"Buy oat milk"_s);
+        QCOMPARE(titleShown(*editor), u"Buy oat milk"_s);
+        QVERIFY(!editor->isDirty());
+    }
+
+    // Hiding the edited task is not choosing another: the selection and the
+    // editor stay on it with its edit, and the list shows it selected again
+    // once it is in the list again. Without an edit, the selection moves on.
+    void aTaskHiddenWhileEditedKeepsItsEdit_data()
+    {
+        QTest::addColumn<Hiding>("hiding");
+        QTest::newRow("a search that matches nothing") << Hiding::SearchMatchingNothing;
+        QTest::newRow("the flagged filter") << Hiding::FlaggedFilter;
+        QTest::newRow("a search that matches another") << Hiding::SearchMatchingAnother;
+    }
+    void aTaskHiddenWhileEditedKeepsItsEdit()
+    {
+        QFETCH(Hiding, hiding);
+        Store &store = fixture.signedInStore();
+        if (hiding == Hiding::FlaggedFilter) {
+            finish(store.setFlagged(*itemNamed(store, u"Call Ana"_s), true));
+            fixture.service->clearRequests();
+        }
+        build();
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString id = editor->item()->id();
+        const auto hide = [&] {
+            switch (hiding) {
+            case Hiding::SearchMatchingNothing:
+                store.listView().setSearch(u"zzz"_s);
+                break;
+            case Hiding::FlaggedFilter:
+                store.listView().setFlaggedFilter(true);
+                break;
+            case Hiding::SearchMatchingAnother:
+                store.listView().setSearch(u"Ana"_s);
+                break;
+            }
+        };
+        const auto unhide = [&] {
+            store.listView().setSearch(QString());
+            store.listView().setFlaggedFilter(false);
+        };
+        hide();
+        QTRY_COMPARE(rows()->rowOf(id), -1);
+        // The reactions look at the list on the loop's next turn.
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(store.listView().selection(), std::optional(id));
+        QCOMPARE(column().itemDetail(), editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->item()->id(), id);
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QCOMPARE(noteShown(*editor), u"Oat, not cow"_s);
+        QVERIFY(barShown(*editor));
+        QVERIFY(list()->selectionModel()->selectedIndexes().isEmpty());
+
+        unhide();
+        QTRY_VERIFY(rows()->rowOf(id) >= 0);
+        QVERIFY(windowSettled(fixture, *built));
+        const QModelIndexList highlighted = list()->selectionModel()->selectedIndexes();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().row(), rows()->rowOf(id));
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_COMPARE(onTheService(id, u"title"_s), u"Buy milk today"_s);
+        QTRY_VERIFY(!editor->isDirty());
+
+        // With nothing unsaved, hiding the task moves the selection on.
+        hide();
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(store.listView().selection() != std::optional(id));
+    }
+
+    // Each way of dropping an unsaved edit leaves it to be taken back: the
+    // toast says it was discarded, and its Undo (or Ctrl+Z) puts the typed
+    // values back on that task, with the Save bar.
+    void aDiscardedEditCanBeTakenBack_data()
+    {
+        QTest::addColumn<Discard>("discard");
+        QTest::addColumn<TakeBack>("takeBack");
+        const std::pair<Discard, const char *> discards[] = {
+            {Discard::AnotherRowClicked, "another row clicked"},
+            {Discard::ArrowKeyOnTheList, "an arrow key on the list"},
+            {Discard::EscapeInTheEditor, "Escape in the editor"},
+            {Discard::RevertPressed, "Revert pressed"},
+        };
+        for (const auto &[discard, name] : discards) {
+            QTest::addRow("%s, then Undo", name) << discard << TakeBack::UndoButton;
+            QTest::addRow("%s, then Ctrl+Z", name) << discard << TakeBack::ControlZ;
+        }
+    }
+    void aDiscardedEditCanBeTakenBack()
+    {
+        QFETCH(Discard, discard);
+        QFETCH(TakeBack, takeBack);
+        Store &store = fixture.signedInStore();
+        build();
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString id = editor->item()->id();
+        const QString other = itemNamed(store, u"Call Ana"_s)->id();
+        QVERIFY(!toastShows());
+
+        switch (discard) {
+        case Discard::AnotherRowClicked:
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(other).center());
+            QTRY_COMPARE(editor->item()->id(), other);
+            break;
+        case Discard::ArrowKeyOnTheList: {
+            list()->setFocus(Qt::OtherFocusReason);
+            const int from = rows()->rowOf(id);
+            QTest::keyClick(list(), from + 1 < rows()->rowCount() ? Qt::Key_Down : Qt::Key_Up);
+            QTRY_VERIFY(editor->item()->id() != id);
+            break;
+        }
+        case Discard::EscapeInTheEditor: {
+            auto *note = editor->findChild<PlainTextField *>(u"note"_s);
+            QCOMPARE(QApplication::focusWidget(), note);
+            QTest::keyClick(note, Qt::Key_Escape);
+            break;
+        }
+        case Discard::RevertPressed:
+            QTest::mouseClick(editor->findChild<QPushButton *>(u"revert"_s), Qt::LeftButton);
+            break;
+        }
+        QVERIFY(!editor->isDirty());
+        QVERIFY(!barShown(*editor));
+        QTRY_VERIFY(toastShows());
+        QCOMPARE(toast()->accessibleName(), u"Discarded your edit of \u201CBuy milk\u201D"_s);
+
+        switch (takeBack) {
+        case TakeBack::UndoButton:
+            QTest::mouseClick(toast()->undoButton(), Qt::LeftButton);
+            break;
+        case TakeBack::ControlZ:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        }
+        QTRY_COMPARE(store.listView().selection(), std::optional(id));
+        QCOMPARE(column().itemDetail(), editor);
+        QCOMPARE(editor->item()->id(), id);
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QCOMPARE(noteShown(*editor), u"Oat, not cow"_s);
+        QVERIFY(editor->isDirty());
+        QVERIFY(barShown(*editor));
+        QTRY_VERIFY(!toastShows());
+        QCOMPARE(onTheService(id, u"title"_s), u"Buy milk"_s);
+
+        // And Save writes what came back.
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_COMPARE(onTheService(id, u"title"_s), u"Buy milk today"_s);
+        QCOMPARE(onTheService(id, u"note"_s), u"Oat, not cow"_s);
+    }
+
+    // Nothing typed, nothing to take back: choosing another row offers no undo.
+    void aCleanEditorOffersNothing()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString milk = itemNamed(store, u"Buy milk"_s)->id();
+        const QString ana = itemNamed(store, u"Call Ana"_s)->id();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(milk).center());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item()->id() == milk);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(ana).center());
+        QTRY_COMPARE(column().itemDetail()->item()->id(), ana);
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(!toastShows());
+    }
+
+    // New Task, or Ctrl+N, with the form open already takes the keyboard to
+    // the form's title, wherever it was, rather than leaving it where the
+    // next letters would act on something else.
+    void newTaskWithTheFormOpenTakesTheKeyboardToItsTitle_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Ctrl+N from the list") << false;
+        QTest::newRow("the toolbar's New Task, by keyboard") << true;
+    }
+    void newTaskWithTheFormOpenTakesTheKeyboardToItsTitle()
+    {
+        QFETCH(bool, byButton);
+        fixture.signedInStore();
+        build();
+        QTest::keyClick(built, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(column().draftPane() && column().draftPane()->isVisible());
+        DraftPane *form = column().draftPane();
+        auto *title = form->findChild<QWidget *>(u"title"_s);
+        QVERIFY(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTest::keyClicks(title, u"Water the plants"_s);
+
+        if (byButton) {
+            auto *button = built->findChild<QToolButton *>(u"newTask"_s);
+            if (!button) {
+                for (QToolButton *candidate : built->findChildren<QToolButton *>())
+                    if (candidate->defaultAction() && candidate->defaultAction()->objectName() == u"newTask"_s)
+                        button = candidate;
+            }
+            QVERIFY(button);
+            built->setAttribute(Qt::WA_KeyboardFocusChange);
+            button->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            list()->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(QApplication::focusWidget(), list());
+            QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QCOMPARE(column().draftPane(), form);
+        // What was typed there stays, and the next letters go on from it.
+        QTest::keyClick(title, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(title, u"!"_s);
+        QCOMPARE(title->property("plainText").toString(), u"Water the plants!"_s);
+    }
+
+    // Quitting (Ctrl+Q) with an unsaved edit asks first: Save sends the edit
+    // and quits, Discard quits without it, Cancel (or Escape) stays with
+    // the edit as it was. With nothing unsaved it quits at once.
+    void quittingWithAnUnsavedEditAsksFirst_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("Save") << Answer::Save;
+        QTest::newRow("Discard") << Answer::Discard;
+        QTest::newRow("Cancel") << Answer::Cancel;
+        QTest::newRow("Escape") << Answer::Escape;
+    }
+    void quittingWithAnUnsavedEditAsksFirst()
+    {
+        QFETCH(Answer, answer);
+        Store &store = fixture.signedInStore();
+        build();
+        int quits = 0;
+        AppCommands commands;
+        commands.quit = [&quits] { ++quits; };
+        built->setCommands(std::move(commands));
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString id = editor->item()->id();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(shownQuestion());
+        QCOMPARE(quits, 0);
+        QWidget *question = shownQuestion();
+        QCOMPARE(question->findChild<QLabel *>(u"title"_s)->text(),
+                 u"Save your edit of \u201CBuy milk\u201D before quitting?"_s);
+        QCOMPARE(question->findChild<QLabel *>(u"message"_s)->text(), u"What you typed has not been saved."_s);
+        // A second Ctrl+Q finds the same question.
+        QTest::keyClick(question, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(shownQuestion(), question);
+        QCOMPARE(quits, 0);
+        switch (answer) {
+        case Answer::Save:
+            QTest::mouseClick(question->findChild<QPushButton *>(u"saveAndLeave"_s), Qt::LeftButton);
+            break;
+        case Answer::Discard:
+            QTest::mouseClick(question->findChild<QPushButton *>(u"discardAndLeave"_s), Qt::LeftButton);
+            break;
+        case Answer::Cancel:
+            QTest::mouseClick(question->findChild<QPushButton *>(u"stay"_s), Qt::LeftButton);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(question, Qt::Key_Escape);
+            break;
+        }
+        QTRY_VERIFY(!shownQuestion());
+        const bool leaves = answer == Answer::Save || answer == Answer::Discard;
+        QCOMPARE(quits, leaves ? 1 : 0);
+        if (answer == Answer::Save)
+            QTRY_COMPARE(onTheService(id, u"title"_s), u"Buy milk today"_s);
+        QVERIFY(requestsSettled(fixture));
+        if (answer == Answer::Discard)
+            QCOMPARE(onTheService(id, u"title"_s), u"Buy milk"_s);
+        if (leaves)
+            return;
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QCOMPARE(noteShown(*editor), u"Oat, not cow"_s);
+        QVERIFY(barShown(*editor));
+        // Saved, nothing is left to ask about: Ctrl+Q quits at once.
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_VERIFY(!editor->isDirty());
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTest::keyClick(built, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quits, 1);
+        QVERIFY(!shownQuestion());
+    }
+
+    // Closed (to the tray) with an unsaved edit, the window keeps the
+    // editor as it was; opened again, the edit is there to save. Closed
+    // with nothing unsaved, it goes as before.
+    void closingTheWindowKeepsTheEditor()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QPointer<ItemDetail> kept(editor);
+        QVERIFY(built->close() == false || built);
+        QTRY_VERIFY(!built->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(built);
+        QVERIFY(kept);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        QTRY_VERIFY(column().itemDetail() == editor && editor->isVisible());
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QCOMPARE(noteShown(*editor), u"Oat, not cow"_s);
+        QVERIFY(barShown(*editor));
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
+        QTRY_VERIFY(!editor->isDirty());
+        QVERIFY(requestsSettled(fixture));
+        built->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!built);
+    }
+
+    // A row ticked (or, under the Flagged filter, unflagged) by a click
+    // stays where it was while the pointer is over the list, so a second
+    // click there lands on it again; it moves once the pointer has left and
+    // the while after the click has passed, and not before both.
+    void aClickedRowStaysUnderThePointer_data()
+    {
+        QTest::addColumn<RowPress>("press");
+        QTest::newRow("a tick") << RowPress::Tick;
+        QTest::newRow("an unflag under the Flagged filter") << RowPress::Unflag;
+    }
+    void aClickedRowStaysUnderThePointer()
+    {
+        QFETCH(RowPress, press);
+        Store &store = fixture.signedInStore();
+        if (press == RowPress::Unflag) {
+            for (const QString &title : {u"Buy milk"_s, u"Call Ana"_s, u"Book flights"_s})
+                finish(store.setFlagged(*itemNamed(store, title), true));
+            store.listView().setFlaggedFilter(true);
+        }
+        fixture.service->clearRequests();
+        build();
+        auto *listColumn = built->findChild<ItemListColumn *>();
+        listColumn->setRowHoldAfterClick(std::chrono::hours(1));
+        QVERIFY(windowSettled(fixture, *built));
+        // The top task, which its new state moves down or out of the list.
+        int top = 0;
+        while (top < rows()->rowCount() && !rows()->row(top).item)
+            ++top;
+        QVERIFY(top < rows()->rowCount());
+        const QString first = rows()->row(top).key();
+        const QString next = rows()->row(top + 1).key();
+        const ItemRowDelegate::Area area =
+            press == RowPress::Tick ? ItemRowDelegate::Area::Check : ItemRowDelegate::Area::Flag;
+        const QPoint at = pointOf(first, area);
+        QVERIFY(!at.isNull());
+        const auto changed = [&] {
+            return press == RowPress::Tick ? store.item(first)->isDone() : !store.item(first)->flagged;
+        };
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(changed());
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(rows()->rowOf(first), top);
+        QCOMPARE(rows()->rowOf(next), top + 1);
+        QVERIFY(listColumn->holdsRows());
+
+        // The second click, a moment later, finds the same task.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!changed());
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(rows()->rowOf(first), top);
+        const QString procedure = press == RowPress::Tick ? u"setItemStatus"_s : u"updateItem"_s;
+        int calls = 0;
+        for (const RecordedRequest &request : fixture.service->requestsTo(u"api/store"_s)) {
+            if (request.procedure() == procedure) {
+                ++calls;
+                QCOMPARE(request.args().at(0).toString(), first);
+            }
+        }
+        QCOMPARE(calls, 2);
+        for (const QString &title : {u"Buy milk"_s, u"Call Ana"_s, u"Book flights"_s})
+            QVERIFY(itemNamed(store, title)->id() == first || !(press == RowPress::Tick
+                                                                   ? itemNamed(store, title)->isDone()
+                                                                   : !itemNamed(store, title)->flagged));
+
+        // Changed once more, then the pointer leaves: the while after the
+        // click has not passed, so the row stays; once it has, it moves.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(changed());
+        pointerOffTheList();
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(rows()->rowOf(first), top);
+        listColumn->setRowHoldAfterClick(std::chrono::milliseconds(0));
+        QTRY_VERIFY(!listColumn->holdsRows());
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(rows()->rowOf(first) != top);
+        QCOMPARE(rows()->row(top).key(), next);
+    }
+
+    // A task added from the quick-add row into a view that shows it comes
+    // into view; into one that hides it, a line says where it went.
+    void aTaskAddedOutOfViewIsShownOrSaid_data()
+    {
+        QTest::addColumn<bool>("today");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("All, scrolled away from its group")
+            << false << QString() << QString();
+        QTest::newRow("Today, undated")
+            << true << QString() << u"Added \u201CWater the plants\u201D to Actions \u2014 it shows under All"_s;
+        QTest::newRow("a search it does not match")
+            << false << u"milk"_s << u"Added \u201CWater the plants\u201D to Actions \u2014 the filters on hide it"_s;
+    }
+    void aTaskAddedOutOfViewIsShownOrSaid()
+    {
+        QFETCH(bool, today);
+        QFETCH(QString, search);
+        QFETCH(QString, said);
+        // The line stays until the test has read it.
+        fixture.timings.announcement = std::chrono::hours(1);
+        for (int k = 0; k < 40; ++k)
+            fixture.service->list().seedItem({{u"title"_s, u"Note %1"_s.arg(k)}, {u"section"_s, u"note"_s}});
+        Store &store = fixture.signedInStore();
+        store.listView().setShowAll(!today);
+        store.listView().setSearch(search);
+        build();
+        QVERIFY(windowSettled(fixture, *built));
+        list()->scrollToBottom();
+        QVERIFY(windowSettled(fixture, *built));
+        QuickAddRow *row = built->findChild<QuickAddRow *>();
+        QLineEdit *field = row->titleField();
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(field, u"Water the plants"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
+        QVERIFY(windowSettled(fixture, *built));
+        const QString id = itemNamed(store, u"Water the plants"_s)->id();
+        QCOMPARE(field->text(), QString());
+        if (said.isEmpty()) {
+            const int at = rows()->rowOf(id);
+            QVERIFY(at >= 0);
+            QVERIFY(list()->viewport()->rect().intersects(list()->visualRect(rows()->index(at))));
+            QVERIFY(!store.flash() || !store.flash()->contains(u"Water the plants"_s));
+        } else {
+            QCOMPARE(rows()->rowOf(id), -1);
+            QTRY_COMPARE(store.flash(), std::optional(said));
+        }
+    }
+};
+
+ORVELLA_TEST_MAIN(TestWindowKeptEdits)
+#include "tst_windowkeptedits.moc"
