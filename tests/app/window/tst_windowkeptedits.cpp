@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QWindow>
 #include <QToolButton>
 
 using namespace orvella;
@@ -377,6 +379,50 @@ private Q_SLOTS:
         QTRY_COMPARE(column().itemDetail()->item()->id(), ana);
         QVERIFY(windowSettled(fixture, *built));
         QVERIFY(!toastShows());
+    }
+
+    // With done tasks hidden, "Mark as done" shows the next task, and the
+    // keyboard goes to the list's row. The second click of a double-click,
+    // landing once the next task shows, presses nothing there, and leaves
+    // the keyboard on the list, not on that task's "Mark as done", where the
+    // next Space would tick a task never looked at.
+    void aSecondClickOnMarkAsDoneLeavesTheKeyboardOnTheList()
+    {
+        fixture.service->list().setHideDone(true);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString first = itemNamed(store, u"Buy milk"_s)->id();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(first).center());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
+        ItemDetail *editor = column().itemDetail();
+        auto *toggle = editor->findChild<QPushButton *>(u"toggleDone"_s);
+        // However long the machine takes to show the next task, the two
+        // clicks stay one double-click.
+        const int interval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(600000);
+        const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+        QWindow *window = built->windowHandle();
+        const QPoint at = toggle->mapTo(built, toggle->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(editor->item()->id() != first);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        const QString next = editor->item()->id();
+        QCOMPARE(built->childAt(at), toggle);
+
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QVERIFY(requestsSettled(fixture));
+        QCOMPARE(QApplication::focusWidget(), list());
+        QVERIFY(!toggle->hasFocus());
+        QCOMPARE(editor->item()->id(), next);
+        QVERIFY(!store.item(next)->isDone());
+        int ticks = 0;
+        for (const RecordedRequest &request : fixture.service->requestsTo(u"api/store"_s))
+            ticks += request.procedure() == u"setItemStatus"_s ? 1 : 0;
+        QCOMPARE(ticks, 1);
+        // The next key acts on the list's row, the one the user sees chosen.
+        QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), next);
     }
 
     // New Task, or Ctrl+N, with the form open already takes the keyboard to
