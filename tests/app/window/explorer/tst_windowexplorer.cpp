@@ -362,7 +362,9 @@ class TestWindowExplorer : public QObject
         // A key on a list acts on the row with the keyboard alone.
         if (auto *view = qobject_cast<QAbstractItemView *>(target); view && view->currentIndex().isValid())
             aimAt(looking, view, view->currentIndex().row());
-        if (chosen.key == Qt::Key_Delete)
+        // Delete, or Space over selected text (as a field selects all when
+        // Tab comes into it), removes what was typed: the user's own edit.
+        if (chosen.key == Qt::Key_Delete || (chosen.key == Qt::Key_Space && hasSelection(target)))
             letGoOf(target);
         letGoOfMenuField(target);
         // Space on a task's row ticks it, as a click on its box does.
