@@ -59,7 +59,11 @@ Store::Store(std::unique_ptr<APIClient> client, Keychain &keychain, OfflineDisk 
             [this] { assign(m_flash, std::nullopt, &Store::flashChanged); });
     m_briefingCheck.setSingleShot(true);
     connect(&m_briefingCheck, &QTimer::timeout, this, &Store::briefingCheckTick);
-    connect(&m_sync, &SyncEngine::lastRunServed, this, [this] { spawn(this, sync()); });
+    connect(&m_sync, &SyncEngine::lastRunWaitChanged, this, &Store::followLastRunWait);
+    connect(&m_sync, &SyncEngine::lastRunServed, this, [this] {
+        followLastRunWait();
+        spawn(this, sync());
+    });
     m_diskRetry.setInterval(timings.diskRetry);
     connect(&m_diskRetry, &QTimer::timeout, this, &Store::retryDisk);
     restoreSnapshot();

@@ -94,6 +94,9 @@ public:
     const std::optional<Proposal> &proposal() const { return m_proposal; }
     qint64 sharedWaiting() const { return m_sharedWaiting; }
     bool isOffline() const override { return m_isOffline; }
+    // After a quick restart: what the killed run sent may still be served,
+    // and the edits owed wait until it can no longer be.
+    bool isFinishingEarlierChanges() const { return m_finishingEarlierChanges; }
     const std::optional<SyncConflict> &pendingConflict() const { return m_pendingConflict; }
     qint64 queuedEdits() const { return m_queuedEdits; }
     const std::optional<QDateTime> &lastSyncedAt() const { return m_lastSyncedAt; }
@@ -281,6 +284,7 @@ Q_SIGNALS:
     void proposalChanged();
     void sharedWaitingChanged();
     void isOfflineChanged();
+    void finishingEarlierChangesChanged();
     void pendingConflictChanged();
     void queuedEditsChanged();
     void lastSyncedAtChanged();
@@ -405,6 +409,11 @@ private:
     // Compares versions and takes the service's copy when it moved; hands
     // over to the sync when edits are queued meanwhile.
     QCoro::Task<> takeNewerCopy(bool announceChanges);
+    // While a killed run's edits may still be served, a read is still
+    // safe: the service's copy is shown, and becomes the baseline unless
+    // edits made offline wait to be compared with the copy they were made on.
+    QCoro::Task<> readWhileFinishing();
+    void followLastRunWait();
     QCoro::Task<> runSync();
     // Replaces the baseline with a copy just loaded and shows it with the queue applied.
     void rebase(const APIClient::LoadResult &result) override;
@@ -484,6 +493,7 @@ private:
     std::optional<Proposal> m_proposal;
     qint64 m_sharedWaiting = 0;
     bool m_isOffline = false;
+    bool m_finishingEarlierChanges = false;
     // A sync is settling the queue: a copy it takes on the way is told as
     // the sync's outcome ("Synced"), not as coming back.
     bool m_reconciling = false;

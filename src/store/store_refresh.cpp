@@ -27,6 +27,9 @@ QCoro::Task<> Store::runRefresh(bool announceChanges)
     // Queued edits are never overwritten by a fresh copy: the sync decides.
     if (!m_sync.queue().isEmpty()) {
         co_await runSync();
+        // What a killed run sent may still be served: only settling it waits.
+        if (self && m_sync.waitsForLastRun() && m_sync.hasMarksToSettle())
+            co_await readWhileFinishing();
         co_return;
     }
     setLoading(true);
@@ -80,6 +83,42 @@ QCoro::Task<> Store::takeNewerCopy(bool announceChanges)
         noteFailure(*failure);
 }
 
+QCoro::Task<> Store::readWhileFinishing()
+{
+    // Edits made offline are compared with the copy they were made on once
+    // the wait is over: no other copy may take its place before.
+    if (m_sync.holdsOfflineEdits())
+        co_return;
+    const QPointer self(this);
+    const Session session(this);
+    setLoading(true);
+    std::optional<Failure> failure;
+    try {
+        const LoadedCopy copy = co_await m_sync.loadCopy();
+        if (session.current() && !copy.overtaken && !m_sync.holdsOfflineEdits()) {
+            // The edits still owed stay shown over it; those of the killed
+            // run it already holds are taken as made.
+            rebase(copy.result);
+            setOffline(false);
+            markConfirmedNow();
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "reading the list while earlier changes finish failed:"
+                                    << loggedReason(error);
+        failure = Failure::of(error);
+    }
+    if (!self)
+        co_return;
+    setLoading(false);
+    if (failure && session.current())
+        noteFailure(*failure);
+}
+
+void Store::followLastRunWait()
+{
+    assign(m_finishingEarlierChanges, m_sync.waitsForLastRun(), &Store::finishingEarlierChangesChanged);
+}
+
 QCoro::Task<> Store::reload()
 {
     co_await m_sync.reload(stillWanted());
@@ -96,10 +135,15 @@ void Store::rebase(const APIClient::LoadResult &result)
 
 void Store::noteFailure(const Failure &failure)
 {
-    if (failure.unreachable)
+    if (failure.unreachable) {
         setOffline(true);
-    else
-        setLastError(failure.text, failure.origin);
+        return;
+    }
+    // The service answered, whatever it said: the list is not offline, and
+    // the toolbar must not say it is beside the service's own words.
+    if (failure.status && *failure.status > 0)
+        setOffline(false);
+    setLastError(failure.text, failure.origin);
 }
 
 void Store::setLoading(bool loading)

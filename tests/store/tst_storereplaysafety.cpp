@@ -315,8 +315,14 @@ private Q_SLOTS:
         QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
         finish(again.sync());
         if (changedElsewhere) {
+            // About the flag, which never went out: the delete had gone
+            // out online, past the version check, and goes again either way.
             QCOMPARE(conflicts.count(), 1);
-            QCOMPARE(again.pendingConflict()->queuedEdits, 2);
+            QCOMPARE(again.pendingConflict()->queuedEdits, 1);
+            finish(again.resolveConflictKeepingOnline());
+            QCOMPARE(again.queuedEdits(), 0);
+            QVERIFY(service().list().item(u"i-3"_s)->contains(u"deleted_at"_s));
+            QCOMPARE(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool(), false);
             return;
         }
         QCOMPARE(conflicts.count(), 0);

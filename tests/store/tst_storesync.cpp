@@ -164,14 +164,26 @@ private Q_SLOTS:
         QTest::newRow("402, JSON message")
             << reply(402, R"({"message":"Free plan: 50 items"})") << goesOn << 0 << qint64(0) << none
             << std::optional(u"Free plan: 50 items"_s) << false;
-        QTest::newRow("404") << reply(404, "no such item") << goesOn << 0 << qint64(0) << none << none
-                             << false;
+        // The user was told the edit was saved: its refusal is said.
+        QTest::newRow("404") << reply(404, "no such item") << goesOn << 0 << qint64(0)
+                             << std::optional(u"Couldn't save your change to “Buy milk” — the service refused it: "
+                                              u"no such item"_s)
+                             << none << false;
+        QTest::newRow("400, JSON message")
+            << reply(400, R"({"message":"Note is too long"})") << goesOn << 0 << qint64(0)
+            << std::optional(u"Couldn't save your change to “Buy milk” — the service refused it: Note is too long"_s)
+            << none << false;
+        QTest::newRow("409, no body") << reply(409, "") << goesOn << 0 << qint64(0)
+                                      << std::optional(u"Couldn't save your change to “Buy milk” — the service "
+                                                       u"refused it."_s)
+                                      << none << false;
+        // The service answered: the list is not offline.
         QTest::newRow("408") << reply(408, "slow") << stops << 2 << qint64(1)
-                             << std::optional(u"Server error 408: slow"_s) << none << true;
+                             << std::optional(u"Server error 408: slow"_s) << none << false;
         QTest::newRow("429") << reply(429, "later") << stops << 2 << qint64(1)
-                             << std::optional(u"Server error 429: later"_s) << none << true;
+                             << std::optional(u"Server error 429: later"_s) << none << false;
         QTest::newRow("503") << reply(503, "busy") << stops << 2 << qint64(1)
-                             << std::optional(u"Server error 503: busy"_s) << none << true;
+                             << std::optional(u"Server error 503: busy"_s) << none << false;
         QTest::newRow("401") << reply(401, "who") << stops << 2 << qint64(0) << std::optional(tokenRejected)
                              << none << true;
         QTest::newRow("time-out") << StandInScript::stall().once() << stops << 2 << qint64(0) << none << none
@@ -318,10 +330,12 @@ private Q_SLOTS:
 
         finish(store.sync());
         QCOMPARE(store.lastError(), std::optional(u"Server error 500: later"_s));
+        QVERIFY(!store.isOffline());
         const QString serverID = service().list().items().last().value(u"id"_s).toString();
         QVERIFY(!shownItem(store, localID));
         QVERIFY(shownItem(store, serverID));
 
+        goOffline(store);
         finish(store.toggle(*shownItem(store, serverID)));
         QCOMPARE(StoreTestAccess::queue(store), QList<PendingOp> {setDone(serverID)});
         // Only the replayed add moved the service's version: no conflict.

@@ -211,6 +211,7 @@ bool SyncEngine::lastRunStillServed()
     if (left <= 0)
         return false;
     m_lastRunWait.start(std::chrono::milliseconds(left));
+    Q_EMIT lastRunWaitChanged();
     return true;
 }
 
@@ -282,10 +283,10 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
             }
             taken.insert(*serverID);
             keepApplied(op, *serverID);
+            followAddedItem(added->localID, *serverID);
             QList<PendingOp> rest = m_queue;
             rest.removeOne(op);
             setQueue(remap(rest, added->localID, *serverID));
-            followAddedItem(added->localID, *serverID);
             // The shown item takes the id too: the copy may not become the
             // baseline, and an edit of the item made next must not name the local id.
             m_host.renameItem(added->localID, *serverID);

@@ -50,21 +50,25 @@ QCoro::Task<SyncEngine::Reconciled> SyncEngine::reconcile(StillWanted wanted)
         co_return found;
     }
     if (!sameVersion) {
-        // Both sides changed: the user chooses.
-        if (!m_queue.isEmpty())
+        // Both sides changed while edits were made offline: the user chooses.
+        if (holdsOfflineEdits())
             co_return raiseConflict(found, answers);
-        co_await reload(wanted);
-        if (wanted())
-            found.outcome = Reconciled::Outcome::Reloaded;
-        co_return found;
+        if (m_queue.isEmpty()) {
+            co_await reload(wanted);
+            if (wanted())
+                found.outcome = Reconciled::Outcome::Reloaded;
+            co_return found;
+        }
     }
     // The version an own edit's answer reported may hold a change made
-    // elsewhere as well: the copy shows whether it does.
-    if (hasAppliedPastBaseline() && !m_queue.isEmpty()) {
+    // elsewhere as well: the copy shows whether it does. Edits made online
+    // that only waited their turn (behind what a killed run left) go onto
+    // the copy as it is, as they would have gone at once.
+    if (!m_queue.isEmpty() && (!sameVersion || hasAppliedPastBaseline())) {
         const LoadedCopy copy = co_await loadCopy();
         if (!wanted())
             co_return found;
-        if (!onlyOwnEditsMoved(copy.result.document))
+        if (holdsOfflineEdits() && !onlyOwnEditsMoved(copy.result.document))
             co_return raiseConflict(found, answers);
         if (!copy.overtaken)
             m_host.rebase(copy.result);

@@ -112,11 +112,11 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
                 m_inFlight.remove(op);
                 noteAppliedVersion(made.version);
                 keepApplied(op, made.id);
-                drop(op);
-                setQueue(remap(m_queue, added->localID, made.id));
                 // Edits of the item made while the add was out wait behind
                 // it in its line: they follow it to the service's id.
                 followAddedItem(added->localID, made.id);
+                drop(op);
+                setQueue(remap(m_queue, added->localID, made.id));
                 // The shown item takes the id too: should the reload after the
                 // replay fail, a later edit of it must not name the local id.
                 m_host.renameItem(added->localID, made.id);
@@ -173,6 +173,8 @@ bool SyncEngine::afterReplayFailure(const PendingOp &op, const Failure &failure)
         return true;
     }
     if (isRefused(failure)) {
+        // The user was told the edit was saved: its refusal is said, once.
+        m_refusalNotices.append(refusalMessage(op, failure));
         drop(op);
         m_host.persist();
         m_host.showWithoutDroppedEdit();
@@ -206,18 +208,46 @@ QCoro::Task<APIClient::AddedItem> SyncEngine::send(const PendingOp::Add &op)
                             itemLinks(op.links));
 }
 
+std::optional<QString> SyncEngine::titleOf(const PendingOp &op) const
+{
+    if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+        return added->title;
+    if (const auto *updated = std::get_if<PendingOp::Update>(&op.value))
+        return updated->title;
+    std::optional<QString> title = titleIn(m_host.shownList(), op.itemId());
+    if (!title && m_host.baseline())
+        title = titleIn(*m_host.baseline(), op.itemId());
+    return title;
+}
+
+QString SyncEngine::refusalMessage(const PendingOp &op, const Failure &failure) const
+{
+    const QString reason = failure.serviceMessage().trimmed();
+    const QString refused = u" — the service refused it"_s + (reason.isEmpty() ? u"."_s : u": "_s + reason);
+    const std::optional<QString> title = titleOf(op);
+    if (!title)
+        return u"One change couldn't be saved"_s + refused;
+    const QString named = u"“"_s + *title + u"”"_s;
+    if (std::holds_alternative<PendingOp::Add>(op.value))
+        return u"Couldn't add "_s + named + refused;
+    if (std::holds_alternative<PendingOp::Delete>(op.value))
+        return u"Couldn't delete "_s + named + refused;
+    return u"Couldn't save your change to "_s + named + refused;
+}
+
+std::optional<QString> SyncEngine::takeSetAsideNotice()
+{
+    QStringList notices = std::exchange(m_refusalNotices, {});
+    if (std::optional<QString> setAside = std::exchange(m_setAsideNotice, std::nullopt))
+        notices.append(*setAside);
+    if (notices.isEmpty())
+        return std::nullopt;
+    return notices.join(u'\n');
+}
+
 QString SyncEngine::setAsideMessage(const PendingOp &op) const
 {
-    std::optional<QString> title;
-    if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
-        title = added->title;
-    } else if (const auto *updated = std::get_if<PendingOp::Update>(&op.value)) {
-        title = updated->title;
-    } else {
-        title = titleIn(m_host.shownList(), op.itemId());
-        if (!title && m_host.baseline())
-            title = titleIn(*m_host.baseline(), op.itemId());
-    }
+    const std::optional<QString> title = titleOf(op);
     const QString tries = QString::number(strikeLimit) + u" tries"_s;
     if (title)
         return u"Couldn't save “"_s + *title + u"” after "_s + tries + u" — it's been set aside."_s;

@@ -17,15 +17,40 @@ SyncEngine::SyncEngine(SyncHost &host, APIClient &client, const Clock &clock, QO
 {
     m_lastRunWait.setSingleShot(true);
     m_lastRunWait.setTimerType(Qt::PreciseTimer);
+    connect(&m_lastRunWait, &QTimer::timeout, this, &SyncEngine::lastRunWaitChanged);
     connect(&m_lastRunWait, &QTimer::timeout, this, &SyncEngine::lastRunServed);
 }
+
+namespace {
+
+// The edits of `edits` that `queue` holds, as many times as it holds them.
+QList<PendingOp> stillQueued(const QList<PendingOp> &edits, QList<PendingOp> queue)
+{
+    QList<PendingOp> kept;
+    for (const PendingOp &op : edits) {
+        if (queue.removeOne(op))
+            kept.append(op);
+    }
+    return kept;
+}
+
+} // namespace
 
 void SyncEngine::setQueue(QList<PendingOp> queue)
 {
     m_queue = std::move(queue);
     if (m_queue.isEmpty())
         m_headStuck = false;
+    // An edit that left the queue is no online edit waiting: an equal one
+    // queued offline later must not pass for it.
+    if (!m_queuedOnline.isEmpty())
+        m_queuedOnline = stillQueued(m_queuedOnline, m_queue);
     m_host.queueChanged();
+}
+
+bool SyncEngine::holdsOfflineEdits() const
+{
+    return m_queue.size() > m_queuedOnline.size();
 }
 
 QList<PendingOp> SyncEngine::queueToSave() const
@@ -37,6 +62,10 @@ QList<PendingOp> SyncEngine::queueToSave() const
 
 void SyncEngine::enqueue(const PendingOp &op)
 {
+    // Kept back by the keyring too: the list shown may be the last run's,
+    // however old, as offline.
+    if (!m_host.holdsEditsBack())
+        m_queuedOnline.append(op);
     QList<PendingOp> queue = m_queue;
     queue.append(op);
     setQueue(std::move(queue));
@@ -178,6 +207,8 @@ void SyncEngine::followAddedItem(const QString &localID, const QString &serverID
     // Saved under the local id, an edit still waiting its turn would find no
     // add owed for it after a kill, and be withdrawn unsent.
     m_waiting = remap(m_waiting, localID, serverID);
+    // Before the queue takes the id, so they are still found in it.
+    m_queuedOnline = remap(m_queuedOnline, localID, serverID);
 }
 
 void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
@@ -228,8 +259,12 @@ qint64 SyncEngine::conflictOver(bool alreadyPending)
 {
     // Edits queued after the conflict was raised were made on a list that
     // already showed it: the answer is not about them.
-    if (!alreadyPending)
+    // Nor is it about online edits waiting their turn: those go either way.
+    if (!alreadyPending) {
         m_conflictEdits = m_queue;
+        for (const PendingOp &op : std::as_const(m_queuedOnline))
+            m_conflictEdits.removeOne(op);
+    }
     return m_conflictEdits.size();
 }
 
@@ -249,7 +284,9 @@ void SyncEngine::restoreWithoutCopy(const OfflineSnapshot &snapshot)
 {
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
     noteLastRunsSends();
-    setQueue(withUnansweredEdits(snapshot.queue));
+    const QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    takeSentAsOnline(queue);
+    setQueue(queue);
 }
 
 void SyncEngine::restore(const OfflineSnapshot &snapshot)
@@ -258,7 +295,9 @@ void SyncEngine::restore(const OfflineSnapshot &snapshot)
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
     m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
     noteLastRunsSends();
-    setQueue(withUnansweredEdits(snapshot.queue));
+    const QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    takeSentAsOnline(queue);
+    setQueue(queue);
     m_appliedVersion = snapshot.appliedVersion;
     m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
 }
@@ -270,6 +309,7 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         std::exchange(m_inFlight, snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {}));
     noteLastRunsSends();
     QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    takeSentAsOnline(queue);
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         m_inFlight.insert(it.key(), it.value());
     const QHash<PendingOp, qint64> strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
@@ -314,6 +354,14 @@ void SyncEngine::save(OfflineSnapshot &snapshot)
         snapshot.applied = m_appliedEdits;
 }
 
+void SyncEngine::takeSentAsOnline(const QList<PendingOp> &queue)
+{
+    for (const PendingOp &op : queue) {
+        if (m_inFlight.contains(op))
+            m_queuedOnline.append(op);
+    }
+}
+
 void SyncEngine::noteLastRunsSends()
 {
     for (const QDateTime &sentAt : std::as_const(m_inFlight)) {
@@ -335,11 +383,15 @@ void SyncEngine::forget()
     m_headStuck = false;
     m_lastRunsLatestSend.reset();
     // The wait was for the account signed out: nothing follows it.
-    m_lastRunWait.stop();
+    if (m_lastRunWait.isActive()) {
+        m_lastRunWait.stop();
+        Q_EMIT lastRunWaitChanged();
+    }
     m_editLine.clear();
     m_appliedVersion.reset();
     m_appliedEdits.clear();
     m_setAsideNotice.reset();
+    m_refusalNotices.clear();
 }
 
 } // namespace orvella

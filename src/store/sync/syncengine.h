@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -162,6 +163,8 @@ public:
     void setQueue(QList<PendingOp> queue);
     // The queue as the disk keeps it: the edits still waiting their turn go last.
     QList<PendingOp> queueToSave() const;
+    // Queues an edit; made while the list is online, it is an online edit
+    // waiting its turn behind the queue.
     void enqueue(const PendingOp &op);
     // An edit whose connection was lost goes back ahead of later edits of its item.
     void requeue(const PendingOp &op);
@@ -263,8 +266,10 @@ public:
     // Answers the service's version after it, when the reply names one.
     QCoro::Task<std::optional<qint64>> execute(PendingOp op);
     QCoro::Task<APIClient::AddedItem> send(const PendingOp::Add &op);
-    // The message of an edit set aside after its last strike, once.
-    std::optional<QString> takeSetAsideNotice() { return std::exchange(m_setAsideNotice, std::nullopt); }
+    // What became of the edits the replay let go, once: each one the
+    // service refused, with its reason, then the one set aside after its
+    // last strike; a line each.
+    std::optional<QString> takeSetAsideNotice();
 
     // Conflicts
     // Moves on with each answer to a conflict, so a sync that was already
@@ -294,10 +299,16 @@ public:
     void save(OfflineSnapshot &snapshot);
     // Nothing is owed to the service: no queue, marks or waiting edits.
     bool owesNothing() const { return m_queue.isEmpty() && m_inFlight.isEmpty() && m_waiting.isEmpty(); }
+    // Whether the queue holds an edit made offline, or kept from an earlier
+    // run, which may have been: only such edits are a conflict's. The others
+    // were made online and only wait their turn; they go over whatever
+    // changed elsewhere, as they would have gone at once.
+    bool holdsOfflineEdits() const;
     // Whether edits the last run left unanswered may still be served: the
     // first ask starts the wait for the time-out they may take, and
     // lastRunServed() says when it is over. Nothing is settled meanwhile.
     bool lastRunStillServed();
+    bool waitsForLastRun() const { return m_lastRunWait.isActive(); }
     // Forgets everything of the account signed out, the queue first.
     void forget();
     // The baseline as the list shows it: with the edits applied past it, the
@@ -305,6 +316,8 @@ public:
     void showOwed(Document &document) const;
 
 Q_SIGNALS:
+    // The wait for what a killed run left began or ended.
+    void lastRunWaitChanged();
     void lastRunServed();
 
 private:
@@ -322,6 +335,9 @@ private:
     void noteReportedVersion(qint64 version);
     // Keeps when the last run sent the latest edit it left unanswered.
     void noteLastRunsSends();
+    // Of the edits a run before this one left queued, those it had sent went
+    // out as online edits; the others may have been made offline.
+    void takeSentAsOnline(const QList<PendingOp> &queue);
     // The saved queue with the edits sent beside it that were still out when
     // the program stopped: the list showed them, so they are sent again unless
     // the service turns out to have applied them. Each goes before the first
@@ -331,6 +347,9 @@ private:
     // with the next edit, false when the failure stops it.
     bool afterReplayFailure(const PendingOp &op, const Failure &failure);
     QString setAsideMessage(const PendingOp &op) const;
+    QString refusalMessage(const PendingOp &op, const Failure &failure) const;
+    // The title the edit names or the list shows for its item, if any.
+    std::optional<QString> titleOf(const PendingOp &op) const;
     // The conflict a sync raises now, unless the user answered while it ran.
     Reconciled raiseConflict(Reconciled found, quint64 answersBefore);
 
@@ -360,8 +379,12 @@ private:
     // The edits that version holds beyond the baseline, oldest first.
     QList<PendingOp> m_appliedEdits;
     std::optional<QString> m_setAsideNotice;
+    QStringList m_refusalNotices;
     // The queued edits the pending conflict was raised over.
     QList<PendingOp> m_conflictEdits;
+    // Queued edits made while the list was online, behind earlier ones:
+    // always some of the queue's edits.
+    QList<PendingOp> m_queuedOnline;
     quint64 m_conflictAnswers = 0;
     bool m_headStuck = false;
     SingleFlight m_runner;
