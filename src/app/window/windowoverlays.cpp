@@ -3,6 +3,7 @@
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
 #include "kit/controls/announcer.h"
+#include "kit/pills/finishingbadge.h"
 #include "kit/pills/flashbadge.h"
 #include "kit/pills/offlinebadge.h"
 #include "store/store.h"
@@ -29,17 +30,20 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
     , m_undo(undo)
     , m_area(area)
     , m_offline(new OfflineBadge(int(store.queuedEdits()), store.lastSyncedAt()))
+    , m_finishing(new FinishingBadge)
     , m_flash(new FlashBadge(store.flash().value_or(QString())))
     , m_toast(new UndoToast)
     , m_offlineHolder(new OverlayHolder(m_offline, Qt::TopEdge, {}, motion, area))
+    , m_finishingHolder(new OverlayHolder(m_finishing, Qt::TopEdge, {}, motion, area))
     , m_flashHolder(new OverlayHolder(m_flash, Qt::TopEdge, flashShadowRoom, motion, area))
     , m_toastHolder(new OverlayHolder(m_toast, Qt::BottomEdge, {}, motion, area))
 {
     m_offline->setObjectName(QStringLiteral("offlineBadge"));
+    m_finishing->setObjectName(QStringLiteral("finishingBadge"));
     m_flash->setObjectName(QStringLiteral("flashBadge"));
     m_toast->setObjectName(QStringLiteral("undoToast"));
-    for (QWidget *notice : {static_cast<QWidget *>(m_offline), static_cast<QWidget *>(m_flash),
-                            static_cast<QWidget *>(m_toast)})
+    for (QWidget *notice : {static_cast<QWidget *>(m_offline), static_cast<QWidget *>(m_finishing),
+                            static_cast<QWidget *>(m_flash), static_cast<QWidget *>(m_toast)})
         markAsAnnouncer(notice);
     // A passing announcement floats over the filter chips and the editor's
     // title for a moment; it takes no clicks, so what lies under it stays usable.
@@ -49,13 +53,17 @@ WindowOverlays::WindowOverlays(Store &store, UndoCenter &undo, const MotionDrive
     connect(&store, &Store::isOfflineChanged, this, &WindowOverlays::followOffline);
     connect(&store, &Store::queuedEditsChanged, this, &WindowOverlays::followOffline);
     connect(&store, &Store::lastSyncedAtChanged, this, &WindowOverlays::followOffline);
+    connect(&store, &Store::isOfflineChanged, this, &WindowOverlays::followFinishing);
+    connect(&store, &Store::finishingEarlierChangesChanged, this, &WindowOverlays::followFinishing);
     connect(&store, &Store::flashChanged, this, &WindowOverlays::followFlash);
     connect(&undo, &UndoCenter::offerChanged, this, &WindowOverlays::followOffer);
     connect(m_toast, &UndoToast::undoPressed, this, &WindowOverlays::undoPressed);
     // The announcement moves aside with the offline badge beside it.
     connect(m_offlineHolder, &OverlayHolder::progressChanged, this, &WindowOverlays::place);
+    connect(m_finishingHolder, &OverlayHolder::progressChanged, this, &WindowOverlays::place);
 
     followOffline();
+    followFinishing();
     followFlash();
     followOffer();
 }
@@ -95,6 +103,13 @@ void WindowOverlays::followOffline()
     m_offlineQueued = queued;
 }
 
+void WindowOverlays::followFinishing()
+{
+    place();
+    // Offline, the offline badge says what matters more: the edits wait for the network.
+    showHolder(m_finishingHolder, m_store.isFinishingEarlierChanges() && !m_store.isOffline());
+}
+
 void WindowOverlays::followFlash()
 {
     // A leaving badge keeps its last text while it fades.
@@ -126,7 +141,7 @@ void WindowOverlays::setBadgeLane(QWidget *lane)
         m_badgeLane->removeEventFilter(this);
     m_badgeLane = lane;
     QWidget *host = lane && lane->parentWidget() ? lane->parentWidget() : m_area;
-    for (OverlayHolder *holder : {m_offlineHolder, m_flashHolder}) {
+    for (OverlayHolder *holder : {m_offlineHolder, m_finishingHolder, m_flashHolder}) {
         holder->setParent(host);
         // Taken to another parent a widget hides: one on show shows again.
         if (holder->isWanted() || holder->progress() > 0) {
@@ -144,23 +159,30 @@ void WindowOverlays::placeBadges()
     QRect lane(0, 0, m_area->width(), topGap * 2 + m_offline->sizeHint().height());
     if (m_badgeLane)
         lane = m_badgeLane->geometry();
-    const QSize offline = m_offline->sizeHint().boundedTo(lane.size().expandedTo(QSize(0, 0)));
+    const QSize laneSize = lane.size().expandedTo(QSize(0, 0));
+    const QSize offline = m_offline->sizeHint().boundedTo(laneSize);
+    const QSize finishing = m_finishing->sizeHint().boundedTo(laneSize);
     const QSize flash = m_flash->sizeHint().boundedTo(QSize(lane.width(), QWIDGETSIZE_MAX));
     const auto centredAt = [&lane](QSize size, int left) {
         return QRect(QPoint(left, lane.top() + (lane.height() - size.height()) / 2), size);
     };
     const int middle = lane.left() + lane.width() / 2;
+    // The finishing badge takes the offline badge's place; the two never show together.
+    const bool offlineShown = m_store.isOffline();
+    const QSize status = offlineShown ? offline : finishing;
     // Side by side while both show and both fit; the announcement, brief,
     // otherwise lies over the badge, in the lane all the same.
-    const bool both = m_store.isOffline() && m_store.flash().has_value();
-    const int together = offline.width() + badgeSpacing + flash.width();
+    const bool both = (offlineShown || m_store.isFinishingEarlierChanges()) && m_store.flash().has_value();
+    const int together = status.width() + badgeSpacing + flash.width();
     if (both && together <= lane.width()) {
         const int left = middle - together / 2;
         m_offlineHolder->setRestRect(centredAt(offline, left));
-        m_flashHolder->setRestRect(centredAt(flash, left + offline.width() + badgeSpacing));
+        m_finishingHolder->setRestRect(centredAt(finishing, left));
+        m_flashHolder->setRestRect(centredAt(flash, left + status.width() + badgeSpacing));
         return;
     }
     m_offlineHolder->setRestRect(centredAt(offline, middle - offline.width() / 2));
+    m_finishingHolder->setRestRect(centredAt(finishing, middle - finishing.width() / 2));
     m_flashHolder->setRestRect(centredAt(flash, middle - flash.width() / 2));
 }
 

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace orvella {
 
+class FinishingBadge;
 class FlashBadge;
 class MotionDriver;
 class OfflineBadge;
@@ -17,7 +18,8 @@ class Store;
 class UndoCenter;
 class UndoToast;
 
-// The window's passing and lasting notices. The offline badge and the
+// The window's passing and lasting notices. The offline badge (or, while a
+// quick restart finishes earlier changes, a badge saying so) and the
 // store's passing announcement sit in a lane of their own (the toolbar's
 // free stretch), side by side where both fit, so neither covers a control
 // nor moves the content; at the foot of the signed-in area, centred, floats
@@ -37,8 +39,10 @@ public:
 
     OverlayHolder *offlineHolder() const { return m_offlineHolder; }
     OverlayHolder *flashHolder() const { return m_flashHolder; }
+    OverlayHolder *finishingHolder() const { return m_finishingHolder; }
     OverlayHolder *toastHolder() const { return m_toastHolder; }
     OfflineBadge *offlineBadge() const { return m_offline; }
+    FinishingBadge *finishingBadge() const { return m_finishing; }
     FlashBadge *flashBadge() const { return m_flash; }
     UndoToast *toast() const { return m_toast; }
 
@@ -70,6 +74,7 @@ private:
     // Whether wanting the notice or not just brought it into sight.
     bool showHolder(OverlayHolder *holder, bool wanted);
     void followOffline();
+    void followFinishing();
     void followFlash();
     void followOffer();
 
@@ -79,9 +84,12 @@ private:
     QPointer<QWidget> m_lane;
     QPointer<QWidget> m_badgeLane;
     OfflineBadge *m_offline;
+    // Shown in the offline badge's place, while that is not shown.
+    FinishingBadge *m_finishing;
     FlashBadge *m_flash;
     UndoToast *m_toast;
     OverlayHolder *m_offlineHolder;
+    OverlayHolder *m_finishingHolder;
     OverlayHolder *m_flashHolder;
     OverlayHolder *m_toastHolder;
     // What screen readers were last told, so each notice is spoken once as it comes.
