@@ -24,6 +24,28 @@ APIClient::APIClient(QUrl baseURL, std::optional<QString> token, NetworkSession 
 {
 }
 
+APIClient::APIClient(const APIClient &other)
+    : m_baseURL(other.m_baseURL)
+    , m_credentials(std::make_shared<Credentials>(Credentials {other.m_credentials->token}))
+    , m_transport(other.m_transport)
+{
+}
+
+APIClient &APIClient::operator=(const APIClient &other)
+{
+    if (this != &other)
+        *this = APIClient(other);
+    return *this;
+}
+
+std::unique_ptr<APIClient> APIClient::sameAccount() const
+{
+    auto borrower = std::make_unique<APIClient>(*this);
+    borrower->m_credentials = m_credentials;
+    borrower->m_borrowsCredentials = true;
+    return borrower;
+}
+
 QUrl APIClient::defaultBaseURL()
 {
     const std::optional<AppEnvironment> environment = currentEnvironment();
@@ -68,6 +90,11 @@ QByteArray APIClient::bodyOfSuccess(const HttpResponse &response)
 
 QCoro::Task<HttpResponse> APIClient::exchange(HttpRequest request, Signing signing)
 {
+    // A borrower's answer is not handed back once the credentials it was
+    // sent under have changed; the client may be gone by then.
+    const std::shared_ptr<const Credentials> sentUnder =
+        signing == Signing::BearerToken && m_borrowsCredentials ? m_credentials : nullptr;
+    const quint64 changesWhenSent = m_credentials->changes;
     if (signing == Signing::BearerToken) {
         // Read once: a token set while this request runs belongs to the next
         // one, and a request made under a token cleared before it could go
@@ -82,13 +109,17 @@ QCoro::Task<HttpResponse> APIClient::exchange(HttpRequest request, Signing signi
             return value;
         };
     }
+    std::optional<HttpResponse> response;
     try {
-        co_return co_await m_transport.send(std::move(request));
+        response = co_await m_transport.send(std::move(request));
     } catch (const TransportError &error) {
         if (error.isWithdrawn())
             throw APIError::notConfigured();
         throw;
     }
+    if (sentUnder && sentUnder->changes != changesWhenSent)
+        throw APIError::notConfigured();
+    co_return std::move(*response);
 }
 
 QCoro::Task<QByteArray> APIClient::sendAuthorised(QByteArray method, QString path,

@@ -52,6 +52,21 @@ public:
               std::chrono::milliseconds timeout = HttpTransport::defaultTimeout,
               std::chrono::milliseconds deadline = HttpTransport::defaultDeadline);
 
+    // A copy has credentials of its own, starting with this one's token: a
+    // token given to either later is not the other's.
+    APIClient(const APIClient &other);
+    APIClient &operator=(const APIClient &other);
+    APIClient(APIClient &&) noexcept = default;
+    APIClient &operator=(APIClient &&) noexcept = default;
+    ~APIClient() = default;
+
+    // A client of the same account, for work beside this one's: it signs
+    // with this client's credentials as they stand when each request goes
+    // out, so a token cleared or replaced here withdraws its waiting requests
+    // as well, and the answer to one it sent before the change is withdrawn
+    // too (APIError::notConfigured), never handed to a later session.
+    std::unique_ptr<APIClient> sameAccount() const;
+
     // The whole list may weigh more than any other reply: 10,000 items with
     // every field filled to its limit come to about 57 MiB (an ordinary
     // 10,000 to about 3.4 MiB).
@@ -312,6 +327,10 @@ private:
     };
     std::shared_ptr<Credentials> m_credentials;
     HttpTransport m_transport;
+    // Whether the credentials are borrowed from the account's own client.
+    // That client tells its sessions apart itself; a borrower cannot, so an
+    // answer that comes back after a change is not handed to it.
+    bool m_borrowsCredentials = false;
 };
 
 } // namespace orvella

@@ -104,6 +104,9 @@ public:
     bool briefingUnread() const { return m_briefingUnread; }
     bool briefingRunning() const { return m_briefingRunning; }
     bool briefingJustLanded() const { return m_briefingJustLanded; }
+    // The read that found the briefing a watch waited for, while it has just
+    // landed: a screen showing it takes this rather than reading it again.
+    const std::optional<BriefingRead> &landedBriefing() const { return m_landedBriefing; }
 
     // What the screens choose for the main list; the list queries below read it.
     ListViewState &listView() { return m_listView; }
@@ -148,6 +151,10 @@ public:
 
     // The client every list request goes through.
     APIClient &client() { return *m_client; }
+    // A client of the account signed in, for calls outside the store, made
+    // once the keyring has answered at start. It signs with the store's own
+    // credentials: a sign-out or a sign-in withdraws what it has not yet sent.
+    QCoro::Task<std::unique_ptr<APIClient>> accountClient();
 
     // Rules added from outside the edit pipeline
     // Shows a rule the service has just created at the end of the rules, at
@@ -209,6 +216,10 @@ public:
     // Takes the service's copy when its version moved; hands over to the sync
     // while edits are queued. Only the periodic refresh announces changes.
     QCoro::Task<> refresh(bool announceChanges = false);
+    // The refresh after the shared inbox has just been read by the screen
+    // that shows it: the count of what waits is taken from `inbox`, and the
+    // inbox is not read a second time.
+    QCoro::Task<> refreshWithSharedInbox(ShareInbox inbox);
     // Sends the queued edits, takes a changed copy, or raises a conflict when
     // both sides changed.
     QCoro::Task<> sync();
@@ -404,8 +415,14 @@ private:
     QCoro::Task<> refreshShared();
     // One check of the watch `watch`; arms the next while it goes on.
     QCoro::Task<> checkForBriefing(quint64 watch);
+    // Reads the latest briefing and takes its time and unread flag; nothing when the read failed.
+    QCoro::Task<std::optional<BriefingRead>> readLatestBriefing();
     // Refresh and sync
-    QCoro::Task<> runRefresh(bool announceChanges);
+    enum class SharedInboxRead {
+        Wanted,
+        JustDone,
+    };
+    QCoro::Task<> runRefresh(bool announceChanges, SharedInboxRead shared);
     // Compares versions and takes the service's copy when it moved; hands
     // over to the sync when edits are queued meanwhile.
     QCoro::Task<> takeNewerCopy(bool announceChanges);
@@ -525,6 +542,7 @@ private:
     bool m_briefingUnread = false;
     bool m_briefingRunning = false;
     bool m_briefingJustLanded = false;
+    std::optional<BriefingRead> m_landedBriefing;
     std::optional<Usage> m_usage;
     // Rules with a pause or resume request out, each with the status asked
     // for since it was sent (nothing when none was).

@@ -62,6 +62,13 @@ QCoro::Task<bool> Store::tokenReady()
     co_return m_hasToken;
 }
 
+QCoro::Task<std::unique_ptr<APIClient>> Store::accountClient()
+{
+    // Also when the store goes meanwhile: it answers its waiters while it still stands.
+    co_await tokenReady();
+    co_return m_client->sameAccount();
+}
+
 QCoro::Task<bool> Store::connectWithToken(QString text)
 {
     const std::optional<QString> token = TokenParsing::extract(text);
@@ -163,6 +170,7 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_latestBriefingAt, std::nullopt, &Store::latestBriefingAtChanged);
     assign(m_briefingUnread, false, &Store::briefingUnreadChanged);
     stopWatchingForBriefing();
+    m_landedBriefing.reset();
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
     m_keptWithoutCopy = false;
     m_disk.clear();

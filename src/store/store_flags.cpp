@@ -78,20 +78,27 @@ QCoro::Task<> Store::markBriefingSeen()
 
 QCoro::Task<> Store::refreshLatestBriefing()
 {
+    co_await readLatestBriefing();
+}
+
+QCoro::Task<std::optional<BriefingRead>> Store::readLatestBriefing()
+{
     if (!co_await tokenReady())
-        co_return;
+        co_return std::nullopt;
     const Session session(this);
     try {
-        const BriefingRead read = co_await m_client->briefingRead();
+        BriefingRead read = co_await m_client->briefingRead();
         if (!session.current())
-            co_return;
+            co_return std::nullopt;
         const std::optional<QDateTime> createdAt =
             read.briefing ? std::optional(read.briefing->createdAt) : std::nullopt;
         assign(m_latestBriefingAt, createdAt, &Store::latestBriefingAtChanged);
         assign(m_briefingUnread, read.unread, &Store::briefingUnreadChanged);
+        co_return std::optional(std::move(read));
     } catch (const std::exception &error) {
         qCWarning(lcStore).noquote() << "refreshing the latest briefing failed:" << loggedReason(error);
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> Store::startBriefing()
@@ -123,10 +130,12 @@ void Store::briefingCheckTick()
 QCoro::Task<> Store::checkForBriefing(quint64 watch)
 {
     const Session session(this);
-    co_await refreshLatestBriefing();
+    std::optional<BriefingRead> read = co_await readLatestBriefing();
     if (!session.current() || m_briefingWatch != watch)
         co_return; // stopped, replaced by a newer watch, or the store is gone
     if (m_latestBriefingAt && m_latestBriefingAt != m_briefingWatchedOver) {
+        // Kept before it is told, for whatever shows the briefing when it hears.
+        m_landedBriefing = std::move(read);
         assign(m_briefingJustLanded, true, &Store::briefingJustLandedChanged);
         assign(m_briefingRunning, false, &Store::briefingRunningChanged);
     } else if (--m_briefingChecksLeft > 0) {
@@ -145,6 +154,7 @@ void Store::stopWatchingForBriefing()
 
 void Store::clearBriefingLanded()
 {
+    m_landedBriefing.reset();
     assign(m_briefingJustLanded, false, &Store::briefingJustLandedChanged);
 }
 

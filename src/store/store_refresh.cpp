@@ -16,14 +16,24 @@ QCoro::Task<> Store::refresh(bool announceChanges)
 {
     if (!co_await tokenReady())
         co_return;
-    SingleFlight::Work work = weakly(&Store::runRefresh, announceChanges);
+    SingleFlight::Work work = weakly(&Store::runRefresh, announceChanges, SharedInboxRead::Wanted);
     co_await exclusive(std::move(work));
 }
 
-QCoro::Task<> Store::runRefresh(bool announceChanges)
+QCoro::Task<> Store::refreshWithSharedInbox(ShareInbox inbox)
+{
+    if (!co_await tokenReady())
+        co_return;
+    assign(m_sharedWaiting, qint64(inbox.count()), &Store::sharedWaitingChanged);
+    SingleFlight::Work work = weakly(&Store::runRefresh, false, SharedInboxRead::JustDone);
+    co_await exclusive(std::move(work));
+}
+
+QCoro::Task<> Store::runRefresh(bool announceChanges, SharedInboxRead shared)
 {
     const QPointer self(this);
-    spawn(this, refreshShared());
+    if (shared == SharedInboxRead::Wanted)
+        spawn(this, refreshShared());
     // Queued edits are never overwritten by a fresh copy: the sync decides.
     if (!m_sync.queue().isEmpty()) {
         co_await runSync();

@@ -283,6 +283,68 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.service->requestsTo(u"api/store/version"_s).size(), 0);
     }
 
+    // A copy of a client has credentials of its own: given another token,
+    // or none, it changes nothing of the original's, whose request waiting
+    // for a connection meanwhile still goes out with the original's token.
+    void aCopyHasCredentialsOfItsOwn_data()
+    {
+        QTest::addColumn<std::optional<QString>>("copysToken");
+        QTest::newRow("another token") << std::optional<QString>(u"token-being-tried"_s);
+        QTest::newRow("none") << std::optional<QString>();
+    }
+    void aCopyHasCredentialsOfItsOwn()
+    {
+        QFETCH(std::optional<QString>, copysToken);
+        const QString token = m_fixture.service->token();
+        std::vector<QCoro::Task<>> held = takeEveryConnection();
+        QTRY_COMPARE(m_fixture.service->heldRequests().size(), RequestSlots::capacity);
+        auto waiting = m_fixture.client->version();
+
+        APIClient copy = *m_fixture.client;
+        copy.setToken(copysToken);
+        QVERIFY(m_fixture.client->hasToken());
+        m_fixture.service->releaseHeld();
+        QVERIFY(finish(std::move(waiting)).succeeded());
+        for (QCoro::Task<> &call : held)
+            QVERIFY(finish(std::move(call)).done);
+        QVERIFY(finish(m_fixture.client->version()).succeeded());
+
+        const QList<RecordedRequest> versions = m_fixture.service->requestsTo(u"api/store/version"_s);
+        QCOMPARE(versions.size(), 2);
+        for (const RecordedRequest &request : versions)
+            QCOMPARE(request.bearer(), token);
+        // And the copy signs with its own.
+        const auto copied = finish(copy.version());
+        if (copysToken) {
+            QCOMPARE(m_fixture.service->requestsTo(u"api/store/version"_s).size(), 3);
+            QCOMPARE(m_fixture.service->requestsTo(u"api/store/version"_s).last().bearer(), *copysToken);
+        } else {
+            QCOMPARE(copied.error<APIError>()->kind(), APIError::Kind::NotConfigured);
+        }
+    }
+
+    // A client of the same account signs with the credentials it shares:
+    // a token given to either is the other's, and the answer to a request
+    // sent before the change comes back to neither of the borrower's callers.
+    void aClientOfTheSameAccountSharesItsCredentials()
+    {
+        const std::unique_ptr<APIClient> borrower = m_fixture.client->sameAccount();
+        m_fixture.service->script(u"GET"_s, u"api/tokens"_s, StandInScript::hold());
+        auto onTheWire = borrower->listConnections();
+        QTRY_COMPARE(m_fixture.service->heldRequests().size(), 1);
+        const QString next = m_fixture.service->tokens().issue(u"device"_s, u"Laptop"_s, u"2026-02-10T09:00:00Z"_s);
+        m_fixture.client->setToken(next);
+        m_fixture.service->releaseHeld();
+        const auto late = finish(std::move(onTheWire));
+        QCOMPARE(late.error<APIError>()->kind(), APIError::Kind::NotConfigured);
+        m_fixture.service->clearScripts();
+
+        QVERIFY(finish(borrower->version()).succeeded());
+        QCOMPARE(m_fixture.service->requests().last().bearer(), next);
+        borrower->setToken(std::nullopt);
+        QVERIFY(!m_fixture.client->hasToken());
+    }
+
     void tokenGoesOnlyWhereItIsSafe_data()
     {
         QTest::addColumn<QString>("url");

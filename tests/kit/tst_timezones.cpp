@@ -43,6 +43,41 @@ private slots:
         QCOMPARE(&TimeZoneCatalog::identifiers(), &ids);
     }
 
+    // Only the time-zone database's names are offered: Qt's own names for
+    // fixed offsets, which it lists beside them, the service does not know.
+    void onlyDatabaseNamesAreOffered()
+    {
+        const QList<QByteArray> system = QTimeZone::availableTimeZoneIds();
+        QVERIFY(system.contains("UTC+05:30"));
+        const QStringList &ids = TimeZoneCatalog::identifiers();
+        QVERIFY(!ids.contains(u"UTC+05:30"_s));
+        QVERIFY(ids.contains(u"Asia/Kolkata"_s));
+        for (const QString &id : ids)
+            QVERIFY2(!id.contains(u':'), qPrintable(id));
+        QVERIFY(TimeZoneCatalog::matching(u"+05:30"_s).isEmpty());
+    }
+
+    void databaseNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("databaseName");
+        QTest::newRow("area and place") << u"America/Argentina/Buenos_Aires"_s << true;
+        QTest::newRow("a sign in the name") << u"Etc/GMT-14"_s << true;
+        QTest::newRow("one word") << u"UTC"_s << true;
+        QTest::newRow("Qt's fixed offset") << u"UTC-08:00"_s << false;
+        QTest::newRow("a rule the TZ variable spells") << u"<+0530>-5:30"_s << false;
+        QTest::newRow("a path") << u":/etc/localtime"_s << false;
+        QTest::newRow("an empty part") << u"Europe//Paris"_s << false;
+        QTest::newRow("a space") << u"Europe/Paris "_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void databaseNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, databaseName);
+        QCOMPARE(TimeZoneCatalog::isDatabaseName(id), databaseName);
+    }
+
     void matching_data()
     {
         QTest::addColumn<QString>("query");

@@ -122,6 +122,31 @@ private Q_SLOTS:
         QVERIFY(service().requests().constLast().header("Authorization") != "Bearer " + wrong.toUtf8());
     }
 
+    // While a token is being tried the account signed in goes on with its
+    // own: what it sends meanwhile carries its token and is not withdrawn.
+    void aTokenBeingTriedIsNotTheSignedInAccounts()
+    {
+        Store &store = m_fixture.makeStore(goodToken);
+        finish(store.refresh());
+        const QString tried = service().tokens().issue(u"device"_s, u"Laptop"_s, u"2026-02-10T09:00:00Z"_s);
+        service().scriptProcedure(u"load"_s, StandInScript::hold());
+        auto signIn = running(store.connectWithToken(tried));
+        QTRY_COMPARE(service().heldRequests().size(), 1);
+        QCOMPARE(service().heldRequests().first().bearer(), tried);
+
+        finish(store.refreshUsage());
+        QCOMPARE(requestsTo(u"api/usage"_s), 1);
+        QCOMPARE(service().requestsTo(u"api/usage"_s).first().bearer(), goodToken);
+        QVERIFY(store.usage());
+
+        service().clearScripts();
+        service().releaseHeld();
+        QTRY_VERIFY(signIn->done);
+        QVERIFY(*signIn->value);
+        finish(store.client().version());
+        QCOMPARE(service().requests().constLast().bearer(), tried);
+    }
+
     void disconnectingForgetsTheAccount()
     {
         m_fixture.timings.briefingCheck = 10ms;

@@ -14,9 +14,8 @@ QCoro::Task<std::optional<QString>> completeSignIn(ClientFactory &clients, Store
 {
     QString token;
     try {
-        std::unique_ptr<APIClient> client = co_await clients.make();
         // The exchange needs no token and must not carry one.
-        client->setToken(std::nullopt);
+        const std::unique_ptr<APIClient> client = clients.makeUnsigned();
         token = co_await client->pair(code);
     } catch (const std::exception &error) {
         qCWarning(lcApp).noquote() << "exchanging the sign-in code failed:" << loggedReason(error);

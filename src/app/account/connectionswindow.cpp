@@ -86,6 +86,9 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
         new NoticeLine(u"exclamationmark.triangle.fill"_s, systemFont(12), &Palette::overdue, content);
     m_revokeFailure->hide();
     column->addWidget(m_revokeFailure);
+    m_revokeNoticeLine = new NoticeLine(u"info.circle"_s, systemFont(12), &Palette::muted, content);
+    m_revokeNoticeLine->hide();
+    column->addWidget(m_revokeNoticeLine);
 
     column->addWidget(buildConnectionsPanel());
     column->addWidget(buildDevicesPanel());
@@ -283,6 +286,23 @@ void ConnectionsWindow::setRevokeFailed(std::optional<QString> failure)
     m_revokeFailure->setVisible(m_revokeFailed.has_value());
 }
 
+void ConnectionsWindow::setRevokeNotice(std::optional<QString> notice)
+{
+    m_revokeNotice = std::move(notice);
+    m_revokeNoticeLine->setText(m_revokeNotice.value_or(QString()));
+    m_revokeNoticeLine->setVisible(m_revokeNotice.has_value());
+}
+
+void ConnectionsWindow::dropRow(const TokenInfo &token)
+{
+    const auto same = [&](const TokenInfo &row) {
+        return row.hash == token.hash;
+    };
+    m_tokens.removeIf(same);
+    m_devices.removeIf(same);
+    updateSections();
+}
+
 void ConnectionsWindow::forgetRunningLoads()
 {
     m_loadsTaken = m_loadsStarted;
@@ -429,22 +449,36 @@ QCoro::Task<> ConnectionsWindow::revoke(TokenInfo token)
     Store *store = &m_store;
     const ClientFactory *clients = &m_clients;
     std::optional<QString> failure;
+    bool goneAlready = false;
     try {
         const std::unique_ptr<APIClient> client = co_await clients->make();
         co_await client->revokeConnection(token.hash);
+    } catch (const APIError &error) {
+        // The service holds no such token: revoked elsewhere meanwhile, so
+        // what the user asked for is done.
+        goneAlready = error.kind() == APIError::Kind::Server && error.status() == 404;
+        if (!goneAlready) {
+            qCWarning(lcApp).noquote() << "revoking a connection failed:" << loggedReason(error);
+            failure = errorText(error);
+        }
     } catch (const std::exception &error) {
         qCWarning(lcApp).noquote() << "revoking a connection failed:" << loggedReason(error);
         failure = errorText(error);
     }
     if (failure) {
         if (self) {
+            setRevokeNotice(std::nullopt);
             setRevokeFailed(ConnectionTexts::revokeFailure(token, *failure));
             Q_EMIT revokeEnded();
         }
         co_return;
     }
-    if (self)
+    if (self) {
         setRevokeFailed(std::nullopt);
+        setRevokeNotice(goneAlready ? std::optional(ConnectionTexts::alreadyRevoked(token)) : std::nullopt);
+        if (goneAlready)
+            dropRow(token);
+    }
     if (token.current) {
         // This computer's own token: signing out is all that is left, even once the pane has gone.
         co_await store->disconnectAccount();

@@ -49,6 +49,8 @@ public:
     qint64 deviceMax() const { return m_deviceMax; }
     bool loadFailed() const { return m_loadFailed; }
     const std::optional<QString> &revokeFailed() const { return m_revokeFailed; }
+    // What the last revocation found instead of the token: that it was gone already.
+    const std::optional<QString> &revokeNotice() const { return m_revokeNotice; }
     std::optional<QString> mintFailed() const;
     bool isMinting() const { return m_minting; }
 
@@ -103,6 +105,9 @@ private:
     void apply(const Connections &connections);
     void setLoadFailed(bool failed);
     void setRevokeFailed(std::optional<QString> failure);
+    void setRevokeNotice(std::optional<QString> notice);
+    // Takes the row of a token the service no longer holds off its list.
+    void dropRow(const TokenInfo &token);
     void showSheet(const CreatedToken &created);
     void showUnsentEdits();
     void updateSections();
@@ -120,6 +125,7 @@ private:
     qint64 m_deviceMax = 2;
     bool m_loadFailed = false;
     std::optional<QString> m_revokeFailed;
+    std::optional<QString> m_revokeNotice;
     bool m_minting = false;
     quint64 m_loadsStarted = 0;
     quint64 m_loadsTaken = 0;
@@ -127,6 +133,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     NoticeLine *m_loadFailure = nullptr;
     NoticeLine *m_revokeFailure = nullptr;
+    NoticeLine *m_revokeNoticeLine = nullptr;
     HelpLabel *m_connectionsTitle = nullptr;
     HelpLabel *m_devicesTitle = nullptr;
     ConnectionList *m_connectionList = nullptr;

@@ -114,6 +114,11 @@ QString revokeFailure(const TokenInfo &token, const QString &description)
         u"it is still active. "_s + cappedDescription(description);
 }
 
+QString alreadyRevoked(const TokenInfo &token)
+{
+    return u"“"_s + displayName(token) + u"” was already revoked"_s;
+}
+
 QString connectionsTitle(qsizetype count, qint64 max)
 {
     return u"AI connections — "_s + countOfLimit(count, max);

@@ -45,6 +45,8 @@ QString unsentEditsWarning(qint64 count);
 // The failure lines. A description from the service is cut to a readable length.
 QString mintFailure(const QString &description);
 QString revokeFailure(const TokenInfo &token, const QString &description);
+// A token the service no longer holds (revoked elsewhere meanwhile), named as its row was.
+QString alreadyRevoked(const TokenInfo &token);
 QString cappedDescription(const QString &description);
 
 // Section titles with their counts, e.g. "AI connections — 1 of 3".

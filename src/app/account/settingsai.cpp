@@ -10,6 +10,7 @@
 #include "app/context/clientfactory.h"
 #include "kit/help/helplabel.h"
 #include "kit/pickers/schedulehourpicker.h"
+#include "kit/text/outsidetext.h"
 #include "kit/theme/helpstyle.h"
 #include "platform/spawn.h"
 
@@ -50,7 +51,6 @@ AiSettingsTab::AiSettingsTab(const ClientFactory &clients, AiSettingsSaver &save
     auto *failure = page->addSection();
     m_failure =
         new NoticeLine(u"exclamationmark.triangle"_s, textStyleFont(TextStyle::Caption), &Palette::muted);
-    m_failure->setText(u"Couldn't reach the server. Your schedule is unchanged."_s);
     failure->addRow(m_failure);
     m_failureSection = failure;
     m_failureSection->hide();
@@ -60,7 +60,7 @@ AiSettingsTab::AiSettingsTab(const ClientFactory &clients, AiSettingsSaver &save
     connect(m_hourPicker, &ScheduleHourPicker::hourChanged, this, &AiSettingsTab::chooseHour);
     connect(m_briefing, &QCheckBox::clicked, this, &AiSettingsTab::chooseBriefing);
     connect(m_zoneButton, &QPushButton::clicked, this, &AiSettingsTab::openZoneSheet);
-    connect(&m_saver, &AiSettingsSaver::saved, this, [this](bool succeeded) { setFailed(!succeeded); });
+    connect(&m_saver, &AiSettingsSaver::saved, this, &AiSettingsTab::followSave);
 }
 
 AiSettingsTab::~AiSettingsTab() = default;
@@ -85,6 +85,37 @@ bool AiSettingsTab::showsFailure() const
     return !m_failureSection->isHidden();
 }
 
+QString AiSettingsTab::failureText() const
+{
+    return m_failure->text();
+}
+
+QString AiSettingsTab::refusedText(const QString &reason)
+{
+    QString said = shownText(reason, TextPlace::OneLine).trimmed();
+    if (said.isEmpty())
+        said = u"the server refused it"_s;
+    else if (!said.endsWith(u'.') && !said.endsWith(u'!') && !said.endsWith(u'?') && !said.endsWith(u'…'))
+        said += u'.';
+    return u"Couldn't save the change — "_s + said + u" Your schedule is unchanged."_s;
+}
+
+void AiSettingsTab::followSave(bool succeeded, const std::optional<QString> &refusal)
+{
+    if (succeeded) {
+        setFailed(false);
+        return;
+    }
+    if (!refusal) {
+        setFailed(true);
+        return;
+    }
+    // The service answered and kept what it held: the controls show that,
+    // not the choice it refused.
+    setFailed(true, refusedText(*refusal));
+    spawn(this, load(AfterRefusal::Yes));
+}
+
 void AiSettingsTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -93,7 +124,7 @@ void AiSettingsTab::showEvent(QShowEvent *event)
         spawn(this, load());
 }
 
-QCoro::Task<> AiSettingsTab::load()
+QCoro::Task<> AiSettingsTab::load(AfterRefusal afterRefusal)
 {
     const QPointer<AiSettingsTab> self(this);
     const ClientFactory *clients = &m_clients;
@@ -125,7 +156,9 @@ QCoro::Task<> AiSettingsTab::load()
         m_timezone = answer->timezone;
         m_loaded = true;
     }
-    setFailed(!answer && asked);
+    // The refusal stays said; the line for a failed load does not hide it.
+    if (afterRefusal == AfterRefusal::No)
+        setFailed(!answer && asked);
     showState();
     Q_EMIT loadEnded();
 }
@@ -174,8 +207,9 @@ void AiSettingsTab::forgetSchedule()
         spawn(this, load());
 }
 
-void AiSettingsTab::setFailed(bool failed)
+void AiSettingsTab::setFailed(bool failed, std::optional<QString> text)
 {
+    m_failure->setText(text.value_or(u"Couldn't reach the server. Your schedule is unchanged."_s));
     m_failed = failed;
     m_failureSection->setVisible(failed);
 }

@@ -49,6 +49,9 @@ public:
     QCheckBox *briefingToggle() const { return m_briefing; }
     HelpLabel *briefingCaptionLabel() const { return m_briefingCaption; }
     bool showsFailure() const;
+    QString failureText() const;
+    // The failure line after the service refused a change in `reason`.
+    static QString refusedText(const QString &reason);
     // The time-zone sheet while it is open.
     TimeZoneSheet *zoneSheet() const { return m_sheet; }
 
@@ -65,11 +68,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> load();
+    // Asks the service for its schedule. After a refusal the failure line
+    // stays while the controls take what the service holds.
+    enum class AfterRefusal { No, Yes };
+    QCoro::Task<> load(AfterRefusal afterRefusal = AfterRefusal::No);
+    void followSave(bool succeeded, const std::optional<QString> &refusal);
     void chooseHour(std::optional<int> hour);
     void chooseBriefing(bool on);
     void pickZone(const QString &identifier);
-    void setFailed(bool failed);
+    // Shows the failure line with `text`, or the line for a server out of reach.
+    void setFailed(bool failed, std::optional<QString> text = std::nullopt);
     void showState();
 
     const ClientFactory &m_clients;

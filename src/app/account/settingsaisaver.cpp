@@ -1,6 +1,7 @@
 #include "app/account/settingsaisaver.h"
 
 #include "api/apiclient.h"
+#include "api/apierror.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "platform/spawn.h"
@@ -49,7 +50,14 @@ struct AiSettingsSaver::Queue
 
 namespace {
 
-QCoro::Task<bool> send(const ClientFactory *clients, AiSettingsChange change)
+// How one request ended: taken, refused in the service's words, or failed otherwise.
+struct SaveOutcome
+{
+    bool succeeded = false;
+    std::optional<QString> refusal;
+};
+
+QCoro::Task<SaveOutcome> send(const ClientFactory *clients, AiSettingsChange change)
 {
     try {
         const std::unique_ptr<APIClient> client = co_await clients->make();
@@ -62,12 +70,17 @@ QCoro::Task<bool> send(const ClientFactory *clients, AiSettingsChange change)
         } else {
             co_await client->setAISettings(HourChange::keep(), std::nullopt, change.timezone);
         }
-        co_return true;
+        co_return SaveOutcome {true, std::nullopt};
+    } catch (const APIError &error) {
+        qCWarning(lcApp).noquote() << "saving AI settings failed:" << loggedReason(error);
+        // The service answered and kept what it held: the tab says why.
+        if (error.kind() == APIError::Kind::Server && error.status() >= 400 && error.status() < 500)
+            co_return SaveOutcome {false, error.serviceMessage().value_or(error.body())};
     } catch (...) {
         qCWarning(lcApp).noquote() << "saving AI settings failed:" << loggedReason();
-        // No token, no network, a refusal or an unreadable answer: all one failure to the tab.
-        co_return false;
     }
+    // No token, no network, a failure of the service or an unreadable answer: all one failure to the tab.
+    co_return SaveOutcome {};
 }
 
 } // namespace
@@ -109,10 +122,10 @@ void AiSettingsSaver::start()
 
     auto drain = [](std::shared_ptr<Queue> queue, QPointer<AiSettingsSaver> owner) -> QCoro::Task<> {
         while (const std::optional<AiSettingsChange> change = queue->next()) {
-            const bool succeeded = co_await send(queue->clients, *change);
-            queue->noteSent(*change, succeeded);
+            const SaveOutcome outcome = co_await send(queue->clients, *change);
+            queue->noteSent(*change, outcome.succeeded);
             if (owner)
-                Q_EMIT owner->saved(succeeded);
+                Q_EMIT owner->saved(outcome.succeeded, outcome.refusal);
         }
         queue->running = false;
         if (owner)

@@ -52,8 +52,9 @@ public:
     bool isSaving() const;
 
 Q_SIGNALS:
-    // After each request: whether the service took it.
-    void saved(bool succeeded);
+    // After each request: whether the service took it, and when it refused
+    // the change, its words for why (empty for any other failure).
+    void saved(bool succeeded, const std::optional<QString> &refusal);
     // Nothing is in flight or waiting any more.
     void idle();
 

@@ -186,11 +186,16 @@ QCoro::Task<> SharedInboxPane::answer(QPointer<SharedInboxPane> self, Store &sto
 
     const quint64 ticket = self ? ++self->m_loads : 0;
     std::optional<ShareInbox> inbox = co_await fetch(clients);
+    // The answered task arrives in (or leaves) the list; the user made that
+    // change here, so it is not announced as news. The inbox just read
+    // tells the store what still waits.
+    std::optional<ShareInbox> read = inbox;
     if (self)
         self->take(ticket, std::move(inbox));
-    // The answered task arrives in (or leaves) the list; the user made that
-    // change here, so it is not announced as news.
-    co_await store.refresh(false);
+    if (read)
+        co_await store.refreshWithSharedInbox(std::move(*read));
+    else
+        co_await store.refresh(false);
     if (self) {
         self->m_answering.remove(id);
         self->showState();

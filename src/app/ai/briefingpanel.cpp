@@ -92,8 +92,9 @@ BriefingPanel::BriefingPanel(const WindowContext &ctx, Parts parts, QWidget *par
     connect(&store, &Store::documentChanged, this, &BriefingPanel::rebuild);
     connect(&store, &Store::briefingRunningChanged, this, &BriefingPanel::rebuild);
     connect(&store, &Store::briefingJustLandedChanged, this, [this] {
+        // The store's read that found it is the briefing to show.
         if (m_ctx.store.briefingJustLanded())
-            startLoad();
+            spawn(this, load(m_ctx.store.landedBriefing()));
     });
     connect(&store, &Store::hasTokenChanged, this, &BriefingPanel::startLoad);
     connect(&ctx.preferences, &Preferences::briefingHelpHintDoneChanged, this, &BriefingPanel::rebuild);
@@ -184,7 +185,7 @@ void BriefingPanel::startLoad()
     spawn(this, load());
 }
 
-QCoro::Task<> BriefingPanel::load()
+QCoro::Task<> BriefingPanel::load(std::optional<BriefingRead> read)
 {
     // Only the read started last may set the fields: an older one that
     // finishes later would put back what a newer read replaced.
@@ -196,10 +197,11 @@ QCoro::Task<> BriefingPanel::load()
     const QPointer self(this);
     const QPointer<Store> store(&m_ctx.store);
     const ClientFactory &clients = m_ctx.clients;
-    std::optional<BriefingRead> read;
     try {
-        const std::unique_ptr<APIClient> client = co_await clients.make();
-        read = co_await client->briefingRead();
+        if (!read) {
+            const std::unique_ptr<APIClient> client = co_await clients.make();
+            read = co_await client->briefingRead();
+        }
     } catch (const std::exception &error) {
         qCWarning(lcApp).noquote() << "loading the briefing failed:" << loggedReason(error);
     }

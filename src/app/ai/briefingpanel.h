@@ -99,8 +99,9 @@ public:
     // Where the window keeps the briefing's tasks as first shown.
     void setBriefedTasks(BriefedTasks *briefed);
 
-    // Reads the latest briefing; the read started last owns the result.
-    QCoro::Task<> load();
+    // Reads the latest briefing, or takes `read` when the store has just
+    // read it; the load started last owns the result.
+    QCoro::Task<> load(std::optional<BriefingRead> read = std::nullopt);
     static bool namesTasksNotInList(const Briefing &briefing, const Store &store);
     // Asks the service to write a briefing, then lets the store watch for it.
     QCoro::Task<> run();

@@ -1,26 +1,43 @@
 #include "app/context/clientfactory.h"
 
 #include "api/apiclient.h"
-#include "api/keychain.h"
+#include "api/apierror.h"
+#include "store/store.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <chrono>
 
 namespace orvella {
 
-ClientFactory::ClientFactory(const Keychain &keychain, NetworkSession &session, QUrl baseURL)
-    : m_keychain(&keychain)
-    , m_session(&session)
-    , m_baseURL(std::move(baseURL))
+ClientFactory::ClientFactory(Store &store)
+    : m_store(&store)
 {
+}
+
+QUrl ClientFactory::baseURL() const
+{
+    return m_store->client().baseURL();
 }
 
 QCoro::Task<std::unique_ptr<APIClient>> ClientFactory::make() const
 {
-    // Copied before the wait: the factory is long-lived, but nothing here
-    // should depend on that once the keyring answers.
-    const Keychain *keychain = m_keychain;
-    NetworkSession *session = m_session;
-    const QUrl baseURL = m_baseURL;
-    std::optional<QString> token = co_await keychain->readToken();
-    co_return std::make_unique<APIClient>(baseURL, std::move(token), *session);
+    const QPointer<Store> store(m_store);
+    // Never at once, even with the token at hand: what a screen does after
+    // asking (showing itself busy, listening for the answer) comes first.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!store)
+        throw APIError::notConfigured();
+    co_return co_await store->accountClient();
+}
+
+std::unique_ptr<APIClient> ClientFactory::makeUnsigned() const
+{
+    // A copy has credentials of its own: clearing them signs nothing else out.
+    auto client = std::make_unique<APIClient>(m_store->client());
+    client->setToken(std::nullopt);
+    return client;
 }
 
 } // namespace orvella

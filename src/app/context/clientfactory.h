@@ -8,27 +8,28 @@
 namespace orvella {
 
 class APIClient;
-class Keychain;
-class NetworkSession;
+class Store;
 
 // Builds the short-lived service clients that screens use for calls outside
-// the store. Each client carries the token the keyring holds at that moment;
-// reading it may wait on the keyring (an unlock prompt), so a screen shows its
-// busy state before it awaits make(). The factory outlives every window.
+// the store. Each signs with the store's own credentials, so that a sign-out
+// or a sign-in withdraws whatever a screen has not yet sent, as it does the
+// store's requests. At start the store may still wait on the keyring (an
+// unlock prompt), so a screen shows its busy state before it awaits make().
+// The factory outlives every window; the store outlives the factory.
 class ClientFactory
 {
 public:
-    ClientFactory(const Keychain &keychain, NetworkSession &session, QUrl baseURL);
+    explicit ClientFactory(Store &store);
 
-    const QUrl &baseURL() const { return m_baseURL; }
+    QUrl baseURL() const;
 
-    // A client with the stored token, or with none when the keyring holds none.
+    // A client of the account signed in, or of none when no token is held.
     QCoro::Task<std::unique_ptr<APIClient>> make() const;
+    // A client that carries no token, for the sign-in exchanges.
+    std::unique_ptr<APIClient> makeUnsigned() const;
 
 private:
-    const Keychain *m_keychain;
-    NetworkSession *m_session;
-    QUrl m_baseURL;
+    Store *m_store;
 };
 
 } // namespace orvella

@@ -64,7 +64,7 @@ QCoro::Task<> OrvellaApp::build()
     m_listSnapshot = std::make_unique<ListSnapshot>(*m_store, m_services.clock);
     m_prefs = std::make_unique<Preferences>(m_services.settings, m_services.loginItem);
     m_router = std::make_unique<PaneRouter>();
-    m_clients = std::make_unique<ClientFactory>(*m_keychain, m_services.session, m_services.baseURL);
+    m_clients = std::make_unique<ClientFactory>(*m_store);
 
     m_appearance = std::make_unique<PreferredAppearance>(m_services.desktopAppearance, *m_prefs);
     m_theme = std::make_unique<ThemeBinder>(*m_appearance);

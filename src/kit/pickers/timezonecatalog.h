@@ -7,9 +7,16 @@ namespace orvella {
 
 struct TimeZoneCatalog
 {
-    // Every time-zone identifier the system knows (Europe/Paris) and the
-    // device's own zone, sorted by character code; built on first use.
+    // Every name of the time-zone database the system knows (Europe/Paris)
+    // and the device's own zone when it is one, sorted by character code;
+    // built on first use. Qt's own names for fixed offsets ("UTC+05:30")
+    // are left out: the service knows only the database's names.
     static const QStringList &identifiers();
+
+    // Whether `id` is written as a name of the time-zone database: parts of
+    // letters, digits, ".", "_", "-" and "+", joined by "/", the first
+    // beginning with a letter.
+    static bool isDatabaseName(const QString &id);
 
     // The identifiers that contain `query` (spaces and tabs around it
     // ignored), compared without regard to case; all of them for an empty

@@ -2,8 +2,8 @@
 
 // Everything a window or pane needs around it, over the stand-in service:
 // the store fixture plus preferences in a settings file of the test's own,
-// a router, an undo centre with a short window, a client factory on the same
-// keyring and session, a still clock, a link recorder and the motion driver.
+// a router, an undo centre with a short window, a client factory over the
+// store (made with it), a still clock, a link recorder and the motion driver.
 
 #include "api/networksession.h"
 #include "app/context/callbackrouter.h"
@@ -56,10 +56,20 @@ struct WindowFixture : StoreFixture
         router = std::make_unique<PaneRouter>();
         undo = std::make_unique<UndoCenter>(undoWindow);
         network = std::make_unique<NetworkSession>(*session);
-        clients = std::make_unique<ClientFactory>(*keychain, *network, service->baseURL());
         motion = std::make_unique<MotionDriver>(appearance, clock);
         secrets.put(keychain->service(), Keychain::account, service->token().toUtf8());
         return true;
+    }
+
+    // The store as StoreFixture makes it, and the client factory over it.
+    Store &makeStore(std::optional<QString> token = QString(),
+                     std::chrono::milliseconds timeout = HttpTransport::defaultTimeout)
+    {
+        // The factory goes before the store it refers to.
+        clients.reset();
+        Store &made = StoreFixture::makeStore(std::move(token), timeout);
+        clients = std::make_unique<ClientFactory>(made);
+        return made;
     }
 
     // Only valid once makeStore() has made the store.

@@ -254,6 +254,27 @@ private Q_SLOTS:
         }
     }
 
+    // A briefing asked for with New briefing is read once when it lands:
+    // the store's read that finds it is the one the panel shows.
+    void aNewBriefingIsReadOnceWhenItLands()
+    {
+        fixture.signedInStore();
+        build();
+        BriefingPanel &panel = openBriefings();
+        QVERIFY(!panel.briefing());
+        QVERIFY(windowSettled(fixture, *built));
+        fixture.service->clearRequests();
+
+        QAbstractButton *run = buttonNamed(&panel, u"New briefing \u00B7 1 credit"_s);
+        QVERIFY(run);
+        run->click();
+        QTRY_VERIFY(panel.briefing().has_value());
+        QVERIFY(windowSettled(fixture, *built));
+        QTRY_VERIFY(!fixture.store->briefingJustLanded());
+        QCOMPARE(latestReads(), 1);
+        QCOMPARE(panel.briefing()->createdAt, *fixture.store->latestBriefingAt());
+    }
+
     // Many past briefings lie in the panel's one scroll area, every row at
     // full height; a later visit keeps the rows while they are read again,
     // and a failed read keeps them under the failure line.

@@ -294,7 +294,8 @@ private Q_SLOTS:
     {
         make();
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
-        finish(fixture.keychain->deleteToken());
+        // As a sign-out begins: the account's client holds no token any more.
+        fixture.store->client().setToken(std::nullopt);
         fixture.service->clearRequests();
         pane->mintRow()->nameField()->setText(u"Agent"_s);
         QSignalSpy ended(pane.get(), &ConnectionsWindow::mintEnded);

@@ -125,6 +125,8 @@ private Q_SLOTS:
                  u"Couldn't revoke “Bot” — it is still active. Server error 500: boom"_s);
         QCOMPARE(ConnectionTexts::revokeFailure(token(std::nullopt, u"mcp"_s), u"x"_s),
                  u"Couldn't revoke “that connection” — it is still active. x"_s);
+        QCOMPARE(ConnectionTexts::alreadyRevoked(token(u"Agent A"_s, u"mcp"_s)), u"“Agent A” was already revoked"_s);
+        QCOMPARE(ConnectionTexts::alreadyRevoked(token(std::nullopt, u"mcp"_s)), u"“Untitled” was already revoked"_s);
 
         // An error page as a body does not bury the line: it is cut, and never inside a character.
         const QString page = QString(2047, u'a') + u"😀"_s + QString(5000, u'b');

@@ -82,7 +82,7 @@ private Q_SLOTS:
             fixture.service->script(u"GET"_s, u"api/people"_s,
                                     StandInScript::respond(StandInReply::error(500, u"down"_s)));
         else
-            finish(fixture.keychain->deleteToken());
+            fixture.store->client().setToken(std::nullopt); // as a sign-out begins
         make();
         QTRY_VERIFY(popover->isLoaded());
         QVERIFY(child<QWidget>("nobody")->isVisibleTo(popover.get()));

@@ -152,14 +152,16 @@ private Q_SLOTS:
         QVERIFY(!pane->cards()->rows().at(row).enabled);
         QTRY_VERIFY(pane->answering().isEmpty());
 
-        // The answer, then the inbox again, then one refresh of the store
-        // (which also asks the inbox for its count).
+        // The answer, then the inbox again, then one refresh of the store,
+        // which takes its count from that read instead of asking again.
         const QList<RecordedRequest> posts = requestsOf(*fixture.service, u"POST"_s, u"api/share"_s);
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().object(), body);
         QCOMPARE(trail(*fixture.service, u"api/share"_s).mid(0, 2),
                  QStringList({u"POST "_s + body.value(u"action"_s).toString(), u"GET"_s}));
         QCOMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/store/version"_s).size(), 1);
+        QCOMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/share"_s).size(), 1);
+        QCOMPARE(fixture.store->sharedWaiting(), 2);
         QCOMPARE(pane->inbox()->count(), 2);
         QCOMPARE(pane->cards()->rows().size(), 2);
         if (!changedTitle.isEmpty()) {
@@ -262,8 +264,8 @@ private Q_SLOTS:
         // The answer runs to its end: the inbox is read again and the store refreshed.
         QTRY_COMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/store/version"_s).size(), 1);
         QTRY_COMPARE(fixture.store->document().items.size(), 2);
-        // The pane's own reload, then the store's count of waiting tasks.
-        QTRY_COMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/share"_s).size(), 2);
+        // The pane's own reload, which the store takes its count of waiting tasks from.
+        QTRY_COMPARE(requestsOf(*fixture.service, u"GET"_s, u"api/share"_s).size(), 1);
         QTRY_VERIFY(!fixture.store->isLoading());
     }
 

@@ -266,7 +266,7 @@ private Q_SLOTS:
     // says nothing of a server it never tried to reach.
     void signedOutSaysNothingFailed()
     {
-        finish(fixture.keychain->deleteToken());
+        finish(fixture.store->disconnectAccount());
         makeTab();
         QVERIFY(showAndLoad());
         QCOMPARE(gets(), 0);

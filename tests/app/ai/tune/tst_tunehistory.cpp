@@ -148,8 +148,8 @@ private Q_SLOTS:
 
         // Without a token nothing is sent, and the read fails the same way.
         fixture.service->clearScripts();
+        finish(fixture.store->disconnectAccount());
         fixture.service->clearRequests();
-        finish(fixture.keychain->deleteToken());
         QVERIFY(finish(view->loadHistory()).succeeded());
         QVERIFY(view->historyFailed());
         QVERIFY(fixture.service->requests().isEmpty());

@@ -260,9 +260,9 @@ private Q_SLOTS:
         QVERIFY(shown(*panel).contains(u"Couldn't load these."_s));
         QVERIFY(!shown(*panel).contains(u"Waiting on Anna"_s));
 
-        // Without a token nothing is sent.
+        // Signed out, nothing is sent.
+        finish(fixture.store->disconnectAccount());
         fixture.service->clearRequests();
-        finish(fixture.keychain->deleteToken());
         QVERIFY(finish(handled().loadHandled()).succeeded());
         QVERIFY(handled().handledFailed());
         QVERIFY(fixture.service->requests().isEmpty());
