@@ -27,7 +27,7 @@ constexpr std::array<std::pair<SimStep::Kind, int>, 12> weights {{
 
 QString editName(int variant)
 {
-    switch (SimStep::Edit(variant % 8)) {
+    switch (SimStep::editOf(variant)) {
     case SimStep::Edit::Add:
         return u"add"_s;
     case SimStep::Edit::AddSameTitle:
@@ -44,11 +44,26 @@ QString editName(int variant)
         return u"delete"_s;
     case SimStep::Edit::Note:
         return u"note"_s;
+    case SimStep::Edit::Due:
+        return u"due date"_s;
+    case SimStep::Edit::Priority:
+        return u"priority"_s;
+    case SimStep::Edit::Links:
+        return u"links"_s;
     }
     return {};
 }
 
 } // namespace
+
+SimStep::Edit SimStep::editOf(int variant)
+{
+    const auto kind = Edit(variant % 8);
+    if (kind != Edit::Note)
+        return kind;
+    constexpr std::array fields {Edit::Note, Edit::Due, Edit::Priority, Edit::Links};
+    return fields.at(std::size_t(variant / 8) % fields.size());
+}
 
 std::uint64_t SimRandom::next()
 {

@@ -26,7 +26,10 @@ struct SimStep
         Undo, // the toast's Undo after a delete
         SignOutAndIn,
     };
-    enum class Edit { Add, AddSameTitle, Rename, Toggle, Flag, Unflag, Delete, Note };
+    enum class Edit { Add, AddSameTitle, Rename, Toggle, Flag, Unflag, Delete, Note, Due, Priority, Links };
+    // The edit a step's variant draws: one of the eight first kinds, a note
+    // standing for any of the fields the editor sends with it.
+    static Edit editOf(int variant);
 
     Kind kind = Kind::Edit;
     // Which item, edit, request or outcome: read modulo what there is when the step runs.

@@ -2,12 +2,14 @@
 
 #include "app/window/windowundo.h"
 #include "platform/spawn.h"
+#include "model/wirecompat.h"
 #include "store/offlinedisk.h"
 #include "store/undocenter.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QStorageInfo>
 #include <QTest>
@@ -37,6 +39,33 @@ const QStringList editCalls {u"addItem"_s, u"updateItem"_s, u"setItemStatus"_s, 
 QString tagOfItem(const Item &item)
 {
     return item.source.value_or(QString());
+}
+
+// Every field the user sees and edits.
+bool sameFields(const Item &a, const Item &b)
+{
+    return a.title == b.title && a.note.value_or(QString()) == b.note.value_or(QString()) && a.due == b.due &&
+        a.priority == b.priority && a.section == b.section && a.source == b.source && a.links == b.links &&
+        a.flagged == b.flagged && a.isDone() == b.isDone();
+}
+
+QString differences(const Item &shown, const Item &service)
+{
+    QStringList fields;
+    const auto differs = [&](bool same, const char *name) {
+        if (!same)
+            fields << QString::fromLatin1(name);
+    };
+    differs(shown.title == service.title, "title");
+    differs(shown.note.value_or(QString()) == service.note.value_or(QString()), "note");
+    differs(shown.due == service.due, "due");
+    differs(shown.priority == service.priority, "priority");
+    differs(shown.section == service.section, "section");
+    differs(shown.source == service.source, "who");
+    differs(shown.links == service.links, "links");
+    differs(shown.flagged == service.flagged, "flag");
+    differs(shown.isDone() == service.isDone(), "done");
+    return u"the screen differs in "_s + fields.join(u", "_s);
 }
 
 bool isLive(const QJsonObject &item)
@@ -153,10 +182,10 @@ void SimWorld::step(const SimStep &step)
     const bool tray = step.variant % 2;
     switch (step.kind) {
     case SimStep::Kind::Edit:
-        edit(SimStep::Edit((step.variant / 2) % 8), std::nullopt, step.pick, tray);
+        edit(SimStep::editOf(step.variant / 2), std::nullopt, step.pick, tray);
         return;
     case SimStep::Kind::EditAgain:
-        edit(SimStep::Edit((step.variant / 2) % 8), m_lastEdited, step.pick, tray);
+        edit(SimStep::editOf(step.variant / 2), m_lastEdited, step.pick, tray);
         return;
     case SimStep::Kind::HoldNext:
         service().scriptProcedure(holdable.at(step.pick % holdable.size()), StandInScript::hold().once());
@@ -241,8 +270,13 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
         const QStringList tags = shownTags();
         if (kind == SimStep::Edit::AddSameTitle && !tags.isEmpty())
             title = shownTagged(tags.at(pick % tags.size()))->title;
-        spawn(&m_tasks, store().add(title, {}, tag, Section::Action, {}, Priority::Medium, {}, LocalID::make()));
-        m_wishes[tag] = Wish {title, std::nullopt, std::nullopt, std::nullopt, true};
+        const auto section = Section(m_made % 3);
+        spawn(&m_tasks, store().add(title, {}, tag, section, {}, Priority::Medium, {}, LocalID::make()));
+        Wish &wish = m_wishes[tag];
+        wish = Wish {};
+        wish.title = title;
+        wish.exists = true;
+        wish.section = section;
         m_lastEdited = tag;
         return;
     }
@@ -278,6 +312,33 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
         spawn(&m_tasks, store().update(*item, title, note, item->source, item->due, item->priority, item->links));
         wish.title = title;
         wish.note = note.value_or(QString());
+        wish.due = item->due;
+        wish.priority = item->priority;
+        wish.links = item->links;
+        break;
+    }
+    case SimStep::Edit::Due:
+    case SimStep::Edit::Priority:
+    case SimStep::Edit::Links: {
+        // Every field the editor sends goes with each of these: the others as shown.
+        ++m_made;
+        std::optional<QDate> due = item->due;
+        Priority priority = item->priority;
+        QList<ItemLink> links = item->links;
+        if (kind == SimStep::Edit::Due)
+            due = m_made % 4 == 0 ? std::nullopt : std::optional(QDate(2027, 1, 1).addDays(m_made % 60));
+        else if (kind == SimStep::Edit::Priority)
+            priority = Priority((int(priority) + 1 + m_made % 2) % 3);
+        else if (m_made % 3 == 0)
+            links.clear();
+        else
+            links = {ItemLink(u"Link %1"_s.arg(m_made), QUrl(u"https://example.com/%1"_s.arg(m_made)))};
+        spawn(&m_tasks, store().update(*item, item->title, item->note, item->source, due, priority, links));
+        wish.title = item->title;
+        wish.note = item->note.value_or(QString());
+        wish.due = due;
+        wish.priority = priority;
+        wish.links = links;
         break;
     }
     case SimStep::Edit::Toggle:
@@ -556,7 +617,9 @@ void SimWorld::bringToRest()
 
 void SimWorld::check()
 {
-    // Nothing made twice; nothing the service has is missing from the list.
+    // Nothing made twice; nothing the service has is missing from the list,
+    // and the list shows every field of each as the service has it.
+    const QHash<QString, Item> byId = serviceItems();
     QHash<QString, int> live;
     QSet<QString> liveIds;
     for (const QJsonObject &item : service().list().items()) {
@@ -565,8 +628,11 @@ void SimWorld::check()
         ++live[item.value(u"source"_s).toString()];
         liveIds.insert(item.value(u"id"_s).toString());
         const std::optional<Item> shown = shownTagged(item.value(u"source"_s).toString());
-        if (!shown || shown->title != item.value(u"title"_s).toString())
-            violation(u"the list does not show “%1” as the service has it"_s.arg(item.value(u"title"_s).toString()));
+        const auto found = byId.constFind(item.value(u"id"_s).toString());
+        const Item *read = found == byId.cend() ? nullptr : &*found;
+        if (!shown || !read || !sameFields(*shown, *read))
+            violation(u"the list does not show “%1” as the service has it%2"_s.arg(
+                item.value(u"title"_s).toString(), shown && read ? u": "_s + differences(*shown, *read) : QString()));
     }
     for (auto it = live.cbegin(); it != live.cend(); ++it) {
         if (it.value() > 1)
@@ -605,6 +671,23 @@ void SimWorld::check()
         if (wish.flagged && item.value(u"flagged"_s).toBool() != *wish.flagged)
             violation(u"item %1 is %2 on the service, the user last saw it %3"_s.arg(
                 tag, *wish.flagged ? u"unflagged"_s : u"flagged"_s, *wish.flagged ? u"flagged"_s : u"unflagged"_s));
+        const auto read = byId.constFind(item.value(u"id"_s).toString());
+        if (read == byId.cend()) {
+            violation(u"item %1 does not read as an item"_s.arg(tag));
+            continue;
+        }
+        if (wish.due && read->due != *wish.due)
+            violation(u"item %1 is due %2 on the service, the user last saw %3"_s.arg(
+                tag, read->due ? read->due->toString(Qt::ISODate) : u"never"_s,
+                *wish.due ? (*wish.due)->toString(Qt::ISODate) : u"never"_s));
+        if (wish.priority && read->priority != *wish.priority)
+            violation(u"item %1 has another priority on the service than the user last saw"_s.arg(tag));
+        if (wish.links && read->links != *wish.links)
+            violation(u"item %1 has other links on the service than the user last saw"_s.arg(tag));
+        if (wish.section && read->section != *wish.section)
+            violation(u"item %1 is in another section on the service than the user last saw"_s.arg(tag));
+        if (read->source != tag)
+            violation(u"item %1 names another person on the service than the user last saw"_s.arg(tag));
     }
 }
 
@@ -782,6 +865,21 @@ QString SimWorld::tagOfId(const QString &id) const
     return {};
 }
 
+QHash<QString, Item> SimWorld::serviceItems() const
+{
+    QHash<QString, Item> items;
+    const std::optional<WireDocument> read =
+        WireCompat::decodeDocument(QJsonDocument(m_fixture.service->list().document()).toJson(QJsonDocument::Compact));
+    if (!read)
+        return items;
+    for (WireItem wire : read->items) {
+        wire.deleted_at.reset();
+        if (std::optional<Item> item = Item::fromWire(wire))
+            items.insert(item->id(), std::move(*item));
+    }
+    return items;
+}
+
 std::optional<Item> SimWorld::shownTagged(const QString &tag) const
 {
     for (const Item &item : m_fixture.store->document().items) {
@@ -853,6 +951,10 @@ void SimWorld::absorb(const QString &tag)
         wish.note = shown->note.value_or(QString());
         wish.done = shown->isDone();
         wish.flagged = shown->flagged;
+        wish.due = shown->due;
+        wish.priority = shown->priority;
+        wish.links = shown->links;
+        wish.section = shown->section;
     } else {
         // Gone from the screen, its fields are out of the user's sight: an
         // edit of them given up with it (the online copy kept) is no wish.
@@ -860,6 +962,10 @@ void SimWorld::absorb(const QString &tag)
         wish.note.reset();
         wish.done.reset();
         wish.flagged.reset();
+        wish.due.reset();
+        wish.priority.reset();
+        wish.links.reset();
+        wish.section.reset();
     }
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  absorbed" << tag << "there" << *wish.exists << "flagged" << wish.flagged.value_or(false)

@@ -48,6 +48,10 @@ private:
         std::optional<bool> done;
         std::optional<bool> flagged;
         std::optional<bool> exists;
+        std::optional<std::optional<QDate>> due;
+        std::optional<Priority> priority;
+        std::optional<QList<ItemLink>> links;
+        std::optional<Section> section;
     };
 
     Store &store() { return *m_fixture.store; }
@@ -86,6 +90,8 @@ private:
     QString tagOfId(const QString &id) const;
     std::optional<Item> shownTagged(const QString &tag) const;
     std::optional<QJsonObject> serviceTagged(const QString &tag, bool live) const;
+    // The service's items as the client reads them, deleted ones included, by id.
+    QHash<QString, Item> serviceItems() const;
     QStringList shownTags() const;
     // Whether the screen shows the item as the service has it, with nothing
     // of it still owed: a change made elsewhere that it shows was seen.
