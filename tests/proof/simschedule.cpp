@@ -98,14 +98,21 @@ QList<SimStep> scheduleFor(std::uint64_t seed, int steps)
     return schedule;
 }
 
+QString SimStep::killedAfter() const
+{
+    if (!killsAfter())
+        return {};
+    return restartsAtOnce() ? u", then killed and restarted at once"_s : u", then killed and restarted later"_s;
+}
+
 QString SimStep::describe() const
 {
     const QString where = variant % 2 ? u"tray"_s : u"window"_s;
     switch (kind) {
     case Kind::Edit:
-        return u"%1 of item #%2 from the %3"_s.arg(editName(variant / 2), QString::number(pick), where);
+        return u"%1 of item #%2 from the %3%4"_s.arg(editName(variant / 2), QString::number(pick), where, killedAfter());
     case Kind::EditAgain:
-        return u"%1 of the item edited last, from the %2"_s.arg(editName(variant / 2), where);
+        return u"%1 of the item edited last, from the %2%3"_s.arg(editName(variant / 2), where, killedAfter());
     case Kind::HoldNext:
         return u"hold the next request of kind #%1"_s.arg(pick);
     case Kind::Release:
@@ -125,9 +132,10 @@ QString SimStep::describe() const
         return variant % 3 == 0 ? u"conflict: keep mine"_s
                                 : variant % 3 == 1 ? u"conflict: keep online"_s : u"conflict: left open"_s;
     case Kind::Undo:
-        return u"Undo pressed"_s;
+        return u"Undo pressed"_s + killedAfter();
     case Kind::SignOutAndIn:
-        return u"sign out and in again"_s;
+        return variant % 2 ? u"sign out while more requests wait than there are connections, and in again"_s
+                           : u"sign out and in again"_s;
     }
     return {};
 }

@@ -37,6 +37,13 @@ struct SimStep
     int variant = 0;
 
     QString describe() const;
+    // An edit or an Undo may be followed by a kill at once, before any other step.
+    bool killsAfter() const
+    {
+        return (kind == Kind::Edit || kind == Kind::EditAgain || kind == Kind::Undo) && (pick / 16) % 12 == 0;
+    }
+    bool restartsAtOnce() const { return (pick / 16 / 12) % 2 == 0; }
+    QString killedAfter() const;
 };
 
 // A generator of its own, so that a seed draws the same steps on every machine.

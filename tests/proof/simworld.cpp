@@ -29,6 +29,8 @@ constexpr std::chrono::milliseconds requestTimeout = 2s;
 // At most this many requests held at once: the client opens a few
 // connections to one host, and a request behind them would wait unseen.
 constexpr qsizetype mostHeld = 3;
+// The connections the client opens to one host.
+constexpr int connectionsPerHost = 6;
 // Steps a request stays held at most.
 constexpr qsizetype heldSteps = 4;
 
@@ -154,8 +156,14 @@ void SimWorld::run(const QList<SimStep> &schedule)
     for (m_stepIndex = 0; m_stepIndex < schedule.size(); ++m_stepIndex) {
         if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
             qInfo().noquote() << m_stepIndex << schedule.at(m_stepIndex).describe();
-        step(schedule.at(m_stepIndex));
+        const SimStep &now = schedule.at(m_stepIndex);
+        step(now);
         settle();
+        // What an edit or an Undo wrote is what a kill right after it finds.
+        if (now.killsAfter()) {
+            kill(now.restartsAtOnce());
+            settle();
+        }
         // A request is let go long before the client would give it up.
         noteHeld();
         while (service().heldRequests().size() > mostHeld ||
@@ -255,7 +263,7 @@ void SimWorld::step(const SimStep &step)
         return;
     }
     case SimStep::Kind::SignOutAndIn:
-        signOutAndIn();
+        signOutAndIn(step.variant % 2);
         return;
     }
 }
@@ -498,10 +506,19 @@ void SimWorld::passLastRunsTimeout()
     settle();
 }
 
-void SimWorld::signOutAndIn()
+void SimWorld::signOutAndIn(bool crowded)
 {
     if (!store().hasToken())
         return;
+    if (crowded) {
+        // Adds held at the service take every connection; those past them
+        // wait in the client, signed by nothing yet, as the sign-out comes.
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold());
+        for (int i = 0; i < connectionsPerHost + 2; ++i)
+            edit(SimStep::Edit::Add, std::nullopt, 0, false);
+        settle();
+        service().clearScripts();
+    }
     const QString before = m_token;
     await(store().disconnectAccount(), u"signing out"_s);
     m_signedOut.append(before);

@@ -67,7 +67,8 @@ private:
     // Ends the store's wait for a killed run's requests once none is left.
     void passLastRunsTimeout();
     void launch();
-    void signOutAndIn();
+    // Crowded: more requests wait than the client has connections.
+    void signOutAndIn(bool crowded);
     void answerConflict(int choice);
     void bringToRest();
     void check();
