@@ -1,5 +1,7 @@
 #include "platform/copiedtext.h"
 
+#include "platform/waylandclipboard.h"
+
 #include <QClipboard>
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -283,15 +285,22 @@ QClipboard::Mode qtMode(CopiedFrom from)
     return from == CopiedFrom::Selection ? QClipboard::Selection : QClipboard::Clipboard;
 }
 
-// Whether Qt's clipboard is to be asked: away from X11, or for what this
-// program itself put there.
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
+
+// Whether Qt's clipboard is to be asked: for what this program itself put
+// there, for Wayland's selection (the middle button's), and away from X11
+// and Wayland.
 bool askQt(CopiedFrom from)
 {
-    if (QGuiApplication::platformName() != u"xcb"_s)
-        return true;
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    return clipboard &&
-        (from == CopiedFrom::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard());
+    if (clipboard && (from == CopiedFrom::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard()))
+        return true;
+    if (onWayland())
+        return from == CopiedFrom::Selection;
+    return QGuiApplication::platformName() != u"xcb"_s;
 }
 
 CopiedText fromQtClipboard(qsizetype maxBytes, CopiedFrom from)
@@ -310,7 +319,8 @@ CopiedText fromQtClipboard(qsizetype maxBytes, CopiedFrom from)
 
 // Until the owner has answered or `wait` has passed. The owner may be slow
 // or never answer: the loop keeps running, and time ends the wait.
-QCoro::Task<> answered(X11Selection &selection, std::chrono::milliseconds wait)
+template<typename Reading>
+QCoro::Task<> answered(Reading &selection, std::chrono::milliseconds wait)
 {
     QElapsedTimer clock;
     clock.start();
@@ -325,6 +335,21 @@ QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from, std:
     // What this program copied is already here: Qt hands it over as it is.
     if (askQt(from))
         co_return fromQtClipboard(maxBytes, from);
+    if (onWayland()) {
+        WaylandClipboard clipboard(maxBytes);
+        if (!clipboard.usable())
+            co_return fromQtClipboard(maxBytes, from);
+        clipboard.start(false);
+        co_await answered(clipboard, wait);
+        // Time ran out while more may have come: what came is cut.
+        const bool over = clipboard.handleEvents();
+        // Weston hands a client's offer on to one data device only, Qt's:
+        // ours is then closed unwritten, and Qt's clipboard is all there is.
+        if (over && clipboard.offersText() && clipboard.received().isEmpty() && !clipboard.cut())
+            co_return fromQtClipboard(maxBytes, from);
+        co_return fromBytes(clipboard.received(), clipboard.utf8(),
+                            clipboard.cut() || (!over && !clipboard.received().isEmpty()));
+    }
     X11Selection selection(from, maxBytes);
     if (!selection.usable())
         co_return fromQtClipboard(maxBytes, from);
@@ -335,7 +360,14 @@ QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from, std:
 
 QCoro::Task<bool> offersCopiedText(CopiedFrom from, std::chrono::milliseconds wait)
 {
-    if (!askQt(from)) {
+    if (!askQt(from) && onWayland()) {
+        WaylandClipboard clipboard(0);
+        if (clipboard.usable()) {
+            clipboard.start(true);
+            co_await answered(clipboard, wait);
+            co_return clipboard.offersText();
+        }
+    } else if (!askQt(from)) {
         X11Selection selection(from, 0);
         if (selection.usable()) {
             selection.startWithForms();

@@ -50,6 +50,12 @@ LinkLaunch::LinkLaunch(QDBusConnection bus, QString launcher, QUrl url, std::fun
 
 void LinkLaunch::start()
 {
+    m_window.start(actedInWindow(), [this](const WindowIdentity &identity) { identified(identity); });
+}
+
+void LinkLaunch::identified(const WindowIdentity &identity)
+{
+    m_identity = identity;
     if (m_bus.isConnected())
         askPortal();
     else
@@ -67,8 +73,10 @@ void LinkLaunch::askPortal()
     listenAt(u"/org/freedesktop/portal/desktop/request/%1/%2"_s.arg(sender, token));
 
     QDBusMessage call = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, openUriInterface, u"OpenURI"_s);
-    call << QString() << QString::fromUtf8(m_url.toEncoded())
-         << QVariantMap {{u"handle_token"_s, token}};
+    QVariantMap options {{u"handle_token"_s, token}};
+    if (!m_identity.activationToken.isEmpty())
+        options.insert(u"activation_token"_s, m_identity.activationToken);
+    call << m_identity.parent << QString::fromUtf8(m_url.toEncoded()) << options;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &LinkLaunch::portalAnswered);
 }
@@ -125,6 +133,13 @@ void LinkLaunch::runLauncher()
     // Its chatter ("no method available for opening …") is not ours to show.
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    if (!m_identity.activationToken.isEmpty()) {
+        // The browser's window comes forward with the token, as a launcher's would.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const bool x11 = m_identity.parent.startsWith(u"x11:"_s);
+        environment.insert(x11 ? u"DESKTOP_STARTUP_ID"_s : u"XDG_ACTIVATION_TOKEN"_s, m_identity.activationToken);
+        m_process->setProcessEnvironment(environment);
+    }
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             end(false);

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "platform/windowidentity.h"
+
 #include <functional>
 
 class QDBusPendingCallWatcher;
@@ -14,8 +16,9 @@ class QProcess;
 namespace orvella {
 
 // One link on its way to a browser: asked of the desktop portal's OpenURI,
-// or, where no portal answers the call, of the launcher program. Reports a
-// failure at most once, then goes; a success just goes.
+// or, where no portal answers the call, of the launcher program. Either is
+// told the window the user acted in and given a token to bring the browser
+// forward. Reports a failure at most once, then goes; a success just goes.
 class LinkLaunch : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ private Q_SLOTS:
     void portalResponded(uint response, const QVariantMap &results);
 
 private:
+    void identified(const WindowIdentity &identity);
     void askPortal();
     void portalAnswered(QDBusPendingCallWatcher *call);
     void runLauncher();
@@ -42,6 +46,8 @@ private:
     std::function<void()> m_failed;
     QString m_listening;
     QProcess *m_process = nullptr;
+    WindowIdentityRequest m_window;
+    WindowIdentity m_identity;
     bool m_ended = false;
 };
 

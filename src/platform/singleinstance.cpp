@@ -12,6 +12,15 @@ namespace orvella {
 namespace {
 
 const QString applicationInterface = u"org.freedesktop.Application"_s;
+const QString activationTokenKey = u"activation-token"_s;
+const QString startupIdKey = u"desktop-startup-id"_s;
+
+// Other launchers of the desktop may name an X11 startup id on its own.
+QString activationTokenOf(const QVariantMap &platformData)
+{
+    const QString token = platformData.value(activationTokenKey).toString();
+    return token.isEmpty() ? platformData.value(startupIdKey).toString() : token;
+}
 
 } // namespace
 
@@ -21,12 +30,12 @@ ApplicationAdaptor::ApplicationAdaptor(SingleInstance *instance)
 {
 }
 
-void ApplicationAdaptor::Activate(const QVariantMap &)
+void ApplicationAdaptor::Activate(const QVariantMap &platformData)
 {
-    Q_EMIT m_instance->activateRequested();
+    Q_EMIT m_instance->activateRequested(activationTokenOf(platformData));
 }
 
-void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &)
+void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData)
 {
     QList<QUrl> urls;
     for (const QString &uri : uris) {
@@ -34,10 +43,11 @@ void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &)
         if (url.isValid())
             urls.append(url);
     }
+    const QString token = activationTokenOf(platformData);
     if (urls.isEmpty())
-        Q_EMIT m_instance->activateRequested();
+        Q_EMIT m_instance->activateRequested(token);
     else
-        Q_EMIT m_instance->openRequested(urls);
+        Q_EMIT m_instance->openRequested(urls, token);
 }
 
 void ApplicationAdaptor::ActivateAction(const QString &, const QVariantList &, const QVariantMap &)
@@ -88,19 +98,23 @@ SingleInstance::Role SingleInstance::claim()
     return reply.isValid() ? Role::Secondary : Role::Alone;
 }
 
-bool SingleInstance::forward(const QList<QUrl> &urls, std::chrono::milliseconds timeout)
+bool SingleInstance::forward(const QList<QUrl> &urls, const QString &activationToken,
+                             std::chrono::milliseconds timeout)
 {
     const QString path = objectPath(m_appId);
+    QVariantMap platformData;
+    if (!activationToken.isEmpty())
+        platformData.insert(activationTokenKey, activationToken);
     QDBusMessage call;
     if (urls.isEmpty()) {
         call = QDBusMessage::createMethodCall(m_appId, path, applicationInterface, u"Activate"_s);
-        call << QVariantMap();
+        call << platformData;
     } else {
         QStringList uris;
         for (const QUrl &url : urls)
             uris.append(url.toString(QUrl::FullyEncoded));
         call = QDBusMessage::createMethodCall(m_appId, path, applicationInterface, u"Open"_s);
-        call << uris << QVariantMap();
+        call << uris << platformData;
     }
     // This process has no window and nothing else to do: waiting here is its whole job.
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, int(timeout.count()));

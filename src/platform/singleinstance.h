@@ -36,18 +36,21 @@ public:
     Role claim();
 
     // From a later launch: asks the running process to come forward, or to
-    // open `urls`. True once it has answered. A process too busy to answer
+    // open `urls`, handing on `activationToken` (the launcher's, which lets
+    // the running program's window come forward). True once it has answered. A process too busy to answer
     // in time still finds the request waiting on the bus at its next turn.
-    bool forward(const QList<QUrl> &urls, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool forward(const QList<QUrl> &urls, const QString &activationToken = {},
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     // The object path the Desktop Entry rules derive from an application id.
     static QString objectPath(const QString &appId);
 
 Q_SIGNALS:
     // A later launch without a link (the user started the program again).
-    void activateRequested();
+    // `activationToken` is the one its launcher gave it, or empty.
+    void activateRequested(const QString &activationToken);
     // A later launch with links, such as a sign-in callback.
-    void openRequested(const QList<QUrl> &urls);
+    void openRequested(const QList<QUrl> &urls, const QString &activationToken);
 
 private:
     friend class ApplicationAdaptor;

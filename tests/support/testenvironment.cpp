@@ -12,7 +12,10 @@ namespace orvella::testsupport {
 
 void prepareEnvironment()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A wrapper that started a compositor of its own (run-under-weston.sh)
+    // names its platform; the tests otherwise draw offscreen.
+    const QByteArray platform = qgetenv("ORVELLA_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     qputenv("TZ", testTimeZone);
     tzset();
     qputenv("LANG", "en_US.UTF-8");

@@ -6,6 +6,7 @@
 #include "app/account/settingsai.h"
 #include "app/account/settingsgeneral.h"
 #include "app/account/settingstabbutton.h"
+#include "app/context/dialogframe.h"
 #include "app/context/preferences.h"
 #include "app/context/windowcontext.h"
 #include "kit/chrome/screenplacement.h"
@@ -35,6 +36,7 @@ SettingsWindow::SettingsWindow(const AppContext &ctx, AiSettingsSaver &saver, Ho
     , m_tabGroup(new QButtonGroup(this))
 {
     setWindowTitle(u"Settings"_s);
+    useFixedWindowFrame(*this);
     exposeAsWindow(this);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);

@@ -30,7 +30,8 @@ TimeZoneSheet::TimeZoneSheet(std::optional<QString> selected, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_picker, 1);
     column->addWidget(buttons);
-    setFixedSize(sheetSize);
+    // Its own title bar, where it draws one, comes on top of the sheet.
+    setFixedSize(sheetSize.grownBy(QMargins(0, contentsMargins().top(), 0, 0)));
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The picker is a dialog of its own and takes Escape in its search field:

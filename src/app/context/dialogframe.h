@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QDialog>
+class QDialog;
+class QWidget;
 
 namespace orvella {
 
-// A sheet or an alert asks for an answer: the window manager gives it a title
+// A sheet or an alert asks for an answer: the window system gives it a title
 // and a way to close it, not the buttons that shrink or fill the screen.
-inline void useDialogFrame(QDialog &dialog)
-{
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
-}
+void useDialogFrame(QDialog &dialog);
+
+// A window of a fixed size that is not a dialog (the settings window): where
+// the window system would offer to shrink or fill the screen whatever the
+// window asks, it draws its own title bar as a dialog does.
+void useFixedWindowFrame(QWidget &window);
 
 } // namespace orvella

@@ -9,6 +9,7 @@
 #include "app/program/unansweredlaunch.h"
 #include "platform/clock.h"
 #include "platform/freedesktopnotifier.h"
+#include "platform/launchtoken.h"
 #include "platform/linkopener.h"
 #include "platform/portalappearance.h"
 #include "platform/reachabilitymonitor.h"
@@ -52,7 +53,7 @@ int runOrvella(QApplication &app, LaunchRequest request)
     SingleInstance instance(QDBusConnection::sessionBus(), request.busName);
     switch (instance.claim()) {
     case SingleInstance::Role::Secondary:
-        if (!instance.forward(request.urls))
+        if (!instance.forward(request.urls, launchActivationToken()))
             tellLaunchNotAnswered(!request.urls.isEmpty());
         return 0;
     case SingleInstance::Role::Alone:

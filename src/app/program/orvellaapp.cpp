@@ -19,6 +19,7 @@
 #include "kit/theme/motiondriver.h"
 #include "kit/theme/themebinder.h"
 #include "platform/connectivitymonitor.h"
+#include "platform/launchtoken.h"
 #include "platform/notifier.h"
 #include "platform/spawn.h"
 #include "platform/trayhost.h"
@@ -224,11 +225,12 @@ bool OrvellaApp::hasVisibleWindow() const
     return false;
 }
 
-void OrvellaApp::activate()
+void OrvellaApp::activate(const QString &activationToken)
 {
     // Starting opens the main window anyway.
     if (!isStarted())
         return;
+    useActivationToken(activationToken);
     // Windows already on screen come forward with the program; with none,
     // the main window reopens.
     if (m_mainWindow && m_mainWindow->isVisible()) {
@@ -238,13 +240,13 @@ void OrvellaApp::activate()
     m_delegate->reopen(hasVisibleWindow());
 }
 
-void OrvellaApp::open(const QList<QUrl> &urls)
+void OrvellaApp::open(const QList<QUrl> &urls, const QString &activationToken)
 {
     if (!isStarted()) {
         m_pendingUrls.append(urls);
         return;
     }
-    activate();
+    activate(activationToken);
     for (const QUrl &url : urls)
         m_callbacks.route(url);
 }

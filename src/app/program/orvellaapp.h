@@ -57,8 +57,10 @@ public:
 
     // A later launch of the program, forwarded here: bring it forward, and
     // hand on the links it carried. Kept until started when it comes earlier.
-    void activate();
-    void open(const QList<QUrl> &urls);
+    // `activationToken`: the one a later launch handed on, which lets the
+    // window come forward on Wayland; empty where there is none.
+    void activate(const QString &activationToken = {});
+    void open(const QList<QUrl> &urls, const QString &activationToken = {});
 
     // What "Settings…" does in the menus and the toolbar: open the settings
     // window or bring it forward. Takes effect for windows opened afterwards.

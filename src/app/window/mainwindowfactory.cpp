@@ -28,6 +28,7 @@
 #include "kit/text/boundedpaste.h"
 #include "kit/text/readertooltips.h"
 #include "platform/linkopener.h"
+#include "platform/waylandclipboard.h"
 #include "store/store.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,9 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     ReaderToolTips::watch(QCoreApplication::instance());
     // A paste by key into any field reads only the clipboard's start.
     BoundedPaste::watch(QCoreApplication::instance());
+    // On Wayland it reads through the program's own data device, which must
+    // be there before the keyboard first comes to a window.
+    WaylandDataDevice::keepFor(*QCoreApplication::instance());
     // A screen reader hears a text field named as the keyboard enters it.
     FieldFocusFirst::watch(QCoreApplication::instance());
     // Leaving a field whose text is selected, only the next control is heard.

@@ -12,6 +12,7 @@
 #include "platform/linkopener.h"
 #include "privatebus.h"
 #include "testenvironment.h"
+#include "waylandtesting.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -45,12 +46,15 @@ public:
     enum class Answer { Error, Opened, Failed };
     Answer answer = Answer::Opened;
     QStringList asked;
+    QStringList parents;
+    QList<QVariantMap> optionsGiven;
 
 public Q_SLOTS:
     QDBusObjectPath OpenURI(const QString &parentWindow, const QString &uri, const QVariantMap &options)
     {
-        Q_UNUSED(parentWindow);
         asked << uri;
+        parents << parentWindow;
+        optionsGiven << options;
         if (answer == Answer::Error) {
             sendErrorReply(u"org.freedesktop.portal.Error.Failed"_s, u"No application handles this link"_s);
             return {};
@@ -84,7 +88,9 @@ struct FakeLauncher
         if (!script.open(QIODevice::WriteOnly))
             return false;
         script.write("#!/bin/sh\n"
-                     "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+                     "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
+                     "printf '%s %s\\n' \"${XDG_ACTIVATION_TOKEN:-}\" \"${DESKTOP_STARTUP_ID:-}\" "
+                     ">> \"$(dirname \"$0\")/tokens\"\n");
         if (exitStatus != 0)
             script.write("echo \"xdg-open: no method available for opening '$1'\" >&2\n");
         script.write("exit " + QByteArray::number(exitStatus) + "\n");
@@ -96,6 +102,14 @@ struct FakeLauncher
     QStringList opened() const
     {
         QFile file(folder.filePath(u"opened"_s));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Each launch's XDG_ACTIVATION_TOKEN and DESKTOP_STARTUP_ID, by a space.
+    QStringList tokens() const
+    {
+        QFile file(folder.filePath(u"tokens"_s));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -299,6 +313,69 @@ private Q_SLOTS:
             expectNoBrowserLine(page);
         }
         QVERIFY(launcher.opened().isEmpty());
+    }
+
+    // Run on a window system (an X server, a Wayland compositor): the portal
+    // is told the window the link was asked from, to put its chooser over
+    // it, and given a token to bring the browser forward; without a portal
+    // the launcher is given the token.
+    void theBrowserIsToldTheWindowAndMayComeForward()
+    {
+        const QString platform = QGuiApplication::platformName();
+        if (platform != u"xcb"_s && !platform.startsWith(u"wayland"_s))
+            QSKIP("needs a window system: its CTest runs start an X server or a Wayland compositor");
+        const bool x11 = platform == u"xcb"_s;
+        // Weston offers neither xdg_foreign nor xdg_activation_v1; GNOME's and KDE's compositors do.
+        const bool handles = x11 || compositorOffers("zxdg_exporter_v2") || compositorOffers("zxdg_exporter_v1");
+        const bool tokens = x11 || compositorOffers("xdg_activation_v1");
+
+        FakeOpenUriPortal portal;
+        QDBusConnection portalBus = connect(u"portal"_s);
+        QVERIFY(portalBus.registerService(portalName));
+        QVERIFY(portalBus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
+        bool published = true;
+        const auto unpublish = [&] {
+            if (!std::exchange(published, false))
+                return;
+            portalBus.unregisterObject(portalPath);
+            portalBus.unregisterService(portalName);
+            QDBusConnection::disconnectFromBus(portalBus.name());
+        };
+        const auto unpublishAtEnd = qScopeGuard(unpublish);
+        TokenSetupView &page = signInPage(connect(u"app"_s));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTest::mouseClick(page.googleButton(), Qt::LeftButton);
+        QTRY_COMPARE(portal.asked.size(), 1);
+        const QString parent = portal.parents.first();
+        const QString token = portal.optionsGiven.first().value(u"activation_token"_s).toString();
+        if (x11)
+            QCOMPARE(parent, u"x11:"_s + QString::number(built->windowHandle()->winId(), 16));
+        else if (handles)
+            QVERIFY2(parent.startsWith(u"wayland:"_s) && parent.size() > 8, qPrintable(parent));
+        else
+            QCOMPARE(parent, QString());
+        QCOMPARE(!token.isEmpty(), tokens);
+        if (x11)
+            QVERIFY2(token.contains(u"_TIME"_s), qPrintable(token));
+        page.cancelButton()->click();
+        QTRY_VERIFY(!page.isBusy());
+
+        // No portal: the launcher has the token in its environment.
+        unpublish();
+        FakeLauncher launcher;
+        QVERIFY(launcher.install(0));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTest::mouseClick(page.googleButton(), Qt::LeftButton);
+        QTRY_COMPARE(launcher.opened().size(), 1);
+        QTRY_COMPARE(launcher.tokens().size(), 1);
+        const QStringList given = launcher.tokens().first().split(u' ');
+        QCOMPARE(given.size(), 2);
+        QCOMPARE(!given[x11 ? 1 : 0].isEmpty(), tokens);
+        QCOMPARE(given[x11 ? 0 : 1], QString());
+        page.cancelButton()->click();
+        QTRY_VERIFY(!page.isBusy());
     }
 };
 

@@ -59,6 +59,15 @@ class TestSpineInstance : public QObject
 {
     Q_OBJECT
 
+    // This process's environment without the tokens a launcher may have left in it.
+    static QProcessEnvironment withoutLauncherTokens()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"XDG_ACTIVATION_TOKEN"_s);
+        environment.remove(u"DESKTOP_STARTUP_ID"_s);
+        return environment;
+    }
+
     struct Launch
     {
         int exitCode = -1;
@@ -68,10 +77,12 @@ class TestSpineInstance : public QObject
 
     // Starts the program and keeps this event loop running, so the running
     // side (this test) can answer while the launch waits.
-    static Launch launchProgram(const QStringList &arguments)
+    static Launch launchProgram(const QStringList &arguments,
+                                const QProcessEnvironment &environment = withoutLauncherTokens())
     {
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setProcessEnvironment(environment);
         QSignalSpy finished(&program, &QProcess::finished);
         QElapsedTimer clock;
         clock.start();
@@ -171,6 +182,42 @@ private Q_SLOTS:
             QCOMPARE(opened.first().first().value<QList<QUrl>>(), QList<QUrl> {QUrl(link)});
             QCOMPARE(activated.size(), 0);
         }
+    }
+
+    // The launcher's token lets the running program's window come forward
+    // (on Wayland nothing else does): the later launch hands it on, with or
+    // without a link, and a launch without one hands on none.
+    void secondLaunchHandsOnItsLaunchersToken_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("token");
+        const QString link = u"orvella://auth?code=one-time-token"_s;
+        QTest::newRow("Wayland, no link") << QString() << u"XDG_ACTIVATION_TOKEN"_s << u"wl-token-41"_s;
+        QTest::newRow("Wayland, a link") << link << u"XDG_ACTIVATION_TOKEN"_s << u"wl-token-42"_s;
+        QTest::newRow("X11, no link") << QString() << u"DESKTOP_STARTUP_ID"_s << u"launcher-7_TIME1234"_s;
+        QTest::newRow("X11, a link") << link << u"DESKTOP_STARTUP_ID"_s << u"launcher-8_TIME1235"_s;
+        QTest::newRow("no token") << link << QString() << QString();
+    }
+
+    void secondLaunchHandsOnItsLaunchersToken()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, variable);
+        QFETCH(QString, token);
+        SingleInstance running(QDBusConnection::sessionBus(), applicationId());
+        QCOMPARE(running.claim(), SingleInstance::Role::Primary);
+        QSignalSpy opened(&running, &SingleInstance::openRequested);
+        QSignalSpy activated(&running, &SingleInstance::activateRequested);
+
+        QProcessEnvironment environment = withoutLauncherTokens();
+        if (!variable.isEmpty())
+            environment.insert(variable, token);
+        QCOMPARE(launchProgram(link.isEmpty() ? QStringList() : QStringList {link}, environment).exitCode, 0);
+        QSignalSpy &arrived = link.isEmpty() ? activated : opened;
+        QCOMPARE(opened.size() + activated.size(), 1);
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.first().last().toString(), token);
     }
 
     void secondLaunchWithoutALinkBringsTheProgramForward()

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs a command as a client of a Wayland compositor of its own (weston, its
+# desktop shell, drawing in memory), with no X server to fall back to, and
+# stops the compositor once the command ends, with the command's status.
+#
+# With --seat the compositor runs on an X server of its own, whose keyboard
+# and pointer make a seat: the clipboard and the keyboard's focus need one,
+# and weston's headless backend has none.
+set -u
+here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
+if [ "${1:-}" = --seat ]; then
+    shift
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$here/run-under-weston.sh" --on-x "$@"
+fi
+backend=headless-backend.so
+if [ "${1:-}" = --on-x ]; then
+    shift
+    backend=x11-backend.so
+fi
+
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/orvella-wayland.XXXXXX")
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+socket=wayland-orvella
+weston --backend="$backend" --use-pixman --width=1600 --height=1000 --idle-time=0 --no-config \
+    --socket="$socket" --log="$runtime/weston.log" &
+compositor=$!
+
+stop() {
+    kill "$compositor" 2>/dev/null || true
+    wait "$compositor" 2>/dev/null || true
+    rm -rf "$runtime"
+}
+
+# The socket is there once the compositor takes clients.
+tries=0
+while [ ! -S "$runtime/$socket" ]; do
+    if ! kill -0 "$compositor" 2>/dev/null || [ "$tries" -ge 600 ]; then
+        echo "run-under-weston: the compositor did not start" >&2
+        cat "$runtime/weston.log" >&2 2>/dev/null || true
+        stop
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+done
+
+status=0
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland ORVELLA_TEST_PLATFORM=wayland ORVELLA_TEST_COMPOSITOR=weston "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "run-under-weston: the compositor's log follows" >&2
+    cat "$runtime/weston.log" >&2 2>/dev/null || true
+fi
+stop
+exit "$status"
