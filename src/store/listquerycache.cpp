@@ -272,10 +272,10 @@ void ListQueryCache::forgetOtherThan(const ItemList &items)
     bool holds = !m_index.isEmpty() && m_indexed.size() == items.size();
     if (holds && comparedWith && comparedWith->isSharedWith(m_indexed) && changed) {
         for (const qsizetype place : *changed)
-            holds = holds && items[place].id() == m_indexed[place].id();
+            holds = holds && items[place].id() == m_indexed.at(place).id();
     } else {
         for (qsizetype i = 0; holds && i < items.size(); ++i)
-            holds = items.sharesItem(i, m_indexed, i) || items[i].id() == m_indexed[i].id();
+            holds = items.sharesItem(i, m_indexed, i) || items[i].id() == m_indexed.at(i).id();
     }
     if (holds) {
         m_indexed = items;
@@ -303,7 +303,7 @@ void ListQueryCache::mend(Answer &kept, const ItemList &items, const std::vector
         rankOf[size_t(order[rank])] = qsizetype(rank);
     for (const qsizetype place : changed) {
         const qsizetype rank = rankOf[size_t(place)];
-        const Item &was = kept.items[place];
+        const Item &was = kept.items.at(place);
         if (shown(was) && !was.isDone())
             --kept.openPerSection[sectionIndex(was.section)];
         const Item &now = items[place];
@@ -326,7 +326,7 @@ void ListQueryCache::mend(Answer &kept, const ItemList &items, const std::vector
 void ListQueryCache::mend(DueCounts &kept, const ItemList &items, const std::vector<qsizetype> &changed) const
 {
     for (const qsizetype place : changed) {
-        const Item &was = kept.items[place];
+        const Item &was = kept.items.at(place);
         const Item &now = items[place];
         kept.due += (!now.isDone() && now.isToday(kept.today) ? 1 : 0) - (!was.isDone() && was.isToday(kept.today) ? 1 : 0);
         kept.overdue += (now.isOverdue(kept.today) ? 1 : 0) - (was.isOverdue(kept.today) ? 1 : 0);

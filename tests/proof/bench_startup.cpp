@@ -83,8 +83,7 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
     environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
     environment.insert(u"XDG_CACHE_HOME"_s, home + u"/cache"_s);
     environment.insert(u"XDG_STATE_HOME"_s, home + u"/state"_s);
-    // No session bus: nothing of the desktop's is touched.
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    // The bench's own session bus: nothing of the desktop's is touched.
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -221,6 +220,11 @@ int main(int argc, char **argv)
                                          u"folder"_s);
     parser.addOption(prepareOnly);
     parser.process(app);
+    testsupport::PrivateBus bus;
+    if (!bench::useOwnSessionBus(bus)) {
+        std::fprintf(stderr, "bench_startup could not start a session bus (dbus-daemon)\n");
+        return 2;
+    }
 
     if (parser.isSet(prepareOnly)) {
         const QString folder = parser.value(prepareOnly);

@@ -807,6 +807,11 @@ int main(int argc, char **argv)
         return 2;
     }
     XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    orvella::testsupport::PrivateBus bus;
+    if (!orvella::bench::useOwnSessionBus(bus)) {
+        std::fprintf(stderr, "bench_window could not start a session bus (dbus-daemon)\n");
+        return 2;
+    }
 
     QTemporaryDir home;
     if (!home.isValid() || !orvella::bench::prepareHome(home.path(), 10000))

@@ -33,8 +33,17 @@ QProcessEnvironment windowedEnvironment(const QString &home)
     for (const char *folder : {"DATA", "CONFIG", "CACHE", "STATE"})
         environment.insert(u"XDG_%1_HOME"_s.arg(QLatin1StringView(folder)),
                            home + u"/"_s + QString::fromLatin1(folder).toLower());
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     return environment;
+}
+
+bool useOwnSessionBus(testsupport::PrivateBus &bus)
+{
+    if (!bus.start())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    // The bus library would start a bus of its own on the display for a
+    // process that finds none; with one set it never does.
+    return true;
 }
 
 } // namespace orvella::bench

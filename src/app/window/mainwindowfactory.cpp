@@ -16,6 +16,7 @@
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
 #include "app/window/windowtexts.h"
+#include "kit/controls/caretrest.h"
 #include "kit/controls/fieldfocusfirst.h"
 #include "kit/controls/fieldleavesquietly.h"
 #include "kit/controls/focusnamenotices.h"
@@ -70,6 +71,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     PopupFocus::watch(QCoreApplication::instance());
     // Nor is the keyboard's way back from a popup told as a return to the window.
     readPopupsWithinTheirControls();
+    // A caret left alone stops blinking, and the program sleeps while nobody works in it.
+    CaretRest::watch(QCoreApplication::instance());
     auto *window = new MainWindow(app);
     window->setCommands(std::move(commands));
     window->setListSnapshot(snapshot);

@@ -5,6 +5,7 @@
 #include "kit/theme/motiondriver.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QEasingCurve>
 #include <QPainterPath>

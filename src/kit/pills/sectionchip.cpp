@@ -112,9 +112,7 @@ PillRow SectionChip::row(bool withCount) const
     // A light tint is darkened (a dark one lightened) until its title reads
     // on the chip and on its count badge, which sits on a wash of the tint.
     const Palette &palette = paletteOf(*this);
-    const QColor content = m_selected
-        ? QColor(Qt::white)
-        : withContrast(m_tint, over(palette.surfaceSunk, m_tint, badgeAlpha), readableContrast);
+    const QColor content = m_selected ? QColor(Qt::white) : inkOn(palette.surfaceSunk);
     PillRow row(5);
     row.addSymbol(m_symbol, 10, content);
     row.addText(m_title, systemFont(11, QFont::DemiBold), content);
@@ -124,6 +122,16 @@ PillRow SectionChip::row(bool withCount) const
                      QMarginsF(4, 1, 4, 1));
     }
     return row;
+}
+
+QColor SectionChip::inkOn(const QColor &ground) const
+{
+    if (!m_ink || m_inkTint != m_tint.rgba() || m_inkGround != ground.rgba()) {
+        m_ink = withContrast(m_tint, over(ground, m_tint, badgeAlpha), readableContrast);
+        m_inkTint = m_tint.rgba();
+        m_inkGround = ground.rgba();
+    }
+    return *m_ink;
 }
 
 QSize SectionChip::sizeHint() const

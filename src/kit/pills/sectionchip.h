@@ -49,6 +49,8 @@ protected:
 private:
     PillRow row(bool withCount) const;
     void changed();
+    // The title's colour on an unchosen chip of this palette.
+    QColor inkOn(const QColor &ground) const;
 
     QString m_title;
     QString m_symbol;
@@ -56,6 +58,11 @@ private:
     std::optional<int> m_count;
     bool m_selected;
     bool m_countDrawn = true;
+    // The last ink found, for the tint and ground it was found for: a search
+    // of up to two hundred shades, asked for by each size hint and paint.
+    mutable QRgb m_inkTint = 0;
+    mutable QRgb m_inkGround = 0;
+    mutable std::optional<QColor> m_ink;
 };
 
 } // namespace orvella

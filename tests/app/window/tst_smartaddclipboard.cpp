@@ -34,10 +34,12 @@
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <xcb/xcb.h>
 
 using namespace orvella;
@@ -227,6 +229,11 @@ class TestSmartAddClipboard : public QObject
         return opened ? shown : nullptr;
     }
 
+    // Stops the owner, so that nothing asked of it is answered until it is
+    // released: a read of ours must wait for it with the loop turning.
+    bool holdOwner() { return owner.state() == QProcess::Running && ::kill(pid_t(owner.processId()), SIGSTOP) == 0; }
+    bool releaseOwner() { return ::kill(pid_t(owner.processId()), SIGCONT) == 0; }
+
     // Has xclip own the clipboard with `text` as UTF-8.
     bool ownClipboardWith(const QByteArray &text)
     {
@@ -366,6 +373,7 @@ private Q_SLOTS:
             break;
         case PasteBy::Selection:
             turns.emplace();
+            QVERIFY(holdOwner());
             QTest::mouseClick(target.mouseTarget, Qt::MiddleButton, {}, target.mouseTarget->rect().center());
             break;
         case PasteBy::Menu: {
@@ -375,12 +383,19 @@ private Q_SLOTS:
             QVERIFY(paste);
             QVERIFY(paste->isEnabled());
             turns.emplace();
+            QVERIFY(holdOwner());
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
             break;
         }
         }
+        if (turns) {
+            // The owner could not answer during the press, so the read was
+            // still waiting when the press was done: it ends later, with the
+            // loop turning, however fast or slow the machine is.
+            QVERIFY(target.text().isEmpty());
+            QVERIFY(releaseOwner());
+        }
         QTRY_VERIFY(!target.text().isEmpty());
-        // The read was waited for with the loop turning, not inside one event.
         if (turns)
             QVERIFY(turns->count() > 0);
         const QString pasted = target.text();
