@@ -138,7 +138,8 @@ private Q_SLOTS:
     void titlesAndNotices()
     {
         QCOMPARE(ConnectionTexts::connectionsTitle(0, 1), u"AI connections — 0 of 1"_s);
-        QCOMPARE(ConnectionTexts::connectionsTitle(3, 2), u"AI connections — 3 of 2"_s);
+        // Above the limit (one lowered since the list was read) the count alone.
+        QCOMPARE(ConnectionTexts::connectionsTitle(3, 2), u"AI connections — 3"_s);
         QCOMPARE(ConnectionTexts::devicesTitle(0, 2), u"Signed-in devices — 0 of 2"_s);
         QCOMPARE(ConnectionTexts::slotsFullNotice(2),
                  u"All 2 AI connection slots are in use. Revoke one above to make room."_s);
