@@ -12,11 +12,12 @@ const QString &paragraph1()
     return text;
 }
 
-QString paragraph2(const QString &briefingsLabel)
+QString paragraph2(const QString &briefingsLabel, bool creditHeld)
 {
     // The pieces carry their own spaces at the joins.
     // clang-format off
-    return u"You also have one free AI credit. Open "_s + briefingsLabel + u" and have Claude "_s
+    return (creditHeld ? u"You also have one free AI credit. "_s : QString())
+        + u"Open "_s + briefingsLabel + u" and have Claude "_s
         + u"generate a briefing from those samples: it reads the whole list and "_s
         + u"tells you what is urgent, who has gone quiet, and what has stopped "_s
         + u"mattering."_s;

@@ -155,6 +155,9 @@ QCoro::Task<> Store::disconnectAccount()
     assign(m_document, Document {}, &Store::documentChanged);
     assign(m_proposal, std::nullopt, &Store::proposalChanged);
     m_listView.setSelection(std::nullopt);
+    // The search and filters were the signed-out session's: the next
+    // account starts from its whole list.
+    m_listView.clearFilters();
     assign(m_lastError, std::nullopt, &Store::lastErrorChanged);
     m_sync.forget();
     m_baseline.reset();

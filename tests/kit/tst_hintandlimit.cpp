@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 using namespace orvella;
 using namespace Qt::StringLiterals;
 
@@ -134,6 +136,31 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(textColour(plain->findChildren<QLabel *>().at(1)), Palette::light().muted);
         QCOMPARE(textColour(helpLine(*linked)), Palette::light().accent);
+    }
+
+    // The banner's edge is drawn in the border colour, not in the accent the
+    // keyboard's ring is drawn in, in either scheme.
+    void hintEdgeIsNoFocusRing()
+    {
+        for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            const Palette &colours = scheme == ColorScheme::Light ? Palette::light() : Palette::dark();
+            QWidget container;
+            container.setPalette(qtPalette(scheme));
+            auto *layout = new QVBoxLayout(&container);
+            auto *hint = new ScreenHint(u"New to briefings?"_s, u"Line"_s, ScreenHint::Help::Offered);
+            layout->addWidget(hint);
+            container.resize(400, 120);
+            container.show();
+            QCoreApplication::processEvents();
+            const QImage shown = hint->grab().toImage();
+            const QColor edge = shown.pixelColor(shown.width() / 2, 0);
+            const auto near = [](const QColor &a, const QColor &b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) <= 24;
+            };
+            QVERIFY2(!near(edge, colours.accent), qPrintable(edge.name()));
+            QVERIFY2(near(edge, colours.border), qPrintable(edge.name() + u" against "_s + colours.border.name()));
+        }
     }
 
     void characters_data()

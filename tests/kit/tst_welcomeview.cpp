@@ -61,6 +61,22 @@ private Q_SLOTS:
         QVERIFY(view.isVisible()); // closing is the host's decision
     }
 
+    // The free credit is offered only while the account holds it: told
+    // otherwise, the second paragraph starts at where to ask for a briefing;
+    // told again, the offer comes back.
+    void theCreditIsOfferedOnlyWhileHeld()
+    {
+        const QString label = u"the Briefing pane"_s;
+        WelcomeView view(label, nullptr);
+        view.setCreditHeld(false);
+        QCOMPARE(paragraphs(view).at(1)->text(), WelcomeText::paragraph2(label, false));
+        QVERIFY(paragraphs(view).at(1)->text().startsWith(u"Open the Briefing pane and have Claude generate"_s));
+        QVERIFY(!paragraphs(view).at(1)->text().contains(u"credit"_s));
+        view.setCreditHeld(true);
+        QCOMPARE(paragraphs(view).at(1)->text(), WelcomeText::paragraph2(label));
+        QVERIFY(paragraphs(view).at(1)->text().startsWith(u"You also have one free AI credit. Open "_s));
+    }
+
     // The keyboard presses it too: Space on the button, and Return or the
     // keypad's Enter wherever the focus is in the sheet.
     void keysPressTheButton()

@@ -157,6 +157,7 @@ private Q_SLOTS:
         service().people().incoming = {incoming(u"s1"_s)};
         finish(StoreTestAccess::refreshShared(store));
         store.listView().setSearch(u"bank"_s);
+        store.listView().setPriorityFilter(Priority::High);
         store.setLimitMessage(u"You have reached 100 tasks."_s);
         QCOMPARE(store.sharedWaiting(), 1);
         QVERIFY(store.latestBriefingAt());
@@ -179,7 +180,9 @@ private Q_SLOTS:
         QCOMPARE(store.lastSyncedAt(), std::nullopt);
         QVERIFY(!QFile::exists(m_fixture.disk().filePath()));
         QCOMPARE(storedToken(), std::nullopt);
-        QCOMPARE(store.listView().search(), u"bank"_s);
+        // The search and filters were the session's: the next one starts without them.
+        QCOMPARE(store.listView().search(), QString());
+        QCOMPARE(store.listView().priorityFilter(), std::nullopt);
         // Nothing of the account signed out is left for the next one.
         QCOMPARE(store.usage(), std::nullopt);
         QCOMPARE(store.sharedWaiting(), 0);

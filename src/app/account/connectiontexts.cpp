@@ -77,8 +77,12 @@ RevokeConfirmation revokeConfirmation(const TokenInfo &token, qint64 unsentEdits
         confirmation.title = u"Revoke “"_s + name + u"”?"_s;
     else
         confirmation.title = u"Sign out “"_s + name + u"”?"_s;
-    confirmation.message = connection ? u"Whatever used this connection stops working immediately."_s
-                                      : u"That device asks for a sign-in next time it opens."_s;
+    if (connection)
+        confirmation.message = u"Whatever used this connection stops working immediately."_s;
+    else if (token.current)
+        confirmation.message = u"Your list stays on the service; sign in again to see it here."_s;
+    else
+        confirmation.message = u"That device asks for a sign-in next time it opens."_s;
     if (token.current && unsentEdits > 0)
         confirmation.message += u"\n\n"_s + unsentEditsWarning(unsentEdits);
     confirmation.action = connection ? revokeLabel() : signOutLabel();

@@ -55,7 +55,9 @@ QVariant PeopleRowModel::data(const QModelIndex &index, int role) const
         QStringList lines;
         for (const PeopleRow::Line &line : row.lines)
             lines << line.text;
-        return lines.join(u'\n');
+        // Heard, the lines run on as one sentence: a reader says a line
+        // break aloud, or runs the lines together.
+        return lines.join(role == Qt::DisplayRole ? u"\n"_s : u", "_s);
     }
     return {};
 }

@@ -184,8 +184,9 @@ void AccountSettingsTab::showStore()
     const QString email = usage ? usage->email.value_or(QString()) : QString();
     showOutsideText(*m_name, name, TextPlace::OneLine);
     showOutsideText(*m_email, email, TextPlace::OneLine);
-    m_nameStop->setReading(name);
-    m_emailStop->setReading(email);
+    // Heard without the screen's layout, each line says which it is.
+    m_nameStop->setReading(u"Name: "_s + name);
+    m_emailStop->setReading(u"E-mail: "_s + email);
     m_who->setRowVisible(m_name, !name.isEmpty());
     m_who->setRowVisible(m_email, !email.isEmpty());
     m_lastRefreshed->setText(lastRefreshedText(m_store.lastRefresh()));

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -68,13 +70,19 @@ QString BriefingPanel::landedNotice() const
     const BriefingBody &body = *m_briefing->body;
     const QList<BriefingFinding> *lists[] = {&body.critical, &body.chase, &body.drop};
     // The headings the page shows: a list whose findings were all answered
-    // already (an item ignored in an earlier briefing) has none, until the
-    // whole briefing has been dealt with and every list is shown as done.
+    // already (an item ignored in an earlier briefing), or whose tasks have
+    // all gone, has none, until the whole briefing has been dealt with and
+    // every list is shown as done.
     const bool dealtWith = BriefingRules::dealtWith(body, m_actions->answered());
+    const auto anyCard = [this](BriefingAction::Kind kind, const QList<BriefingFinding> &findings) {
+        const QList<BriefingFinding> pending = BriefingRules::pending(kind, findings, m_actions->answered());
+        return std::any_of(pending.begin(), pending.end(), [this](const BriefingFinding &finding) {
+            return m_ctx.store.item(finding.itemId).has_value();
+        });
+    };
     QStringList headings;
     for (int i = 0; i < 3; ++i)
-        if (dealtWith ? !lists[i]->isEmpty()
-                      : !BriefingRules::pending(sections[i].kind, *lists[i], m_actions->answered()).isEmpty())
+        if (dealtWith ? !lists[i]->isEmpty() : anyCard(sections[i].kind, *lists[i]))
             headings << sections[i].title;
     if (headings.isEmpty())
         headings << u"All clear"_s;

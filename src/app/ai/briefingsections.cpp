@@ -109,7 +109,7 @@ QList<BriefingCard> findingCards(Kind kind, const QList<BriefingFinding> &findin
 {
     QList<BriefingCard> cards;
     for (const BriefingFinding &finding : BriefingRules::pending(kind, findings, inputs.actions.answered())) {
-        // A finding whose task has gone keeps its heading but draws no card.
+        // A finding whose task has gone draws no card.
         const std::optional<Item> item = inputs.store.item(finding.itemId);
         if (!item)
             continue;
@@ -156,11 +156,12 @@ QWidget *findingSection(const QString &title, Kind kind, const QList<BriefingFin
                         const SectionInputs &inputs, const SectionHandlers &handlers, const Palette &palette,
                         QWidget *parent)
 {
-    if (BriefingRules::pending(kind, findings, inputs.actions.answered()).isEmpty())
+    QList<BriefingCard> cards = findingCards(kind, findings, inputs);
+    if (cards.isEmpty())
         return nullptr;
     BriefingCardList *list = nullptr;
-    QWidget *block = section(u"findings:"_s + rawValue(kind), title, findingCards(kind, findings, inputs), true,
-                             palette, parent, list);
+    QWidget *block =
+        section(u"findings:"_s + rawValue(kind), title, std::move(cards), true, palette, parent, list);
     answerWith(list, handlers);
     return block;
 }

@@ -64,7 +64,7 @@ QList<BriefingCard> observationCards(const QList<BriefingObservation> &observati
                                      const QSet<QString> &expanded);
 
 // The heading and a card per pending finding whose task is still in the list;
-// nullptr when no finding of the list is pending.
+// nullptr when there is no such card: a heading stands only over a card.
 QWidget *findingSection(const QString &title, BriefingAction::Kind kind,
                         const QList<BriefingFinding> &findings, const SectionInputs &inputs,
                         const SectionHandlers &handlers, const Palette &palette, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "app/editing/itemdetail.h"
 
 #include "app/context/windowcontext.h"
+#include "kit/controls/readablestop.h"
 #include "kit/theme/formstyle.h"
 #include "app/editing/editingtexts.h"
 #include "app/editing/itemchoices.h"
@@ -225,11 +226,14 @@ void ItemDetail::connectEdits()
         next->show();
         next->setFocus(Qt::TabFocusReason);
     };
-    connect(m_setDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
+    connect(m_setDue, &QAbstractButton::clicked, this, [this] {
         m_copies.due = m_clock.now().toLocalTime().date();
         m_edited.due = true;
         showCopies();
-        handOnKeyboard(m_setDue, m_duePicker);
+        // By key or by pointer, the keyboard goes to the date just set, to
+        // change it from there.
+        m_duePicker->show();
+        m_duePicker->setFocus(Qt::TabFocusReason);
         refresh();
     });
     connect(m_clearDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
@@ -454,12 +458,14 @@ void ItemDetail::refresh()
     m_originLabel->setVisible(suggested);
     m_originRow->setVisible(suggested);
     m_toggle->setText(EditingTexts::toggleTitle(item.status));
-    m_sharedStatus->setVisible(item.shared.has_value());
+    m_sharedStop->setVisible(item.shared.has_value());
     if (item.shared && m_send->hasFocus())
         Q_EMIT focusGivenBack();
     m_send->setVisible(!item.shared.has_value());
-    if (item.shared)
+    if (item.shared) {
         showOutsideText(*m_sharedStatus, EditingTexts::sharedStatus(*item.shared), TextPlace::OneLine);
+        m_sharedStop->setReading(m_sharedStatus->text());
+    }
     // The send went through where the popover has closed: a reader hears
     // the line that now stands in place of "Send to…", once.
     if (item.shared && item.id() == m_sendingId) {

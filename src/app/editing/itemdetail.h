@@ -29,6 +29,7 @@ class PlainTextField;
 class SegmentedControl;
 class Store;
 class TextLinkButton;
+class ReadableStop;
 class ToneLabel;
 class UndoCenter;
 struct WindowContext;
@@ -144,6 +145,8 @@ private:
     TextLinkButton *m_copyNote = nullptr;
     QPushButton *m_toggle = nullptr;
     ToneLabel *m_sharedStatus = nullptr;
+    // The shared status as a Tab stop a reader reaches and hears.
+    ReadableStop *m_sharedStop = nullptr;
     QPushButton *m_send = nullptr;
     // The item a send was asked for from here, until the list shows it sent.
     QString m_sendingId;

@@ -8,6 +8,7 @@
 #include "app/editing/plaintextfield.h"
 #include "app/editing/taskdeleteconfirmation.h"
 #include "app/editing/toggleandsay.h"
+#include "kit/controls/readablestop.h"
 #include "kit/text/pasteboard.h"
 #include "platform/spawn.h"
 #include "store/store.h"
@@ -56,6 +57,7 @@ QWidget *ItemDetail::buildFooter()
     // The person's name makes the text as long as it likes: it wraps rather
     // than widening the editor past its column.
     m_sharedStatus->setWordWrap(true);
+    m_sharedStop = new ReadableStop(m_sharedStatus, footer);
     m_send = formButton(u"Send to…"_s, u"sendTo"_s, footer);
     m_delete = formButton(u"Delete"_s, u"delete"_s, footer);
 
@@ -63,7 +65,7 @@ QWidget *ItemDetail::buildFooter()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(m_toggle);
-    row->addWidget(m_sharedStatus, 1);
+    row->addWidget(m_sharedStop, 1);
     row->addWidget(m_send);
     row->addStretch();
     row->addWidget(m_delete);

@@ -31,10 +31,15 @@ QVariant RuleListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return rule->sentence;
     if (role == Qt::AccessibleTextRole) {
-        // Everything the card shows besides its sentence: who made it, where from, how often it applied.
+        // Everything the card shows besides its sentence, in its order: who
+        // made it, why, where from, how often it applied. The reason's own
+        // full stop is the one the lines are joined by.
+        QString reason = rule->reason.trimmed();
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
         QStringList spoken {rule->sentence};
         for (const QString &line :
-             {RuleTexts::creatorBadge(*rule), RuleTexts::provenance(*rule), RuleTexts::applied(*rule)})
+             {RuleTexts::creatorBadge(*rule), reason, RuleTexts::provenance(*rule), RuleTexts::applied(*rule)})
             if (!line.isEmpty())
                 spoken << line;
         return spoken.join(u". "_s) + (rule->isPaused() ? u", paused"_s : QString());

@@ -89,6 +89,8 @@ RulesView::RulesView(const WindowContext &context, QWidget *parent)
     m_composerBox->hide();
 
     m_list->setModel(m_rules);
+    // Read by the pane's heading, as the screen shows it over the rules.
+    m_list->setAccessibleName(m_title->text());
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);

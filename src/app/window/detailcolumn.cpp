@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -341,7 +342,22 @@ QWidget *DetailColumn::buildPaneHost(PaneScreen screen)
     m_pane->setParent(host);
     layout->addWidget(m_pane, 1);
     followBackHelp();
+    host->installEventFilter(this);
     return host;
+}
+
+bool DetailColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape that nothing in a side pane took for itself gives the keyboard
+    // back to the list, as it does from the editor; the pane stays open.
+    if (event->type() == QEvent::KeyPress && watched == m_content && m_kind == PaneContent::Kind::Screen) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            sendFocusHome(FocusHome::List);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *DetailColumn::buildEditor()

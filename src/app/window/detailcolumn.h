@@ -84,6 +84,7 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class FocusHome { List, QuickAdd };

@@ -2,6 +2,7 @@
 
 #include "api/apiclient.h"
 #include "app/context/alertdialog.h"
+#include "app/context/applog.h"
 #include "app/context/clientfactory.h"
 #include "app/context/panerouter.h"
 #include "app/context/raiseddialog.h"
@@ -13,6 +14,7 @@
 #include "app/window/smartadd.h"
 #include "app/window/splitview.h"
 #include "app/window/welcomesheet.h"
+#include "kit/help/welcomeview.h"
 #include "app/window/windowdialogs.h"
 #include "app/window/windownotices.h"
 #include "app/window/windowoverlays.h"
@@ -355,6 +357,22 @@ void MainWindow::followWelcome()
     if (isVisible() && !m_welcome->isVisible()) {
         if (m_dialogs)
             m_dialogs->setHeld(true);
+        // The sheet offers the free credit only once the account is known to
+        // hold one: until the balance answers, and if it never does, it
+        // claims nothing.
+        m_welcome->view()->setCreditHeld(false);
+        spawn(this, [](QPointer<MainWindow> window) -> QCoro::Task<> {
+            const ClientFactory *clients = &window->m_app.clients;
+            bool held = false;
+            try {
+                const std::unique_ptr<APIClient> client = co_await clients->make();
+                held = (co_await client->credits(std::nullopt)).credits.total() > 0;
+            } catch (...) {
+                qCWarning(lcApp).noquote() << "reading the credits for the welcome failed:" << loggedReason();
+            }
+            if (window)
+                window->m_welcome->view()->setCreditHeld(held);
+        }(this));
         m_welcome->open();
         m_welcome->activateWindow();
         RaisedDialog::takeKeyboardOnceShown(*m_welcome);

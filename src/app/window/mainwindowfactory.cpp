@@ -9,6 +9,7 @@
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/quickaddrow.h"
+#include "app/window/list/searchrow.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/quickaddbinding.h"
@@ -151,6 +152,19 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
         if (home)
             home->listView()->setFocus(Qt::ShortcutFocusReason);
     });
+    // The desktop's keys for finding and closing: Ctrl+F takes the keyboard
+    // to the search field with its words chosen, to type over; Ctrl+W closes
+    // the window as its close button does, to the tray.
+    auto *findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    QObject::connect(findKey, &QShortcut::activated, list, [home] {
+        QLineEdit *search = home ? home->searchRow()->searchField() : nullptr;
+        if (!search || !search->isVisible() || !search->isEnabled())
+            return;
+        search->setFocus(Qt::ShortcutFocusReason);
+        search->selectAll();
+    });
+    auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
+    QObject::connect(closeKey, &QShortcut::activated, window, &QWidget::close);
     keepKeyboardHome(window, list->listView(), column);
     // Whenever the welcome came, at start or after signing in, the user
     // starts from the list, not from the first control of the toolbar.

@@ -74,7 +74,9 @@ void UndoToast::setMessage(const QString &message)
     if (message == m_message)
         return;
     m_message = message;
-    setAccessibleName(message);
+    // Heard, the offer says how to take it: the Undo button is many Tabs
+    // away, the key works from anywhere in the window.
+    setAccessibleName(message + QStringLiteral(u" \u2014 Ctrl+Z to undo"));
     updateGeometry();
     update();
 }

@@ -179,7 +179,9 @@ void ScreenHint::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(colours.surface);
-    painter.setPen(QPen(colours.accent, 1));
+    // A plain edge: the accent's rounded outline is what marks the control
+    // with the keyboard, and a banner is no control.
+    painter.setPen(QPen(colours.border, 1));
     painter.drawRoundedRect(frame, 10, 10);
 }
 

@@ -70,6 +70,7 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
     , m_column(new QWidget(this))
     , m_button(new FilledButton(WelcomeText::button, m_column))
     , m_onDismiss(std::move(onDismiss))
+    , m_briefingsLabel(briefingsLabel)
 {
     auto *title = new HelpLabel(WelcomeText::title, textStyleFont(TextStyle::Title2, QFont::DemiBold),
                                 &Palette::text, m_column);
@@ -79,7 +80,8 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
     paragraphs->setContentsMargins(0, 0, 0, 0);
     paragraphs->setSpacing(14);
     paragraphs->addWidget(paragraph(WelcomeText::paragraph1(), m_column));
-    paragraphs->addWidget(paragraph(WelcomeText::paragraph2(briefingsLabel), m_column));
+    m_briefingParagraph = paragraph(WelcomeText::paragraph2(briefingsLabel), m_column);
+    paragraphs->addWidget(m_briefingParagraph);
     paragraphs->addWidget(paragraph(WelcomeText::paragraph3(), m_column));
 
     auto *column = new QVBoxLayout(m_column);
@@ -107,6 +109,11 @@ WelcomeView::WelcomeView(const QString &briefingsLabel, std::function<void()> on
         if (m_onDismiss)
             m_onDismiss();
     });
+}
+
+void WelcomeView::setCreditHeld(bool held)
+{
+    m_briefingParagraph->setText(WelcomeText::paragraph2(m_briefingsLabel, held));
 }
 
 void WelcomeView::keyPressEvent(QKeyEvent *event)

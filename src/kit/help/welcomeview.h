@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 
 namespace orvella {
 
@@ -26,6 +27,9 @@ public:
     static constexpr int maximumColumnWidth = 420;
 
     QWidget *column() const { return m_column; }
+    // Whether the account holds the free credit the second paragraph offers
+    // (it does until told otherwise).
+    void setCreditHeld(bool held);
     QAbstractButton *button() const { return m_button; }
 
     // As wide as the capped column, as tall as its text needs at that width.
@@ -40,6 +44,8 @@ private:
     QWidget *m_column;
     QAbstractButton *m_button;
     std::function<void()> m_onDismiss;
+    QString m_briefingsLabel;
+    QLabel *m_briefingParagraph = nullptr;
 };
 
 } // namespace orvella

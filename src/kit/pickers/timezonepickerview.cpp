@@ -1,5 +1,6 @@
 #include "kit/pickers/timezonepickerview.h"
 
+#include "kit/controls/announcer.h"
 #include "kit/controls/currentrowtelling.h"
 #include "kit/drawing/icons.h"
 #include "kit/pickers/timezonecatalog.h"
@@ -62,6 +63,10 @@ TimeZonePickerView::TimeZonePickerView(std::optional<QString> selected, QWidget 
     resize(360, 480);
 
     connect(m_search, &QLineEdit::textChanged, this, &TimeZonePickerView::fill);
+    m_countPause.setSingleShot(true);
+    m_countPause.setInterval(600);
+    connect(&m_countPause, &QTimer::timeout, this, &TimeZonePickerView::sayCount);
+    connect(m_search, &QLineEdit::textEdited, this, [this] { m_countPause.start(); });
     // Return is kept from whatever holds this view (a sheet's Done would
     // take it): it never changes the zone to one the user did not single out.
     m_search->installEventFilter(this);
@@ -102,6 +107,19 @@ int TimeZonePickerView::markedRow() const
             return row;
     }
     return -1;
+}
+
+QString TimeZonePickerView::countText(int count)
+{
+    if (count == 0)
+        return u"No time zones match"_s;
+    return count == 1 ? u"1 time zone"_s : QString::number(count) + u" time zones"_s;
+}
+
+void TimeZonePickerView::sayCount()
+{
+    if (isVisible() && !m_search->text().isEmpty())
+        announceText(m_search, countText(m_list->count()));
 }
 
 void TimeZonePickerView::fill()

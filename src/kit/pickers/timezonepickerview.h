@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <optional>
 
@@ -32,6 +33,8 @@ public:
 
     // An identifier as the list shows it: every underscore a space.
     static QString displayName(const QString &identifier);
+    // What a reader is told of the list a search leaves: how many zones.
+    static QString countText(int count);
 
 Q_SIGNALS:
     void picked(const QString &identifier);
@@ -42,11 +45,14 @@ protected:
 
 private:
     void fill();
+    void sayCount();
     void choose(QListWidgetItem *item);
 
     std::optional<QString> m_selected;
     QLineEdit *m_search;
     QListWidget *m_list;
+    // Each letter narrows the list; the count is told where the typing rests.
+    QTimer m_countPause;
 };
 
 } // namespace orvella

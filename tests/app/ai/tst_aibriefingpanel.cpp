@@ -65,6 +65,22 @@ private Q_SLOTS:
         QVERIFY(!fixture.service->briefings().unread);
     }
 
+    // A section's last task deleted while the page shows: its heading goes
+    // with its card, from the page and from what a new briefing is told by;
+    // the other sections stay.
+    void aSectionWhoseTasksAreGoneShowsNoHeading()
+    {
+        openPanel();
+        QVERIFY(blockNames(panel->page()).contains(u"findings:drop"_s));
+        QVERIFY(panel->landedNotice().contains(u"What to drop"_s));
+        QVERIFY(finish(fixture.store->deleteItem(*fixture.store->item(seeds.drop))).value.value_or(false));
+        QTRY_COMPARE(blockNames(panel->page()),
+                     (QStringList {u"runRow"_s, u"stamp"_s, u"findings:critical"_s, u"findings:chase"_s,
+                                   u"observations"_s, u"footer"_s}));
+        QVERIFY(!texts(panel->page()).contains(u"WHAT TO DROP"_s));
+        QVERIFY(panel->landedNotice().endsWith(u": What's critical, Who to chase"_s));
+    }
+
     void aFailedReadKeepsTheBriefingUnderTheFailureLine()
     {
         openPanel();

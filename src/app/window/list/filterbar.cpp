@@ -85,6 +85,10 @@ FilterBar::FilterBar(ListViewState &listView, ListSnapshot &snapshot, QWidget *p
     m_clear->setFlat(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setFont(systemFont(11, QFont::DemiBold));
+    // Its one word on screen sits beside the line it clears; heard alone,
+    // it says what goes.
+    m_clear->setAccessibleName(u"Clear search and filters"_s);
+    m_clear->setToolTip(u"Clear search and filters"_s);
     connect(m_clear, &QPushButton::clicked, this, [this] { m_listView.clearFilters(); });
     summary->addWidget(m_summarySymbol);
     summary->addWidget(m_summary, 1);

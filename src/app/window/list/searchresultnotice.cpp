@@ -64,11 +64,18 @@ QString SearchResultNotice::menuFilters() const
                          QString());
 }
 
+bool SearchResultNotice::listShown() const
+{
+    // Off screen (signed out, the sign-in page in its place) the list's
+    // changes are no news to anyone.
+    return m_near && m_near->isVisible();
+}
+
 void SearchResultNotice::follow()
 {
     // Under a search, the line it is told with names the filters too.
     if (const QString filters = menuFilters(); filters != std::exchange(m_menuFilters, filters) &&
-        trimmedSearch(m_snapshot.figures().search).isEmpty() && m_near)
+        trimmedSearch(m_snapshot.figures().search).isEmpty() && listShown())
         announceText(m_near, listText());
     const QString now = text();
     if (now.isEmpty()) {
@@ -77,7 +84,7 @@ void SearchResultNotice::follow()
         m_said.clear();
         // The search gone, the list comes back at once, which a reader
         // would otherwise not know: it hears what the list shows now.
-        if (std::exchange(m_searching, false) && m_near)
+        if (std::exchange(m_searching, false) && listShown())
             announceText(m_near, listText());
         return;
     }
@@ -89,7 +96,7 @@ void SearchResultNotice::follow()
 void SearchResultNotice::speak()
 {
     const QString now = text();
-    if (now.isEmpty() || now == m_said || !m_near)
+    if (now.isEmpty() || now == m_said || !listShown())
         return;
     m_said = now;
     announceText(m_near, now);

@@ -32,6 +32,7 @@ public:
 
 private:
     QString menuFilters() const;
+    bool listShown() const;
     void follow();
     void speak();
 

@@ -470,7 +470,7 @@ private Q_SLOTS:
         AlertDialog *box = openDialog(pane->devices().first());
         QCOMPARE(
             box->message(),
-            u"That device asks for a sign-in next time it opens.\n\n2 changes not yet sent will be lost."_s);
+            u"Your list stays on the service; sign in again to see it here.\n\n2 changes not yet sent will be lost."_s);
         QVERIFY(box->isVisible());
     }
 
@@ -490,7 +490,7 @@ private Q_SLOTS:
         QVERIFY(QSignalSpy(pane.get(), &ConnectionsWindow::reloadEnded).wait(patienceMs));
         AlertDialog *box = openDialog(pane->devices().first());
         QVERIFY(box);
-        const QString warning = u"That device asks for a sign-in next time it opens."_s;
+        const QString warning = u"Your list stays on the service; sign in again to see it here."_s;
         QCOMPARE(box->message(), warning + u"\n\n1 change not yet sent will be lost."_s);
 
         fixture.service->setDown(true);

@@ -83,6 +83,8 @@ private Q_SLOTS:
         const QString stops = u"Whatever used this connection stops working immediately."_s;
         const QString nextTime = u"That device asks for a sign-in next time it opens."_s;
         const QString signOut = u"Sign this computer out? The app will return to the sign-in screen."_s;
+        // This computer's own sign-out speaks of this computer, not of "that device".
+        const QString here = u"Your list stays on the service; sign in again to see it here."_s;
         QTest::newRow("connection") << token(u"Bot"_s, u"mcp"_s) << qint64(0) << u"Revoke “Bot”?"_s << stops
                                     << u"Revoke"_s;
         QTest::newRow("unnamed device") << token(std::nullopt, u"device"_s) << qint64(0) << u"Sign out “”?"_s
@@ -90,15 +92,15 @@ private Q_SLOTS:
         QTest::newRow("unknown kind") << token(u"Tablet"_s, u"tablet"_s) << qint64(0)
                                       << u"Sign out “Tablet”?"_s << nextTime << u"Sign out"_s;
         QTest::newRow("this computer")
-            << token(u"Desk"_s, u"device"_s, true) << qint64(0) << signOut << nextTime << u"Sign out"_s;
+            << token(u"Desk"_s, u"device"_s, true) << qint64(0) << signOut << here << u"Sign out"_s;
         QTest::newRow("this computer through a connection")
             << token(u"Bot"_s, u"mcp"_s, true) << qint64(0) << signOut << stops << u"Revoke"_s;
         QTest::newRow("this computer, one unsent")
             << token(u"Desk"_s, u"device"_s, true) << qint64(1) << signOut
-            << nextTime + u"\n\n1 change not yet sent will be lost."_s << u"Sign out"_s;
+            << here + u"\n\n1 change not yet sent will be lost."_s << u"Sign out"_s;
         QTest::newRow("this computer, three unsent")
             << token(u"Desk"_s, u"device"_s, true) << qint64(3) << signOut
-            << nextTime + u"\n\n3 changes not yet sent will be lost."_s << u"Sign out"_s;
+            << here + u"\n\n3 changes not yet sent will be lost."_s << u"Sign out"_s;
         // Another device's sign-out leaves this computer's queue alone.
         QTest::newRow("other device, unsent here") << token(u"Phone"_s, u"device"_s) << qint64(3)
                                                    << u"Sign out “Phone”?"_s << nextTime << u"Sign out"_s;

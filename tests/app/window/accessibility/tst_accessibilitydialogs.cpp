@@ -60,11 +60,19 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
     }
 
-    // The welcome at start-up sent away by keyboard: the keyboard lands on
-    // the list, as after the welcome that follows signing in, and the reader
-    // is told the list, not a toolbar control whose arrows change the list.
+    // The welcome at start-up sent away by keyboard, by its button or by
+    // Escape: the keyboard lands on the list, as after the welcome that
+    // follows signing in, and the reader is told the list, not a toolbar
+    // control whose arrows change the list.
+    void theWelcomeAtStartLeavesTheKeyboardOnTheList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return on its button") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
     void theWelcomeAtStartLeavesTheKeyboardOnTheList()
     {
+        QFETCH(int, key);
         fixture.service->account().onboarded = false;
         fixture.signedInStore();
         build();
@@ -75,8 +83,9 @@ private Q_SLOTS:
         tabInto(gotIt);
         QTRY_COMPARE(QApplication::focusWidget(), gotIt);
         AccessibilityRecorder heard;
-        QTest::keyClick(gotIt, Qt::Key_Return);
+        QTest::keyClick(gotIt, Qt::Key(key));
         QTRY_VERIFY(!sheet->isVisible());
+        QTRY_VERIFY(fixture.service->account().onboarded);
         QTRY_COMPARE(QApplication::activeWindow(), built.data());
         QTRY_VERIFY2(QApplication::focusWidget() == list(), qPrintable(describe(QApplication::focusWidget())));
         QVERIFY(windowSettled(fixture, *built));
@@ -96,6 +105,37 @@ private Q_SLOTS:
         QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(u'\n')));
     }
 
+    // The welcome offers the free AI credit only to an account that holds
+    // one: with none left, its second paragraph starts at where to ask for
+    // a briefing.
+    void theWelcomeOffersTheCreditOnlyWhenHeld_data()
+    {
+        QTest::addColumn<int>("credits");
+        QTest::newRow("one credit") << 1;
+        QTest::newRow("none") << 0;
+    }
+    void theWelcomeOffersTheCreditOnlyWhenHeld()
+    {
+        QFETCH(int, credits);
+        fixture.service->credits().balance.insert(u"included"_s, credits);
+        fixture.service->credits().balance.insert(u"extra"_s, 0);
+        fixture.service->account().onboarded = false;
+        fixture.signedInStore();
+        build();
+        WelcomeSheet *sheet = built->welcomeSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QVERIFY(requestsSettled(fixture));
+        QLabel *paragraph = nullptr;
+        for (QLabel *each : sheet->view()->findChildren<QLabel *>(u"paragraph"_s))
+            if (each->text().contains(u"have Claude generate a briefing"_s))
+                paragraph = each;
+        QVERIFY(paragraph);
+        QTRY_COMPARE(paragraph->text().startsWith(u"You also have one free AI credit. Open "_s), credits > 0);
+        if (credits == 0)
+            QVERIFY2(paragraph->text().startsWith(u"Open "_s), qPrintable(paragraph->text()));
+    }
+
     // Words that say how things stand (the account's status and last
     // refresh in Settings, the credits' balance, what an update holds) are
     // reached by Tab among the controls round them and heard whole, as
@@ -104,8 +144,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("heard");
-        QTest::newRow("account name") << u"settings"_s << u"Sam Rivera"_s;
-        QTest::newRow("account e-mail") << u"settings"_s << u"sam@example.org"_s;
+        // Each account line says which it is, the name or the e-mail.
+        QTest::newRow("account name") << u"settings"_s << u"Name: Sam Rivera"_s;
+        QTest::newRow("account e-mail") << u"settings"_s << u"E-mail: sam@example.org"_s;
         QTest::newRow("account status") << u"settings"_s << u"Status: Connected"_s;
         QTest::newRow("last refresh") << u"settings"_s << u"Last refreshed: "_s;
         QTest::newRow("items") << u"settings"_s << u"Items: "_s;
@@ -168,6 +209,48 @@ private Q_SLOTS:
         QVERIFY(reached->grab().toImage() != ringed);
         if (host)
             host->window()->close();
+    }
+
+    // Typing in the time-zone search is told, where the typing rests, as
+    // the count of zones it leaves; a search that leaves none says so.
+    void theTimeZoneSearchSaysItsCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("one") << u"Lond"_s << u"1 time zone"_s;
+        QTest::newRow("none") << u"Qqq"_s << u"No time zones match"_s;
+    }
+    void theTimeZoneSearchSaysItsCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, heard);
+        fixture.signedInStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::AI);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto *tab = settings->findChild<AiSettingsTab *>();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->zoneButton()->isVisible() && tab->zoneButton()->isEnabled());
+        tabInto(tab->zoneButton());
+        QTRY_COMPARE(QApplication::focusWidget(), tab->zoneButton());
+        QTest::keyClick(tab->zoneButton(), Qt::Key_Space);
+        QTRY_VERIFY(tab->zoneSheet() && tab->zoneSheet()->isActiveWindow());
+        const QPointer<TimeZoneSheet> sheet = tab->zoneSheet();
+        auto *search = sheet->picker()->findChild<QLineEdit *>();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QVERIFY(windowSettled(fixture, *sheet));
+        bus.clear();
+        QTest::keyClicks(search, typed);
+        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
+        QCOMPARE(bus.timesAnnounced(heard), 1);
+        sheet->close();
     }
 
     // The time-zone picker's list is heard on the row the keyboard is on as

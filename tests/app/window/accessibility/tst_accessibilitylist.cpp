@@ -3,6 +3,7 @@
 // form and the notices of what changed.
 
 #include "accessibilitytesting.h"
+#include "app/window/list/filterbar.h"
 #include "kit/pills/linkchip.h"
 #include "kit/pills/sectionchip.h"
 #include "x11testmain.h"
@@ -527,7 +528,9 @@ private Q_SLOTS:
         heard.clear();
         built->deleteWithUndo(*itemNamed(store, u"Buy milk"_s));
         QTRY_VERIFY(!itemNamed(store, u"Buy milk"_s));
-        QTRY_VERIFY2(heard.announced(u"Buy milk"_s), "the undo offer is not spoken");
+        // With the key that takes it back from anywhere in the window.
+        QTRY_VERIFY2(heard.announced(u"Deleted \u201CBuy milk\u201D \u2014 Ctrl+Z to undo"_s),
+                     qPrintable(u"the undo offer is not spoken with its key: "_s + heard.told()));
         heard.clear();
         QVERIFY(goOffline(fixture));
         const QString badge = built->findChild<QWidget *>(u"offlineBadge"_s)->accessibleName();
@@ -538,6 +541,51 @@ private Q_SLOTS:
         QVERIFY(windowSettled(fixture, *built));
         QVERIFY(!heard.announced(badge));
         QVERIFY(comeBackOnline(fixture));
+    }
+
+    // The desktop's keys for finding and closing: Ctrl+F from the list takes
+    // the keyboard to the search field, heard by its name, with what it
+    // holds chosen to type over; Ctrl+W closes the window as its close
+    // button does, the program still there behind it.
+    void ctrlFSearchesAndCtrlWCloses()
+    {
+        fixture.signedInStore();
+        build();
+        QLineEdit *search = built->findChild<ItemListColumn *>()->searchRow()->searchField();
+        search->setText(u"milk"_s);
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        AccessibilityRecorder heard;
+        QTest::keyClick(rows, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->selectedText(), u"milk"_s);
+        const auto toldSearch = [&] {
+            for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+                if (event.object == search && event.name == u"Search"_s)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2(toldSearch(), qPrintable(heard.told()));
+        QTest::keyClick(search, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!built->isVisible());
+        QVERIFY(built);
+    }
+
+    // The line saying what the list shows has a "Clear" that, heard, says
+    // what it clears; pressed, both the search and the filters go.
+    void theSearchLinesClearSaysWhatItClears()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSearch(u"milk"_s);
+        store.listView().setFlaggedFilter(true);
+        FilterBar *bar = built->findChild<ItemListColumn *>()->filterBar();
+        QTRY_VERIFY(bar->showsSummary() && bar->clearButton()->isVisible());
+        QCOMPARE(bar->clearButton()->text(), u"Clear"_s);
+        QCOMPARE(readAs(bar->clearButton()), u"Clear search and filters"_s);
+        bar->clearButton()->click();
+        QTRY_VERIFY(store.listView().search().isEmpty() && !store.listView().flaggedFilter());
     }
 
     // A row of the list reads as the row shows: title, section, who,
@@ -1728,6 +1776,38 @@ private Q_SLOTS:
         QCOMPARE(focused, QStringList {button->text(QAccessible::Name)});
     }
 
+    // "Set a date…" clicked, the keyboard on the list: the keyboard goes to
+    // the date it set, as it does when the button is pressed by key.
+    void settingADateByPointerLandsOnTheDate()
+    {
+        const QString id = fixture.service->list()
+                               .seedItem({{u"title"_s, u"Order new badges"_s}, {u"section"_s, u"action"_s}})
+                               .value(u"id"_s)
+                               .toString();
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(id);
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
+                    column().itemDetail()->item()->id() == id);
+        ItemDetail *detail = column().itemDetail();
+        auto *setDue = detail->findChild<QAbstractButton *>(u"setDue"_s);
+        auto *picker = detail->findChild<QDateEdit *>(u"duePicker"_s);
+        QVERIFY(setDue && picker);
+        QTRY_VERIFY(setDue->isVisible());
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        AccessibilityRecorder heard;
+        QTest::mouseClick(setDue, Qt::LeftButton);
+        QVERIFY(detail->copies().due.has_value());
+        QTRY_VERIFY2(QApplication::focusWidget() == picker || picker->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
+        bool told = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            told |= event.name == u"Due"_s;
+        QVERIFY2(told, qPrintable(heard.told()));
+    }
+
     // Escape in the search field brings back the list as it was before the
     // search, and the reader hears which, in the screen's words for it, once:
     // the whole list, or what the filters still on leave of it.
@@ -2092,6 +2172,16 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));
         QCOMPARE(bus.timesAnnounced(heard), 1);
+        // And it stays within reach: Tab from "Mark as done" comes to it, heard in its words.
+        auto *toggle = column().itemDetail()->findChild<QPushButton *>(u"toggleDone"_s);
+        QVERIFY(toggle);
+        tabInto(toggle);
+        QTRY_COMPARE(QApplication::focusWidget(), toggle);
+        bus.clear();
+        QTest::keyClick(toggle, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != toggle);
+        QCOMPARE(readAs(QApplication::focusWidget()), heard);
+        QVERIFY2(bus.toldFocusOn(heard), qPrintable(bus.told()));
     }
     // A closed drop-down stepped by the arrow keys is heard once with the
     // choice it comes to: a reader moves to the entry shown, as it does on a

@@ -272,6 +272,8 @@ private Q_SLOTS:
             if (list->child(i)->text(QAccessible::Name).contains(u"Water the plants"_s))
                 waterRow = i;
         QVERIFY(waterRow >= 0);
+        // Its lines read on as one, not with the break between them.
+        QCOMPARE(list->child(waterRow)->text(QAccessible::Name), u"Water the plants, Ada sent this"_s);
         // Coming into the cards, the reader hears the one the keyboard is on.
         QTRY_VERIFY(cards->currentIndex().isValid());
         {
@@ -569,22 +571,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("screen");
         QTest::newRow("Ctrl+Shift+C") << u"keys"_s << int(PaneScreen::Connections);
         QTest::newRow("Ctrl+Shift+A") << u"keys"_s << int(PaneScreen::AI);
+        QTest::newRow("Ctrl+Shift+R") << u"keys"_s << int(PaneScreen::Rules);
+        // Up already, with the keyboard left in the list: the key still takes it there.
+        QTest::newRow("Ctrl+Shift+A, the pane up already") << u"keys again"_s << int(PaneScreen::AI);
+        QTest::newRow("Ctrl+Shift+C, the pane up already") << u"keys again"_s << int(PaneScreen::Connections);
         QTest::newRow("People button") << u"people"_s << int(PaneScreen::People);
     }
     void aPaneAskedForTakesTheKeyboard()
     {
         QFETCH(QString, how);
         QFETCH(int, screen);
+        fixture.service->list().seedRule({{u"reason"_s, u"Newsletters are noise"_s}});
         Store &store = fixture.signedInStore();
         build(QSize(1440, 900));
         store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        if (how == u"keys again"_s) {
+            fixture.router->setScreen(PaneScreen(screen));
+            QTRY_VERIFY(column().pane());
+            QVERIFY(windowSettled(fixture, *built));
+        }
         QAbstractItemView *rows = list();
         QTRY_VERIFY(rows->currentIndex().isValid());
         tabInto(rows);
         QTRY_COMPARE(QApplication::focusWidget(), rows);
         AccessibilityRecorder heard;
-        if (how == u"keys"_s) {
-            const Qt::Key letter = PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C;
+        if (how.startsWith(u"keys"_s)) {
+            const Qt::Key letter = PaneScreen(screen) == PaneScreen::AI  ? Qt::Key_A
+                : PaneScreen(screen) == PaneScreen::Rules                ? Qt::Key_R
+                                                                         : Qt::Key_C;
             QTest::keyClick(rows, letter, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
             auto *people = built->findChild<QToolButton *>(u"people"_s);
@@ -604,6 +618,43 @@ private Q_SLOTS:
             told |= event.object == now && !event.name.trimmed().isEmpty();
         QVERIFY2(told, qPrintable(describe(now) + u"\n"_s + heard.told()));
         QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // Escape in a side pane, used by nothing there, gives the keyboard back
+    // to the list's row, as it does from the editor, told to a reader; the
+    // pane stays open.
+    void escapeInAPaneGoesBackToTheList_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("AI Assistant") << int(PaneScreen::AI);
+        QTest::newRow("Connections") << int(PaneScreen::Connections);
+    }
+    void escapeInAPaneGoesBackToTheList()
+    {
+        QFETCH(int, screen);
+        Store &store = fixture.signedInStore();
+        build(QSize(1440, 900));
+        store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
+        QAbstractItemView *rows = list();
+        QTRY_VERIFY(rows->currentIndex().isValid());
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        const Qt::Key letter = PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C;
+        QTest::keyClick(rows, letter, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(column().pane() && column().pane()->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(windowSettled(fixture, *built));
+        QWidget *inPane = QApplication::focusWidget();
+        QVERIFY(inPane);
+        AccessibilityRecorder heard;
+        QTest::keyClick(inPane, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QCOMPARE(store.listView().selection(), std::optional(itemNamed(store, u"Buy milk"_s)->id()));
+        bool told = false;
+        for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+            told |= event.object == rows || rows->isAncestorOf(qobject_cast<QWidget *>(event.object.data()));
+        QVERIFY2(told, qPrintable(heard.told()));
+        QCOMPARE(fixture.router->screen(), std::optional(PaneScreen(screen)));
+        QVERIFY(column().pane()->isVisible());
     }
 
     // A pane chosen by key from the toolbar's menu takes the keyboard into
@@ -705,6 +756,24 @@ private Q_SLOTS:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(people);
         QCOMPARE(accessible->role(), QAccessible::List);
         QCOMPARE(accessible->text(QAccessible::Name), u"People"_s);
+    }
+
+    // The Rules pane's list reads by the heading over it, and a rule as its
+    // card shows it, its reason too.
+    void theRulesListIsNamedAndReadsItsReasons()
+    {
+        fixture.service->list().seedRule({{u"reason"_s, u"Newsletters are noise."_s}});
+        fixture.signedInStore();
+        build(QSize(940, 600));
+        fixture.router->askFor(PaneScreen::Rules);
+        RulesView *rules = nullptr;
+        QTRY_VERIFY((rules = built->findChild<RulesView *>()) && rules->list()->isVisible() &&
+                    rules->list()->model()->rowCount() == 1);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(rules->list());
+        QCOMPARE(accessible->role(), QAccessible::List);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Rules"_s);
+        const QString rule = rules->list()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(rule.contains(u"Newsletters are noise"_s) && !rule.contains(u"noise.."_s), qPrintable(rule));
     }
 
     // Left and Right along the AI pane's tabs go to the next tab, and a
@@ -1131,7 +1200,7 @@ private Q_SLOTS:
         QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
-        const QString heard = u"Deleted \u201CReorganise the shared drive\u201D"_s;
+        const QString heard = u"Deleted \u201CReorganise the shared drive\u201D \u2014 Ctrl+Z to undo"_s;
         QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
         QVERIFY(requestsSettled(fixture));
         QVERIFY(windowSettled(fixture, *built));

@@ -475,6 +475,40 @@ private Q_SLOTS:
         QVERIFY2(!bus.focusesTold().isEmpty() && bus.focusesTold().constLast().name.startsWith(u"Buy milk"_s),
                  qPrintable(bus.told()));
     }
+
+    // The search and filters belong to the session that made them: signing
+    // out with a search on is heard as "Signed out" alone, not as the search
+    // then finding nothing, and the next sign-in starts from the whole list.
+    void theSearchEndsWithTheSession()
+    {
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSearch(u"milk"_s);
+        store.listView().setFlaggedFilter(true);
+        QTRY_VERIFY(snapshot->figures().flaggedFilter && snapshot->figures().search == u"milk"_s);
+        QVERIFY(windowSettled(fixture, *built));
+        bus.clear();
+        finish(store.disconnectAccount());
+        QTRY_VERIFY2(bus.announced(u"Signed out"_s), qPrintable(bus.told()));
+        QVERIFY(store.listView().search().isEmpty());
+        QVERIFY(!store.listView().flaggedFilter());
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        QStringList notices;
+        for (const BusEvent &event : bus.events())
+            if (event.member == u"StateChanged" && event.kind == u"showing" && event.detail == 1 &&
+                (event.role == QAccessible::Notification || event.role == QAccessible::AlertMessage))
+                notices << event.name;
+        QCOMPARE(notices, QStringList {u"Signed out"_s});
+
+        QVERIFY(signInByKeyboard(store, bus));
+        QVERIFY(windowSettled(fixture, *built));
+        QTRY_VERIFY(!snapshot->figures().visible.isEmpty());
+        QVERIFY(snapshot->figures().search.isEmpty() && !snapshot->figures().flaggedFilter);
+        QVERIFY2(!bus.announced(u"Nothing matches"_s), qPrintable(bus.told()));
+    }
 };
 
 ORVELLA_X11_TEST_MAIN(TestAccessibilitySignIn)
