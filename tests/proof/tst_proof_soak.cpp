@@ -230,8 +230,13 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // A window's child windows (a menu's sub-menu) go with it: each is
+        // deleted only while it is still there.
+        QList<QPointer<QWidget>> tops;
         for (QWidget *top : QApplication::topLevelWidgets())
-            delete top;
+            tops.append(top);
+        for (const QPointer<QWidget> &top : tops)
+            delete top.data();
         m_snapshot.reset();
         m_fixture.stopWindow();
     }

@@ -5,7 +5,6 @@
 #include "kit/chrome/screenplacement.h"
 #include "kit/help/welcomeview.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -58,9 +57,6 @@ void WelcomeSheet::centre()
 
 void WelcomeSheet::reject()
 {
-    // Escape answers the sheet as its one button does.
-    if (QAbstractButton *button = m_view->button(); button && button->isEnabled())
-        button->click();
 }
 
 void WelcomeSheet::closeEvent(QCloseEvent *event)

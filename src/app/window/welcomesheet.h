@@ -9,8 +9,8 @@ namespace orvella {
 class WelcomeView;
 
 // The first-run welcome over the main window. It stays until its own button
-// is pressed, or Escape answers as the button does, and its owner takes it
-// away: the window's close button does nothing.
+// is pressed and its owner takes it away: Escape and the window's close
+// button do nothing.
 class WelcomeSheet : public QDialog
 {
     Q_OBJECT

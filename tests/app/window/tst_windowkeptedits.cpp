@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!editor->isDirty());
         QVERIFY(!barShown(*editor));
         QTRY_VERIFY(toastShows());
-        QCOMPARE(toast()->accessibleName(), u"Discarded your edit of \u201CBuy milk\u201D"_s);
+        QCOMPARE(toast()->accessibleName(), u"Discarded your edit of \u201CBuy milk\u201D \u2014 Ctrl+Z to undo"_s);
 
         switch (takeBack) {
         case TakeBack::UndoButton:

@@ -25,7 +25,11 @@ class TestSamplePrompts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QVERIFY(fixture.startWindow()); }
+    void init()
+    {
+        QVERIFY(fixture.startWindow());
+        fixture.makeStore();
+    }
     void cleanup()
     {
         // The panel's request must have its answer before the session goes.

@@ -60,15 +60,14 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
     }
 
-    // The welcome at start-up sent away by keyboard, by its button or by
-    // Escape: the keyboard lands on the list, as after the welcome that
-    // follows signing in, and the reader is told the list, not a toolbar
-    // control whose arrows change the list.
+    // The welcome at start-up sent away by keyboard: the keyboard lands on
+    // the list, as after the welcome that follows signing in, and the reader
+    // is told the list, not a toolbar control whose arrows change the list.
     void theWelcomeAtStartLeavesTheKeyboardOnTheList_data()
     {
         QTest::addColumn<int>("key");
         QTest::newRow("Return on its button") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Space on its button") << int(Qt::Key_Space);
     }
     void theWelcomeAtStartLeavesTheKeyboardOnTheList()
     {
