@@ -10,32 +10,14 @@ if [ "${1:-}" != --inside ]; then
 fi
 shift
 
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/orvella-wayland.XXXXXX")
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR="$runtime"
+name=run-under-mutter
 socket=wayland-orvella
+. "$here/compositor-run.sh"
+compositor_runtime
 mutter --nested --wayland --no-x11 --wayland-display "$socket" >"$runtime/mutter.log" 2>&1 &
 compositor=$!
+compositor_await "$runtime/mutter.log"
 
-stop() {
-    kill "$compositor" 2>/dev/null || true
-    wait "$compositor" 2>/dev/null || true
-    rm -rf "$runtime"
-}
-
-tries=0
-while [ ! -S "$runtime/$socket" ]; do
-    if ! kill -0 "$compositor" 2>/dev/null || [ "$tries" -ge 600 ]; then
-        echo "run-under-mutter: the compositor did not start" >&2
-        cat "$runtime/mutter.log" >&2 2>/dev/null || true
-        stop
-        exit 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-done
-
-status=0
-env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland ORVELLA_TEST_PLATFORM=wayland ORVELLA_TEST_COMPOSITOR=mutter "$@" || status=$?
-stop
+compositor_client mutter "$@"
+compositor_stop
 exit "$status"

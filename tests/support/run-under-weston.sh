@@ -18,38 +18,19 @@ if [ "${1:-}" = --on-x ]; then
     backend=x11-backend.so
 fi
 
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/orvella-wayland.XXXXXX")
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR="$runtime"
+name=run-under-weston
 socket=wayland-orvella
+. "$here/compositor-run.sh"
+compositor_runtime
 weston --backend="$backend" --use-pixman --width=1600 --height=1000 --idle-time=0 --no-config \
     --socket="$socket" --log="$runtime/weston.log" &
 compositor=$!
+compositor_await "$runtime/weston.log"
 
-stop() {
-    kill "$compositor" 2>/dev/null || true
-    wait "$compositor" 2>/dev/null || true
-    rm -rf "$runtime"
-}
-
-# The socket is there once the compositor takes clients.
-tries=0
-while [ ! -S "$runtime/$socket" ]; do
-    if ! kill -0 "$compositor" 2>/dev/null || [ "$tries" -ge 600 ]; then
-        echo "run-under-weston: the compositor did not start" >&2
-        cat "$runtime/weston.log" >&2 2>/dev/null || true
-        stop
-        exit 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-done
-
-status=0
-env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland ORVELLA_TEST_PLATFORM=wayland ORVELLA_TEST_COMPOSITOR=weston "$@" || status=$?
+compositor_client weston "$@"
 if [ "$status" -ne 0 ]; then
     echo "run-under-weston: the compositor's log follows" >&2
     cat "$runtime/weston.log" >&2 2>/dev/null || true
 fi
-stop
+compositor_stop
 exit "$status"
