@@ -1,9 +1,10 @@
 // A caret left alone stops blinking, shown, and the next key or click sets it
-// blinking again: counted as the timer events the fields receive.
+// blinking again: read from the timers the fields have running.
 
 #include "kit/controls/caretrest.h"
 #include "testenvironment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,30 +19,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Counts the timer events `field` and the objects inside it receive: a
-// blinking caret's ticks go to the field's text control.
-class TickCount : public QObject
-{
-public:
-    explicit TickCount(QObject *field)
-    {
-        field->installEventFilter(this);
-        for (QObject *inside : field->findChildren<QObject *>())
-            inside->installEventFilter(this);
-    }
-    int count() const { return m_ticks; }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Timer)
-            ++m_ticks;
-        return false;
-    }
-
-private:
-    int m_ticks = 0;
-};
-
 constexpr int blink = 200; // the desktop's blink, ms
+
+// The blinking timers running for `field` and the text control inside it,
+// where a caret's blink is timed: half the desktop's blink each.
+int blinkTimers(QObject *field)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    int running = 0;
+    QList<QObject *> watched = field->findChildren<QObject *>();
+    watched.append(field);
+    for (QObject *object : watched) {
+        for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(object))
+            running += timer.interval == blink / 2 ? 1 : 0;
+    }
+    return running;
+}
+
 
 } // namespace
 
@@ -81,27 +75,23 @@ private slots:
         // Wakes the watcher: the caret blinks from here.
         QTest::keyClick(field, Qt::Key_A);
         QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), blink);
-        TickCount ticks(field);
+        QTRY_VERIFY(blinkTimers(field) > 0);
 
-        // Left alone, the caret blinks a while and then stops.
+        // Left alone, the caret stops blinking: no blink is timed any more.
         QTRY_VERIFY(QGuiApplication::styleHints()->cursorFlashTime() == 0);
-        QVERIFY(ticks.count() > 0);
-        const int atRest = ticks.count();
-        // Several blinks' time passes with no tick (a slow machine checks less).
-        QTest::qWait(blink * 4);
-        QCOMPARE(ticks.count(), atRest);
+        QCOMPARE(blinkTimers(field), 0);
 
         // A key sets it blinking again at the desktop's pace.
         QTest::keyClick(field, Qt::Key_B);
         QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), blink);
-        QTRY_VERIFY(ticks.count() > atRest + 1);
+        QTRY_VERIFY(blinkTimers(field) > 0);
 
         // And so does a click, after the next rest.
         QTRY_VERIFY(QGuiApplication::styleHints()->cursorFlashTime() == 0);
-        const int second = ticks.count();
+        QCOMPARE(blinkTimers(field), 0);
         QTest::mouseClick(plain ? static_cast<QPlainTextEdit *>(field)->viewport() : field, Qt::LeftButton);
         QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), blink);
-        QTRY_VERIFY(ticks.count() > second + 1);
+        QTRY_VERIFY(blinkTimers(field) > 0);
     }
 };
 
