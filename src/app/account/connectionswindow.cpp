@@ -437,7 +437,19 @@ void ConnectionsWindow::confirmRevoke(const TokenInfo &token)
     QPushButton *action = box->addAnswer(texts.action, QDialogButtonBox::DestructiveRole);
     QPushButton *cancel = box->addAnswer(u"Cancel"_s, QDialogButtonBox::RejectRole);
     cancel->setDefault(true);
-    connect(action, &QPushButton::clicked, this, [this, token] { spawn(this, revoke(token)); });
+    connect(action, &QPushButton::clicked, this, [this, token] {
+        // Signing this computer out, an unsaved edit in the main window is asked about first.
+        if (token.current && m_beforeSignOut) {
+            const QPointer self(this);
+            const auto proceed = [self, token] {
+                if (self)
+                    spawn(self.data(), self->revoke(token));
+            };
+            if (m_beforeSignOut(proceed))
+                return;
+        }
+        spawn(this, revoke(token));
+    });
     m_revokeDialog = box;
     m_revoking = token;
     box->open();

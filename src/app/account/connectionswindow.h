@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,10 @@ public:
 
     // Asks for confirmation before `token` is revoked.
     void confirmRevoke(const TokenInfo &token);
+    // What signing this computer out asks once confirmed, before it goes on:
+    // `ask` returns whether it asked, and calls `proceed` if the user still
+    // signs out; otherwise the sign-out goes on at once.
+    void setBeforeSignOut(std::function<bool(std::function<void()>)> ask) { m_beforeSignOut = std::move(ask); }
     // Creates an AI connection under the typed name.
     void mint();
     // Shows the name `kept` holds in the new connection's field and keeps
@@ -146,6 +151,7 @@ private:
     QPointer<AlertDialog> m_revokeDialog;
     // The token the open confirmation is about.
     std::optional<TokenInfo> m_revoking;
+    std::function<bool(std::function<void()>)> m_beforeSignOut;
 };
 
 } // namespace orvella

@@ -498,7 +498,17 @@ void ItemDetail::save()
     spawn(this, saveAndSettle(*m_item, *changes));
 }
 
-QCoro::Task<> ItemDetail::saveAndSettle(Item item, ItemChanges changes)
+QCoro::Task<bool> ItemDetail::saveAndWait()
+{
+    if (!m_item || !isDirty())
+        co_return false;
+    const std::optional<ItemChanges> changes = m_copies.changes();
+    if (!changes)
+        co_return false;
+    co_return co_await saveAndSettle(*m_item, *changes);
+}
+
+QCoro::Task<bool> ItemDetail::saveAndSettle(Item item, ItemChanges changes)
 {
     const QPointer self(this);
     const QString id = item.id();
@@ -510,8 +520,9 @@ QCoro::Task<> ItemDetail::saveAndSettle(Item item, ItemChanges changes)
     // what was typed, the bar with them. Saved, what was sent is the item's
     // own now: those fields follow later changes made elsewhere again.
     if (!self || !stands || !m_item || m_item->id() != id)
-        co_return;
+        co_return stands;
     m_edited.forgetSaved(m_copies, sent);
+    co_return true;
 }
 
 void ItemDetail::changeEvent(QEvent *event)

@@ -66,6 +66,10 @@ public:
     void reset();
     // Hands the copies to the store; does nothing while Save is not offered.
     void save();
+    // Saves as Save does and ends once the service has answered: whether the
+    // edit stands (sent, or kept to send once online). False where there was
+    // nothing to save or the service refused it (the fields keep what was typed).
+    QCoro::Task<bool> saveAndWait();
     // Drops the unsaved edit, with an offer to put it back.
     void revert();
     // Asks the store for the opposite of the item's status.
@@ -109,7 +113,7 @@ private:
     void refresh();
     void applyColours();
     void submit();
-    QCoro::Task<> saveAndSettle(Item item, ItemChanges changes);
+    QCoro::Task<bool> saveAndSettle(Item item, ItemChanges changes);
     // An unsaved edit about to be dropped is offered back, on its item.
     void offerEditBack();
     void putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited);

@@ -5,6 +5,7 @@
 #include "app/editing/itemdetail.h"
 #include "app/window/windowtexts.h"
 #include "model/servicetext.h"
+#include "platform/spawn.h"
 
 #include <QPushButton>
 
@@ -46,11 +47,30 @@ AlertDialog *askAboutUnsavedEdit(QWidget &window, ItemDetail &editor, Leaving le
     cancel->setObjectName(u"stay"_s);
     (save->isEnabled() ? save : cancel)->setDefault(true);
     const QPointer<ItemDetail> edited(&editor);
-    QObject::connect(save, &QPushButton::clicked, box, [edited, leave] {
-        if (edited)
+    const QPointer<QWidget> owner(&window);
+    QObject::connect(save, &QPushButton::clicked, box, [edited, owner, leaving, leave, stay] {
+        if (!edited || !owner) {
+            if (leave)
+                leave();
+            return;
+        }
+        // Quitting leaves the edit on disk, on its way; the next start sends
+        // it if it did not arrive. A sign-out sends nothing more of the
+        // account and forgets what waits: it goes once the service has the
+        // edit. Refused, the user stays signed in with the edit still typed
+        // and the refusal said.
+        if (leaving == Leaving::Quit) {
             edited->save();
-        if (leave)
-            leave();
+            if (leave)
+                leave();
+            return;
+        }
+        spawn(owner.data(), edited->saveAndWait(), [leave, stay](bool stands) {
+            if (stands && leave)
+                leave();
+            else if (!stands && stay)
+                stay();
+        });
     });
     QObject::connect(discard, &QPushButton::clicked, box, [leave] {
         if (leave)

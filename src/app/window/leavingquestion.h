@@ -16,8 +16,9 @@ enum class Leaving { Quit, SignOut };
 
 // Asks over `window` what becomes of the editor's unsaved edit before the
 // user quits or signs out: Save hands it to the store (queued on disk
-// before the request goes) and leaves, Discard leaves without it, Cancel
-// stays with the edit as it was. The window comes forward to ask. Returns
+// before the request goes) and quits, or signs out once the service has it
+// (a refusal keeps the user signed in with the edit; `stay` runs then),
+// Discard leaves without it, Cancel stays with the edit as it was. The window comes forward to ask. Returns
 // the question, or null where there is nothing unsaved to ask about (then
 // nothing is done: the caller leaves).
 AlertDialog *askAboutUnsavedEdit(QWidget &window, ItemDetail &editor, Leaving leaving, std::function<void()> leave,

@@ -92,7 +92,10 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     window->setListColumn(list);
     bindQuickAdd(*list->quickAddRow(), window->state());
     auto *column = new DetailColumn(window->context(), window->state(), deleteWithUndo);
-    installSidePanes(*column);
+    // Signing out from the connections pane asks about an unsaved edit first, as every sign-out does.
+    installSidePanes(*column, [owner = QPointer<MainWindow>(window)](std::function<void()> proceed) {
+        return owner && owner->askBeforeLeaving(Leaving::SignOut, std::move(proceed));
+    });
     const QPointer<ItemListColumn> home(list);
     column->setFocusHomes(
         [home] {

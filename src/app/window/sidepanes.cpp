@@ -95,7 +95,7 @@ QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kep
 
 } // namespace
 
-void installSidePanes(DetailColumn &column)
+void installSidePanes(DetailColumn &column, std::function<bool(std::function<void()>)> beforeSignOut)
 {
     // A rule or a connection's name half written waits, as the editor does,
     // while another pane covers its pane, until it is made or let go.
@@ -107,9 +107,11 @@ void installSidePanes(DetailColumn &column)
     });
     column.setPaneFactory(PaneScreen::People,
                           [](DetailColumn &host) { return new PeoplePane(host.context()); });
-    column.setPaneFactory(PaneScreen::Connections, [name = std::make_shared<QString>()](DetailColumn &host) {
+    column.setPaneFactory(PaneScreen::Connections, [name = std::make_shared<QString>(),
+                                                    beforeSignOut = std::move(beforeSignOut)](DetailColumn &host) {
         auto *connections = new ConnectionsWindow(host.context(), host.context().router.connectionsAnchor());
         connections->keepNameIn(name);
+        connections->setBeforeSignOut(beforeSignOut);
         return connections;
     });
     // The pane goes while another covers it; what the user decided in its
