@@ -31,9 +31,10 @@ run: configure
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench --target orvella_bench bench_startup bench_window
-	build/bench/bench/orvella_bench
-	xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/tests/proof/bench_window
-	xvfb-run -a build/bench/tests/proof/bench_startup --runs 5 --idle-cpu
+	scripts/with-load build/bench/bench/orvella_bench
+	scripts/with-load xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/tests/proof/bench_window
+	scripts/with-load xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/tests/proof/bench_window --items 50000 --only list
+	scripts/with-load xvfb-run -a build/bench/tests/proof/bench_startup --runs 5 --idle-cpu
 
 # libFuzzer programs of the readers of outside bytes, built with clang in
 # build/fuzz; each runs FUZZ_SECONDS (CTest only replays their corpora).

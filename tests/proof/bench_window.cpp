@@ -30,12 +30,15 @@
 // the item, the pane is open or closed). An action that did not happen is an
 // error: its figure is not printed and the run fails.
 //
-//     bench_window [--runs N] [--program P] [--only ACTION] [--pid-file F] [--show-damage] [--idle-seconds S]
+//     bench_window [--runs N] [--program P] [--items N] [--only ACTION] [--pid-file F] [--show-damage]
+//                  [--idle-seconds S]
 //     (needs DISPLAY, as under xvfb-run)
 //
 // --program runs another build of orvella-demo, to set two side by side.
+// --items starts the program from a list of that many items instead (the
+// figures are named for it: window_tick_cpu_50k_ms at 50,000).
 // --only search|tick|page|wheel|open|select|panes|review sends those actions
-// alone, and --pid-file writes the program's process id once its window is
+// alone, list the six on the list, and --pid-file writes the program's process id once its window is
 // up, so that a profiler can be attached to one kind of action.
 // --show-damage prints every rectangle each action repainted.
 //
@@ -528,10 +531,11 @@ Idle idleFor(qint64 pid, int seconds)
             double(contextSwitches(pid) - switchesBefore) / (elapsedMs / 1000.0)};
 }
 
-// The actions at 10,000 items, offline.
-void driveList(WindowDriver &driver, Program &program, Report &report, int count,
+// The actions on the list, offline; `size` names the list's size in the figures ("10k_").
+void driveList(WindowDriver &driver, Program &program, Report &report, int count, const QString &size,
                const std::function<bool(const QString &)> &sends)
 {
+    const auto figureOf = [&](const char *action) { return QString::fromLatin1(action) + u"|"_s + size; };
     const QJsonObject start = program.probe();
     const int allRows = start[u"list"_s][u"rowCount"_s].toInt();
     if (sends(u"search"_s)) {
@@ -541,11 +545,11 @@ void driveList(WindowDriver &driver, Program &program, Report &report, int count
             Repaint typed = driver.key(XK_r);
             QJsonObject now = program.probe();
             const int narrowed = now[u"list"_s][u"rowCount"_s].toInt();
-            report.add(u"search|10k_"_s, typed, now[u"search"_s][u"text"_s].toString() == u"r"_s && narrowed < allRows,
+            report.add(figureOf("search"), typed, now[u"search"_s][u"text"_s].toString() == u"r"_s && narrowed < allRows,
                        u"the search holds \"%1\", %2 rows"_s.arg(now[u"search"_s][u"text"_s].toString()).arg(narrowed));
             const Repaint erased = driver.key(XK_BackSpace);
             now = program.probe();
-            report.add(u"search|10k_"_s, erased,
+            report.add(figureOf("search"), erased,
                        now[u"search"_s][u"text"_s].toString().isEmpty() && now[u"list"_s][u"rowCount"_s].toInt() == allRows,
                        u"the search holds \"%1\""_s.arg(now[u"search"_s][u"text"_s].toString()));
         }
@@ -572,14 +576,14 @@ void driveList(WindowDriver &driver, Program &program, Report &report, int count
     };
     if (sends(u"open"_s) || sends(u"page"_s) || sends(u"wheel"_s)) {
         for (int run = 0; run < (sends(u"open"_s) ? count : 1); ++run) {
-            openRow(2, u"open|10k_"_s, false);
-            openRow(1, u"open|10k_"_s, false);
+            openRow(2, figureOf("open"), false);
+            openRow(1, figureOf("open"), false);
         }
     }
     if (sends(u"select"_s)) {
         for (int run = 0; run < count; ++run) {
-            openRow(3, u"select|10k_"_s, true);
-            openRow(2, u"select|10k_"_s, true);
+            openRow(3, figureOf("select"), true);
+            openRow(2, figureOf("select"), true);
         }
     }
     // A selected row: the list has the keyboard.
@@ -601,17 +605,17 @@ void driveList(WindowDriver &driver, Program &program, Report &report, int count
     };
     if (sends(u"page"_s)) {
         if (!program.probe()[u"list"_s][u"hasFocus"_s].toBool())
-            report.fail(u"page|10k_"_s, u"the list does not have the keyboard"_s);
+            report.fail(figureOf("page"), u"the list does not have the keyboard"_s);
         for (int run = 0; run < count; ++run) {
-            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Down); }, true, true);
-            scrolled(u"page|10k_"_s, [&] { return driver.key(XK_Page_Up); }, false, true);
+            scrolled(figureOf("page"), [&] { return driver.key(XK_Page_Down); }, true, true);
+            scrolled(figureOf("page"), [&] { return driver.key(XK_Page_Up); }, false, true);
         }
     }
     if (sends(u"wheel"_s)) {
         const QRect viewport = rectOf(program.probe()[u"list"_s][u"viewport"_s]);
         for (int run = 0; run < count; ++run) {
-            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), true); }, true, false);
-            scrolled(u"wheel|10k_"_s, [&] { return driver.wheel(viewport.center(), false); }, false, false);
+            scrolled(figureOf("wheel"), [&] { return driver.wheel(viewport.center(), true); }, true, false);
+            scrolled(figureOf("wheel"), [&] { return driver.wheel(viewport.center(), false); }, false, false);
         }
     }
     // Each tick moves the row down among the done items of its group, and
@@ -628,13 +632,13 @@ void driveList(WindowDriver &driver, Program &program, Report &report, int count
                 }
             }
             if (target.isEmpty()) {
-                report.fail(u"tick|10k_"_s, u"no open row's check on screen"_s);
+                report.fail(figureOf("tick"), u"no open row's check on screen"_s);
                 break;
             }
             const QString id = target[u"id"_s].toString();
             const Repaint repaint = driver.click(rectOf(target[u"check"_s]).center());
             const QJsonObject after = program.probe(id);
-            report.add(u"tick|10k_"_s, repaint, after[u"item"_s][u"done"_s].toBool(),
+            report.add(figureOf("tick"), repaint, after[u"item"_s][u"done"_s].toBool(),
                        u"%1 is still open"_s.arg(id));
         }
     }
@@ -796,9 +800,20 @@ int main(int argc, char **argv)
     const QCommandLineOption idleOption(u"idle-seconds"_s, u"How long each idle figure is measured."_s, u"s"_s,
                                         u"10"_s);
     parser.addOption(idleOption);
+    const QCommandLineOption itemsOption(u"items"_s, u"How many items the list holds."_s, u"n"_s, u"10000"_s);
+    parser.addOption(itemsOption);
     parser.process(app);
     const QString only = parser.value(onlyOption);
-    const auto sends = [&](const QString &action) { return only.isEmpty() || only == action; };
+    static const QStringList listActions {u"search"_s, u"tick"_s, u"page"_s, u"wheel"_s, u"open"_s, u"select"_s};
+    const auto sends = [&](const QString &action) {
+        return only.isEmpty() || only == action || (only == u"list"_s && listActions.contains(action));
+    };
+    const int items = parser.value(itemsOption).toInt();
+    if (items < 100) {
+        std::fprintf(stderr, "--items wants a list of at least 100 items\n");
+        return 2;
+    }
+    const QString size = items % 1000 == 0 ? u"%1k_"_s.arg(items / 1000) : u"%1_"_s.arg(items);
     const int count = std::max(1, parser.value(runs).toInt());
 
     Display *display = XOpenDisplay(nullptr);
@@ -814,7 +829,7 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir home;
-    if (!home.isValid() || !orvella::bench::prepareHome(home.path(), 10000))
+    if (!home.isValid() || !orvella::bench::prepareHome(home.path(), items))
         return 2;
     const QString loadBefore = loadAverage();
     Report report;
@@ -842,7 +857,7 @@ int main(int argc, char **argv)
         }
         {
             WindowDriver driver(display, window, program.pid(), parser.isSet(showDamageOption));
-            driveList(driver, program, report, count, sends);
+            driveList(driver, program, report, count, size, sends);
             if (sends(u"panes"_s))
                 drivePanes(driver, program, report, count);
         }
