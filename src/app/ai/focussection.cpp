@@ -175,9 +175,12 @@ void FocusSection::refreshControls()
                                      : u"Add a person or a project"_s);
     // The field keeps the focus through a save: were it disabled, Qt would hand
     // the focus on to the handled findings below, where the next Return
-    // restores one on the service.
-    if (full && window()->focusWidget() == m_field)
-        setFocus(Qt::OtherFocusReason);
+    // restores one on the service. Once the list is full the field can take
+    // no more: the keyboard goes to the term just added, where it shows.
+    if (full && window()->focusWidget() == m_field) {
+        m_list->setFocus(Qt::OtherFocusReason);
+        m_list->setCurrentIndex(m_rows->index(m_rows->rowCount() - 1, 0));
+    }
     m_field->setEnabled(!full);
     m_field->setReadOnly(m_saving);
     m_add->setEnabled(addable());

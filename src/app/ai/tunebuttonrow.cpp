@@ -138,8 +138,14 @@ bool TuneButtonRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
         return false;
     const bool onButton = step.left && hitsControl(layoutOf(index, option.rect).button, step.at.toPoint()) &&
         index.data(TuneRoles::ButtonEnabled).toBool();
-    if (step.isPress())
+    if (step.isPress()) {
         m_press.press(index, onButton);
+        // The view leaves a press on a row's button to the button: the row
+        // is made current here, so that once it goes the keyboard stays on
+        // its neighbour rather than starting again at the top.
+        if (onButton && m_view)
+            m_view->setCurrentIndex(index);
+    }
     const bool clicked = step.isRelease() && m_press.release(index, onButton);
     if (m_view)
         m_view->viewport()->update();

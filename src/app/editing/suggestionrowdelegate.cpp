@@ -7,6 +7,7 @@
 #include "kit/drawing/icons.h"
 #include "kit/drawing/paintedrow.h"
 #include "kit/pills/labels.h"
+#include "kit/theme/fieldfocusmark.h"
 #include "kit/theme/helpstyle.h"
 #include "kit/theme/theme.h"
 #include "model/servicetext.h"
@@ -83,6 +84,9 @@ SuggestionTitleEdit::SuggestionTitleEdit(QWidget *parent)
     : QTextEdit(parent)
 {
     readWrappedLinesWhole(this);
+    // Drawn without a frame, in the line's own text: only the mark tells
+    // that typing goes here.
+    markFieldFocus(this);
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(false);
     setTabChangesFocus(true);
@@ -355,7 +359,12 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         // The line Space and the Menu key act on.
         painter->setPen(QPen(colours.accent, 2));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(4, 2, -4, -2), 6, 6);
+        // Around the line alone: a rule's section heading above it is not
+        // what Space strikes.
+        QRectF ring = QRectF(option.rect).adjusted(4, 2, -4, -2);
+        if (!layout.heading.isNull())
+            ring.setTop(layout.heading.bottom() + 2);
+        painter->drawRoundedRect(ring, 6, 6);
     }
     painter->restore();
 }

@@ -14,6 +14,9 @@
 #include "kit/controls/symbolbutton.h"
 #include "testenvironment.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
@@ -114,6 +117,66 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(!anyResolution());
         QVERIFY(fixture.store->proposal());
+    }
+
+    // Where the keyboard is in the review shows: a proposed title's field,
+    // drawn without a frame, is marked while it has the keyboard, and a rule
+    // line's ring takes in the line alone, not the section heading over it.
+    void theReviewShowsWhereTheKeyboardIs()
+    {
+        fixture.signedInStore();
+        build();
+        const QJsonObject task {{u"title"_s, u"Call the bank"_s}, {u"section"_s, u"action"_s},
+                                {u"channel"_s, u"email"_s}, {u"priority"_s, u"medium"_s}, {u"links"_s, QJsonArray {}}};
+        const QJsonObject rule {{u"action"_s, u"boost"_s},
+                                {u"match"_s, QJsonObject {{u"op"_s, u"any"_s}, {u"conditions"_s, QJsonArray {}}}},
+                                {u"params"_s, QJsonObject {{u"priority"_s, u"high"_s}}},
+                                {u"reason"_s, u"Money matters"_s},
+                                {u"origin"_s, QJsonObject {{u"from"_s, u"manual"_s},
+                                                           {u"rejection_ids"_s, QJsonArray {}},
+                                                           {u"count"_s, 0}}}};
+        fixture.service->list().setProposal(QJsonObject {
+            {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
+            {u"agent"_s, u"Helper"_s},
+            {u"deltas"_s, QJsonArray {QJsonObject {{u"kind"_s, u"add"_s}, {u"item"_s, task}},
+                                      QJsonObject {{u"kind"_s, u"add_rule"_s}, {u"rule"_s, rule}}}}});
+        finish(StoreTestAccess::refreshProposal(*fixture.store));
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = built->findChild<ReviewPane *>()) && review->list()->isVisible());
+        QListView *lines = review->list();
+        int ruleRow = -1;
+        for (int row = 0; row < review->rows()->rows().size(); ++row)
+            if (review->rows()->rows().at(row).ruleHeading)
+                ruleRow = row;
+        QVERIFY(ruleRow > 0);
+        tabInto(lines);
+        QTRY_VERIFY(lines->hasFocus());
+        QCOMPARE(lines->currentIndex().row(), 0);
+
+        QWidget *title = lines->indexWidget(lines->currentIndex());
+        QVERIFY(title);
+        tabInto(title);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        const QRect field = title->geometry();
+        const QImage typing = lines->viewport()->grab(field).toImage();
+        quickAddTitle()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!title->hasFocus());
+        const QImage away = lines->viewport()->grab(field).toImage();
+        QVERIFY2(strongPixels(away, typing) >= field.width(), "the title field does not show the keyboard");
+
+        tabInto(lines);
+        QTRY_VERIFY(lines->hasFocus());
+        lines->setCurrentIndex(lines->model()->index(ruleRow, 0));
+        const QRect line = lines->visualRect(lines->currentIndex());
+        const QRect headingBand(line.topLeft(), QSize(line.width(), 12));
+        const QImage ringed = lines->viewport()->grab(line).toImage();
+        const QImage ringedBand = lines->viewport()->grab(headingBand).toImage();
+        quickAddTitle()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!lines->hasFocus());
+        const QImage plain = lines->viewport()->grab(line).toImage();
+        const QImage plainBand = lines->viewport()->grab(headingBand).toImage();
+        QVERIFY2(strongPixels(plain, ringed) >= line.width(), "no ring on the rule line");
+        QCOMPARE(strongPixels(plainBand, ringedBand), 0);
     }
 
     // A letter typed on a line whose new task has a title field leaves the

@@ -8,6 +8,7 @@
 #include "app/ai/aipane.h"
 #include "app/ai/focussection.h"
 #include "app/ai/handledsection.h"
+#include "app/ai/tunebuttonrow.h"
 #include "app/ai/tunelistview.h"
 #include "app/ai/tunepanel.h"
 #include "app/window/listsnapshot.h"
@@ -16,6 +17,7 @@
 #include "tunetesting.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 
 using namespace orvella;
@@ -231,6 +233,77 @@ private Q_SLOTS:
         QTRY_VERIFY(!tune.focus().saving());
         QCOMPARE(fixture.service->list().focus(), (QStringList {u"Budget"_s, u"Cedar"_s}));
         QCOMPARE(changesSent().size(), 1);
+    }
+
+    // A click on a row's button (a term's remove, a finding's restore),
+    // the keyboard in the list: once the row goes, the keyboard is on the
+    // row that took its place, or on the one above it where it was the last.
+    void aRowsButtonLeavesTheKeyboardOnItsNeighbour_data()
+    {
+        QTest::addColumn<bool>("findings");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("neighbour");
+        QTest::newRow("a term between others") << false << u"Budget"_s << u"Cedar"_s;
+        QTest::newRow("the last term") << false << u"Cedar"_s << u"Budget"_s;
+        QTest::newRow("the last finding") << true << u"Quiet week"_s << u"Old idea"_s;
+    }
+
+    void aRowsButtonLeavesTheKeyboardOnItsNeighbour()
+    {
+        QFETCH(bool, findings);
+        QFETCH(QString, clicked);
+        QFETCH(QString, neighbour);
+        fixture.service->briefings().dismissals.append(dismissal(u"i-3"_s, u"drop"_s, u"Quiet week"_s));
+        TunePanel &tune = openTune();
+        TuneListView &list = findings ? *tune.handled().findingList() : *tune.focus().termList();
+        const int rowsBefore = list.model()->rowCount();
+        focusRow(list, list.model()->index(0, 0));
+        const QModelIndex row = rowShowing(list, clicked);
+        const auto *rows = qobject_cast<const TuneButtonRowDelegate *>(list.itemDelegate());
+        QVERIFY(row.isValid() && rows);
+        const QRect button = rows->buttonRect(row);
+        QVERIFY(!button.isEmpty());
+        clickRow(list, button.center());
+
+        QTRY_COMPARE(list.model()->rowCount(), rowsBefore - 1);
+        QTRY_VERIFY(!tune.focus().saving() && !tune.handled().removing());
+        QVERIFY(!rowShowing(list, clicked).isValid());
+        QCOMPARE(QApplication::focusWidget(), &list);
+        QVERIFY(list.currentIndex().isValid());
+        QCOMPARE(list.currentIndex().data(Qt::DisplayRole).toString(), neighbour);
+    }
+
+    // The tenth term fills the list and its field can take no more: the
+    // keyboard goes to the term just added, on the list that shows it, and
+    // the field takes the keyboard again once a term is removed from there.
+    void theTenthTermLeavesTheKeyboardOnTheList()
+    {
+        QVERIFY(finish(fixture.store->setFocus({u"Anna"_s, u"Budget"_s, u"Cedar"_s, u"Dana"_s, u"Eden"_s,
+                                                u"Fable"_s, u"Garnet"_s, u"Harbour"_s, u"Ivy"_s}))
+                    .succeeded());
+        TunePanel &tune = openTune();
+        TuneListView &terms = *tune.focus().termList();
+        QLineEdit &field = *tune.focus().field();
+        QTRY_COMPARE(terms.model()->rowCount(), 9);
+        field.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field.hasFocus());
+        QTest::keyClicks(&field, u"Juniper"_s);
+        QTest::keyClick(&field, Qt::Key_Return);
+        QTRY_COMPARE(fixture.service->list().focus().size(), 10);
+        QTRY_VERIFY(!tune.focus().saving());
+        QVERIFY(!field.isEnabled());
+        QCOMPARE(QApplication::focusWidget(), &terms);
+        QCOMPARE(terms.currentIndex().data(Qt::DisplayRole).toString(), u"Juniper"_s);
+
+        // The way back: Delete there removes it, and the field is open again.
+        QTest::keyClick(&terms, Qt::Key_Delete);
+        QTRY_COMPARE(fixture.service->list().focus().size(), 9);
+        QTRY_VERIFY(!tune.focus().saving());
+        QVERIFY(field.isEnabled());
+        QCOMPARE(QApplication::focusWidget(), &terms);
+        QCOMPARE(terms.currentIndex().data(Qt::DisplayRole).toString(), u"Ivy"_s);
+        field.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field.hasFocus());
     }
 };
 
