@@ -16,7 +16,6 @@ ConnectionList::ConnectionList(const QString &revokeLabel, bool dividerAfterLast
     : KeyboardListView(parent)
     , m_model(new ConnectionListModel(revokeLabel, this))
     , m_delegate(new ConnectionRowDelegate(dividerAfterLast, this))
-    , m_dividerAfterLast(dividerAfterLast)
 {
     setAccessibleName(QStringLiteral("Connections"));
     setModel(m_model);
@@ -25,6 +24,7 @@ ConnectionList::ConnectionList(const QString &revokeLabel, bool dividerAfterLast
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -54,9 +54,21 @@ QSize ConnectionList::sizeHint() const
     const int rows = m_model->rowCount();
     if (rows == 0)
         return {0, 0};
-    const int height = ConnectionRowDelegate::rowHeight(true) * (rows - 1) +
-        ConnectionRowDelegate::rowHeight(m_dividerAfterLast);
+    int height = 0;
+    for (int row = 0; row < rows; ++row)
+        height += m_delegate->rowHeight(m_model->index(row), viewport()->width());
     return {200, height};
+}
+
+void ConnectionList::resizeEvent(QResizeEvent *event)
+{
+    KeyboardListView::resizeEvent(event);
+    // A narrower row breaks its subtitle onto two lines: the list grows to
+    // hold them, and the rows are laid out again at their new heights.
+    if (const int height = sizeHint().height(); height != this->height()) {
+        setFixedHeight(height);
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void ConnectionList::request(int row)

@@ -37,13 +37,13 @@ Q_SIGNALS:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void request(int row);
 
     ConnectionListModel *m_model;
     ConnectionRowDelegate *m_delegate;
-    bool m_dividerAfterLast;
 };
 
 } // namespace orvella

@@ -63,13 +63,22 @@ int firstLineHeight()
 
 } // namespace
 
-int ConnectionRowGeometry::height()
+int ConnectionRowGeometry::height(int subtitleLines)
 {
-    return verticalPadding + firstLineHeight() + rowLineGap + QFontMetrics(subtitleFont()).height() +
-        verticalPadding;
+    return verticalPadding + firstLineHeight() + rowLineGap +
+        QFontMetrics(subtitleFont()).height() * std::max(1, subtitleLines) + verticalPadding;
 }
 
-ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString &name, bool current)
+QStringList ConnectionRowGeometry::wrappedSubtitle(const QString &subtitle, int rowWidth)
+{
+    const int room = rowWidth - 2 * sidePadding - trashSymbolSide() - trashGap;
+    if (QFontMetricsF(subtitleFont()).horizontalAdvance(subtitle) <= room)
+        return {subtitle};
+    return subtitle.split(ConnectionTexts::subtitleSeparator(), Qt::SkipEmptyParts);
+}
+
+ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString &name, bool current,
+                                                const QString &subtitle)
 {
     ConnectionRowGeometry geometry;
     const QRect inner = row.adjusted(sidePadding, verticalPadding, -sidePadding, -verticalPadding);
@@ -77,6 +86,7 @@ ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString 
     geometry.trash.moveCenter(QPoint(
         inner.right() - trashHitSide / 2 + (trashHitSide - trashSymbolSide()) / 2, inner.center().y()));
     const int textRight = inner.right() - trashSymbolSide() - trashGap;
+    geometry.subtitleLines = wrappedSubtitle(subtitle, row.width());
     const int lineHeight = firstLineHeight();
     const QFontMetricsF nameMetrics(nameFont());
     const QSize badge = current ? badgeSize() : QSize();
@@ -89,8 +99,9 @@ ConnectionRowGeometry ConnectionRowGeometry::of(const QRect &row, const QString 
         geometry.badge = QRect(
             QPoint(geometry.name.right() + 1 + badgeSpacing, inner.top() + (lineHeight - badge.height()) / 2),
             badge);
-    geometry.subtitle = QRect(inner.left(), inner.top() + lineHeight + rowLineGap,
-                              std::max(0, textRight - inner.left()), QFontMetrics(subtitleFont()).height());
+    geometry.subtitle =
+        QRect(inner.left(), inner.top() + lineHeight + rowLineGap, std::max(0, textRight - inner.left()),
+              QFontMetrics(subtitleFont()).height() * std::max<int>(1, int(geometry.subtitleLines.size())));
     return geometry;
 }
 
@@ -115,9 +126,19 @@ QRect ConnectionRowDelegate::rowRect(const QRect &item, const QModelIndex &index
     return hasDivider(index) ? item.adjusted(0, 0, 0, -1) : item;
 }
 
+int ConnectionRowDelegate::rowHeight(const QModelIndex &index, int width) const
+{
+    const int lines =
+        int(ConnectionRowGeometry::wrappedSubtitle(index.data(ConnectionListModel::SubtitleRole).toString(), width)
+                .size());
+    return ConnectionRowGeometry::height(lines) + (hasDivider(index) ? 1 : 0);
+}
+
 QSize ConnectionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    return {option.rect.width(), rowHeight(hasDivider(index))};
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    return {width, rowHeight(index, width)};
 }
 
 void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -127,8 +148,8 @@ void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QString name = index.data(Qt::DisplayRole).toString();
     const bool current = index.data(ConnectionListModel::CurrentRole).toBool();
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
-    const ConnectionRowGeometry geometry =
-        ConnectionRowGeometry::of(rowRect(option.rect, index), name, current);
+    const ConnectionRowGeometry geometry = ConnectionRowGeometry::of(
+        rowRect(option.rect, index), name, current, index.data(ConnectionListModel::SubtitleRole).toString());
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -145,8 +166,12 @@ void ConnectionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                           ConnectionTexts::thisComputerBadge());
     }
 
-    paintElidedLine(*painter, geometry.subtitle, index.data(ConnectionListModel::SubtitleRole).toString(),
-                    subtitleFont(), colours.muted);
+    const int subtitleLine = QFontMetrics(subtitleFont()).height();
+    for (qsizetype line = 0; line < geometry.subtitleLines.size(); ++line)
+        paintElidedLine(*painter,
+                        QRect(geometry.subtitle.left(), geometry.subtitle.top() + int(line) * subtitleLine,
+                              geometry.subtitle.width(), subtitleLine),
+                        geometry.subtitleLines.at(line), subtitleFont(), colours.muted);
 
     QRectF symbol(0, 0, trashSymbolSide(), trashSymbolSide());
     symbol.moveCenter(QRectF(geometry.trash).center());

@@ -9,6 +9,7 @@
 #include "kit/drawing/paintedrow.h"
 
 #include <QRect>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace orvella {
@@ -19,10 +20,17 @@ struct ConnectionRowGeometry
     QRect name;
     QRect badge; // empty without a badge
     QRect subtitle;
+    // The subtitle as it is drawn: one line where it fits, else broken
+    // after each of its parts, so no date is cut beside the trash button.
+    QStringList subtitleLines;
     QRect trash; // the button's hit area; the symbol is centred in it
 
-    static int height();
-    static ConnectionRowGeometry of(const QRect &row, const QString &name, bool current);
+    // A row's height with `subtitleLines` lines under its name.
+    static int height(int subtitleLines = 1);
+    static ConnectionRowGeometry of(const QRect &row, const QString &name, bool current,
+                                    const QString &subtitle = QString());
+    // The lines of `subtitle` in a row `rowWidth` wide.
+    static QStringList wrappedSubtitle(const QString &subtitle, int rowWidth);
 };
 
 class ConnectionRowDelegate : public QStyledItemDelegate
@@ -42,6 +50,8 @@ public:
                    const QModelIndex &index) override;
 
     static int rowHeight(bool withDivider);
+    // The height of the row at `index` in a list `width` wide.
+    int rowHeight(const QModelIndex &index, int width) const;
 
 Q_SIGNALS:
     // The trash button of the row was pressed.

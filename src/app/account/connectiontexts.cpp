@@ -48,6 +48,11 @@ QString thisComputerBadge()
     return u"THIS COMPUTER"_s;
 }
 
+QString subtitleSeparator()
+{
+    return u" \u00B7 "_s;
+}
+
 QString subtitle(const TokenInfo &token, const QLocale &locale)
 {
     QString created;
@@ -58,7 +63,7 @@ QString subtitle(const TokenInfo &token, const QLocale &locale)
         if (const std::optional<QDateTime> at = WireDate::instant(*token.lastUsedAt))
             used = u"last used "_s + abbreviatedDate(*at, locale);
     }
-    return created + u" · "_s + used;
+    return created + subtitleSeparator() + used;
 }
 
 QString revokeToolTip(const QString &label)

@@ -24,6 +24,8 @@ QString thisComputerBadge();
 // "created <date> · last used <date>", "· never used" when it never was; an
 // unreadable creation time leaves the first part empty.
 QString subtitle(const TokenInfo &token, const QLocale &locale = QLocale());
+// What stands between the subtitle's parts; a narrow row breaks the line there.
+QString subtitleSeparator();
 // The trash button's tool tip for a list whose verb is `revokeLabel`.
 QString revokeToolTip(const QString &revokeLabel);
 

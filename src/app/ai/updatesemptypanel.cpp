@@ -29,26 +29,42 @@ UpdatesEmptyPanel::UpdatesEmptyPanel(std::function<void()> onSetUp, std::functio
     connect(m_setUp, &QPushButton::clicked, this, [onSetUp] { onSetUp(); });
     connect(m_people, &QPushButton::clicked, this, [onPeople] { onPeople(); });
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    m_column = new QVBoxLayout(this);
+    auto *column = m_column;
+    column->setContentsMargins(16, 0, 16, 0);
     column->setSpacing(8);
     column->addStretch(1);
     column->addWidget(m_mark, 0, Qt::AlignHCenter);
     column->addWidget(m_title);
     auto *body = new QHBoxLayout;
-    body->setContentsMargins(24, 0, 24, 0);
+    body->setContentsMargins(8, 0, 8, 0);
     body->addWidget(m_body);
     column->addLayout(body);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 6, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(m_setUp);
-    buttons->addWidget(m_people);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setContentsMargins(0, 6, 0, 0);
+    m_buttons->setSpacing(8);
+    m_buttons->addWidget(m_setUp, 0, Qt::AlignHCenter);
+    m_buttons->addWidget(m_people, 0, Qt::AlignHCenter);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(m_buttons);
+    centred->addStretch(1);
+    column->addLayout(centred);
     column->addStretch(1);
     applyColours();
+}
+
+void UpdatesEmptyPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side where both fit, one above the other in a narrow pane.
+    const QMargins margins = m_column->contentsMargins();
+    const int sideBySide =
+        m_setUp->sizeHint().width() + m_buttons->spacing() + m_people->sizeHint().width();
+    const auto direction = sideBySide <= width() - margins.left() - margins.right() ? QBoxLayout::LeftToRight
+                                                                                  : QBoxLayout::TopToBottom;
+    if (m_buttons->direction() != direction)
+        m_buttons->setDirection(direction);
 }
 
 void UpdatesEmptyPanel::setTasksWaiting(bool waiting)
@@ -56,6 +72,10 @@ void UpdatesEmptyPanel::setTasksWaiting(bool waiting)
     for (QWidget *saying : {static_cast<QWidget *>(m_mark), static_cast<QWidget *>(m_title),
                             static_cast<QWidget *>(m_body)})
         saying->setVisible(!waiting);
+    // The stretch above the message centres it in the pane; under waiting
+    // tasks the buttons come right after them.
+    m_column->setStretch(0, waiting ? 0 : 1);
+    m_column->setContentsMargins(16, waiting ? 12 : 0, 16, 0);
 }
 
 void UpdatesEmptyPanel::applyColours()

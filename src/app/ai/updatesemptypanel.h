@@ -7,8 +7,10 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvella {
 
@@ -27,11 +29,13 @@ public:
 
     // With tasks people sent waiting above it there is something to review:
     // the panel keeps only its two ways to get updates, and says nothing of
-    // an empty tab.
+    // an empty tab. They then follow the tasks closely, rather than stand
+    // alone in the middle of the pane.
     void setTasksWaiting(bool waiting);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyColours();
@@ -41,6 +45,8 @@ private:
     QLabel *m_body;
     QPushButton *m_setUp;
     QPushButton *m_people;
+    QVBoxLayout *m_column;
+    QBoxLayout *m_buttons;
 };
 
 } // namespace orvella

@@ -65,8 +65,9 @@ QColor readableOnWash(const QColor &colour, const Palette &colours)
 }
 
 constexpr int titleLines = 2;
-// The count of what the update holds wraps rather than cutting a word.
-constexpr int summaryLines = 2;
+// The count of what the update holds wraps rather than cutting a word; beside
+// the eyebrow in a narrow pane, all five kinds of line take three.
+constexpr int summaryLines = 3;
 constexpr int agentSummaryLines = 3;
 
 } // namespace
@@ -154,7 +155,10 @@ void ReviewHeader::setCompact(bool compact)
 void ReviewHeader::followCompact()
 {
     m_title->setMaximumLines(m_compact ? 1 : titleLines);
-    m_agentSummary->setVisible(m_hasAgentSummary && !m_compact);
+    // A low pane keeps the agent's own words to a line, so the suggestions
+    // keep their room; the whole of them is in the tool tip.
+    m_agentSummary->setMaximumLines(m_compact ? 1 : agentSummaryLines);
+    m_agentSummary->setVisible(m_hasAgentSummary);
     // The whole texts, for where the header shows them cut or not at all.
     QStringList whole {m_summary->text(), m_title->text()};
     whole.removeAll(QString());

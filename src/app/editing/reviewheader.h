@@ -27,6 +27,7 @@ public:
 
     QString summary() const;
     WrappingLabel *summaryLabel() const { return m_summary; }
+    WrappingLabel *agentSummaryLabel() const { return m_agentSummary; }
     QString title() const;
 
     // Where the pane is short the title keeps one line and the agent's own

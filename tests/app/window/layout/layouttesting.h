@@ -185,9 +185,9 @@ protected:
     // An agent's update with every kind of line it can count, a long name
     // and its own summary: the header's longest texts.
     // The agent's mixed update on the AI pane's Updates tab; nothing when its review never shows.
-    ReviewPane *showUpdates(MainWindow &window)
+    ReviewPane *showUpdates(MainWindow &window, int rules = 0)
     {
-        offerMixedUpdate();
+        offerMixedUpdate(rules);
         window.state().setAiTab(AIPaneTab::Updates);
         fixture.router->setScreen(PaneScreen::AI);
         ReviewPane *review = nullptr;
@@ -196,7 +196,8 @@ protected:
         return shown ? review : nullptr;
     }
 
-    void offerMixedUpdate()
+    // `rules` new rules follow the task lines.
+    void offerMixedUpdate(int rules = 0)
     {
         QJsonArray deltas;
         const auto line = [](const QString &kind, QJsonObject fields) {
@@ -212,6 +213,21 @@ protected:
                                          {u"reason"_s, u"Dana confirmed she has the signed copy and will bring "
                                                        u"it to Thursday's meeting herself."_s}}));
         deltas.append(line(u"remove"_s, {{u"item_id"_s, items.at(2).id()}}));
+        for (int i = 0; i < rules; ++i)
+            deltas.append(line(
+                u"add_rule"_s,
+                {{u"rule"_s,
+                  QJsonObject {{u"action"_s, u"boost"_s},
+                               {u"match"_s, QJsonObject {{u"op"_s, u"all"_s},
+                                                         {u"conditions"_s,
+                                                          QJsonArray {QJsonObject {{u"field"_s, u"title"_s},
+                                                                                   {u"op"_s, u"contains"_s},
+                                                                                   {u"value"_s, QJsonArray {u"invoice %1"_s.arg(i)}}}}}}},
+                               {u"params"_s, QJsonObject {{u"priority"_s, u"high"_s}}},
+                               {u"reason"_s, u"Money matters"_s},
+                               {u"origin"_s, QJsonObject {{u"from"_s, u"manual"_s},
+                                                          {u"rejection_ids"_s, QJsonArray {}},
+                                                          {u"count"_s, 0}}}}}}));
         fixture.service->list().setProposal(QJsonObject {
             {u"created_at"_s, u"2026-12-14T09:00:00Z"_s},
              {u"agent"_s, u"The quarterly planning assistant of the regional office"_s},

@@ -9,12 +9,17 @@
 // than the largest size tried. The renders stay in the build tree for a
 // person to look at.
 
+#include "app/account/connectionlist.h"
+#include "app/account/connectionlistmodel.h"
+#include "app/account/connectionrow.h"
 #include "app/account/connectionswindow.h"
+#include "app/account/connectiontexts.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
 #include "app/account/sendtaskpopover.h"
 #include "app/editing/draftpane.h"
 #include "kit/pickers/duedaterow.h"
+#include "kit/theme/helpstyle.h"
 #include "layouttesting.h"
 #include "testenvironment.h"
 
@@ -156,6 +161,41 @@ private Q_SLOTS:
 
         const QStringList faults = faultsOf(window, window);
         QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+    }
+
+    // A device's line beside its bin shows whole at every size: where the
+    // row is too narrow for it, it breaks after its first part, and every row
+    // shows whole in its list.
+    void aConnectionsLineShowsWhole_data() { addWindowSizeRows(); }
+
+    void aConnectionsLineShowsWhole()
+    {
+        QFETCH(QSize, size);
+        fixture.clock.set(QDateTime::currentDateTimeUtc());
+        seedRealisticList();
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        fixture.router->setScreen(PaneScreen::Connections);
+        QVERIFY(windowSettled(fixture, window));
+        const QFontMetricsF subtitleMetrics(systemFont(11));
+        int rows = 0;
+        for (ConnectionList *list : window.findChildren<ConnectionList *>()) {
+            if (!list->isVisible())
+                continue;
+            for (int row = 0; row < list->model()->rowCount(); ++row, ++rows) {
+                const QModelIndex index = list->model()->index(row, 0);
+                const QString subtitle = index.data(ConnectionListModel::SubtitleRole).toString();
+                const ConnectionRowGeometry geometry =
+                    ConnectionRowGeometry::of(list->visualRect(index), index.data().toString(),
+                                              index.data(ConnectionListModel::CurrentRole).toBool(), subtitle);
+                QCOMPARE(geometry.subtitleLines.join(ConnectionTexts::subtitleSeparator()), subtitle);
+                for (const QString &line : geometry.subtitleLines)
+                    QVERIFY2(subtitleMetrics.horizontalAdvance(line) <= geometry.subtitle.width(),
+                             qPrintable(u"\u201C%1\u201D in %2 px"_s.arg(line).arg(geometry.subtitle.width())));
+                QVERIFY(list->viewport()->rect().contains(list->visualRect(index)));
+            }
+        }
+        QVERIFY(rows > 0);
     }
 
     void popups_data()

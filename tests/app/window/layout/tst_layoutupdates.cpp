@@ -3,6 +3,8 @@
 // way, and the pane's way back stays in reach.
 
 #include "app/account/peoplerowlist.h"
+#include "app/account/sharedinboxpane.h"
+#include "app/ai/updatesemptypanel.h"
 #include "app/editing/reviewheader.h"
 #include "kit/text/wrappinglabel.h"
 #include "layouttesting.h"
@@ -95,6 +97,78 @@ private Q_SLOTS:
         QVERIFY(!summary->isCut());
         for (const QString &line : lines)
             QVERIFY2(!endsInACount.match(line).hasMatch(), qPrintable(lines.join(u" | "_s)));
+    }
+
+    // At every size the header says the whole of what the update holds,
+    // every kind of line to the last, and shows the agent's own words, a line
+    // of them where the pane is low.
+    void theUpdatesHeaderKeepsItsTexts_data() { addWindowSizeRows(); }
+
+    void theUpdatesHeaderKeepsItsTexts()
+    {
+        QFETCH(QSize, size);
+        MainWindow &window = realisticAt(size);
+        ReviewPane *review = showUpdates(window, 4);
+        QVERIFY(review);
+        QVERIFY(windowSettled(fixture, window));
+        const ReviewHeader &header = *review->header();
+        QCOMPARE(header.summary(), u"6 additions, 1 completion, 1 change, 1 removal and 4 rules"_s);
+        QVERIFY2(!header.summaryLabel()->isCut(), qPrintable(header.summaryLabel()->lines().join(u" | "_s)));
+        const WrappingLabel &words = *header.agentSummaryLabel();
+        QVERIFY(words.isVisible());
+        QVERIFY(!words.lines().isEmpty());
+        QVERIFY(words.lines().constFirst().startsWith(u"I read the notes"_s));
+        QVERIFY(header.visibleRegion().boundingRect().contains(words.geometry()));
+    }
+
+    // The tasks people sent, with no update from the agent: the two ways to
+    // get updates follow the tasks closely, whole inside the pane, rather
+    // than stand alone in its middle, at every size.
+    void sharedTasksAloneLeadTheTab_data() { addWindowSizeRows(); }
+
+    void sharedTasksAloneLeadTheTab()
+    {
+        QFETCH(QSize, size);
+        seedRealisticList();
+        fixture.service->list().setProposal(std::nullopt);
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        window.state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        UpdatesEmptyPanel *panel = nullptr;
+        QTRY_VERIFY((panel = window.findChild<UpdatesEmptyPanel *>()) && panel->isVisible());
+        QVERIFY(windowSettled(fixture, window));
+        QWidget *tasks = window.findChild<QWidget *>(u"inboxArea"_s);
+        QVERIFY(tasks && tasks->isVisible());
+        const int tasksEnd = rectInWindow(*tasks, window).bottom();
+        const QRect pane = rectInWindow(*panel, window);
+        int buttonsStart = INT_MAX;
+        for (QPushButton *button : {panel->setUpButton(), panel->peopleButton()}) {
+            QVERIFY(button->isVisible());
+            const QRect at = rectInWindow(*button, window);
+            buttonsStart = std::min(buttonsStart, at.top());
+            QVERIFY2(pane.contains(at), qPrintable(button->text()));
+            QCOMPARE(button->visibleRegion(), QRegion(button->rect()));
+        }
+        QVERIFY2(buttonsStart > tasksEnd && buttonsStart - tasksEnd <= 40,
+                 qPrintable(u"the buttons start at %1, the tasks end at %2"_s.arg(buttonsStart).arg(tasksEnd)));
+        // The way back: with no task left waiting, the panel's message shows
+        // again in the middle of the tab.
+        auto *inbox = window.findChild<SharedInboxPane *>();
+        QVERIFY(inbox && inbox->inbox());
+        for (const IncomingShare &entry : inbox->inbox()->incoming)
+            inbox->decline(entry.id);
+        QLabel *title = nullptr;
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            if (label->text() == u"Nothing to review"_s)
+                title = label;
+        QVERIFY(title);
+        QTRY_VERIFY(title->isVisible());
+        QVERIFY(windowSettled(fixture, window));
+        const QRect tab = rectInWindow(*panel->parentWidget(), window);
+        const int middle = rectInWindow(*title, window).center().y();
+        QVERIFY2(middle > tab.top() + tab.height() / 4 && middle < tab.bottom() - tab.height() / 4,
+                 qPrintable(u"%1 in %2..%3"_s.arg(middle).arg(tab.top()).arg(tab.bottom())));
     }
 
     // The review's lines follow the window as it narrows: each gets the
