@@ -1,5 +1,6 @@
 #include "app/context/raiseddialog.h"
 
+#include "platform/heldkeys.h"
 #include "platform/windowactivation.h"
 
 #include <QEvent>
@@ -18,6 +19,12 @@ void RaisedDialog::takeKeyboardOnceShown(QWidget &dialog)
         return;
     auto *raised = new RaisedDialog(dialog);
     handle->installEventFilter(raised);
+    // Until the dialog has the keyboard, what the user types goes on
+    // reaching the window it blocks, where Qt would drop it: it waits there.
+    const QWidget *over = dialog.parentWidget();
+    QWindow *blocked = over ? over->window()->windowHandle() : nullptr;
+    if (blocked && dialog.windowModality() != Qt::NonModal)
+        HeldKeys::holdFor(*blocked, *handle);
     // Shown already: asked at once.
     if (handle->isExposed())
         raised->activate();

@@ -8,6 +8,7 @@
 #include "shownmainwindow.h"
 #include "storefixture.h"
 #include "app/context/alertdialog.h"
+#include "app/context/raiseddialog.h"
 #include "app/editing/itemdetail.h"
 #include "app/program/appidentity.h"
 #include "app/window/detailcolumn.h"
@@ -325,6 +326,54 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), dialog);
         keyboard.type(XK_Tab);
         QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Keys the user typed into a field just before the program raised a
+    // question by itself are not lost: they wait while the question has the
+    // keyboard (they were not meant for it) and reach their field once it
+    // is answered. Keys typed once the question has the keyboard are its own.
+    void keysTypedJustBeforeAQuestionWaitForTheirField()
+    {
+        fixture.service->account().onboarded = true;
+        fixture.signedInStore();
+        MainWindow &window = showMainWindow(fixture, snapshot, built);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        XKeyboard keyboard;
+        QVERIFY(keyboard.usable());
+        QLineEdit *field = window.findChild<ItemListColumn *>()->quickAddRow()->titleField();
+        field->setFocus(Qt::MouseFocusReason);
+        keyboard.type(XK_a);
+        QTRY_COMPARE(field->text(), u"a"_s);
+
+        // Typed, and on their way to the program, when the question opens.
+        keyboard.type(XK_b);
+        keyboard.type(XK_c);
+        auto *question = new AlertDialog(u"A question"_s, &window);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->addAnswer(u"Keep"_s, QDialogButtonBox::AcceptRole);
+        question->addAnswer(u"Cancel"_s, QDialogButtonBox::RejectRole)->setDefault(true);
+        const QPointer<AlertDialog> guard(question);
+        question->open();
+        RaisedDialog::takeKeyboardOnceShown(*question);
+        QTRY_COMPARE(QApplication::activeWindow(), question);
+        QCOMPARE(field->text(), u"a"_s);
+        // The question has the keyboard: a key typed now acts there.
+        QWidget *before = QApplication::focusWidget();
+        QVERIFY(question->isAncestorOf(before));
+        keyboard.type(XK_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != before);
+        QVERIFY(question->isAncestorOf(QApplication::focusWidget()));
+
+        // Answered, the window has the keyboard again and the waiting keys
+        // reach the field, the question's own Tab not among them.
+        question->reject();
+        QTRY_VERIFY(!guard);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QTRY_COMPARE(field->text(), u"abc"_s);
+        QCOMPARE(QApplication::focusWidget(), field);
+        keyboard.type(XK_d);
+        QTRY_COMPARE(field->text(), u"abcd"_s);
     }
 };
 
