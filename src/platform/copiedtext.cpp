@@ -291,16 +291,13 @@ bool onWayland()
 }
 
 // Whether Qt's clipboard is to be asked: for what this program itself put
-// there, for Wayland's selection (the middle button's), and away from X11
-// and Wayland.
+// there, and away from X11 and Wayland.
 bool askQt(CopiedFrom from)
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard && (from == CopiedFrom::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard()))
         return true;
-    if (onWayland())
-        return from == CopiedFrom::Selection;
-    return QGuiApplication::platformName() != u"xcb"_s;
+    return !onWayland() && QGuiApplication::platformName() != u"xcb"_s;
 }
 
 CopiedText fromQtClipboard(qsizetype maxBytes, CopiedFrom from)
@@ -336,7 +333,7 @@ QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from, std:
     if (askQt(from))
         co_return fromQtClipboard(maxBytes, from);
     if (onWayland()) {
-        WaylandClipboard clipboard(maxBytes);
+        WaylandClipboard clipboard(maxBytes, from);
         if (!clipboard.usable())
             co_return fromQtClipboard(maxBytes, from);
         clipboard.start(false);
@@ -361,7 +358,7 @@ QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from, std:
 QCoro::Task<bool> offersCopiedText(CopiedFrom from, std::chrono::milliseconds wait)
 {
     if (!askQt(from) && onWayland()) {
-        WaylandClipboard clipboard(0);
+        WaylandClipboard clipboard(0, from);
         if (clipboard.usable()) {
             clipboard.start(true);
             co_await answered(clipboard, wait);

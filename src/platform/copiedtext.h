@@ -23,16 +23,15 @@ struct CopiedText
 
 enum class CopiedFrom {
     Clipboard, // what was copied (Ctrl+C)
-    Selection, // what is selected, pasted by the middle button (X11 only)
+    Selection, // what is selected, pasted by the middle button
 };
 
 // At most `maxBytes` of the text copied or selected. On X11 the owner is
 // asked over a connection of our own, piece by piece; on Wayland the
 // clipboard's owner writes into a pipe of ours, read only as far as needed
 // and then closed. Either way the reading stops as soon as it has enough or
-// `wait` has passed, and the event loop runs all the while. Elsewhere, and
-// for Wayland's selection, Qt's clipboard is asked, whose data is then
-// already this process's own.
+// `wait` has passed, and the event loop runs all the while. Elsewhere Qt's
+// clipboard is asked, whose data is then already this process's own.
 QCoro::Task<CopiedText> readCopiedText(qsizetype maxBytes, CopiedFrom from = CopiedFrom::Clipboard,
                                        std::chrono::milliseconds wait = std::chrono::seconds(2));
 

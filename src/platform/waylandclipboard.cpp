@@ -7,6 +7,8 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
+#include "primary-selection-unstable-v1-client-protocol.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,10 +36,33 @@ void *waylandResource(const char *name)
 
 struct WaylandDataDeviceConnection
 {
+    // An offer of the clipboard (or of a drag passing), or of the selection.
     struct Offer
     {
         wl_data_offer *offer = nullptr;
+        zwp_primary_selection_offer_v1 *selectionOffer = nullptr;
         QList<QByteArray> forms;
+
+        ~Offer()
+        {
+            if (offer)
+                wl_data_offer_destroy(offer);
+            if (selectionOffer)
+                zwp_primary_selection_offer_v1_destroy(selectionOffer);
+        }
+
+        const void *proxy() const
+        {
+            return offer ? static_cast<const void *>(offer) : static_cast<const void *>(selectionOffer);
+        }
+
+        void receive(const char *form, int fd) const
+        {
+            if (offer)
+                wl_data_offer_receive(offer, form, fd);
+            else
+                zwp_primary_selection_offer_v1_receive(selectionOffer, form, fd);
+        }
     };
 
     wl_display *display = nullptr;
@@ -47,7 +72,12 @@ struct WaylandDataDeviceConnection
     wl_callback *sync = nullptr;
     wl_data_device_manager *manager = nullptr;
     wl_data_device *device = nullptr;
+    // The selection the middle button pastes, where the compositor keeps one.
+    zwp_primary_selection_device_manager_v1 *selectionManager = nullptr;
+    zwp_primary_selection_device_v1 *selectionDevice = nullptr;
     QList<Offer *> offers;
+    QList<Offer *> selectionOffers;
+    Offer *clipboard = nullptr;
     Offer *selection = nullptr;
     // Set once the compositor has told the device the clipboard's offer (or
     // that there is none), or that it offers no clipboard at all.
@@ -55,10 +85,8 @@ struct WaylandDataDeviceConnection
 
     ~WaylandDataDeviceConnection()
     {
-        for (Offer *offer : std::as_const(offers)) {
-            wl_data_offer_destroy(offer->offer);
-            delete offer;
-        }
+        qDeleteAll(offers);
+        qDeleteAll(selectionOffers);
         if (sync)
             wl_callback_destroy(sync);
         if (device) {
@@ -69,6 +97,10 @@ struct WaylandDataDeviceConnection
         }
         if (manager)
             wl_data_device_manager_destroy(manager);
+        if (selectionDevice)
+            zwp_primary_selection_device_v1_destroy(selectionDevice);
+        if (selectionManager)
+            zwp_primary_selection_device_manager_v1_destroy(selectionManager);
         if (seat)
             wl_seat_destroy(seat);
         if (registry)
@@ -115,6 +147,12 @@ struct WaylandDataDeviceConnection
         }
         self->device = wl_data_device_manager_get_data_device(self->manager, self->seat);
         wl_data_device_add_listener(self->device, &deviceListener, self);
+        if (self->selectionManager) {
+            self->selectionDevice =
+                zwp_primary_selection_device_manager_v1_get_device(self->selectionManager, self->seat);
+            zwp_primary_selection_device_v1_add_listener(self->selectionDevice, &selectionDeviceListener,
+                                                         self);
+        }
         self->syncThen();
         wl_display_flush(self->display);
     }
@@ -125,6 +163,10 @@ struct WaylandDataDeviceConnection
         if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && !self->manager)
             self->manager = static_cast<wl_data_device_manager *>(
                 wl_registry_bind(registry, name, &wl_data_device_manager_interface, std::min(version, 3u)));
+        else if (std::strcmp(interface, zwp_primary_selection_device_manager_v1_interface.name) == 0 &&
+                 !self->selectionManager)
+            self->selectionManager = static_cast<zwp_primary_selection_device_manager_v1 *>(
+                wl_registry_bind(registry, name, &zwp_primary_selection_device_manager_v1_interface, 1));
         // The seat Qt takes is the first named; a compositor without input
         // (weston's headless one) names none.
         else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat)
@@ -138,11 +180,23 @@ struct WaylandDataDeviceConnection
     static void offered(void *data, wl_data_device *, wl_data_offer *offer)
     {
         auto *self = static_cast<WaylandDataDeviceConnection *>(data);
-        auto *kept = new Offer {offer, {}};
+        auto *kept = new Offer {offer, nullptr, {}};
         self->offers.append(kept);
         wl_data_offer_add_listener(offer, &offerListener, kept);
     }
+    static void selectionOffered(void *data, zwp_primary_selection_device_v1 *,
+                                 zwp_primary_selection_offer_v1 *offer)
+    {
+        auto *self = static_cast<WaylandDataDeviceConnection *>(data);
+        auto *kept = new Offer {nullptr, offer, {}};
+        self->selectionOffers.append(kept);
+        zwp_primary_selection_offer_v1_add_listener(offer, &selectionOfferListener, kept);
+    }
     static void form(void *data, wl_data_offer *, const char *mimeType)
+    {
+        static_cast<Offer *>(data)->forms.append(QByteArray(mimeType));
+    }
+    static void selectionForm(void *data, zwp_primary_selection_offer_v1 *, const char *mimeType)
     {
         static_cast<Offer *>(data)->forms.append(QByteArray(mimeType));
     }
@@ -152,28 +206,42 @@ struct WaylandDataDeviceConnection
     static void leave(void *, wl_data_device *) {}
     static void motion(void *, wl_data_device *, uint32_t, wl_fixed_t, wl_fixed_t) {}
     static void drop(void *, wl_data_device *) {}
-    static void selected(void *data, wl_data_device *, wl_data_offer *offer)
+    // The offer that is now the clipboard's (or the selection's), or none;
+    // earlier offers (an older clipboard, a drag that passed) are over.
+    static Offer *keepOnly(QList<Offer *> &offers, const void *current)
     {
-        auto *self = static_cast<WaylandDataDeviceConnection *>(data);
-        self->selection = nullptr;
-        // Earlier offers (an older clipboard, a drag that passed) are over.
+        Offer *chosen = nullptr;
         QList<Offer *> kept;
-        for (Offer *known : std::as_const(self->offers)) {
-            if (known->offer == offer) {
-                self->selection = known;
+        for (Offer *known : std::as_const(offers)) {
+            if (current && known->proxy() == current) {
+                chosen = known;
                 kept.append(known);
             } else {
-                wl_data_offer_destroy(known->offer);
                 delete known;
             }
         }
-        self->offers = kept;
+        offers = kept;
+        return chosen;
+    }
+    static void selected(void *data, wl_data_device *, wl_data_offer *offer)
+    {
+        auto *self = static_cast<WaylandDataDeviceConnection *>(data);
+        self->clipboard = keepOnly(self->offers, offer);
+    }
+    static void selectionSelected(void *data, zwp_primary_selection_device_v1 *,
+                                  zwp_primary_selection_offer_v1 *offer)
+    {
+        auto *self = static_cast<WaylandDataDeviceConnection *>(data);
+        self->selection = keepOnly(self->selectionOffers, offer);
     }
 
     static constexpr wl_registry_listener registryListener {global, globalRemoved};
     static constexpr wl_callback_listener syncListener {synced};
     static constexpr wl_data_device_listener deviceListener {offered, enter, leave, motion, drop, selected};
     static constexpr wl_data_offer_listener offerListener {form, sourceActions, action};
+    static constexpr zwp_primary_selection_device_v1_listener selectionDeviceListener {selectionOffered,
+                                                                                       selectionSelected};
+    static constexpr zwp_primary_selection_offer_v1_listener selectionOfferListener {selectionForm};
 };
 
 namespace {
@@ -222,8 +290,9 @@ WaylandDataDevice *WaylandDataDevice::of(QCoreApplication &application)
     return application.findChild<WaylandDataDevice *>(u"waylandDataDevice"_s, Qt::FindDirectChildrenOnly);
 }
 
-WaylandClipboard::WaylandClipboard(qsizetype maxBytes)
+WaylandClipboard::WaylandClipboard(qsizetype maxBytes, CopiedFrom from)
     : m_maxBytes(maxBytes)
+    , m_from(from)
 {
     if (!waylandResource("wl_display"))
         return;
@@ -243,7 +312,8 @@ WaylandClipboard::~WaylandClipboard()
 
 bool WaylandClipboard::usable() const
 {
-    return m_device && wl_display_get_error(m_device->display) == 0;
+    return m_device && wl_display_get_error(m_device->display) == 0 &&
+        (m_from == CopiedFrom::Clipboard || m_device->selectionManager);
 }
 
 void WaylandClipboard::start(bool formsOnly)
@@ -270,10 +340,11 @@ bool WaylandClipboard::handleEvents()
 
 void WaylandClipboard::offerKnown()
 {
-    const WaylandDataDeviceConnection::Offer *selection = m_device->selection;
+    const WaylandDataDeviceConnection::Offer *offer =
+        m_from == CopiedFrom::Selection ? m_device->selection : m_device->clipboard;
     const char *chosen = nullptr;
     for (const char *form : textForms) {
-        if (selection && selection->forms.contains(QByteArray(form))) {
+        if (offer && offer->forms.contains(QByteArray(form))) {
             chosen = form;
             break;
         }
@@ -290,7 +361,7 @@ void WaylandClipboard::offerKnown()
         return;
     }
     // The owner writes into its end; ours is read only as far as needed.
-    wl_data_offer_receive(selection->offer, chosen, ends[1]);
+    offer->receive(chosen, ends[1]);
     wl_display_flush(m_device->display);
     ::close(ends[1]);
     m_pipe = ends[0];

@@ -1,9 +1,12 @@
 #pragma once
 
-// The Wayland clipboard read as far as needed: a data device of the
-// program's own on Qt's connection and seat, on an event queue of its own,
-// whose offer is received into a pipe that is read only up to a limit and
-// then closed. Qt's clipboard would take the whole offer first.
+// The Wayland clipboard (or the selection the middle button pastes) read as
+// far as needed: a data device of the program's own on Qt's connection and
+// seat, on an event queue of its own, whose offer is received into a pipe
+// that is read only up to a limit and then closed. Qt's clipboard would take
+// the whole offer first.
+
+#include "platform/copiedtext.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +20,8 @@ namespace orvella {
 
 struct WaylandDataDeviceConnection;
 
-// The program's own data device on the seat, kept for the whole run. A
+// The program's own data devices on the seat (the clipboard's, and the
+// selection's where the compositor keeps one), kept for the whole run. A
 // compositor names the clipboard's offer to the devices of the program whose
 // window has the keyboard, when the keyboard comes and when the clipboard
 // changes; weston names nothing to a device made later, until the keyboard
@@ -45,12 +49,13 @@ class WaylandClipboard
 {
 public:
     // `maxBytes`: the most that is read.
-    explicit WaylandClipboard(qsizetype maxBytes);
+    WaylandClipboard(qsizetype maxBytes, CopiedFrom from);
     ~WaylandClipboard();
     WaylandClipboard(const WaylandClipboard &) = delete;
     WaylandClipboard &operator=(const WaylandClipboard &) = delete;
 
-    // False away from Wayland, or where the compositor offers no clipboard.
+    // False away from Wayland, or where the compositor offers no clipboard
+    // (or no selection, when that is asked for).
     bool usable() const;
 
     // Asks for the text (or, with `formsOnly`, only whether text is offered).
@@ -70,6 +75,7 @@ private:
     bool readPipe();
 
     qsizetype m_maxBytes;
+    CopiedFrom m_from;
     // The program's kept device, or one of the read's own where none is kept.
     WaylandDataDeviceConnection *m_device = nullptr;
     std::unique_ptr<WaylandDataDeviceConnection> m_ownDevice;

@@ -5,7 +5,7 @@
 // field's own paste has Qt hand over all of it, converted, while the window
 // waits; its own edit menu does the same only to tell whether Paste may be
 // chosen. Watched, a field pasted into by key (Ctrl+V, Shift+Insert), from
-// its edit menu or by the middle button (the selection, on X11) gets the
+// its edit menu or by the middle button (the selection) gets the
 // start of the text instead, read while the window goes on; what the field
 // keeps of it is then up to its own limit, as for anything typed.
 
