@@ -3,6 +3,7 @@
 #include "model/decodingerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTimeZone>
 
@@ -415,10 +416,12 @@ bool OfflineDatabase::hasMoved() const
     return moved != 0;
 }
 
-std::optional<qsizetype> OfflineDatabase::queuedCount(const QString &path)
+namespace {
+
+std::optional<qsizetype> countQueue(const QString &path, SqliteConnection::Access access)
 {
     try {
-        SqliteConnection connection(path, 0, SqliteConnection::Access::ReadOnly);
+        SqliteConnection connection(path, 0, access);
         SqliteStatement count = connection.prepare("SELECT count(*) FROM queue");
         if (!count.step())
             return std::nullopt;
@@ -426,6 +429,20 @@ std::optional<qsizetype> OfflineDatabase::queuedCount(const QString &path)
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<qsizetype> OfflineDatabase::queuedCount(const QString &path)
+{
+    if (std::optional<qsizetype> count = countQueue(path, SqliteConnection::Access::ReadOnly))
+        return count;
+    // A read that needs an index made beside the file fails on a full disk.
+    // With no log beside it the file alone holds every committed edit, and
+    // reads as it is; a log's edits would be missed, so then none is counted.
+    if (QFileInfo(path + u"-wal"_s).size() > 0)
+        return std::nullopt;
+    return countQueue(path, SqliteConnection::Access::Unchanging);
 }
 
 bool OfflineDatabase::isOursWithoutItsLog(const QString &path)

@@ -1,5 +1,7 @@
 #include "store/sqlitedb.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <sys/mman.h>
@@ -139,10 +141,15 @@ SqliteConnection::SqliteConnection(const QString &path, int busyMilliseconds, Ac
 {
     // Never through a link: it would take the file, its log and its index
     // wherever the link points.
-    const int mode =
-        access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                     mode | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int mode = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    QByteArray name = path.toUtf8();
+    if (access == Access::Unchanging) {
+        // Only a URI carries the flag; the path in it is percent-encoded.
+        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        mode |= SQLITE_OPEN_URI;
+    }
+    const int code = sqlite3_open_v2(name.constData(), &m_db, mode | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                                     nullptr);
     if (code != SQLITE_OK) {
         const SqliteError error(code, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
         sqlite3_close(m_db);

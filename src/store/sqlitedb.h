@@ -61,7 +61,9 @@ class SqliteConnection
 public:
     static constexpr int busyTimeoutMilliseconds = 2000;
 
-    enum class Access { ReadWrite, ReadOnly };
+    // Unchanging: read only, as a file nothing writes while it is open,
+    // without its log or index (none of which is then made or taken).
+    enum class Access { ReadWrite, ReadOnly, Unchanging };
 
     // Opens, or creates, the database at `path`; a file another connection
     // holds is waited for as long as `busyMilliseconds`. Read only, the file

@@ -1,10 +1,11 @@
 // The list saved on this computer taken from under the running program, or
 // beside something that is not its own: the folder deleted, the file moved
 // away, a link or a folder in place of a file SQLite keeps beside it, the
-// folder out of reach. No edit the user was told is saved is lost: each is
+// folder out of reach, the disk full. No edit the user was told is saved is lost: each is
 // in the file the next start reads, or reaches the service once the file
 // reads again; and the user is told what really happened.
 
+#include "scriptedrun.h"
 #include "store/offlinenotice.h"
 #include "synctesting.h"
 #include "testenvironment.h"
@@ -16,6 +17,11 @@
 
 #include <chrono>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,11 +47,100 @@ QByteArray bytesAt(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString cannotSave()
+{
+    return u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+}
+
 bool addQueuedTask(Store &store, const QString &title)
 {
     return finish(store.add(title, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()))
         .value.value_or(false);
 }
+
+// The list's folder out of this program's reach while it lives, and back in
+// reach after. Root reads whatever the mode: a folder of someone else's is
+// out of its reach all the same.
+class OutOfReach
+{
+public:
+    OutOfReach(const QString &folder, const QString &file)
+        : m_name(QFile::encodeName(geteuid() == 0 ? folder : file))
+    {
+        if (::stat(m_name.constData(), &m_before) != 0)
+            return;
+        m_taken = geteuid() == 0 ? ::chown(m_name.constData(), 65534, 65534) == 0
+                                 : ::chmod(m_name.constData(), 0) == 0;
+    }
+    ~OutOfReach() { putBack(); }
+    OutOfReach(const OutOfReach &) = delete;
+    OutOfReach &operator=(const OutOfReach &) = delete;
+
+    bool taken() const { return m_taken; }
+    bool putBack()
+    {
+        if (!std::exchange(m_taken, false))
+            return false;
+        return geteuid() == 0 ? ::chown(m_name.constData(), m_before.st_uid, m_before.st_gid) == 0
+                              : ::chmod(m_name.constData(), m_before.st_mode & 07777) == 0;
+    }
+
+private:
+    QByteArray m_name;
+    struct stat m_before {};
+    bool m_taken = false;
+};
+
+// A filesystem of a few hundred KiB of its own, for the list's folder to
+// fill; taken away again with whatever is in it.
+class SmallDisk
+{
+public:
+    SmallDisk()
+    {
+        if (!m_point.isValid())
+            return;
+        if (::mount("orvella-test", QFile::encodeName(m_point.path()).constData(), "tmpfs",
+                    MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=384k,mode=0700") == 0)
+            m_mounted = true;
+        else
+            m_failure = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_point.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString &failure() const { return m_failure; }
+    QString path() const { return m_point.path(); }
+
+    // Writes a file until the disk holds no more; whether it did fill.
+    bool fill()
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        // Whatever the last block left free goes too, a byte at a time.
+        while (filler.write("x", 1) == 1 && filler.flush()) {
+        }
+        return filler.error() == QFileDevice::ResourceError || filler.error() == QFileDevice::WriteError;
+    }
+    bool makeRoom() { return QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return m_point.path() + u"/filler"_s; }
+
+    QTemporaryDir m_point;
+    bool m_mounted = false;
+    QString m_failure;
+};
 
 } // namespace
 
@@ -79,6 +174,34 @@ class TestStoreVanishedFile : public QObject
         m_fixture.store.reset();
         service().clearRequests();
         return m_fixture.makeStore();
+    }
+
+    // The list's folder moved onto a small disk of its own, with the
+    // stand-in's list seeded again. Taken down before the disk goes.
+    bool onSmallDisk(SmallDisk &disk)
+    {
+        m_fixture.stop();
+        if (!m_fixture.start(disk.path()))
+            return false;
+        for (int i = 0; i < seededItems; ++i)
+            service().list().seedItem({{u"title"_s, u"Task %1"_s.arg(i)}});
+        return true;
+    }
+
+    // Whether a start on the folder, online, finds every one of `titles`
+    // waiting and sends each once.
+    void startAgainSendsEachOnce(const QStringList &titles)
+    {
+        service().setDown(false);
+        Store &again = startAgain();
+        QCOMPARE(again.queuedEdits(), titles.size());
+        for (const QString &title : titles)
+            QVERIFY2(shownItemTitled(again, title), qPrintable(title));
+        finish(again.sync());
+        QCOMPARE(again.queuedEdits(), 0);
+        for (const QString &title : titles)
+            QCOMPARE(copiesOnService(service(), title), 1);
+        QCOMPARE(calls(service()).count(u"addItem"_s), titles.size());
     }
 
 private Q_SLOTS:
@@ -132,6 +255,29 @@ private Q_SLOTS:
         for (int i = 1; i <= 4; ++i)
             QCOMPARE(copiesOnService(service(), u"Offline %1"_s.arg(i)), 1);
         QCOMPARE(calls(service()).count(u"addItem"_s), 4);
+    }
+
+    // The same in a program of its own, killed after the edit that found
+    // its file gone.
+    void aFileTakenAwayKeepsEveryEditThroughAKill()
+    {
+        offlineWithAdds(2);
+        m_fixture.store.reset();
+        service().setDown(true);
+        ScriptedRun run(service(), folder());
+        QTRY_VERIFY(run.said(u"ready"_s));
+        run.send(u"offline"_s);
+        QTRY_VERIFY(run.said(u"offline"_s));
+        QVERIFY(run.said(u"queued 2"_s));
+        QVERIFY(QDir(folder()).removeRecursively());
+
+        run.send(u"add Offline 3"_s);
+        QTRY_VERIFY(run.said(u"added Offline 3"_s));
+        QVERIFY(run.said(u"told "_s + OfflineNotice::savedAfresh()));
+        QVERIFY(run.said(u"queued 3"_s));
+        run.kill();
+
+        startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Offline 3"_s});
     }
 
     // A link, or a folder, in the place of a file SQLite keeps beside the
@@ -203,6 +349,40 @@ private Q_SLOTS:
         QCOMPARE(again.document().items.size(), seededItems + 2);
     }
 
+    // A link in the log's place found by a program of its own, which goes
+    // on editing and is killed: the list, its earlier edits and the new one
+    // are all in the file the next start reads.
+    void aLinkBesideTheFileKeepsEveryEditThroughAKill()
+    {
+        offlineWithAdds(2);
+        m_fixture.store.reset();
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(u"theirs"_s);
+        const QByteArray theirs = "someone else's bytes";
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+        }
+        QVERIFY(QFile::link(target, path() + u"-wal"_s));
+        service().setDown(true);
+        ScriptedRun run(service(), folder());
+        QTRY_VERIFY(run.said(u"ready"_s));
+        run.send(u"offline"_s);
+        QTRY_VERIFY(run.said(u"offline"_s));
+        QVERIFY(run.said(u"queued 2"_s));
+        QVERIFY(run.said(u"told "_s + OfflineNotice::companionsMoved(true, {path() + u"-wal.unreadable"_s})));
+
+        run.send(u"add Offline 3"_s);
+        QTRY_VERIFY(run.said(u"added Offline 3"_s));
+        QVERIFY(run.said(u"queued 3"_s));
+        run.kill();
+
+        QCOMPARE(bytesAt(target), theirs);
+        startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Offline 3"_s});
+        QCOMPARE(bytesAt(target), theirs);
+    }
+
     // A folder in the place of the list's file is set aside as what it is,
     // not as a link.
     void aFolderInTheFilesPlaceIsToldAsOne()
@@ -225,22 +405,14 @@ private Q_SLOTS:
     {
         offlineWithAdds(2);
         m_fixture.store.reset();
-        const QByteArray name = QFile::encodeName(geteuid() == 0 ? folder() : path());
-        struct stat before {};
-        QVERIFY(::stat(name.constData(), &before) == 0);
-        // Root reads whatever the mode: a folder of someone else's is out of
-        // its reach all the same.
-        if (geteuid() == 0)
-            QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
-        else
-            QVERIFY(::chmod(name.constData(), 0) == 0);
+        OutOfReach outOfReach(folder(), path());
+        QVERIFY(outOfReach.taken());
 
         m_fixture.timings.diskRetry = 50ms;
         Store &store = startAgain();
         QCOMPARE(store.queuedEdits(), 0);
         QVERIFY(!shownItemTitled(store, u"Offline 1"_s));
-        const QString failure =
-            u"Can't save changes on this computer. Keep Orvella open until they reach the service."_s;
+        const QString failure = cannotSave();
         QCOMPARE(store.lastError(), std::optional(failure + u' ' + OfflineNotice::earlierChangesUnread(std::nullopt)));
         QCOMPARE(OfflineNotice::earlierChangesUnread(std::nullopt),
                  u"Changes saved earlier on this computer can't be read now and will be sent when they can."_s);
@@ -251,10 +423,7 @@ private Q_SLOTS:
         StoreTestAccess::setOffline(store, false);
 
         // Readable again: the timer takes the file, and all three go out.
-        if (geteuid() == 0)
-            QVERIFY(::chown(name.constData(), before.st_uid, before.st_gid) == 0);
-        else
-            QVERIFY(::chmod(name.constData(), before.st_mode & 07777) == 0);
+        QVERIFY(outOfReach.putBack());
         QTRY_COMPARE(copiesOnService(service(), u"Meanwhile"_s), 1);
         QTRY_COMPARE(copiesOnService(service(), u"Offline 1"_s), 1);
         QTRY_COMPARE(copiesOnService(service(), u"Offline 2"_s), 1);
@@ -266,6 +435,100 @@ private Q_SLOTS:
         finish(again.sync());
         QCOMPARE(copiesOnService(service(), u"Offline 1"_s), 1);
         QCOMPARE(copiesOnService(service(), u"Meanwhile"_s), 1);
+    }
+
+    // The same in a program of its own, killed once the file reads again:
+    // the edits saved earlier and the one made meanwhile are all in the
+    // file the next start reads.
+    void earlierEditsOutOfReachKeepThroughAKill()
+    {
+        offlineWithAdds(2);
+        m_fixture.store.reset();
+        OutOfReach outOfReach(folder(), path());
+        QVERIFY(outOfReach.taken());
+        service().setDown(true);
+        ScriptedRun run(service(), folder(), 50ms);
+        QTRY_VERIFY(run.said(u"ready"_s));
+        run.send(u"offline"_s);
+        QTRY_VERIFY(run.said(u"offline"_s));
+        QVERIFY(run.said(u"queued 0"_s));
+        QCOMPARE(run.lastTold(), cannotSave() + u' ' + OfflineNotice::earlierChangesUnread(std::nullopt));
+
+        run.send(u"add Meanwhile"_s);
+        QTRY_VERIFY(run.said(u"added Meanwhile"_s));
+        QVERIFY(outOfReach.putBack());
+        QTRY_VERIFY(run.said(u"queued 3"_s));
+        QTRY_COMPARE(run.lastTold(), QString());
+        QTRY_COMPARE(savedQueue(m_fixture).size(), 3);
+        run.kill();
+
+        startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Meanwhile"_s});
+    }
+
+    // The disk fills while the program runs: edits made then are kept in
+    // memory and the user is told they are not saved; once there is room
+    // the next save writes them all, and a start after a kill sends each
+    // once.
+    void aDiskThatFillsLosesNoEdit()
+    {
+        SmallDisk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(u"A small filesystem could not be mounted: "_s + disk.failure()));
+        const auto unmountLast = qScopeGuard([this] { m_fixture.stop(); });
+        QVERIFY(onSmallDisk(disk));
+        offlineWithAdds(1);
+        m_fixture.store.reset();
+        service().setDown(true);
+        ScriptedRun run(service(), folder());
+        QTRY_VERIFY(run.said(u"ready"_s));
+        run.send(u"offline"_s);
+        QTRY_VERIFY(run.said(u"offline"_s));
+        QVERIFY(run.said(u"queued 1"_s));
+
+        QVERIFY(disk.fill());
+        run.send(u"add Offline 2"_s);
+        QTRY_VERIFY(run.said(u"added Offline 2"_s));
+        QVERIFY(run.said(u"queued 2"_s));
+        QCOMPARE(run.lastTold(), cannotSave());
+
+        QVERIFY(disk.makeRoom());
+        run.send(u"add Offline 3"_s);
+        QTRY_VERIFY(run.said(u"added Offline 3"_s));
+        QVERIFY(run.said(u"queued 3"_s));
+        QCOMPARE(run.lastTold(), QString());
+        run.kill();
+
+        startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Offline 3"_s});
+    }
+
+    // A disk full at start: the edits saved earlier are counted to the user
+    // as waiting, and once there is room they are taken, with an edit made
+    // meanwhile, and each goes once.
+    void aDiskFullAtStartSaysHowManyEditsWait()
+    {
+        SmallDisk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(u"A small filesystem could not be mounted: "_s + disk.failure()));
+        const auto unmountLast = qScopeGuard([this] { m_fixture.stop(); });
+        QVERIFY(onSmallDisk(disk));
+        offlineWithAdds(2);
+        m_fixture.store.reset();
+        QVERIFY(disk.fill());
+        service().setDown(true);
+
+        m_fixture.timings.diskRetry = 50ms;
+        Store &store = startAgain();
+        QCOMPARE(OfflineNotice::earlierChangesUnread(2),
+                 u"2 changes saved earlier on this computer can't be read now and will be sent when they can."_s);
+        QCOMPARE(store.lastError(), std::optional(cannotSave() + u' ' + OfflineNotice::earlierChangesUnread(2)));
+        QCOMPARE(store.queuedEdits(), 0);
+        goOffline(store);
+        QVERIFY(addQueuedTask(store, u"Meanwhile"_s));
+
+        QVERIFY(disk.makeRoom());
+        QTRY_COMPARE(store.queuedEdits(), 3);
+        QTRY_COMPARE(store.lastError(), std::nullopt);
+        startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Meanwhile"_s});
     }
 };
 

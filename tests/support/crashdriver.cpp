@@ -4,6 +4,12 @@
 // knows which edits the program had acknowledged.
 //
 //     orvella-crashdriver --url http://127.0.0.1:N --token T --folder DIR [--seed S] [--settle]
+//     orvella-crashdriver --url ... --token T --folder DIR --script [--disk-retry-ms MS]
+//
+// With --script it makes no edit of its own: it reads lines from standard
+// input, "add <title>", "offline" (the network is gone: edits wait in the
+// queue) or "sync", and does each in turn, so that a test can
+// change the folder between two edits and kill it after any of them.
 //
 // Lines on standard output, each flushed at once:
 //     unreadable                      the snapshot found at start did not read
@@ -16,6 +22,9 @@
 //     setaside <title>                a queued edit was given up after its strikes
 //     queued <queued edits>           (--settle) the queue grew or shrank
 //     settled <queued edits>          (--settle) the queue has gone to the service
+//     told <text>                     (--script) the store's error line changed (empty: cleared)
+//     added <title> / notadded <title> (--script) the add stands, or does not
+//     synced                          (--script) a sync ended
 // Titles hold no spaces; the fields are done, flagged, note, deleted and added.
 
 #include "api/apiclient.h"
@@ -24,17 +33,22 @@
 #include "platform/clock.h"
 #include "platform/spawn.h"
 #include "store/store.h"
+#include "storefixture.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <chrono>
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace orvella;
 using namespace Qt::StringLiterals;
@@ -197,6 +211,47 @@ QCoro::Task<> drive(Run &run, bool settle)
     }
 }
 
+// The next line of standard input, read as it comes so that the loop turns
+// meanwhile (timers, replies); nothing once the input ends.
+QCoro::Task<std::optional<QString>> nextLine(QSocketNotifier &input, QByteArray &buffer)
+{
+    while (!buffer.contains('\n')) {
+        input.setEnabled(true);
+        co_await qCoro(&input, &QSocketNotifier::activated);
+        input.setEnabled(false);
+        char chunk[4096];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0)
+            co_return std::nullopt;
+        buffer.append(chunk, got);
+    }
+    const qsizetype end = buffer.indexOf('\n');
+    const QString line = QString::fromUtf8(buffer.left(end));
+    buffer.remove(0, end + 1);
+    co_return line;
+}
+
+// One command of standard input after another, until the input ends.
+QCoro::Task<> followScript(Store &store)
+{
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray buffer;
+    while (const std::optional<QString> line = co_await nextLine(input, buffer)) {
+        if (line->startsWith(u"add "_s)) {
+            const QString title = line->mid(4);
+            const bool stands = co_await store.add(title, std::nullopt, std::nullopt, Section::Action,
+                                                   std::nullopt, Priority::Medium, {}, LocalID::make());
+            say((stands ? u"added "_s : u"notadded "_s) + title);
+        } else if (*line == u"offline"_s) {
+            StoreTestAccess::setOffline(store, true);
+            say(u"offline"_s);
+        } else if (*line == u"sync"_s) {
+            co_await store.sync();
+            say(u"synced"_s);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,7 +264,10 @@ int main(int argc, char **argv)
     const QCommandLineOption seed(u"seed"_s, u"Seed of the random edits."_s, u"n"_s, u"1"_s);
     const QCommandLineOption timeout(u"timeout-ms"_s, u"The client's time-out."_s, u"ms"_s, u"800"_s);
     const QCommandLineOption settle(u"settle"_s, u"Sync until nothing is queued, then exit."_s);
-    parser.addOptions({url, token, folder, seed, timeout, settle});
+    const QCommandLineOption script(u"script"_s, u"Make the edits standard input asks for, one a line."_s);
+    const QCommandLineOption diskRetry(u"disk-retry-ms"_s, u"How often a file out of reach is tried again."_s,
+                                       u"ms"_s, u"30000"_s);
+    parser.addOptions({url, token, folder, seed, timeout, settle, script, diskRetry});
     parser.process(app);
     if (!parser.isSet(url) || !parser.isSet(token) || !parser.isSet(folder)) {
         QTextStream(stderr) << "orvella-crashdriver: --url, --token and --folder are needed\n";
@@ -217,7 +275,8 @@ int main(int argc, char **argv)
     }
 
     const OfflineDisk disk(parser.value(folder));
-    if (disk.read().unreadable)
+    // A script's store makes the first read itself, and says what it found.
+    if (!parser.isSet(script) && disk.read().unreadable)
         say(u"unreadable"_s);
 
     testsupport::FakeSecretStore secrets;
@@ -226,7 +285,9 @@ int main(int argc, char **argv)
     QNetworkAccessManager session;
     auto client = std::make_unique<APIClient>(QUrl(parser.value(url)), parser.value(token), &session,
                                               std::chrono::milliseconds(parser.value(timeout).toInt()));
-    Store store(std::move(client), keychain, disk, clock);
+    Store::Timings timings;
+    timings.diskRetry = std::chrono::milliseconds(parser.value(diskRetry).toInt());
+    Store store(std::move(client), keychain, disk, clock, timings);
     QObject::connect(&store, &Store::flashChanged, &store, [&store] {
         const QString text = store.flash().value_or(QString());
         const qsizetype open = text.indexOf(u"“"_s);
@@ -234,6 +295,20 @@ int main(int argc, char **argv)
         if (text.contains(u"set aside"_s) && open >= 0 && close > open)
             say(u"setaside "_s + text.mid(open + 1, close - open - 1));
     });
+
+    if (parser.isSet(script)) {
+        QObject::connect(&store, &Store::lastErrorChanged, &store,
+                         [&store] { say(u"told "_s + store.lastError().value_or(QString())); });
+        QObject::connect(&store, &Store::queuedEditsChanged, &store,
+                         [&store] { say(u"queued "_s + QString::number(store.queuedEdits())); });
+        // What the start found is said before the first command.
+        if (store.lastError())
+            say(u"told "_s + *store.lastError());
+        say(u"queued "_s + QString::number(store.queuedEdits()));
+        say(u"ready"_s);
+        spawn(&store, followScript(store), [&app] { app.quit(); });
+        return app.exec();
+    }
 
     const quint64 seedValue = parser.value(seed).toULongLong();
     Run run {store, QRandomGenerator(quint32(seedValue)), QString::number(seedValue)};
