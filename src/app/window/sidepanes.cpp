@@ -53,11 +53,9 @@ QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kep
     });
     pane->setReviewPane(
         [&ctx, kept](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {
-            auto *review = new ReviewPane(
+            return new ReviewPane(
                 ctx, proposal, [onLater = std::move(onLater)](const std::optional<QDateTime> &) { onLater(); },
-                lead, parent);
-            review->keepChoicesIn(kept);
-            return review;
+                lead, parent, kept);
         });
     pane->setCreditsPanel([&ctx](QWidget *parent) { return new CreditsPanel(ctx, parent); });
     pane->setTunePanel([&ctx](QWidget *parent) { return new TunePanel(ctx, parent); });
