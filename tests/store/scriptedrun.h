@@ -7,6 +7,7 @@
 
 #include "standinservice.h"
 
+#include <QDebug>
 #include <QProcess>
 #include <QStringList>
 
