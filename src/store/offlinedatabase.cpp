@@ -418,7 +418,8 @@ bool OfflineDatabase::hasMoved() const
 
 namespace {
 
-std::optional<qsizetype> countQueue(const QString &path, SqliteConnection::Access access)
+// `held` is set when another connection keeps the file from being read.
+std::optional<qsizetype> countQueue(const QString &path, SqliteConnection::Access access, bool &held)
 {
     try {
         SqliteConnection connection(path, 0, access);
@@ -426,6 +427,10 @@ std::optional<qsizetype> countQueue(const QString &path, SqliteConnection::Acces
         if (!count.step())
             return std::nullopt;
         return qsizetype(count.integer(0));
+    } catch (const SqliteError &error) {
+        const int primary = error.code() & 0xff;
+        held = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        return std::nullopt;
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -435,14 +440,16 @@ std::optional<qsizetype> countQueue(const QString &path, SqliteConnection::Acces
 
 std::optional<qsizetype> OfflineDatabase::queuedCount(const QString &path)
 {
-    if (std::optional<qsizetype> count = countQueue(path, SqliteConnection::Access::ReadOnly))
+    bool held = false;
+    if (std::optional<qsizetype> count = countQueue(path, SqliteConnection::Access::ReadOnly, held))
         return count;
     // A read that needs an index made beside the file fails on a full disk.
     // With no log beside it the file alone holds every committed edit, and
-    // reads as it is; a log's edits would be missed, so then none is counted.
-    if (QFileInfo(path + u"-wal"_s).size() > 0)
+    // reads as it is; a log's edits would be missed, and a file another
+    // program is writing may be read halfway, so then none is counted.
+    if (held || QFileInfo(path + u"-wal"_s).size() > 0)
         return std::nullopt;
-    return countQueue(path, SqliteConnection::Access::Unchanging);
+    return countQueue(path, SqliteConnection::Access::Unchanging, held);
 }
 
 bool OfflineDatabase::isOursWithoutItsLog(const QString &path)
