@@ -181,25 +181,20 @@ std::optional<QString> ReviewModel::edit(const QString &id) const
 ReviewSnapshot ReviewModel::snapshot(const Document &document) const
 {
     ReviewSnapshot snapshot;
-    QList<ResolvedDelta> resolved = ProposalReview::resolve(m_proposal, document);
-    snapshot.summary = ProposalReview::summarise(resolved);
-    // An update of thousands of lines is sorted on every change of the list
-    // or of a choice: each line is moved where it goes, and copied only into
-    // the lines kept, into room made for all of them at once.
-    snapshot.applicable.reserve(resolved.size());
-    snapshot.keeping.reserve(resolved.size());
-    for (ResolvedDelta &line : resolved) {
+    const QList<ResolvedDelta> resolved = ProposalReview::resolve(m_proposal, document);
+    for (const ResolvedDelta &line : resolved) {
         if (line.unsupported())
-            snapshot.unsupported.append(std::move(line));
+            snapshot.unsupported.append(line);
         else if (line.stale)
-            snapshot.skipped.append(std::move(line));
+            snapshot.skipped.append(line);
         else {
+            snapshot.applicable.append(line);
             if (!m_rejected.contains(line.id()))
                 snapshot.keeping.append(line);
-            snapshot.applicable.append(std::move(line));
         }
     }
     snapshot.touched = !m_rejected.isEmpty() || !m_edits.isEmpty();
+    snapshot.summary = ProposalReview::summarise(resolved);
     snapshot.replacedNote = replacedNote(document);
     return snapshot;
 }

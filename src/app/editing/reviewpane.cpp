@@ -130,11 +130,10 @@ private:
 } // namespace
 
 ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
-                       QWidget *lead, QWidget *parent, std::shared_ptr<KeptReview> kept)
+                       QWidget *lead, QWidget *parent)
     : QWidget(parent)
     , m_store(context.store)
-    , m_review(kept ? kept->reviewOf(proposal) : ReviewModel(std::move(proposal)))
-    , m_kept(std::move(kept))
+    , m_review(std::move(proposal))
     , m_onLater(std::move(onLater))
     , m_pages(new QStackedWidget(this))
     , m_header(new ReviewHeader(this))
@@ -261,15 +260,7 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
 
     connect(&m_store, &Store::documentChanged, this, &ReviewPane::refresh);
     restyle();
-    // Kept also untouched: a newer update then says it replaced this one.
-    if (m_kept)
-        m_kept->keep(m_review);
-    // Sorted once: an update of thousands of lines takes a while to.
     refresh();
-    if (m_kept) {
-        if (const std::optional<QString> note = m_review.replacedNote(m_store.document()))
-            announceText(m_list, *note);
-    }
 }
 
 ReviewPane::~ReviewPane()
@@ -277,6 +268,19 @@ ReviewPane::~ReviewPane()
     // Closing the window moves the focus out of a title field, which hands
     // its text to the model once more: by then the review is gone.
     m_rows->detach();
+}
+
+void ReviewPane::keepChoicesIn(std::shared_ptr<KeptReview> kept)
+{
+    m_kept = std::move(kept);
+    if (!m_kept)
+        return;
+    m_review = m_kept->reviewOf(m_review.proposal());
+    // Kept also untouched: a newer update then says it replaced this one.
+    m_kept->keep(m_review);
+    refresh();
+    if (const std::optional<QString> note = m_review.replacedNote(m_store.document()))
+        announceText(m_list, *note);
 }
 
 void ReviewPane::toggleStruck(const QString &id)

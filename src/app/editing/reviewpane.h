@@ -51,12 +51,9 @@ public:
     // How long a line takes to look struck or restored.
     static constexpr std::chrono::milliseconds strikeEase {150};
 
-    // `lead`, if any, is shown above the lines and scrolls with them. With
-    // `kept`, the pane takes up the choices it holds for this update and
-    // keeps every later choice there, for the next review of it after this
-    // pane goes.
+    // `lead`, if any, is shown above the lines and scrolls with them.
     ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
-               QWidget *lead = nullptr, QWidget *parent = nullptr, std::shared_ptr<KeptReview> kept = {});
+               QWidget *lead = nullptr, QWidget *parent = nullptr);
     ~ReviewPane() override;
 
     // The update this pane reviews; the host compares its creation time.
@@ -76,6 +73,9 @@ public:
     QPushButton *laterButton() const { return m_later; }
     AIEdgeGlow *glow() const { return m_glow; }
 
+    // Takes up the choices `kept` holds for this update and keeps every
+    // later choice there, for the next review of it after this pane goes.
+    void keepChoicesIn(std::shared_ptr<KeptReview> kept);
 
     void toggleStruck(const QString &id);
     void setEdit(const QString &id, const QString &title);

@@ -53,9 +53,11 @@ QWidget *makeAIPane(DetailColumn &column, const std::shared_ptr<KeptReview> &kep
     });
     pane->setReviewPane(
         [&ctx, kept](const Proposal &proposal, std::function<void()> onLater, QWidget *lead, QWidget *parent) {
-            return new ReviewPane(
+            auto *review = new ReviewPane(
                 ctx, proposal, [onLater = std::move(onLater)](const std::optional<QDateTime> &) { onLater(); },
-                lead, parent, kept);
+                lead, parent);
+            review->keepChoicesIn(kept);
+            return review;
         });
     pane->setCreditsPanel([&ctx](QWidget *parent) { return new CreditsPanel(ctx, parent); });
     pane->setTunePanel([&ctx](QWidget *parent) { return new TunePanel(ctx, parent); });
