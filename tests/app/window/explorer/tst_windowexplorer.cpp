@@ -2,23 +2,25 @@
 // builds, against the stand-in, on an X server under a window manager and
 // with a screen reader's bridge up. A seed chooses each step: a click on a
 // control (half of them in the detail column: the editor's buttons, a
-// pane's), a row, a card or a line (now and then a double-click), a key
-// (Tab, Shift+Tab, Return, Space, Escape, Delete, arrows, Page keys, the
-// Menu key, Ctrl+N, letters), a pane opened or closed (each tab of the AI
-// pane, Connections), or a reply that arrives meanwhile (a newer update, a briefing, a task sent by someone, a change
+// pane's), a row, a card or a line (now and then a double-click), a tick on
+// a task's box with a second click there a moment later, a key (Tab,
+// Shift+Tab, Return, Space, Escape, Delete, arrows, Page keys, the Menu key,
+// Ctrl+N, letters), a pane opened or closed (each tab of the AI pane,
+// Connections), a save the service refuses, or a reply that arrives
+// meanwhile (a newer update, a briefing, a task sent by someone, a change
 // made on another device). A menu left open is mostly closed first, and a
 // step with nothing of its kind to press presses a key instead. After
 // every step:
 // - each request the service received names what the user was looking at
 //   when the press began, and asks what the control pressed or holding the
 //   keyboard offers; a click on a row or a key on a list acts on that row
-//   or card alone;
+//   or card alone, and a second click after a tick on the task ticked;
 // - text typed into the editor, the new-task form, a review's title or the
 //   Send to popover's note is still there unless the user let it go by a
 //   discard asked for (Escape in the editor, Revert, the form's Cancel or
 //   Add, "Later", the task saved, done or deleted, another task chosen, the
-//   popover closed); a reply, a newer update (the title goes with its
-//   line), a dialog or a pane lets nothing go;
+//   popover closed); a refusal, a reply, a newer update (the title goes
+//   with its line), a dialog or a pane lets nothing go;
 // - the screen reader's cell for the row with the keyboard names that row;
 // - a click on a row, card or line of a list takes the keyboard there;
 // - a task marked done or deleted leaves the keyboard off the editor's
@@ -41,6 +43,7 @@
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
+#include "app/window/list/itemrowdelegate.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mainwindowstate.h"
 #include "kit/text/limitedtext.h"
@@ -142,6 +145,8 @@ class TestWindowExplorer : public QObject
     // form's (its Cancel or Add, Escape or Return in it).
     QSet<QString> discardedEdits;
     bool draftAnswered = false;
+    // The stand-in refuses this step's saves: what was typed stays.
+    bool savesRefused = false;
 
     template<typename T>
     T *pick(const QList<T *> &from)
@@ -324,6 +329,65 @@ class TestWindowExplorer : public QObject
         }
         if (auto *cards = qobject_cast<PeopleRowList *>(view); cards && row >= 0 && row < cards->rows().size())
             looking.cards = {cards->rows().at(row).id};
+    }
+
+    // A tick on a task's box, then a second click where it was a moment
+    // later: both act on that task, which stays under the pointer.
+    void tickTwice(Looking &looking, Offer &offer)
+    {
+        auto *column = built->findChild<ItemListColumn *>();
+        auto *view = column ? qobject_cast<ItemListView *>(column->listView()) : nullptr;
+        if (!view || !view->isVisible() || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+            return;
+        const auto *model = qobject_cast<const ItemListModel *>(view->model());
+        auto *delegate = qobject_cast<ItemRowDelegate *>(view->itemDelegate());
+        if (!model || !delegate)
+            return;
+        QList<int> rows;
+        const QRect port = view->viewport()->rect();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->row(row).item && port.contains(view->visualRect(model->index(row, 0))))
+                rows << row;
+        if (rows.isEmpty())
+            return;
+        const int row = rows.at(qsizetype(random.bounded(quint32(rows.size()))));
+        const QRect rect = view->visualRect(model->index(row, 0));
+        const QPoint at = delegate->geometryAt(*view, model->row(row), rect).check.center().toPoint();
+        if (!rect.contains(at))
+            return;
+        looking.items = {model->row(row).item->id()};
+        offer = offerOf(view, true, row);
+        steps << u"tick row "_s + QString::number(row) + u" at "_s + QString::number(at.x()) + u","_s +
+                QString::number(at.y()) + u" and click there again"_s;
+        // The pointer itself rests on the box, as a user's does between the clicks.
+        QCursor::setPos(view->viewport()->mapToGlobal(at));
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        // A moment later: what the tick changed has been drawn.
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The service refuses the next save, and the user saves the editor.
+    void saveRefused(Offer &offer)
+    {
+        QPushButton *save = nullptr;
+        for (ItemDetail *editor : built->findChildren<ItemDetail *>())
+            if (auto *button = editor->findChild<QPushButton *>(u"save"_s);
+                button && button->isVisible() && button->isEnabled() && !button->visibleRegion().isEmpty())
+                save = button;
+        if (!save || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+            return;
+        StandInScript refusal = random.bounded(2) == 0
+            ? StandInScript::respond(StandInReply::text(500, "boom"))
+            : StandInScript::respond(StandInReply::error(400, u"Title is too long"_s));
+        refusal.times = 1;
+        fixture.service->scriptProcedure(u"updateItem"_s, refusal);
+        savesRefused = true;
+        steps << u"the service refuses the next save; click "_s + named(save);
+        offer = offerOf(save, true);
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
     }
 
     QWidget *keyTarget() const
@@ -538,8 +602,8 @@ class TestWindowExplorer : public QObject
                 for (const RecordedRequest &request : requests) {
                     if (request.args().at(request.procedure() == u"softDelete" ? 1 : 0).toString() != entry.subject)
                         continue;
-                    if (request.procedure() == u"updateItem" || request.procedure() == u"softDelete" ||
-                        request.procedure() == u"setItemStatus")
+                    if ((request.procedure() == u"updateItem" && !savesRefused) ||
+                        request.procedure() == u"softDelete" || request.procedure() == u"setItemStatus")
                         return true;
                 }
                 return false;
@@ -677,6 +741,7 @@ class TestWindowExplorer : public QObject
         clickedRowOf.clear();
         discardedEdits.clear();
         draftAnswered = false;
+        savesRefused = false;
         // A menu left open takes every key and click: most steps close it first.
         if (QWidget *popup = QApplication::activePopupWidget(); popup && random.bounded(4) != 0) {
             steps << u"Escape on "_s + named(popup);
@@ -697,6 +762,8 @@ class TestWindowExplorer : public QObject
                 clickRow(looking, offer);
                 break;
             case 9:
+                tickTwice(looking, offer);
+                break;
             case 10:
             case 11:
             case 12:
@@ -707,8 +774,10 @@ class TestWindowExplorer : public QObject
                 switchPane();
                 break;
             case 15:
-            case 16:
                 replyMeanwhile();
+                break;
+            case 16:
+                saveRefused(offer);
                 break;
             default:
                 pressKey(looking, offer);
