@@ -651,6 +651,77 @@ private Q_SLOTS:
         QCOMPARE(rows()->row(top).key(), next);
     }
 
+    // Rows ticked one after another all stay where they were while the
+    // pointer is over the list, whichever was ticked first, and the row
+    // between them does not move either: a second click on each finds its
+    // own task. Once the pointer has left and the while has passed, they
+    // move to where their new state puts them.
+    void everyClickedRowStaysWhileOthersAreHeld_data()
+    {
+        QTest::addColumn<bool>("lowerFirst");
+        QTest::newRow("the lower row ticked first") << true;
+        QTest::newRow("the upper row ticked first") << false;
+    }
+    void everyClickedRowStaysWhileOthersAreHeld()
+    {
+        QFETCH(bool, lowerFirst);
+        Store &store = fixture.signedInStore();
+        fixture.service->clearRequests();
+        build();
+        auto *listColumn = built->findChild<ItemListColumn *>();
+        listColumn->setRowHoldAfterClick(std::chrono::hours(1));
+        QVERIFY(windowSettled(fixture, *built));
+        int top = 0;
+        while (top < rows()->rowCount() && !rows()->row(top).item)
+            ++top;
+        QVERIFY(top + 2 < rows()->rowCount());
+        for (int row = top; row <= top + 2; ++row)
+            QVERIFY(rows()->row(row).item && !rows()->row(row).item->isDone());
+        const QString upper = rows()->row(top).key();
+        const QString lower = rows()->row(top + 1).key();
+        const QString between = rows()->row(top + 2).key();
+        const QPoint upperAt = pointOf(upper, ItemRowDelegate::Area::Check);
+        const QPoint lowerAt = pointOf(lower, ItemRowDelegate::Area::Check);
+        QVERIFY(!upperAt.isNull() && !lowerAt.isNull());
+        const auto inPlace = [&] {
+            return rows()->rowOf(upper) == top && rows()->rowOf(lower) == top + 1 &&
+                rows()->rowOf(between) == top + 2;
+        };
+
+        QStringList expected = lowerFirst ? QStringList {lower, upper} : QStringList {upper, lower};
+        for (const QString &id : std::as_const(expected)) {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, id == upper ? upperAt : lowerAt);
+            QTRY_VERIFY(store.item(id)->isDone());
+            QVERIFY(windowSettled(fixture, *built));
+            QVERIFY2(inPlace(), qPrintable(id));
+        }
+        // The second click on each, where it was.
+        for (const QString &id : {lower, upper}) {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, id == upper ? upperAt : lowerAt);
+            QTRY_VERIFY(!store.item(id)->isDone());
+            QVERIFY(windowSettled(fixture, *built));
+            QVERIFY2(inPlace(), qPrintable(id));
+            expected << id;
+        }
+        QStringList ticked;
+        for (const RecordedRequest &request : fixture.service->requestsTo(u"api/store"_s))
+            if (request.procedure() == u"setItemStatus")
+                ticked << request.args().at(0).toString();
+        QCOMPARE(ticked, expected);
+        QVERIFY(!store.item(between)->isDone());
+
+        // Ticked again, then let go: the done task leaves the top.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, upperAt);
+        QTRY_VERIFY(store.item(upper)->isDone());
+        pointerOffTheList();
+        listColumn->setRowHoldAfterClick(std::chrono::milliseconds(0));
+        QTRY_VERIFY(!listColumn->holdsRows());
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(rows()->rowOf(upper) != top);
+        QCOMPARE(rows()->row(top).key(), lower);
+        QCOMPARE(rows()->row(top + 1).key(), between);
+    }
+
     // A task added from the quick-add row into a view that shows it comes
     // into view; into one that hides it, a line says where it went.
     void aTaskAddedOutOfViewIsShownOrSaid_data()

@@ -223,13 +223,13 @@ void ItemListColumn::holdRow(const QString &key)
     const auto held = std::find_if(m_holds.cbegin(), m_holds.cend(),
                                    [&](const RowHold &hold) { return hold.key == key; });
     if (held == m_holds.cend())
-        m_holds.append(RowHold {key, row > 0 ? m_model->row(row - 1).key() : QString(), row});
+        m_holds.append(RowHold {key, row});
     m_pointerOverList = true;
     m_holdTimeUp = false;
     m_holdTimer.start();
 }
 
-void ItemListColumn::holdRowsInPlace(QList<ListRow> &rows) const
+void ItemListColumn::holdRowsInPlace(QList<ListRow> &rows)
 {
     const auto placeOf = [&rows](const QString &key) -> qsizetype {
         for (qsizetype at = 0; at < rows.size(); ++at) {
@@ -238,7 +238,14 @@ void ItemListColumn::holdRowsInPlace(QList<ListRow> &rows) const
         }
         return -1;
     };
-    for (const RowHold &hold : m_holds) {
+    // Every held row goes back to the place it is shown at now, and the
+    // other rows fill the places between in their own order: placed one
+    // by one beside a neighbour instead, a held row would follow that
+    // neighbour when it moves, and the row the pointer is on with it.
+    QList<std::pair<qsizetype, ListRow>> held;
+    for (RowHold &hold : m_holds) {
+        if (const int shown = m_model->rowOf(hold.key); shown >= 0)
+            hold.place = shown;
         ListRow row;
         if (const qsizetype at = placeOf(hold.key); at >= 0) {
             row = rows.takeAt(at);
@@ -249,13 +256,11 @@ void ItemListColumn::holdRowsInPlace(QList<ListRow> &rows) const
         } else {
             continue;
         }
-        qsizetype place = std::min(hold.place, rows.size());
-        if (hold.above.isEmpty())
-            place = 0;
-        else if (const qsizetype above = placeOf(hold.above); above >= 0)
-            place = above + 1;
-        rows.insert(place, std::move(row));
+        held.append({hold.place, std::move(row)});
     }
+    std::sort(held.begin(), held.end(), [](const auto &one, const auto &other) { return one.first < other.first; });
+    for (auto &[place, row] : held)
+        rows.insert(std::min(place, rows.size()), std::move(row));
 }
 
 void ItemListColumn::releaseRowsWhenFree()

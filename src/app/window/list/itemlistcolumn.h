@@ -80,7 +80,7 @@ private:
     void refresh();
     // A row the pointer ticked or flagged stays put for a while.
     void holdRow(const QString &key);
-    void holdRowsInPlace(QList<ListRow> &rows) const;
+    void holdRowsInPlace(QList<ListRow> &rows);
     void releaseRowsWhenFree();
     void showSelection();
     void takeSelection();
@@ -108,12 +108,11 @@ private:
     QPointer<QWidget> m_confirmation;
     // When a letter last went to the list's type-ahead.
     QElapsedTimer m_typingAhead;
-    // Rows held where they were clicked: the row's key, and the key of the
-    // row above it then (none at the top), with its place as a fallback.
+    // Rows held where they were clicked: the row's key and the place it
+    // was last shown at.
     struct RowHold
     {
         QString key;
-        QString above;
         qsizetype place = 0;
     };
     QList<RowHold> m_holds;
