@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QWindow>
 #include <QToolButton>
 
@@ -720,6 +721,64 @@ private Q_SLOTS:
         QVERIFY(rows()->rowOf(upper) != top);
         QCOMPARE(rows()->row(top).key(), lower);
         QCOMPARE(rows()->row(top + 1).key(), between);
+    }
+
+    // Done tasks hidden and the list scrolled down: a tick on the chosen
+    // task's row hides it from the list's choices, which go to the first task
+    // shown, far above; the list stays where it is while the ticked row is
+    // held, so the second click finds the ticked task where it was.
+    void aTickDoesNotScrollTheListUnderThePointer()
+    {
+        for (int k = 0; k < 40; ++k)
+            fixture.service->list().seedItem({{u"title"_s, u"Note %1"_s.arg(k)}, {u"section"_s, u"note"_s}});
+        fixture.service->list().setHideDone(true);
+        Store &store = fixture.signedInStore();
+        store.listView().setShowAll(true);
+        fixture.service->clearRequests();
+        build();
+        auto *listColumn = built->findChild<ItemListColumn *>();
+        listColumn->setRowHoldAfterClick(std::chrono::hours(1));
+        QVERIFY(windowSettled(fixture, *built));
+        QScrollBar *scroll = list()->verticalScrollBar();
+        scroll->setValue(scroll->value() + rowRect(itemNamed(store, u"Note 10"_s)->id()).top());
+        QVERIFY(windowSettled(fixture, *built));
+        // The chosen task, clicked, well inside the list's view.
+        const int below = list()->indexAt(QPoint(1, list()->viewport()->height() / 2)).row();
+        QVERIFY(rows()->row(below).item && !rows()->row(below).item->isDone());
+        const QString ticked = rows()->row(below).key();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(ticked).center());
+        QTRY_COMPARE(store.listView().selection(), std::optional(ticked));
+        QVERIFY(windowSettled(fixture, *built));
+        const int scrolled = scroll->value();
+        QCOMPARE(rows()->rowOf(ticked), below);
+        const QPoint at = pointOf(ticked, ItemRowDelegate::Area::Check);
+        QVERIFY(!at.isNull() && list()->viewport()->rect().contains(rowRect(ticked)));
+        QVERIFY(list()->visualRect(rows()->index(0)).bottom() < 0);
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(store.item(ticked)->isDone());
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(scroll->value(), scrolled);
+        QCOMPARE(list()->indexAt(at).row(), below);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!store.item(ticked)->isDone());
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(scroll->value(), scrolled);
+        QStringList named;
+        for (const RecordedRequest &request : fixture.service->requestsTo(u"api/store"_s))
+            if (request.procedure() == u"setItemStatus")
+                named << request.args().at(0).toString();
+        QCOMPARE(named, QStringList({ticked, ticked}));
+
+        // Let go, a task chosen from elsewhere is brought into view again.
+        pointerOffTheList();
+        listColumn->setRowHoldAfterClick(std::chrono::milliseconds(0));
+        QTRY_VERIFY(!listColumn->holdsRows());
+        const QString far = itemNamed(store, u"Note 39"_s)->id();
+        QVERIFY(!list()->viewport()->rect().contains(rowRect(far)));
+        store.listView().setSelection(far);
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(list()->viewport()->rect().contains(rowRect(far)));
     }
 
     // A task added from the quick-add row into a view that shows it comes

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -189,12 +190,21 @@ void ItemListColumn::showSelection()
     const QModelIndex index = row >= 0 ? m_model->index(row) : QModelIndex();
     if (index.isValid() && selected->isSelected(index) && selected->selectedIndexes().size() == 1)
         return;
+    // The list's choice moved by itself (the ticked row's task hidden, the
+    // choice gone to the first task shown) while a clicked row is held:
+    // the list stays where it is, or the rows would slide under the pointer.
+    const std::optional<int> heldScroll =
+        m_holds.isEmpty() ? std::nullopt : std::optional(m_list->verticalScrollBar()->value());
     m_showingSelection = true;
     if (index.isValid())
         selected->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     else
         selected->clearSelection();
     m_showingSelection = false;
+    if (heldScroll) {
+        m_list->verticalScrollBar()->setValue(*heldScroll);
+        return;
+    }
     // A row chosen from elsewhere (an item brought back by Undo, one that took
     // a deleted row's place) is brought into view, wherever the list was scrolled.
     if (index.isValid())
