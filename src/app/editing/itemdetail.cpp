@@ -335,7 +335,10 @@ void ItemDetail::setItem(const Item &item)
         // An action that shows another item here ("Mark as done" with done
         // items hidden) leaves the keyboard on a button that would now act
         // on that item, unseen: the keyboard goes to the list's row instead.
-        const bool keyboardHere = isAncestorOf(QApplication::focusWidget());
+        // The window's own focus counts, active or not: a click reaches the
+        // button before the window manager makes the window active, and the
+        // keyboard lands where the window's focus was.
+        const bool keyboardHere = isAncestorOf(window()->focusWidget());
         reset();
         if (keyboardHere)
             Q_EMIT focusGivenBack();

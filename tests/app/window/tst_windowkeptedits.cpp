@@ -429,6 +429,38 @@ private Q_SLOTS:
     // New Task, or Ctrl+N, with the form open already takes the keyboard to
     // the form's title, wherever it was, rather than leaving it where the
     // next letters would act on something else.
+    // "Mark as done" clicked while the window is still waiting to be made
+    // active (the window manager's answer comes after the click): once it
+    // is, the keyboard is on the list's row, not on the button that would
+    // now act on the task shown next.
+    void markAsDoneBeforeTheWindowIsActiveLeavesTheKeyboardOnTheList()
+    {
+        fixture.service->list().setHideDone(true);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString first = itemNamed(store, u"Buy milk"_s)->id();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(first).center());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
+        ItemDetail *editor = column().itemDetail();
+        auto *toggle = editor->findChild<QPushButton *>(u"toggleDone"_s);
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!built->isActiveWindow());
+
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        QTRY_VERIFY(editor->item()->id() != first);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(store.item(first)->isDone());
+        other.hide();
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), editor->item()->id());
+    }
+
     void newTaskWithTheFormOpenTakesTheKeyboardToItsTitle_data()
     {
         QTest::addColumn<bool>("byButton");
