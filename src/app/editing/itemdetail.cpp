@@ -203,19 +203,19 @@ void ItemDetail::connectEdits()
 {
     connect(m_title, &PlainTextField::edited, this, [this](const QString &text) {
         m_copies.title = text;
-        m_edited.title = true;
+        noteEdited(&EditedFields::title);
         refresh();
     });
     connect(m_title, &PlainTextField::submitted, this, &ItemDetail::submit);
     // Read from the field: a cut to the limit sends a change of its own in between.
     connect(m_who, &QLineEdit::textChanged, this, [this] {
         m_copies.source = m_who->text();
-        m_edited.source = true;
+        noteEdited(&EditedFields::source);
         refresh();
     });
     connect(m_duePicker, &QDateEdit::dateChanged, this, [this](QDate day) {
         m_copies.due = day;
-        m_edited.due = true;
+        noteEdited(&EditedFields::due);
         refresh();
     });
     // The button pressed hides: the keyboard goes on to what takes its
@@ -228,7 +228,7 @@ void ItemDetail::connectEdits()
     };
     connect(m_setDue, &QAbstractButton::clicked, this, [this] {
         m_copies.due = m_clock.now().toLocalTime().date();
-        m_edited.due = true;
+        noteEdited(&EditedFields::due);
         showCopies();
         // By key or by pointer, the keyboard goes to the date just set, to
         // change it from there.
@@ -238,24 +238,24 @@ void ItemDetail::connectEdits()
     });
     connect(m_clearDue, &QAbstractButton::clicked, this, [this, handOnKeyboard] {
         m_copies.due.reset();
-        m_edited.due = true;
+        noteEdited(&EditedFields::due);
         showCopies();
         handOnKeyboard(m_clearDue, m_setDue);
         refresh();
     });
     connect(m_priority, &SegmentedControl::activated, this, [this](int index) {
         m_copies.priority = ItemChoices::choiceAt(ItemChoices::priorities, index);
-        m_edited.priority = true;
+        noteEdited(&EditedFields::priority);
         refresh();
     });
     connect(m_linksEditor, &LinksEditor::linksEdited, this, [this](const QList<ItemLink> &links) {
         m_copies.links = links;
-        m_edited.links = true;
+        noteEdited(&EditedFields::links);
         refresh();
     });
     connect(m_note, &PlainTextField::edited, this, [this](const QString &text) {
         m_copies.note = text;
-        m_edited.note = true;
+        noteEdited(&EditedFields::note);
         refresh();
     });
     connect(m_copyNote, &QAbstractButton::clicked, this, &ItemDetail::copyNote);
@@ -389,12 +389,24 @@ void ItemDetail::offerEditBack()
     if (!m_store.item(id))
         return;
     const QPointer self(this);
-    m_undo.propose(EditingTexts::editDiscarded(m_item->title),
+    m_editBack = DroppedEdit {id, EditingTexts::editDiscarded(m_item->title)};
+    m_undo.propose(m_editBack->message,
                    [self, id, copies = m_copies, edited = m_edited]() -> QCoro::Task<> {
                        if (self)
                            self->putEditBack(id, copies, edited);
                        co_return;
                    });
+}
+
+void ItemDetail::noteEdited(bool EditedFields::*field)
+{
+    m_edited.*field = true;
+    // Typing again into the item whose edit was dropped ends the offer to
+    // put that edit back: taken later, it would throw away what was typed since.
+    if (m_editBack && m_item && m_editBack->id == m_item->id() &&
+        m_undo.offer() == std::optional<UndoCenter::Offer>(UndoCenter::Action {m_editBack->message}))
+        m_undo.clear();
+    m_editBack.reset();
 }
 
 void ItemDetail::putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited)

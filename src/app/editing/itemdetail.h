@@ -117,6 +117,8 @@ private:
     // An unsaved edit about to be dropped is offered back, on its item.
     void offerEditBack();
     void putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited);
+    // The user edited `field` of the item shown.
+    void noteEdited(bool EditedFields::*field);
     bool fieldCanUndo(const QObject *field) const;
 
     Store &m_store;
@@ -127,6 +129,13 @@ private:
     std::function<void(const Item &)> m_onDelete;
     ItemEditLimits m_limits;
     std::optional<Item> m_item;
+    // The dropped edit this editor last offered to put back: its item and the offer's words.
+    struct DroppedEdit
+    {
+        QString id;
+        QString message;
+    };
+    std::optional<DroppedEdit> m_editBack;
     ItemCopies m_copies;
     EditedFields m_edited;
     bool m_dirty = false;

@@ -368,6 +368,59 @@ private Q_SLOTS:
     }
 
     // Nothing typed, nothing to take back: choosing another row offers no undo.
+    // Typed again into the task whose edit was dropped, the offer to put
+    // that edit back ends: taken, it would throw away what was typed since.
+    // Typing into another task leaves it standing.
+    void typingAgainEndsTheOfferOfADroppedEdit_data()
+    {
+        QTest::addColumn<bool>("sameTask");
+        QTest::newRow("the same task") << true;
+        QTest::newRow("another task") << false;
+    }
+    void typingAgainEndsTheOfferOfADroppedEdit()
+    {
+        QFETCH(bool, sameTask);
+        Store &store = fixture.signedInStore();
+        build();
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString id = editor->item()->id();
+        auto *note = editor->findChild<PlainTextField *>(u"note"_s);
+        QTest::keyClick(note, Qt::Key_Escape);
+        QTRY_VERIFY(toastShows());
+        if (!sameTask) {
+            list()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(list(), rows()->rowOf(id) + 1 < rows()->rowCount() ? Qt::Key_Down : Qt::Key_Up);
+            QTRY_VERIFY(editor->item()->id() != id);
+        }
+        auto *title = editor->findChild<PlainTextField *>(u"title"_s);
+        title->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(title, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(title, u" soon"_s);
+        QVERIFY(titleShown(*editor).endsWith(u" soon"_s));
+        if (sameTask) {
+            // Ctrl+Z off the fields, at once, finds no offer to take.
+            list()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(windowSettled(fixture, *built));
+            QCOMPARE(editor->item()->id(), id);
+            QCOMPARE(titleShown(*editor), u"Buy milk soon"_s);
+            QCOMPARE(noteShown(*editor), QString());
+            return;
+        }
+        // Taken, it brings the dropped edit back on its task, and the one
+        // typed since goes on an offer of its own.
+        QVERIFY(toastShows());
+        const QString other = editor->item()->id();
+        QTest::mouseClick(toast()->undoButton(), Qt::LeftButton);
+        QTRY_COMPARE(editor->item()->id(), id);
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QTRY_VERIFY(toastShows());
+        QTest::mouseClick(toast()->undoButton(), Qt::LeftButton);
+        QTRY_COMPARE(editor->item()->id(), other);
+        QVERIFY(titleShown(*editor).endsWith(u" soon"_s));
+    }
+
     void aCleanEditorOffersNothing()
     {
         Store &store = fixture.signedInStore();
