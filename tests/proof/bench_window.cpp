@@ -621,15 +621,23 @@ void driveList(WindowDriver &driver, Program &program, Report &report, int count
     // Each tick moves the row down among the done items of its group, and
     // the next open item comes up to be ticked next.
     if (sends(u"tick"_s)) {
+        const auto openRowOnScreen = [](const QJsonObject &facts) {
+            const QRect viewport = rectOf(facts[u"list"_s][u"viewport"_s]);
+            for (const QJsonValue &row : rowsOf(facts)) {
+                if (!row[u"done"_s].toBool() && viewport.contains(rectOf(row[u"check"_s])))
+                    return row.toObject();
+            }
+            return QJsonObject();
+        };
         for (int run = 0; run < count; ++run) {
-            const QJsonObject now = program.probe();
-            const QRect viewport = rectOf(now[u"list"_s][u"viewport"_s]);
-            QJsonObject target;
-            for (const QJsonValue &row : rowsOf(now)) {
-                if (!row[u"done"_s].toBool() && viewport.contains(rectOf(row[u"check"_s]))) {
-                    target = row.toObject();
-                    break;
-                }
+            QJsonObject target = openRowOnScreen(program.probe());
+            if (target.isEmpty()) {
+                // Ticked rows hold their places while the pointer is over the
+                // list: it leaves, and they go down among the done ones.
+                driver.move(QPoint(2, 2));
+                awaitState(program, [&](const QJsonObject &facts) { return !openRowOnScreen(facts).isEmpty(); }, 20000);
+                driver.settle(500);
+                target = openRowOnScreen(program.probe());
             }
             if (target.isEmpty()) {
                 report.fail(figureOf("tick"), u"no open row's check on screen"_s);
