@@ -13,6 +13,7 @@
 #include "app/program/appidentity.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/itemlistmodel.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
@@ -103,6 +104,18 @@ QList<quint32> numbersOf(const QString &answer)
             numbers << number;
     }
     return numbers;
+}
+
+// The windows the window manager manages, bottom to top (_NET_CLIENT_LIST_STACKING).
+QList<quint32> stackingOrder()
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST_STACKING"_s});
+    if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0)
+        return {};
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x200006, 0x200009"
+    const QString answer = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    return numbersOf(u"="_s + answer.section(u'#', 1));
 }
 
 enum class Shown { Welcome, DeleteConfirmation, Conflict };
@@ -374,6 +387,45 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), field);
         keyboard.type(XK_d);
         QTRY_COMPARE(field->text(), u"abcd"_s);
+    }
+
+    // At start an alert can come before the window it stands over is on
+    // screen, and the window mapped after it would be put above it: the
+    // alert stays above its window with the keyboard, and the window shows
+    // the list the service answered.
+    void anAlertBeforeItsWindowIsShownStaysAboveWithTheKeyboard()
+    {
+        fixture.service->account().onboarded = true;
+        Store &store = fixture.signedInStore();
+        snapshot = std::make_unique<ListSnapshot>(store, fixture.clock);
+        built = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        QVERIFY(built);
+        built->resize(MainWindow::defaultSize);
+        auto *alert = new AlertDialog(u"An alert at start"_s, built);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->addAnswer(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+        const QPointer<AlertDialog> guard(alert);
+        alert->open();
+        RaisedDialog::takeKeyboardOnceShown(*alert);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        QTRY_COMPARE(QApplication::activeWindow(), alert);
+        const auto above = [&] {
+            const QList<quint32> order = stackingOrder();
+            const qsizetype window = order.indexOf(quint32(built->winId()));
+            const qsizetype dialog = order.indexOf(quint32(alert->winId()));
+            return window >= 0 && dialog > window;
+        };
+        QTRY_VERIFY(above());
+        // The list is the service's, under the alert.
+        QTRY_VERIFY(itemNamed(store, u"Buy milk"_s).has_value());
+        QTRY_VERIFY(built->findChild<ItemListColumn *>()->model()->rowCount() > 0);
+        // Answered by key, the window has the keyboard.
+        XKeyboard keyboard;
+        QVERIFY(keyboard.usable());
+        keyboard.type(XK_Return);
+        QTRY_VERIFY(!guard);
+        QTRY_COMPARE(QApplication::activeWindow(), built.data());
     }
 };
 
