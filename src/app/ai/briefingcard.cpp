@@ -45,13 +45,26 @@ QList<CardChoice> cardChoices(const BriefingCard &card)
 {
     QList<CardChoice> choices;
     if (card.form == BriefingCard::Form::Observation && card.taskCount > 0) {
-        choices.append({CardAction::ToggleTasks, BriefingRules::taskCount(card.taskCount), QString()});
+        // Heard or chosen from a menu away from the card, the toggle says
+        // what it does, and so whether the tasks show now.
+        const QString count = BriefingRules::taskCount(card.taskCount);
+        choices.append({CardAction::ToggleTasks, (card.expanded ? u"Hide "_s : u"Show "_s) + count, QString()});
         for (const auto &[id, title] : card.tasks)
             choices.append({CardAction::ShowTask, u"\u00B7 "_s + title, id});
     }
     for (const CardButton &button : cardButtons(card))
         choices.append({button.action, button.label, QString()});
     return choices;
+}
+
+QString shownTasksReading(const BriefingCard &card)
+{
+    if (card.form != BriefingCard::Form::Observation || !card.expanded || card.tasks.isEmpty())
+        return {};
+    QStringList titles;
+    for (const auto &task : card.tasks)
+        titles.append(task.second.trimmed());
+    return u"Tasks: "_s + titles.join(u", "_s);
 }
 
 } // namespace orvella

@@ -80,4 +80,8 @@ struct CardChoice
 };
 QList<CardChoice> cardChoices(const BriefingCard &card);
 
+// The tasks an observation shows while open, as a reader hears them; empty
+// while closed or with none to show.
+QString shownTasksReading(const BriefingCard &card);
+
 } // namespace orvella

@@ -1,5 +1,7 @@
 #include "app/ai/briefingcardmodel.h"
 
+#include "app/ai/briefingcard.h"
+
 #include "app/ai/tunelistview.h"
 #include "app/editing/editingtexts.h"
 #include "kit/text/spokenjoin.h"
@@ -58,6 +60,9 @@ QVariant BriefingCardModel::data(const QModelIndex &index, int role) const
                 spoken += endsSentence(spoken) ? u" "_s : u". "_s;
             spoken += line;
         }
+        // The tasks an open observation shows are read with it.
+        if (const QString tasks = shownTasksReading(card); !tasks.isEmpty())
+            spoken += (spoken.isEmpty() || endsSentence(spoken) ? u" "_s : u". "_s) + tasks;
         return spoken;
     }
     if (role == TuneRoles::ShownTexts) {

@@ -300,7 +300,7 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction *entry : menu->actions())
             entries.append(entry->text());
-        QCOMPARE(entries, (QStringList {u"3 tasks"_s, u"Got it"_s, u"Stop telling me"_s}));
+        QCOMPARE(entries, (QStringList {u"Show 3 tasks"_s, u"Got it"_s, u"Stop telling me"_s}));
         menu->actions().first()->trigger();
         menu->close();
         QVERIFY(cardAbout(panel->page(), u"observations"_s, u"greer-load"_s)->expanded);
@@ -317,6 +317,7 @@ private Q_SLOTS:
             entries.append(entry->text());
         const QString chaseTitle = fixture.store->item(seeds.chase)->title.trimmed();
         QVERIFY2(entries.contains(u"\u00B7 "_s + chaseTitle), qPrintable(entries.join(u" | "_s)));
+        QCOMPARE(entries.constFirst(), u"Hide 3 tasks"_s);
         menu->close();
         QTRY_VERIFY(!observations->openMenu());
 

@@ -417,8 +417,14 @@ QCoro::Task<> ItemListColumn::flagAndSay(Item item, bool flagged)
     co_await store.setFlagged(std::move(item), flagged);
     if (!self)
         co_return;
+    // The keyboard back on the row from its menu reads the row anew, flag and
+    // all: told again, a reader would say it twice.
+    const QModelIndex current = self->m_list->currentIndex();
+    if (self->m_list->hasFocus() && current.isValid() && self->m_model->row(current.row()).item &&
+        self->m_model->row(current.row()).item->id() == id)
+        co_return;
     if (const std::optional<Item> now = store.item(id))
-        announceText(this, ServiceText::shownLine(now->title) + (now->flagged ? u", flagged"_s : u", not flagged"_s));
+        announceText(self, ServiceText::shownLine(now->title) + (now->flagged ? u", flagged"_s : u", not flagged"_s));
 }
 
 void ItemListColumn::showRowMenu(const QPoint &position, bool byKeyboard)

@@ -549,6 +549,63 @@ protected:
         QTRY_VERIFY(box->isVisible() && box->isEnabled());
     }
 
+    // `text` reaches the bus as a notice and, once the built window has
+    // settled, has been told there exactly once.
+    bool toldOnceSettled(BusHeard &bus, const QString &text)
+    {
+        if (!QTest::qWaitFor([&] { return bus.announced(text); }, patienceMs)) {
+            qWarning().noquote() << "never told:" << text << "\n" << bus.told();
+            return false;
+        }
+        if (!windowSettled(fixture, *built))
+            return false;
+        return toldOnce(bus, text);
+    }
+
+    // `text` reaches the bus as a notice and, once every request has been
+    // answered and its events delivered, has been told there exactly once.
+    bool toldOnceAnswered(BusHeard &bus, const QString &text)
+    {
+        if (!QTest::qWaitFor([&] { return bus.announced(text); }, patienceMs)) {
+            qWarning().noquote() << "never told:" << text << "\n" << bus.told();
+            return false;
+        }
+        if (!requestsSettled(fixture))
+            return false;
+        QCoreApplication::processEvents();
+        return toldOnce(bus, text);
+    }
+
+    static bool toldOnce(const BusHeard &bus, const QString &text)
+    {
+        const int times = bus.timesAnnounced(text);
+        if (times != 1)
+            qWarning().noquote() << text << "told" << times << "times:\n" << bus.told();
+        return times == 1;
+    }
+
+    // Settings, opened on its AI tab, opens its time-zone sheet by keyboard:
+    // `sheet`, with the keyboard in its `search`.
+    void openTimeZoneSearch(SettingsWindowHost &host, QPointer<TimeZoneSheet> &sheet, QLineEdit *&search)
+    {
+        host.open();
+        SettingsWindow *settings = host.window();
+        QVERIFY(settings);
+        settings->showTab(SettingsWindow::AI);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto *tab = settings->findChild<AiSettingsTab *>();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->zoneButton()->isVisible() && tab->zoneButton()->isEnabled());
+        tabInto(tab->zoneButton());
+        QTRY_COMPARE(QApplication::focusWidget(), tab->zoneButton());
+        QTest::keyClick(tab->zoneButton(), Qt::Key_Space);
+        QTRY_VERIFY(tab->zoneSheet() && tab->zoneSheet()->isActiveWindow());
+        sheet = tab->zoneSheet();
+        search = sheet->picker()->findChild<QLineEdit *>();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+    }
+
     // Settings, opened on its Account tab, asks to disconnect by keyboard:
     // `confirm` is the confirmation's Disconnect, with the keyboard on it.
     void askToDisconnectInSettings(SettingsWindowHost &host, QPushButton *&confirm)

@@ -228,22 +228,10 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
-        host.open();
-        SettingsWindow *settings = host.window();
-        QVERIFY(settings);
-        settings->showTab(SettingsWindow::AI);
-        settings->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(settings));
-        auto *tab = settings->findChild<AiSettingsTab *>();
-        QVERIFY(tab);
-        QTRY_VERIFY(tab->zoneButton()->isVisible() && tab->zoneButton()->isEnabled());
-        tabInto(tab->zoneButton());
-        QTRY_COMPARE(QApplication::focusWidget(), tab->zoneButton());
-        QTest::keyClick(tab->zoneButton(), Qt::Key_Space);
-        QTRY_VERIFY(tab->zoneSheet() && tab->zoneSheet()->isActiveWindow());
-        const QPointer<TimeZoneSheet> sheet = tab->zoneSheet();
-        auto *search = sheet->picker()->findChild<QLineEdit *>();
-        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QPointer<TimeZoneSheet> sheet;
+        QLineEdit *search = nullptr;
+        openTimeZoneSearch(host, sheet, search);
+        QVERIFY(search);
         QVERIFY(windowSettled(fixture, *sheet));
         bus.clear();
         QTest::keyClicks(search, typed);
@@ -275,22 +263,10 @@ private Q_SLOTS:
         BusHeard bus;
         QVERIFY(bus.isListening());
         SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
-        host.open();
-        SettingsWindow *settings = host.window();
-        QVERIFY(settings);
-        settings->showTab(SettingsWindow::AI);
-        settings->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(settings));
-        auto *tab = settings->findChild<AiSettingsTab *>();
-        QVERIFY(tab);
-        QTRY_VERIFY(tab->zoneButton()->isVisible() && tab->zoneButton()->isEnabled());
-        tabInto(tab->zoneButton());
-        QTRY_COMPARE(QApplication::focusWidget(), tab->zoneButton());
-        QTest::keyClick(tab->zoneButton(), Qt::Key_Space);
-        QTRY_VERIFY(tab->zoneSheet() && tab->zoneSheet()->isActiveWindow());
-        const QPointer<TimeZoneSheet> sheet = tab->zoneSheet();
-        auto *search = sheet->picker()->findChild<QLineEdit *>();
-        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QPointer<TimeZoneSheet> sheet;
+        QLineEdit *search = nullptr;
+        openTimeZoneSearch(host, sheet, search);
+        QVERIFY(search);
         if (!typed.isEmpty()) {
             QTest::keyClicks(search, typed);
             QTRY_COMPARE(sheet->picker()->shownIdentifiers(), QStringList {heard});
@@ -324,7 +300,7 @@ private Q_SLOTS:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet);
-        settings->close();
+        host.window()->close();
     }
     // A copy in the New connection dialog is heard as its notice alone: a
     // reader says a notice with the places it sits in, and a dialog is said

@@ -631,7 +631,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("heard");
         QTest::newRow("done from the row's menu") << u"menu done"_s << u"Buy milk, done"_s;
-        QTest::newRow("flag from the row's menu") << u"menu flag"_s << u"Buy milk, flagged"_s;
         QTest::newRow("Space on a row") << u"space"_s << u"Buy milk, done"_s;
         // The row shows the change at once; so is it told, not when the service answers.
         QTest::newRow("Space on a row, the service slow to answer") << u"space held"_s << u"Buy milk, done"_s;
@@ -861,6 +860,68 @@ private Q_SLOTS:
         }
         if (change == u"offline edit"_s)
             QVERIFY(comeBackOnline(fixture));
+    }
+
+    // A flag from a row's menu is heard once. Chosen on the keyboard's row,
+    // the keyboard comes back to that row, which is read with its flag, and
+    // nothing more is told; chosen from another row's menu, opened by the
+    // pointer, the flag is told as a notice, once.
+    void aFlagFromTheRowMenuIsHeardOnce_data()
+    {
+        QTest::addColumn<bool>("keyboardsRow");
+        QTest::newRow("the keyboard's row, by key") << true;
+        QTest::newRow("another row, by the pointer") << false;
+    }
+    void aFlagFromTheRowMenuIsHeardOnce()
+    {
+        QFETCH(bool, keyboardsRow);
+        BusHeard bus;
+        Store *listed = onTheListHeard(bus);
+        QVERIFY(listed);
+        Store &store = *listed;
+        QAbstractItemView *rows = list();
+        const QModelIndex current = rows->currentIndex();
+        QModelIndex flagged = current;
+        if (!keyboardsRow) {
+            for (int row = 0; row < rows->model()->rowCount() && flagged == current; ++row) {
+                const QModelIndex other = rows->model()->index(row, 0);
+                const std::optional<Item> named = itemNamed(store, other.data(Qt::DisplayRole).toString());
+                if (other != current && named && !named->flagged && rows->visualRect(other).height() > 0)
+                    flagged = other;
+            }
+            QVERIFY(flagged != current);
+        }
+        const QString title = flagged.data(Qt::DisplayRole).toString();
+        const std::optional<Item> item = itemNamed(store, title);
+        QVERIFY2(item && !item->flagged, qPrintable(title));
+        bus.clear();
+        if (keyboardsRow) {
+            QTest::keyClick(rows, Qt::Key_Menu);
+        } else {
+            const QPoint at = rows->visualRect(flagged).center();
+            QContextMenuEvent press(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(rows->viewport(), &press);
+        }
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *entry : menu->actions())
+            if (entry->text() == u"Flag as urgent"_s)
+                menu->setActiveAction(entry);
+        QVERIFY(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(itemNamed(store, title)->flagged);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(windowSettled(fixture, *built));
+        const QString notice = title + u", flagged"_s;
+        if (keyboardsRow) {
+            QTRY_VERIFY2(bus.toldFocusOn(rows->currentIndex().data(Qt::AccessibleTextRole).toString()),
+                         qPrintable(bus.told()));
+            QVERIFY(rows->currentIndex().data(Qt::AccessibleTextRole).toString().contains(u"flagged"_s));
+            QVERIFY2(!bus.announced(notice), qPrintable(bus.told()));
+        } else {
+            QVERIFY(toldOnce(bus, notice));
+        }
     }
 
     // Tabbing into a choice group, a reader lands on its chosen entry, so it
@@ -1844,10 +1905,7 @@ private Q_SLOTS:
         const qsizetype shown = snapshot->figures().visible.size();
         QVERIFY(shown > 1);
         const QString heard = words + u" \u2014 "_s + QString::number(shown) + u" items"_s;
-        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
-        QVERIFY(requestsSettled(fixture));
-        QCoreApplication::processEvents();
-        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QVERIFY(toldOnceAnswered(bus, heard));
     }
 
     // Down the list by keyboard across a group's header: the first row of

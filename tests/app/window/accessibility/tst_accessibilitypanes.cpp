@@ -144,6 +144,53 @@ private Q_SLOTS:
             QVERIFY2(event.member != u"Activate" && event.kind != u"active", qPrintable(told()));
     }
 
+    // An observation's task toggle says what it does and so what shows: its
+    // entry is "Show 3 tasks", then "Hide 3 tasks"; once open, the card the
+    // keyboard comes back to is heard with the tasks it shows, once, and
+    // nothing more is told of them.
+    void anObservationsTasksAreHeard()
+    {
+        BriefingCardList *cards = briefingCards(u"observations"_s);
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->model()->rowCount() >= 1);
+        QVERIFY(windowSettled(fixture, *built));
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        tabInto(cards);
+        QTRY_COMPARE(QApplication::focusWidget(), cards);
+        QCOMPARE(cards->currentIndex().row(), 0);
+        const auto chooseFromMenu = [&](BriefingCardList *list, const QString &entry) {
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+            for (QAction *each : menu->actions())
+                if (each->text() == entry)
+                    menu->setActiveAction(each);
+            QVERIFY2(menu->activeAction() && menu->activeAction()->text() == entry, qPrintable(entry));
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+        const auto observations = [this] {
+            return built->findChild<QWidget *>(u"observations"_s)->findChild<BriefingCardList *>();
+        };
+        bus.clear();
+        chooseFromMenu(cards, u"Show 3 tasks"_s);
+        const QString tasks = u"Tasks: Send the signed contract to Greer, Signed contract back from legal"_s;
+        const QString open = u"Three of your open tasks wait on Greer. "_s + tasks;
+        QTRY_VERIFY2(bus.toldFocusOn(open), qPrintable(bus.told()));
+        QTRY_COMPARE(QApplication::focusWidget(), observations());
+        QCOMPARE(observations()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), open);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bus.timesFocusedOn(open), 1);
+        QVERIFY2(!bus.announced(tasks), qPrintable(bus.told()));
+
+        // Closed again: the card reads as before, without its tasks.
+        chooseFromMenu(observations(), u"Hide 3 tasks"_s);
+        QTRY_VERIFY2(bus.toldFocusOn(u"Three of your open tasks wait on Greer."_s), qPrintable(bus.told()));
+        QTRY_COMPARE(observations()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                     u"Three of your open tasks wait on Greer."_s);
+    }
+
     // The last card of a briefing answered by keyboard: the page says all
     // has been dealt with, and a reader hears those words with the answer,
     // once; the keyboard lands on a control the page shows.
@@ -1016,9 +1063,7 @@ private Q_SLOTS:
         QTRY_VERIFY(itemNamed(store, u"Water the plants"_s));
         // The only task: the tab's empty state follows in the same notice.
         const QString heard = u"Added \u201CWater the plants\u201D. "_s + updatesEmptyState();
-        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
-        QVERIFY(windowSettled(fixture, *built));
-        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QVERIFY(toldOnceSettled(bus, heard));
     }
 
     // A side pane asked for by key opens on its content, the first control
@@ -1116,9 +1161,7 @@ private Q_SLOTS:
         bus.clear();
         QTest::keyClick(first, PaneScreen(screen) == PaneScreen::AI ? Qt::Key_A : Qt::Key_C,
                         Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY2(bus.announced(name), qPrintable(bus.told()));
-        QVERIFY(windowSettled(fixture, *built));
-        QCOMPARE(bus.timesAnnounced(name), 1);
+        QVERIFY(toldOnceSettled(bus, name));
         QCOMPARE(QApplication::focusWidget(), first);
     }
 
@@ -1406,9 +1449,7 @@ private Q_SLOTS:
         QCOMPARE(day.size(), 1);
         const QString heard =
             day.constFirst()->text() + u", What's critical, Who to chase, What to drop, Other observations"_s;
-        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
-        QVERIFY(windowSettled(fixture, *built));
-        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QVERIFY(toldOnceSettled(bus, heard));
 
         tabInto(back);
         QTRY_COMPARE(QApplication::focusWidget(), back);
@@ -1998,9 +2039,7 @@ private Q_SLOTS:
         prompts->setCopiedFor(std::chrono::hours(1));
         bus.clear();
         QTest::keyClick(copy, Qt::Key_Space);
-        QTRY_VERIFY2(bus.announced(copied), qPrintable(bus.told()));
-        QVERIFY(windowSettled(fixture, *built));
-        QCOMPARE(bus.timesAnnounced(copied), 1);
+        QVERIFY(toldOnceSettled(bus, copied));
     }
 
     // A finding's card shows stars for a task of high priority: it reads

@@ -310,10 +310,7 @@ private Q_SLOTS:
             QVERIFY(fixture.callbacks.route(QUrl(u"orvella://auth?code=..%2F..%2Fetc"_s)));
         }
         QTRY_COMPARE(page->failure(), std::optional(heard));
-        QTRY_VERIFY2(bus.announced(heard), qPrintable(bus.told()));
-        QVERIFY(requestsSettled(fixture));
-        QCoreApplication::processEvents();
-        QCOMPARE(bus.timesAnnounced(heard), 1);
+        QVERIFY(toldOnceAnswered(bus, heard));
     }
 
     // The menu bar's letters open their menus as soon as the list shows
