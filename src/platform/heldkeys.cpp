@@ -75,7 +75,10 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
     // blocked one, until the dialog has it.
     if (!m_blocked || !m_dialog || !m_dialog->isVisible() || QGuiApplication::focusWindow() != m_blocked)
         return false;
-    m_held.append(QByteArray(static_cast<const char *>(message), sizeof(xcb_key_press_event_t)));
+    static_assert(sizeof(xcb_key_press_event_t) == std::tuple_size_v<decltype(m_held)::value_type>);
+    std::array<char, 32> held;
+    std::memcpy(held.data(), message, held.size());
+    m_held.append(held);
     return true;
 }
 
@@ -108,9 +111,9 @@ void HeldKeys::giveBack()
         // Sent to the window as the X server sent them first; Qt hands them
         // to the window that has the keyboard, this one now.
         const xcb_window_t window = xcb_window_t(m_blocked->winId());
-        for (QByteArray &held : m_held) {
+        for (const std::array<char, 32> &held : m_held) {
             xcb_key_press_event_t key;
-            std::memcpy(&key, held.constData(), sizeof key);
+            std::memcpy(&key, held.data(), sizeof key);
             key.event = window;
             xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
         }

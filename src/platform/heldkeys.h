@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <array>
 
 class QWindow;
 
@@ -36,8 +37,8 @@ private:
 
     QPointer<QWindow> m_blocked;
     QPointer<QWindow> m_dialog;
-    // The key events as the X server sent them, in order.
-    QList<QByteArray> m_held;
+    // The key events as the X server sent them, in order: every X event is 32 bytes.
+    QList<std::array<char, 32>> m_held;
     bool m_holding = true;
 };
 

@@ -519,8 +519,10 @@ struct Idle
 
 Idle idleFor(qint64 pid, int seconds)
 {
-    // Whatever the last action set off ends first.
-    QThread::sleep(2);
+    // Whatever the last action set off ends first, and a caret the click
+    // set blinking comes to rest (after ten seconds, as the desktop's do):
+    // the figure is that of a screen left open, not of its first moments.
+    QThread::sleep(12);
     const double cpuBefore = processorMs(pid);
     const qint64 switchesBefore = contextSwitches(pid);
     QElapsedTimer clock;
