@@ -8,6 +8,7 @@
 #include "app/account/settingszonesheet.h"
 #include "app/context/applog.h"
 #include "app/context/clientfactory.h"
+#include "kit/controls/readablestop.h"
 #include "kit/help/helplabel.h"
 #include "kit/pickers/schedulehourpicker.h"
 #include "kit/text/outsidetext.h"
@@ -33,6 +34,16 @@ AiSettingsTab::AiSettingsTab(const ClientFactory &clients, AiSettingsSaver &save
     layout->setContentsMargins(0, 0, 0, 0);
     auto *page = new SettingsPage(this);
     layout->addWidget(page);
+
+    // A stop of its own: the disabled controls below are passed over by Tab,
+    // so without it the keyboard would find nothing on the tab to read.
+    auto *signedOut = page->addSection();
+    m_signedOutStop = new ReadableStop(
+        new HelpLabel(signedOutText(), textStyleFont(TextStyle::Body), &Palette::muted));
+    m_signedOutStop->setReading(signedOutText());
+    signedOut->addRow(m_signedOutStop);
+    m_signedOutSection = signedOut;
+    m_signedOutSection->hide();
 
     SettingsSection *schedule = page->addSection(u"Schedule"_s);
     m_hourPicker = new ScheduleHourPicker(u"Time"_s);
@@ -78,6 +89,16 @@ QString AiSettingsTab::briefingCaption(const std::optional<int> &hour)
     if (!hour)
         return u"Choose a time above first — with no schedule there is nothing to run it at."_s;
     return u"A read of your open list once a day, telling you what's critical, who to chase and what to drop. It spends one AI credit, and it is waiting in the AI pane — Ctrl+Shift+A — when you next look."_s;
+}
+
+QString AiSettingsTab::signedOutText()
+{
+    return u"Your schedule shows here once you sign in."_s;
+}
+
+bool AiSettingsTab::showsSignedOut() const
+{
+    return !m_signedOutSection->isHidden();
 }
 
 bool AiSettingsTab::showsFailure() const
@@ -150,6 +171,7 @@ QCoro::Task<> AiSettingsTab::load(AfterRefusal afterRefusal)
     if (!self || account != m_account)
         co_return;
     m_loading = false;
+    m_signedOut = !answer && !asked;
     if (answer) {
         m_on = answer->briefingEnabled;
         m_hour = answer->scheduleHour ? std::optional(int(*answer->scheduleHour)) : std::nullopt;
@@ -181,6 +203,7 @@ void AiSettingsTab::showState()
             m_briefing->setCheckState(Qt::PartiallyChecked);
         }
     }
+    m_signedOutSection->setVisible(m_signedOut);
     m_zoneButton->setText(m_loaded ? zoneTitle(m_timezone) : QString());
     // Read with its row's label: the zone alone does not say what it is.
     m_zoneButton->setAccessibleName(m_loaded ? u"Time zone, "_s + zoneTitle(m_timezone) : u"Time zone"_s);
@@ -196,6 +219,7 @@ void AiSettingsTab::forgetSchedule()
     ++m_account;
     m_loaded = false;
     m_loading = false;
+    m_signedOut = false;
     m_on = false;
     m_hour.reset();
     m_timezone.reset();

@@ -6,6 +6,7 @@
 // keeps its controls disabled until then: showing defaults as if they were
 // the service's would let the next change overwrite the real schedule. Each
 // change goes out at once, through a saver that sends one request at a time.
+// Signed out, a line above the controls says why they hold nothing.
 
 #include "app/account/settingsaisaver.h"
 #include "app/account/settingszonesheet.h"
@@ -24,6 +25,7 @@ namespace orvella {
 class ClientFactory;
 class HelpLabel;
 class NoticeLine;
+class ReadableStop;
 class ScheduleHourPicker;
 
 class AiSettingsTab : public QWidget
@@ -38,6 +40,8 @@ public:
     static QString zoneTitle(const std::optional<QString> &timezone);
     // The caption under the briefing toggle, which depends on whether an hour is chosen.
     static QString briefingCaption(const std::optional<int> &hour);
+    // Why the controls are empty while no account is signed in.
+    static QString signedOutText();
 
     bool isLoaded() const { return m_loaded; }
     bool hasFailed() const { return m_failed; }
@@ -49,6 +53,7 @@ public:
     QCheckBox *briefingToggle() const { return m_briefing; }
     HelpLabel *briefingCaptionLabel() const { return m_briefingCaption; }
     bool showsFailure() const;
+    bool showsSignedOut() const;
     QString failureText() const;
     // The failure line after the service refused a change in `reason`.
     static QString refusedText(const QString &reason);
@@ -89,6 +94,8 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_failed = false;
+    // The last load found no account to ask for.
+    bool m_signedOut = false;
     // Counts the accounts the tab has seen, so an answer asked for by one is
     // not shown for the next.
     quint64 m_account = 0;
@@ -98,6 +105,8 @@ private:
     QCheckBox *m_briefing;
     HelpLabel *m_briefingCaption;
     QWidget *m_failureSection;
+    QWidget *m_signedOutSection;
+    ReadableStop *m_signedOutStop;
     NoticeLine *m_failure;
     QPointer<TimeZoneSheet> m_sheet;
 };

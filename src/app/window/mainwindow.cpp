@@ -244,6 +244,13 @@ void MainWindow::setListColumn(QWidget *column)
     m_overlays->setToastLane(column);
 }
 
+void MainWindow::setRowAfterTick(std::function<std::optional<QString>(const QString &)> rowAfterTick)
+{
+    m_rowAfterTick = std::move(rowAfterTick);
+    if (m_reactions)
+        m_reactions->setRowAfterTick(m_rowAfterTick);
+}
+
 void MainWindow::setListSnapshot(ListSnapshot &snapshot)
 {
     m_snapshot = &snapshot;
@@ -313,6 +320,7 @@ void MainWindow::followToken()
         m_reactions = new WindowReactions(store, m_app.listView, m_app.router, *m_state, this);
         if (m_snapshot)
             m_reactions->readFrom(*m_snapshot);
+        m_reactions->setRowAfterTick(m_rowAfterTick);
         m_dialogs = new WindowDialogs(store, *m_state, this);
         m_dialogs->setHeld(m_welcome->isVisible());
         connect(m_dialogs, &WindowDialogs::closed, this, &MainWindow::followWelcome);

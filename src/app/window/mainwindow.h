@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QStackedWidget;
 
@@ -77,6 +78,8 @@ public:
     // signed in and never need it.
     void setSignedOutPageBuilder(std::function<QWidget *()> build);
     void setListColumn(QWidget *column);
+    // Where the list puts the keyboard after a tick takes the selected row off it.
+    void setRowAfterTick(std::function<std::optional<QString>(const QString &)> rowAfterTick);
     // The list's run of the queries, which the window's rules read too.
     void setListSnapshot(ListSnapshot &snapshot);
     void setDetailColumn(QWidget *column);
@@ -132,6 +135,7 @@ private:
     MainToolbar *m_toolbar;
     AppMenus *m_menus;
     QPointer<WindowReactions> m_reactions;
+    std::function<std::optional<QString>(const QString &)> m_rowAfterTick;
     QPointer<ListSnapshot> m_snapshot;
     QPointer<WindowDialogs> m_dialogs;
     QPointer<AlertDialog> m_leaving;

@@ -25,6 +25,7 @@
 #include "kit/controls/lateshortcutkeys.h"
 #include "kit/controls/lineeditaccess.h"
 #include "kit/controls/popupfocus.h"
+#include "kit/controls/popupsleavewithwindow.h"
 #include "kit/controls/popupreading.h"
 #include "kit/controls/returnpressesbuttons.h"
 #include "kit/text/boundedpaste.h"
@@ -70,6 +71,8 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     LateShortcutKeys::watch(QCoreApplication::instance());
     // A menu's opening and closing is not told as the window coming back.
     PopupFocus::watch(QCoreApplication::instance());
+    // A popup closes when its window is moved or resized under it.
+    PopupsLeaveWithWindow::watch(QCoreApplication::instance());
     // Nor is the keyboard's way back from a popup told as a return to the window.
     readPopupsWithinTheirControls();
     // A caret left alone stops blinking, and the program sleeps while nobody works in it.
@@ -90,6 +93,9 @@ QWidget *createMainWindow(const AppContext &app, ListSnapshot &snapshot, AppComm
     };
     QObject::connect(list, &ItemListColumn::deleteRequested, window, deleteWithUndo);
     window->setListColumn(list);
+    window->setRowAfterTick([home = QPointer<ItemListColumn>(list)](const QString &key) -> std::optional<QString> {
+        return home ? home->rowAfterTick(key) : std::nullopt;
+    });
     bindQuickAdd(*list->quickAddRow(), window->state());
     auto *column = new DetailColumn(window->context(), window->state(), deleteWithUndo);
     // Signing out from the connections pane asks about an unsaved edit first, as every sign-out does.

@@ -65,6 +65,11 @@ void WindowReactions::checkSelection()
         }
         if (selection && isVisible(figures, *selection))
             return;
+        if (const std::optional<QString> next = selection ? rowAfterTick(*selection) : std::nullopt;
+            next && isVisible(figures, *next)) {
+            m_listView.setSelection(*next);
+            return;
+        }
         m_listView.setSelection(figures.items.at(figures.visible.first()).id());
         return;
     }
@@ -78,6 +83,11 @@ void WindowReactions::checkSelection()
         return;
     if (selection && ids.contains(*selection))
         return;
+    if (const std::optional<QString> next = selection ? rowAfterTick(*selection) : std::nullopt;
+        next && ids.contains(*next)) {
+        m_listView.setSelection(*next);
+        return;
+    }
     m_listView.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
 }
 
@@ -87,6 +97,11 @@ bool WindowReactions::keepsHiddenEdit() const
     // task keeps it selected, the editor on it, until the list shows it again.
     const std::optional<QString> &selection = m_listView.selection();
     return selection && selection == m_state.editedItem() && m_store.item(*selection).has_value();
+}
+
+std::optional<QString> WindowReactions::rowAfterTick(const QString &selected) const
+{
+    return m_rowAfterTick ? m_rowAfterTick(selected) : std::nullopt;
 }
 
 bool WindowReactions::isVisible(const ListFigures &figures, const QString &id)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 #include <optional>
 
 namespace orvella {
@@ -24,7 +26,9 @@ class Store;
 // as long as the signed-in content is shown, and each rule runs once when it
 // starts (the limit message excepted) and then on every change:
 // - the selection stays while its item is visible, or while the editor holds
-//   an unsaved edit of it, else moves to the first visible item, or to none;
+//   an unsaved edit of it; a tick that hides it moves it to the row that took
+//   its place, so the user keeps their place in the list; anything else
+//   moves it to the first visible item, or to none;
 // - choosing a side pane opens the detail column;
 // - a newly arrived agent update opens the AI pane on its updates tab, once
 //   per creation time and never for the update the user put off;
@@ -43,6 +47,10 @@ public:
     // and its copy of every id, was a large share of each keystroke.
     void readFrom(ListSnapshot &snapshot);
 
+    // Where the list says the row that took a ticked row's place is.
+    using RowAfterTick = std::function<std::optional<QString>(const QString &)>;
+    void setRowAfterTick(RowAfterTick rowAfterTick) { m_rowAfterTick = std::move(rowAfterTick); }
+
     // Items whose id was read one by one to find the selection among the
     // visible ones: a tick at ten thousand items should read none.
     qsizetype itemsSearched() const { return m_itemsSearched; }
@@ -56,6 +64,8 @@ private:
     bool sameIds(const ListFigures &figures) const;
     bool isVisible(const ListFigures &figures, const QString &id);
     bool keepsHiddenEdit() const;
+    // The item to select in place of `selected`, which a tick took off the list.
+    std::optional<QString> rowAfterTick(const QString &selected) const;
     void followScreen();
     void followProposal();
     void followLimitMessage();
@@ -73,6 +83,7 @@ private:
     std::optional<QList<qsizetype>> m_seenPlaces;
     std::optional<std::optional<QDateTime>> m_proposalStamp;
     qsizetype m_itemsSearched = 0;
+    RowAfterTick m_rowAfterTick;
 };
 
 } // namespace orvella

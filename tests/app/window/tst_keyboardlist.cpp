@@ -557,6 +557,94 @@ private Q_SLOTS:
         QVERIFY(activated(built));
         QTRY_VERIFY2(QApplication::focusWidget() == rows, qPrintable(describe(QApplication::focusWidget())));
     }
+    // A tick that takes the selected row off the list (done items hidden)
+    // leaves the keyboard on the row that took its place, by Space, by the
+    // row menu and by the editor's button; the last row hands it to the row
+    // above. Shown done items keep the ticked row chosen, and a tick the
+    // service refuses brings the row back without moving the keyboard again.
+    void aTickLeavesTheKeyboardWhereTheRowWas_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<bool>("hideDone");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("Space, a middle row") << u"space"_s << false << true << false;
+        QTest::newRow("Space, the last row") << u"space"_s << true << true << false;
+        QTest::newRow("row menu") << u"menu"_s << false << true << false;
+        QTest::newRow("editor's button") << u"editor"_s << false << true << false;
+        QTest::newRow("done items shown") << u"space"_s << false << false << false;
+        QTest::newRow("refused") << u"space"_s << false << true << true;
+    }
+
+    void aTickLeavesTheKeyboardWhereTheRowWas()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, last);
+        QFETCH(bool, hideDone);
+        QFETCH(bool, refused);
+        for (const char16_t *title : {u"Pay rent", u"Water plants", u"Renew passport"})
+            fixture.service->list().seedItem({{u"title"_s, QString::fromUtf16(title)}});
+        Store &store = fixture.signedInStore();
+        finish(store.setHideDone(hideDone));
+        build();
+        ItemListColumn *listColumn = built->findChild<ItemListColumn *>();
+        // The entries as drawn, top to bottom.
+        const auto entries = [listColumn] {
+            QStringList ids;
+            for (int row = 0; row < listColumn->model()->rowCount(); ++row)
+                if (const ListRow &shown = listColumn->model()->row(row); shown.item)
+                    ids << shown.item->id();
+            return ids;
+        };
+        const QStringList before = entries();
+        QVERIFY(before.size() >= 5);
+        const qsizetype at = last ? before.size() - 1 : 2;
+        const QString ticked = before.at(at);
+        const QString expected = !hideDone ? ticked : last ? before.at(at - 1) : before.at(at + 1);
+        store.listView().setSelection(ticked);
+        QAbstractItemView *rows = list();
+        tabInto(rows);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        QTRY_COMPARE(listColumn->model()->row(rows->currentIndex().row()).key(), ticked);
+        if (refused)
+            fixture.service->scriptProcedure(
+                u"setItemStatus"_s, StandInScript::respond(StandInReply::error(500, u"boom"_s)).once());
+
+        if (how == u"space") {
+            QTest::keyClick(rows, Qt::Key_Space);
+        } else if (how == u"menu") {
+            QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = openMenu()) != nullptr);
+            QAction *done = menu->actions().constFirst();
+            QCOMPARE(done->text(), u"Mark as done"_s);
+            menu->setActiveAction(done);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(rows, Qt::Key_Return);
+            QTRY_VERIFY(column().itemDetail());
+            auto *button = column().itemDetail()->findChild<QPushButton *>(u"toggleDone"_s);
+            QVERIFY(button);
+            tabInto(button);
+            QTRY_COMPARE(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Space);
+        }
+        QTRY_VERIFY(store.item(ticked)->isDone() || refused);
+        QTRY_COMPARE(store.listView().selection(), std::optional(expected));
+        QVERIFY(requestsSettled(fixture));
+        QTRY_VERIFY(windowSettled(fixture, *built));
+        QCOMPARE(store.listView().selection(), std::optional(expected));
+        QTRY_COMPARE(listColumn->model()->row(rows->currentIndex().row()).key(), expected);
+        // (A refusal's alert takes the keyboard for itself.)
+        if (how == u"space" && !refused)
+            QTRY_COMPARE(QApplication::focusWidget(), rows);
+        if (refused) {
+            // Back on the list, the row stays where the keyboard is not.
+            QTRY_VERIFY(!store.item(ticked)->isDone());
+            QTRY_COMPARE(entries(), before);
+            QCOMPARE(store.listView().selection(), std::optional(expected));
+        }
+    }
 };
 
 ORVELLA_TEST_MAIN(TestKeyboardList)

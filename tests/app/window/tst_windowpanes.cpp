@@ -21,7 +21,10 @@
 #include "app/editing/rulesview.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/window/list/itemlistcolumn.h"
+#include "app/window/list/filtermenu.h"
+#include "kit/controls/symbolbutton.h"
 #include "app/window/list/itemlistview.h"
+#include "app/window/list/searchrow.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/mainwindowfactory.h"
@@ -914,6 +917,112 @@ private Q_SLOTS:
             QTRY_VERIFY2(built->focusWidget() == (qstrcmp(button, "add") == 0 ? quickAddTitle : list), button);
         }
         QTRY_VERIFY(itemNamed(store, u"Call the bank"_s).has_value());
+    }
+
+    // A menu, the month grid and the Send to popover close when the window
+    // under them is moved or resized, as the desktop's menus do; a popup
+    // opened afterwards stays, and another window's move leaves it alone.
+    void popupsCloseWhenTheirWindowMoves_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("resized");
+        for (const char *popup : {"row menu", "submenu", "month grid", "Send to"}) {
+            QTest::addRow("%s, window moved", popup) << QString::fromLatin1(popup) << false;
+            QTest::addRow("%s, window resized", popup) << QString::fromLatin1(popup) << true;
+        }
+    }
+
+    void popupsCloseWhenTheirWindowMoves()
+    {
+        QFETCH(QString, popup);
+        QFETCH(bool, resized);
+        fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
+        Store &store = fixture.signedInStore();
+        build();
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        const Item permit = *itemNamed(store, u"Renew the parking permit"_s);
+        store.listView().setSelection(permit.id());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
+        QAbstractItemView *list = built->findChild<ItemListColumn *>()->listView();
+        const auto open = [&]() -> QWidget * {
+            if (popup == u"month grid") {
+                auto *picker = column().itemDetail()->findChild<QDateEdit *>(u"duePicker"_s);
+                if (!picker || !QTest::qWaitFor([picker] { return picker->isVisible(); }, patienceMs))
+                    return nullptr;
+                QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+                QCalendarWidget *calendar = picker->calendarWidget();
+                return calendar && QTest::qWaitFor([calendar] { return calendar->isVisible(); }, patienceMs)
+                    ? calendar->window()
+                    : nullptr;
+            }
+            if (popup == u"Send to") {
+                Q_EMIT column().itemDetail()->sendRequested(permit);
+                const auto shownPopover = [this] {
+                    SendTaskPopover *popover = openPopover();
+                    return popover && popover->isVisible() ? popover : nullptr;
+                };
+                return QTest::qWaitFor([&] { return shownPopover() != nullptr; }, patienceMs) ? shownPopover()
+                                                                                              : nullptr;
+            }
+            if (popup == u"submenu") {
+                // The filter menu's Priority, opened from its button.
+                FilterMenu *filters = built->findChild<ItemListColumn *>()->searchRow()->filterMenu();
+                QTest::mouseClick(filters->button(), Qt::LeftButton);
+                QMenu *menu = filters->menu();
+                if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, patienceMs))
+                    return nullptr;
+                QAction *priority = menu->actions().constFirst();
+                for (QAction *entry : menu->actions())
+                    if (entry->menu()) {
+                        priority = entry;
+                        break;
+                    }
+                menu->setActiveAction(priority);
+                QTest::keyClick(menu, Qt::Key_Right);
+                QMenu *sub = priority->menu();
+                return sub && QTest::qWaitFor([sub] { return sub->isVisible(); }, patienceMs) ? sub : nullptr;
+            }
+            list->setFocus(Qt::TabFocusReason);
+            if (!QTest::qWaitFor([list] { return list->currentIndex().isValid(); }, patienceMs))
+                return nullptr;
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = nullptr;
+            if (!QTest::qWaitFor([&] { return (menu = openMenu()) != nullptr; }, patienceMs))
+                return nullptr;
+            return menu;
+        };
+        const auto change = [&](QWidget &window) {
+            if (resized)
+                window.resize(window.size() + QSize(40, 30));
+            else
+                window.move(window.pos() + QPoint(40, 30));
+        };
+
+        // Another window of the program moving leaves the popup where it is.
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QPointer<QWidget> shown = open();
+        QVERIFY(shown);
+        change(other);
+        QApplication::processEvents();
+        QVERIFY(shown && shown->isVisible());
+
+        change(*built);
+        // The submenu and the menu that opened it both.
+        QTRY_VERIFY(!shown || !shown->isVisible());
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        // Opened again where the window is now, it stays.
+        QPointer<QWidget> again = open();
+        QVERIFY(again);
+        QApplication::processEvents();
+        QVERIFY(again && again->isVisible());
+        while (QWidget *left = QApplication::activePopupWidget())
+            left->close();
     }
 
     // Shift+F10 on the list opens the menu of the row the keyboard is on.

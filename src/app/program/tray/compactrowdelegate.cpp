@@ -149,6 +149,16 @@ void CompactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                           g.sourceText);
     }
     painter->restore();
+    // The row the keyboard is on, while the keyboard is in the list.
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (option.state.testFlag(QStyle::State_HasFocus) && view && view->hasFocus() && showsFocusRing(view)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(colours.accent, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(rect.adjusted(4, 1, -4, -1), 5, 5);
+        painter->restore();
+    }
 }
 
 QSize CompactRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -1,5 +1,6 @@
 #include "app/program/tray/compactrowmodel.h"
 
+#include "app/editing/editingtexts.h"
 #include "model/servicetext.h"
 
 #include <algorithm>
@@ -17,8 +18,11 @@ QVariant CompactRowModel::data(const QModelIndex &index, int role) const
     if (!row)
         return {};
     // What the row shows of a title kept at any length.
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
         return ServiceText::shownLine(row->title);
+    // Heard with whether it is done, which its box shows and Space changes.
+    if (role == Qt::AccessibleTextRole)
+        return EditingTexts::standingNotice(*row);
     return {};
 }
 

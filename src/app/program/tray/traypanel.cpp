@@ -3,6 +3,10 @@
 #include "app/ai/aiwidgets.h"
 #include "app/program/tray/compactrowdelegate.h"
 #include "app/program/tray/compactrowmodel.h"
+#include "app/editing/toggleandsay.h"
+#include "kit/controls/currentrowtelling.h"
+#include "kit/controls/keyboardlistview.h"
+#include "kit/controls/roleaccess.h"
 #include "kit/controls/divider.h"
 #include "kit/drawing/blur.h"
 #include "kit/drawing/drawing.h"
@@ -14,6 +18,7 @@
 #include "store/store.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -44,6 +49,8 @@ TrayPanel::TrayPanel(Store &store, const Clock &clock, TrayActions actions, QWid
     , m_actions(std::move(actions))
 {
     setObjectName(u"trayPanel"_s);
+    // A reader meets the panel as a window of its own, named by its headline.
+    exposeAsWindow(this, QAccessible::Dialog);
     m_frame = new QVBoxLayout(this);
     m_frame->setSpacing(0);
     m_pages = new QStackedLayout;
@@ -151,13 +158,17 @@ QWidget *TrayPanel::buildSignedIn()
     m_listBox = new QWidget(page);
     auto *listColumn = new QVBoxLayout(m_listBox);
     listColumn->setContentsMargins(0, 4, 0, 4);
-    m_list = new QListView(m_listBox);
+    m_list = new KeyboardListView(m_listBox);
     listColumn->addWidget(m_list);
     m_list->setModel(m_rows);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The rows are reached by Tab and the arrows, and Space ticks the one
+    // the keyboard is on, as a click on its box does.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->setAccessibleName(u"Due Now"_s);
+    m_list->installEventFilter(this);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
@@ -250,6 +261,9 @@ void TrayPanel::rebuild()
 {
     m_view = TrayView::of(m_store, m_clock.now());
     m_pages->setCurrentWidget(m_view.signedIn ? m_signedInPage : m_notConnectedPage);
+    setAccessibleName(m_view.signedIn ? u"Due Now"_s : u"Not connected"_s);
+    if (!m_list->currentIndex().isValid() && m_rows->rowCount() > 0)
+        m_list->setCurrentIndex(m_rows->index(0));
     m_offline->setVisible(m_view.offline);
     m_spinner->setVisible(m_view.loading);
     const std::optional<int> count = m_view.headerCount();
@@ -307,8 +321,35 @@ void TrayPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     rebuild();
+    // The keyboard lands in the panel as it opens: on the first task, or
+    // where there is none, on the first command.
+    m_list->setCurrentIndex(m_rows->rowCount() > 0 ? m_rows->index(0) : QModelIndex());
+    QWidget *first = !m_listBox->isHidden() ? static_cast<QWidget *>(m_list)
+        : buttons().isEmpty()               ? nullptr
+                                            : buttons().constFirst();
+    if (first)
+        first->setFocus(Qt::PopupFocusReason);
     // Each opening asks the service for news, without announcing them.
     spawn(&m_store, m_store.refresh(false));
+}
+
+bool TrayPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The panel opened with the keyboard on its list. No window of the
+    // program lent it the keyboard, so nothing else tells a reader the row.
+    if (watched == m_list && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+        tellCurrentRowOnceFocused(m_list);
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Item *item = m_rows->item(m_list->currentIndex());
+        if (item && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+            // The store's work runs to its end, whether or not the panel stays.
+            spawn(&m_store, toggleAndSay(this, m_store, *item));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TrayPanel::changeEvent(QEvent *event)

@@ -145,6 +145,7 @@ void ItemListColumn::refresh()
     // The filter bar may have just shown or hidden its summary line: the list
     // takes its new height now, so that it is laid out and painted once.
     layout()->activate();
+    rememberSelectedRow();
     m_list->keepingTopRow([&] {
         m_showingSelection = true;
         // A tick or an edit of one item moves or repaints that item's row
@@ -282,6 +283,38 @@ void ItemListColumn::releaseRowsWhenFree()
     m_shownFigures.reset();
     m_shownDocument = 0;
     refresh();
+}
+
+void ItemListColumn::rememberSelectedRow()
+{
+    // The selected row is the current one, found without reading every key.
+    m_selectedBefore.reset();
+    const std::optional<QString> &selection = m_listView.selection();
+    const QModelIndex current = m_list->currentIndex();
+    if (!selection || !current.isValid() || current.row() >= m_model->rowCount())
+        return;
+    const ListRow &row = m_model->row(current.row());
+    if (!row.item || row.key() != *selection)
+        return;
+    m_selectedBefore = LeftRow {*selection, itemBeside(*selection), row.item->isDone()};
+}
+
+std::optional<QString> ItemListColumn::rowAfterTick(const QString &key) const
+{
+    // A deleted item has its own way on (the delete picks the row beside it).
+    const std::optional<Item> now = m_store.item(key);
+    if (!now)
+        return std::nullopt;
+    // Asked before the rows have followed the tick: the row is still there.
+    if (const int row = m_model->rowOf(key); row >= 0) {
+        const ListRow &shown = m_model->row(row);
+        if (shown.item && shown.item->isDone() != now->isDone())
+            return itemBeside(key);
+    }
+    // The rows have followed it (a row held under the pointer shows the tick).
+    if (m_selectedBefore && m_selectedBefore->key == key && m_selectedBefore->wasDone != now->isDone())
+        return m_selectedBefore->beside;
+    return std::nullopt;
 }
 
 std::optional<QString> ItemListColumn::itemBeside(const QString &key) const

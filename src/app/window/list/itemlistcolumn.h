@@ -50,6 +50,9 @@ public:
     // The item that takes the place of `key`'s row once that row goes: the
     // next item below it, else the nearest above; none when it is alone.
     std::optional<QString> itemBeside(const QString &key) const;
+    // The item whose row took the place of `key`'s row when a tick took that
+    // row off the list (done items hidden); none for any other change.
+    std::optional<QString> rowAfterTick(const QString &key) const;
 
     // The context menu of a row, for the row's copy of its item; the caller shows it.
     QMenu *rowMenu(const Item &item);
@@ -78,6 +81,7 @@ protected:
 
 private:
     void refresh();
+    void rememberSelectedRow();
     // A row the pointer ticked or flagged stays put for a while.
     void holdRow(const QString &key);
     void holdRowsInPlace(QList<ListRow> &rows);
@@ -116,6 +120,16 @@ private:
         qsizetype place = 0;
     };
     QList<RowHold> m_holds;
+    // The selected row as the rows were before the last change: its key, the
+    // item beside it and whether it was done, so that the row which took its
+    // place is still known once it has gone.
+    struct LeftRow
+    {
+        QString key;
+        std::optional<QString> beside;
+        bool wasDone = false;
+    };
+    std::optional<LeftRow> m_selectedBefore;
     // A task just added from the quick-add row, to bring into view once the
     // list shows it; and one the view turned out not to show.
     std::optional<QString> m_reveal;

@@ -9,7 +9,9 @@
 #include "app/program/tray/traymenu.h"
 #include "app/program/tray/traypanel.h"
 #include "app/program/tray/traysymbol.h"
+#include "app/context/preferredappearance.h"
 #include "kit/theme/theme.h"
+#include "kit/theme/themebinder.h"
 #include "model/wiredate.h"
 #include "platform/spawn.h"
 #include "layoutfaults.h"
@@ -637,6 +639,62 @@ private Q_SLOTS:
         QVERIFY(grab.pixelColor(x, inner.bottom() + 2).lightness() < 80);
         QCOMPARE(grab.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(grab.pixelColor(grab.width() - 1, 0).alpha(), 0);
+    }
+    // The panel opens in the scheme of the moment, however long ago it was
+    // built or last shown: changed in Settings or by the desktop, to dark
+    // and back to light, through the binder that follows both.
+    void thePanelOpensInTheSchemeOfTheMoment_data()
+    {
+        QTest::addColumn<bool>("bySettings");
+        QTest::addColumn<bool>("openedBefore");
+        QTest::newRow("in Settings, never opened") << true << false;
+        QTest::newRow("in Settings, opened before") << true << true;
+        QTest::newRow("by the desktop, never opened") << false << false;
+        QTest::newRow("by the desktop, opened before") << false << true;
+    }
+
+    void thePanelOpensInTheSchemeOfTheMoment()
+    {
+        QFETCH(bool, bySettings);
+        QFETCH(bool, openedBefore);
+        const QPalette started = QApplication::palette();
+        const auto restore = qScopeGuard([&started] { QApplication::setPalette(started); });
+        fixture.appearance.setColorScheme(ColorScheme::Light);
+        fixture.preferences->setAppearance(Preferences::Appearance::System);
+        PreferredAppearance preferred(fixture.appearance, *fixture.preferences);
+        ThemeBinder binder(preferred);
+        seedMixedDay();
+        fixture.makeStore();
+        QVERIFY(finish(fixture.store->refresh()).succeeded());
+        Tray tray(*fixture.store, fixture.clock, actions());
+        TrayPanel &shown = tray.panel();
+        if (openedBefore) {
+            tray.openPanel();
+            QVERIFY(QTest::qWaitForWindowExposed(&shown));
+            shown.hide();
+        }
+        const auto choose = [&](ColorScheme scheme) {
+            if (bySettings)
+                fixture.preferences->setAppearance(scheme == ColorScheme::Dark ? Preferences::Appearance::Dark
+                                                                              : Preferences::Appearance::Light);
+            else
+                fixture.appearance.setColorScheme(scheme);
+        };
+        for (const ColorScheme scheme : {ColorScheme::Dark, ColorScheme::Light}) {
+            choose(scheme);
+            QCOMPARE(colorScheme(QApplication::palette()), scheme);
+            tray.openPanel();
+            QVERIFY(QTest::qWaitForWindowExposed(&shown));
+            const Palette &colours = Palette::of(scheme);
+            QCOMPARE(colorScheme(shown), scheme);
+            const QImage grab = shown.grab().toImage();
+            const QRect inner = shown.panelRect();
+            QCOMPARE(grab.pixel(inner.center().x(), inner.top() + 5), colours.bg.rgb());
+            // The words and the rows as well as the ground.
+            QCOMPARE(shown.countText()->palette().color(QPalette::WindowText), colours.muted);
+            QCOMPARE(colorScheme(*shown.list()->viewport()), scheme);
+            shown.hide();
+        }
     }
 };
 

@@ -3,7 +3,12 @@
 // the set-up guide.
 
 #include "accessibilitytesting.h"
+#include "app/program/tray/compactrowmodel.h"
+#include "app/program/tray/tray.h"
+#include "app/program/tray/traypanel.h"
 #include "app/window/welcomesheet.h"
+#include "kit/pickers/schedulehourpicker.h"
+#include "model/wiredate.h"
 #include "kit/help/copyrow.h"
 #include "model/mcpsetuphelp.h"
 #include "x11testmain.h"
@@ -57,6 +62,107 @@ private Q_SLOTS:
             }
             settings->close();
         }
+        QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // The tray's panel reads as a window of the program, named by its
+    // headline, and takes the keyboard onto its first task as it opens,
+    // telling it; the arrows go from task to task, each heard with whether it
+    // is done, Space ticks the one the keyboard is on, and Tab goes on to the
+    // panel's commands.
+    void theTrayPanelByKeyboard()
+    {
+        const QString today = WireDate::dayOf(fixture.clock.now()).toString(Qt::ISODate);
+        fixture.service->list().seedItem({{u"title"_s, u"Pay rent"_s}, {u"due"_s, today}});
+        fixture.service->list().seedItem({{u"title"_s, u"Water the plants"_s}, {u"due"_s, today}});
+        Store &store = fixture.signedInStore();
+        Tray tray(store, fixture.clock, TrayActions {});
+        TrayPanel &panel = tray.panel();
+        AccessibilityRecorder heard;
+        tray.openPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_VERIFY(panel.rows()->rowCount() >= 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel.list()));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&panel);
+        QCOMPARE(accessible->role(), QAccessible::Dialog);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Due Now"_s);
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY2(application->indexOfChild(accessible) >= 0, "the panel is not among the application's windows");
+        QCOMPARE(accessible->parent(), application);
+        const auto toldRow = [&](const QString &name) {
+            for (const HeardEvent &event : heard.ofType(QAccessible::Focus))
+                if (event.object == panel.list() && event.name == name)
+                    return true;
+            return false;
+        };
+        const QString first = panel.rows()->index(0).data(Qt::DisplayRole).toString();
+        const QString second = panel.rows()->index(1).data(Qt::DisplayRole).toString();
+        QTRY_VERIFY2(toldRow(first + u", open"_s), qPrintable(heard.told()));
+        QVERIFY(heard.strayFocus().isEmpty());
+
+        heard.clear();
+        QTest::keyClick(panel.list(), Qt::Key_Down);
+        QCOMPARE(panel.list()->currentIndex().row(), 1);
+        QTRY_VERIFY2(toldRow(second + u", open"_s), qPrintable(heard.told()));
+        const QString ticked = panel.rows()->items().at(1).id();
+        QTest::keyClick(panel.list(), Qt::Key_Space);
+        QTRY_VERIFY(store.item(ticked)->isDone());
+        QTRY_VERIFY2(heard.announced(second + u", done"_s), qPrintable(heard.told()));
+        QTRY_VERIFY(panel.rows()->match(panel.rows()->index(0), Qt::AccessibleTextRole, second + u", done"_s).size() == 1);
+        QTRY_VERIFY(!store.isLoading());
+
+        QTest::keyClick(panel.list(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel.buttons().constFirst()));
+        panel.hide();
+        QVERIFY(requestsSettled(fixture));
+    }
+
+    // Signed out, the AI tab says why its controls are empty, and the
+    // keyboard finds that line; a web sign-in made while the window stays
+    // open fills the tab, the line gone, and leaves the window above the
+    // main window it was opened over.
+    void aSettingsWindowOpenDuringAWebSignIn()
+    {
+        Store &store = fixture.signedOutStore();
+        build();
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
+        host.setOwner([this]() -> QWidget * { return built.data(); });
+        host.open();
+        const QPointer<SettingsWindow> settings = host.window();
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QCOMPARE(settings->windowHandle()->transientParent(), built->windowHandle());
+        settings->showTab(SettingsWindow::AI);
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto *tab = settings->findChild<AiSettingsTab *>();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->showsSignedOut());
+        QVERIFY(!tab->showsFailure());
+        QVERIFY(!tab->hourPicker()->isEnabled());
+        AccessibilityRecorder heard;
+        QAbstractButton *aiButton = settings->tabButton(SettingsWindow::AI);
+        tabInto(aiButton);
+        QTRY_COMPARE(QApplication::focusWidget(), aiButton);
+        heard.clear();
+        QTest::keyClick(aiButton, Qt::Key_Tab);
+        QTRY_VERIFY(tab->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(!heard.ofType(QAccessible::Focus).isEmpty());
+        QCOMPARE(heard.ofType(QAccessible::Focus).constLast().name, u"Your schedule shows here once you sign in."_s);
+
+        // Signed in from the main window's page, Settings left open.
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(signInByKeyboard(store, bus));
+        QVERIFY(settings);
+        QTRY_VERIFY(tab->isLoaded());
+        QVERIFY(!tab->showsSignedOut());
+        QVERIFY(tab->hourPicker()->isEnabled());
+        QVERIFY(settings->isVisible());
+        QCOMPARE(settings->windowHandle()->transientParent(), built->windowHandle());
+        settings->close();
         QTRY_VERIFY(fixture.session->findChildren<QNetworkReply *>().isEmpty());
     }
 

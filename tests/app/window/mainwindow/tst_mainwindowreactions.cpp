@@ -249,10 +249,18 @@ private Q_SLOTS:
         // Another item leaves the list: the selection stays.
         finish(store.toggle(first));
         QVERIFY(store.item(first.id())->isDone());
-        // The selected one leaves: the first of what is left takes over.
+        // The selected one leaves: the row drawn in its place takes over
+        // (the one below it, or at the foot the one above).
+        const ItemListModel *rows = built->findChild<ItemListColumn *>()->model();
+        QStringList drawn;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (!rows->row(row).isHeader())
+                drawn << rows->row(row).key();
+        const qsizetype at = drawn.indexOf(last.id());
+        QVERIFY(at >= 0);
+        const QString beside = at + 1 < drawn.size() ? drawn.at(at + 1) : drawn.at(at - 1);
         finish(store.toggle(last));
-        QTRY_COMPARE(store.listView().selection(), std::optional(store.visibleItems().constFirst().id()));
-        QVERIFY(*store.listView().selection() != last.id());
+        QTRY_COMPARE(store.listView().selection(), std::optional(beside));
 
         QCOMPARE(reactions->itemsSearched() - searchedBefore, 0);
     }
@@ -362,11 +370,23 @@ private Q_SLOTS:
             QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList {model.index(model.rowOf(*chosen))});
         };
         const QString ticked = tickSelected ? selected : other;
+        // The row drawn in the selected row's place should it go: the entry
+        // below it, or at the foot the one above.
+        QString beside;
+        {
+            const int at = model.rowOf(selected);
+            for (int row = at + 1; row < model.rowCount() && beside.isEmpty(); ++row)
+                if (!model.row(row).isHeader())
+                    beside = model.row(row).key();
+            for (int row = at - 1; row >= 0 && beside.isEmpty(); --row)
+                if (!model.row(row).isHeader())
+                    beside = model.row(row).key();
+        }
         tick(ticked);
         if (QTest::currentTestFailed())
             return;
         const bool left = hideDone && ticked == selected;
-        QCOMPARE(*store.listView().selection(), left ? store.visibleItems().constFirst().id() : selected);
+        QCOMPARE(*store.listView().selection(), left ? beside : selected);
         QCOMPARE(model.rowOf(ticked) < 0, hideDone);
         tick(ticked);
         if (QTest::currentTestFailed())
