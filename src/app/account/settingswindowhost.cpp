@@ -5,6 +5,7 @@
 #include "kit/chrome/screenplacement.h"
 #include "kit/controls/returnpressesbuttons.h"
 
+#include <QEvent>
 #include <QWindow>
 
 namespace orvella {
@@ -27,8 +28,16 @@ SettingsWindowHost::~SettingsWindowHost()
 void SettingsWindowHost::open()
 {
     QWidget *owner = m_owner ? m_owner() : nullptr;
-    if (owner && !owner->isVisible())
+    if (owner && !owner->isVisible()) {
+        // Closed to the tray: once it shows again (from the tray, or as a
+        // sign-in in the browser comes back) it would come up over these
+        // settings, so they go above it then.
+        if (m_hiddenOwner)
+            m_hiddenOwner->removeEventFilter(this);
+        m_hiddenOwner = owner;
+        owner->installEventFilter(this);
         owner = nullptr;
+    }
     bool fresh = false;
     if (!m_window) {
         auto *window = new SettingsWindow(m_ctx, *m_saver, m_hooks);
@@ -39,11 +48,7 @@ void SettingsWindowHost::open()
         if (m_prepare)
             m_prepare(window);
     }
-    // Above its owner for the window manager, so closing one of its own
-    // sheets never sends it behind the main window.
-    m_window->winId();
-    if (QWindow *handle = m_window->windowHandle())
-        handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+    keepAbove(owner);
     if (fresh) {
         // Centred over the owner (or its screen), whole on that screen.
         m_window->adjustSize();
@@ -59,6 +64,35 @@ void SettingsWindowHost::open()
         m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void SettingsWindowHost::keepAbove(QWidget *owner)
+{
+    // Above its owner for the window manager, so closing one of its own
+    // sheets never sends it behind the main window.
+    m_window->winId();
+    if (QWindow *handle = m_window->windowHandle())
+        handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+}
+
+bool SettingsWindowHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_hiddenOwner || event->type() != QEvent::Show)
+        return QObject::eventFilter(watched, event);
+    m_hiddenOwner->removeEventFilter(this);
+    QWidget *owner = m_hiddenOwner;
+    m_hiddenOwner.clear();
+    if (!m_window || !m_window->isVisible())
+        return QObject::eventFilter(watched, event);
+    keepAbove(owner);
+    // The window system reads whose window this is as it maps it: shown
+    // again where it was, without taking the keyboard.
+    m_window->hide();
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    m_window->show();
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    m_window->raise();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace orvella

@@ -36,13 +36,21 @@ public:
     SettingsWindow *window() const { return m_window; }
     AiSettingsSaver &saver() const { return *m_saver; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Above `owner` for the window manager, or above nothing.
+    void keepAbove(QWidget *owner);
+
     AppContext m_ctx;
     SettingsWindow::Hooks m_hooks;
     std::function<void(QWidget *)> m_prepare;
     std::function<QWidget *()> m_owner;
     std::unique_ptr<AiSettingsSaver> m_saver;
     QPointer<SettingsWindow> m_window;
+    // The owner that was not on screen when the window opened, until it shows.
+    QPointer<QWidget> m_hiddenOwner;
 };
 
 } // namespace orvella

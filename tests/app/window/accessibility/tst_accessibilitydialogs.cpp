@@ -120,20 +120,38 @@ private Q_SLOTS:
     // Signed out, the AI tab says why its controls are empty, and the
     // keyboard finds that line; a web sign-in made while the window stays
     // open fills the tab, the line gone, and leaves the window above the
-    // main window it was opened over.
+    // main window, also where that window was closed to the tray when the
+    // settings opened and came back for the sign-in.
+    void aSettingsWindowOpenDuringAWebSignIn_data()
+    {
+        QTest::addColumn<bool>("mainWindowClosed");
+        QTest::newRow("opened over the main window") << false;
+        QTest::newRow("opened with the main window in the tray") << true;
+    }
+
     void aSettingsWindowOpenDuringAWebSignIn()
     {
+        QFETCH(bool, mainWindowClosed);
         Store &store = fixture.signedOutStore();
         build();
         BusHeard bus;
         QVERIFY(bus.isListening());
+        if (mainWindowClosed)
+            built->close();
         SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
         host.setOwner([this]() -> QWidget * { return built.data(); });
         host.open();
         const QPointer<SettingsWindow> settings = host.window();
         QVERIFY(settings);
         QVERIFY(QTest::qWaitForWindowExposed(settings));
-        QCOMPARE(settings->windowHandle()->transientParent(), built->windowHandle());
+        if (mainWindowClosed) {
+            QCOMPARE(settings->windowHandle()->transientParent(), nullptr);
+            // Back from the tray to sign in.
+            built->show();
+            QVERIFY(QTest::qWaitForWindowExposed(built));
+        }
+        QTRY_COMPARE(settings->windowHandle()->transientParent(), built->windowHandle());
+        QTRY_VERIFY(settings->isVisible());
         settings->showTab(SettingsWindow::AI);
         settings->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(settings));
