@@ -136,8 +136,9 @@ private Q_SLOTS:
         build();
         BusHeard bus;
         QVERIFY(bus.isListening());
+        // Closed to the tray, as its close button does.
         if (mainWindowClosed)
-            built->close();
+            built->hide();
         SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
         host.setOwner([this]() -> QWidget * { return built.data(); });
         host.open();
