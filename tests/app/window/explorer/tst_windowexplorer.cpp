@@ -30,7 +30,8 @@
 // (200) or ORVELLA_EXPLORE_FIRST_SEED (1) is set, that many seeds from that
 // one run instead. ORVELLA_EXPLORE_STEPS steps (300) each;
 // ORVELLA_EXPLORE_SEED=<n> replays one
-// seed, printing its steps as it goes. A failing seed prints its steps and
+// seed, printing its steps as it goes; ORVELLA_EXPLORE_DARK=1 runs in the
+// dark scheme. A failing seed prints its steps and
 // the line that replays it; ORVELLA_EXPLORE_KEEP_GOING=1 runs the others
 // too and lists every failing seed.
 
@@ -843,6 +844,8 @@ class TestWindowExplorer : public QObject
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         if (!fixture.prepare(false))
             return u"the stand-in did not start"_s;
+        if (setting("ORVELLA_EXPLORE_DARK", 0) > 0)
+            fixture.appearance.setColorScheme(ColorScheme::Dark);
         StandInList &list = fixture.service->list();
         const QString now = list.now();
         for (const char16_t *title :
