@@ -268,6 +268,12 @@ class TestWindowExplorer : public QObject
             return;
         const QPoint at(shown.left() + int(random.bounded(shown.width())),
                         shown.top() + int(random.bounded(shown.height())));
+        // A point under something the window lays over the list (the undo
+        // toast, a notice) is that thing's: a double-click, handed to the
+        // window, would press it, not the row.
+        if (QWidget *top = port->window(), *hit = top->childAt(port->mapTo(top, at));
+            hit != port && !port->isAncestorOf(hit))
+            return;
         const QModelIndex index = view->indexAt(at);
         if (std::optional<QString> id = itemAtRow(view, index.row()))
             looking.items << *id;
@@ -464,6 +470,9 @@ class TestWindowExplorer : public QObject
             letGoOf(target);
         // Letters on a menu choose its commands by their underlined letters.
         letGoOfMenuField(target);
+        // A space among the letters presses the button that has the keyboard (Revert among them).
+        if (text.contains(u' '))
+            noteLetGo(target, Qt::Key_Space);
         QTest::keyClicks(target, text);
         if (kept)
             typed << *kept;
