@@ -200,6 +200,7 @@ PendingOp decodePendingOp(const QJsonValue &json)
     readCase<PendingOp::Delete>(object, found, op);
     readCase<PendingOp::Add>(object, found, op);
     readCase<PendingOp::Update>(object, found, op);
+    readCase<PendingOp::Restore>(object, found, op);
     if (found != 1)
         refuseStoredCopy(u"Invalid number of keys found, expected one."_s);
     return *op;

@@ -85,6 +85,7 @@ size_t qHash(const PendingOp &op, size_t seed)
                               return hashAll(seed, o.id, o.title, o.note, o.source, o.dueDay, o.priority,
                                              o.links);
                           },
+                          [&](const PendingOp::Restore &o) { return hashAll(seed, o.id); },
                       },
                       op.value);
 }
@@ -123,6 +124,9 @@ void apply(const PendingOp &op, Document &document, const QDateTime &now, std::o
                            item->links = itemLinks(o.links);
                        }
                    },
+                   // The item comes back with the copy loaded after it: the
+                   // service alone holds what it was.
+                   [](const PendingOp::Restore &) {},
                },
                op.value);
 }

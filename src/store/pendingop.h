@@ -106,7 +106,19 @@ struct PendingOp
         friend bool operator==(const Update &, const Update &) = default;
     };
 
-    std::variant<SetDone, SetFlagged, Delete, Add, Update> value;
+    // Bringing back an item the service keeps as deleted: it goes only
+    // online and is never queued, but while its answer is out it is marked
+    // like any edit sent, so that one applied with its answer lost is known
+    // for the user's own change and not taken for another device's.
+    struct Restore
+    {
+        QString id;
+        static constexpr std::string_view wireName = "restore";
+        static constexpr auto fields = std::tuple {field("id", &Restore::id)};
+        friend bool operator==(const Restore &, const Restore &) = default;
+    };
+
+    std::variant<SetDone, SetFlagged, Delete, Add, Update, Restore> value;
 
     // The id of the item the edit names (the local id for an add).
     QString itemId() const;

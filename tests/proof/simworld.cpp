@@ -380,6 +380,7 @@ void SimWorld::elsewhere(int pick, int variant)
         const QString tag = u"o%1"_s.arg(++m_made);
         list.seedItem({{u"title"_s, u"Elsewhere %1"_s.arg(m_made)}, {u"source"_s, tag}});
         list.bump();
+        m_elsewhereVersion = list.version();
         return;
     }
     // An item made by an add whose answer this device has not had is left
@@ -426,6 +427,7 @@ void SimWorld::elsewhere(int pick, int variant)
         break;
     }
     list.bump();
+    m_elsewhereVersion = list.version();
     const QString tag = item.value(u"source"_s).toString();
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
         qInfo().noquote() << "  elsewhere on" << tag << item.value(u"id"_s).toString();
@@ -802,6 +804,10 @@ void SimWorld::await(QCoro::Task<> task, const QString &what)
 void SimWorld::noteConflictChange()
 {
     const bool up = store().pendingConflict().has_value();
+    // The user is asked only when another device changed the list since the
+    // copy the user last saw: never over the user's own edits.
+    if (up && !m_conflictUp && m_contested.isEmpty() && StoreTestAccess::syncedVersion(store()) >= m_elsewhereVersion)
+        violation(u"a conflict was raised with no change made elsewhere since the user's last copy"_s);
     if (up && !m_conflictUp)
         m_conflictTags = queuedTags();
     else if (!up)

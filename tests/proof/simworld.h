@@ -109,6 +109,8 @@ private:
     QHash<QString, Wish> m_wishes;
     // Items another device changed since the user last saw them.
     QSet<QString> m_contested;
+    // The service's version after the last change another device made.
+    qint64 m_elsewhereVersion = 0;
     // Items whose existence is not held to the model: an Undo whose fate the user sees.
     QSet<QString> m_lenient;
     QSet<QString> m_absorbAfterStep;

@@ -26,6 +26,16 @@ StandInScript appliedThenCut()
     return script;
 }
 
+// Another device renames the item: the service's version moves.
+void renameOnAnotherDevice(StandInList &list, const QString &id)
+{
+    for (QJsonObject &item : list.items()) {
+        if (item.value(u"id"_s).toString() == id)
+            item.insert(u"title"_s, u"Renamed elsewhere"_s);
+    }
+    list.bump();
+}
+
 int callsOf(const StandInService &service, const QString &procedure)
 {
     return int(calls(service).count(procedure));
@@ -273,6 +283,122 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->note, std::optional(u"newer"_s));
         QCOMPARE(store.queuedEdits(), 0);
         QCOMPARE(store.pendingConflict(), std::nullopt);
+    }
+
+    // An Undo of a delete the service carried out, whose answer or reload
+    // never came back, moved the version by the user's own hand: the edits
+    // made offline after it raise no conflict, and the item is back. A
+    // change made elsewhere still asks the user.
+    void anUndoWhoseAnswerWasLostRaisesNoConflict_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("carried out, its answer lost") << u"lost"_s << false << false;
+        QTest::newRow("answered, the reload after it failed") << u"reload failed"_s << false << false;
+        QTest::newRow("carried out after a kill") << u"killed"_s << false << false;
+        QTest::newRow("carried out, its answer lost, a change made elsewhere") << u"lost"_s << true << true;
+        QTest::newRow("never carried out, a change made elsewhere") << u"unserved"_s << true << true;
+    }
+    void anUndoWhoseAnswerWasLostRaisesNoConflict()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, elsewhere);
+        QFETCH(bool, conflict);
+        Store *store = &syncedStore(m_fixture);
+        finish(store->deleteItem(*shownItem(*store, u"i-2"_s)));
+        QCOMPARE(service().list().item(u"i-2"_s)->contains(u"deleted_at"_s), true);
+
+        if (how == u"lost")
+            service().scriptProcedure(u"restore"_s, appliedThenCut().once());
+        else if (how == u"unserved")
+            service().scriptProcedure(u"restore"_s, StandInScript::drop().once());
+        else if (how == u"reload failed")
+            service().scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(500, "later")).once());
+        if (how == u"killed") {
+            service().scriptProcedure(u"restore"_s, StandInScript::hold().once());
+            auto undoing = running(store->undoDelete(u"i-2"_s));
+            QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+            const auto atTheKill = m_fixture.disk().load();
+            m_fixture.store.reset();
+            service().release(0, StandInService::Release::DropServed);
+            QVERIFY(QTest::qWaitFor([&] { return undoing->done; }));
+            // What the kill left on disk: the Undo went out unanswered.
+            QVERIFY(atTheKill && atTheKill->inFlight && atTheKill->inFlight->size() == 1);
+            store = &restart();
+            goOffline(*store);
+        } else {
+            finish(store->undoDelete(u"i-2"_s));
+            goOffline(*store);
+        }
+        QCOMPARE(service().list().item(u"i-2"_s)->contains(u"deleted_at"_s), how == u"unserved");
+        finish(store->setFlagged(*shownItem(*store, u"i-1"_s), true));
+        if (elsewhere) {
+            renameOnAnotherDevice(service().list(), u"i-3"_s);
+        }
+
+        StoreTestAccess::setOffline(*store, false);
+        QSignalSpy conflicts(store, &Store::pendingConflictChanged);
+        finish(store->sync());
+        QCOMPARE(store->pendingConflict().has_value(), conflict);
+        if (conflict)
+            return;
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(store->queuedEdits(), 0);
+        QVERIFY(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool());
+        QVERIFY(shownItem(*store, u"i-1"_s)->flagged);
+        QVERIFY(shownItem(*store, u"i-2"_s));
+        // Settled, the mark is gone from the folder too.
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
+    // An edit lost on its way, equal to one made meanwhile that waited behind
+    // it: the later one goes to the queue unsent, and the first keeps its
+    // mark, so the version it moved is known for the user's own. One the
+    // service never carried out is sent again; a change made elsewhere
+    // still asks the user.
+    void anEditLostBeforeAnEqualOneWaitingRaisesNoConflict_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("carried out, its answer lost") << true << false;
+        QTest::newRow("never carried out") << false << false;
+        QTest::newRow("carried out, a change made elsewhere") << true << true;
+    }
+    void anEditLostBeforeAnEqualOneWaitingRaisesNoConflict()
+    {
+        QFETCH(bool, served);
+        QFETCH(bool, elsewhere);
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        const auto rename = [&store] {
+            const Item item = *shownItem(store, u"i-1"_s);
+            return store.update(item, u"Buy oat milk"_s, item.note, item.source, item.due, item.priority,
+                                item.links);
+        };
+        auto first = running(rename());
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto second = running(rename());
+        goOffline(store);
+        service().release(0, served ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
+        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done; }));
+        QCOMPARE(store.queuedEdits(), 2);
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved && saved->inFlight && saved->inFlight->size() == 1);
+        if (elsewhere) {
+            renameOnAnotherDevice(service().list(), u"i-3"_s);
+        }
+
+        StoreTestAccess::setOffline(store, false);
+        QSignalSpy conflicts(&store, &Store::pendingConflictChanged);
+        finish(store.sync());
+        QCOMPARE(store.pendingConflict().has_value(), elsewhere);
+        if (elsewhere)
+            return;
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Buy oat milk"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk"_s);
     }
 
     // The replay saves the shorter queue with the version each edit left, so

@@ -51,15 +51,31 @@ QCoro::Task<bool> SyncEngine::restoreInLine(QString id, std::function<bool()> ma
         m_editLine.leave(ticket);
         co_return false;
     }
+    // Marked on disk before it goes, like any edit sent: should its answer
+    // be lost, or the reload after it fail, the next sync looks for what it
+    // did, and the version it moved is not taken for a change made elsewhere.
+    // The copy that shows the item back settles the mark.
+    const PendingOp op {PendingOp::Restore {id}};
+    markInFlight(op);
+    beginSending(op);
     try {
         co_await m_client.restore(id);
-    } catch (...) {
-        if (self)
+    } catch (const std::exception &error) {
+        if (self) {
+            endSending(op);
+            // Answered, it was not carried out; only one lost on the way keeps its mark.
+            if (Failure::of(error).status) {
+                unmark(op);
+                m_host.persist();
+            }
             m_editLine.leave(ticket);
+        }
         throw;
     }
-    if (self)
+    if (self) {
+        endSending(op);
         m_editLine.leave(ticket);
+    }
     co_return true;
 }
 

@@ -148,7 +148,11 @@ std::optional<SyncEngine::Handed> SyncEngine::settleBeforeSending(const PendingO
         // follows it into the queue, unsent. So does the edit of an item whose
         // add lost its connection: the add waits in the queue ahead of it.
         settled = Handed {Handed::Outcome::Queued, std::nullopt};
-        unmark(op);
+        // Marks go by what an edit asks: an equal edit ahead, queued again
+        // after its connection was lost, owns the mark, and the service may
+        // well have applied it.
+        if (!m_queue.contains(op))
+            unmark(op);
         enqueue(op);
         if (!m_host.holdsEditsBack())
             m_host.syncSoon();

@@ -61,6 +61,8 @@ bool isApplied(const PendingOp &op, const Document &loaded, const QHash<QString,
     const Item *item = itemWithId(loaded, op.itemId());
     if (std::holds_alternative<PendingOp::Delete>(op.value))
         return !item; // a deleted item is not in the loaded list
+    if (std::holds_alternative<PendingOp::Restore>(op.value))
+        return item;
     if (!item) {
         const auto found = deleted.constFind(op.itemId());
         if (found == deleted.cend())
@@ -98,8 +100,16 @@ bool SyncEngine::onlyOwnEditsMoved(const Document &loaded) const
     if (!baseline)
         return true;
     Document expected = *baseline;
-    for (const PendingOp &op : m_appliedEdits)
+    for (const PendingOp &op : m_appliedEdits) {
+        // A restored item is back as the service kept it: this device had
+        // no copy of it since its delete.
+        if (std::holds_alternative<PendingOp::Restore>(op.value) && !itemWithId(expected, op.itemId())) {
+            if (const Item *restored = itemWithId(loaded, op.itemId()))
+                expected.items.append(*restored);
+            continue;
+        }
         apply(op, expected, m_clock.now());
+    }
     if (expected.items.size() != loaded.items.size())
         return false;
     QHash<QString, const Item *> byId;
@@ -321,7 +331,9 @@ QList<PendingOp> SyncEngine::withUnansweredEdits(QList<PendingOp> queue) const
 {
     QList<std::pair<QDateTime, PendingOp>> beside;
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
-        if (!queue.contains(it.key()))
+        // A restore goes only online, when the user asks: its mark is only
+        // looked for, never sent again.
+        if (!queue.contains(it.key()) && !std::holds_alternative<PendingOp::Restore>(it.key().value))
             beside.append({it.value(), it.key()});
     }
     std::stable_sort(beside.begin(), beside.end(),
