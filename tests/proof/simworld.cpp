@@ -157,6 +157,17 @@ void SimWorld::run(const QList<SimStep> &schedule)
         if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
             qInfo().noquote() << m_stepIndex << schedule.at(m_stepIndex).describe();
         const SimStep &now = schedule.at(m_stepIndex);
+        if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE") && m_fixture.store) {
+            const SyncEngine &engine = StoreTestAccess::sync(store());
+            qInfo().noquote() << "  versions: service" << service().list().version() << "synced"
+                              << engine.syncedVersion() << "expected" << engine.expectedVersion() << "elsewhere"
+                              << m_elsewhereVersion << "queue" << engine.queue().size() << "marks"
+                              << engine.inFlight().size();
+            for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
+                qInfo().noquote() << "    marked" << pendingOpBytes(it.key());
+            for (const PendingOp &op : engine.queue())
+                qInfo().noquote() << "    queued" << pendingOpBytes(op);
+        }
         step(now);
         settle();
         // What an edit or an Undo wrote is what a kill right after it finds.
@@ -468,6 +479,11 @@ void SimWorld::let(qsizetype index, StandInService::Release how)
 {
     noteHeld();
     m_heldAt.removeAt(index);
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE")) {
+        const RecordedRequest request = m_fixture.service->heldRequests().at(index);
+        qInfo().noquote() << "  let go" << request.procedure() << tagOf(request) << "as" << int(how)
+                          << (m_networkDown ? "while the network is down" : "");
+    }
     m_fixture.service->release(index, how);
 }
 

@@ -47,6 +47,10 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {29205, "seed 29205: the user's own tick, shown while it was out, was taken for having seen another device's tick"},
     {438979, "seed 438979: an add the conflict waited on, found made, kept a new edit of its item waiting"},
     {7026262, "seed 7026262: an Undo kept for the connection took back a later delete of its item"},
+    {17, "seed 17: an Undo of a delete, answered, whose reload failed was taken for a change made elsewhere"},
+    {10807, "seed 10807: an Undo of a delete carried out with its answer lost was taken for a change made elsewhere"},
+    {11039, "seed 11039: an Undo of a delete carried out with its answer lost was taken for a change made elsewhere"},
+    {10364, "seed 10364: an edit lost on its way gave its mark up to an equal edit queued behind it"},
 };
 
 } // namespace
