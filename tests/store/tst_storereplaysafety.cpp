@@ -297,6 +297,7 @@ private Q_SLOTS:
         QTest::newRow("carried out, its answer lost") << u"lost"_s << false << false;
         QTest::newRow("answered, the reload after it failed") << u"reload failed"_s << false << false;
         QTest::newRow("carried out after a kill") << u"killed"_s << false << false;
+        QTest::newRow("carried out while a quick restart edits online") << u"quick restart"_s << false << false;
         QTest::newRow("carried out, its answer lost, a change made elsewhere") << u"lost"_s << true << true;
         QTest::newRow("never carried out, a change made elsewhere") << u"unserved"_s << true << true;
     }
@@ -327,6 +328,19 @@ private Q_SLOTS:
             QVERIFY(atTheKill && atTheKill->inFlight && atTheKill->inFlight->size() == 1);
             store = &restart();
             goOffline(*store);
+        } else if (how == u"quick restart") {
+            service().scriptProcedure(u"restore"_s, StandInScript::hold().once());
+            auto undoing = running(store->undoDelete(u"i-2"_s));
+            QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+            m_fixture.store.reset();
+            store = &m_fixture.makeStore();
+            finish(store->sync());
+            QVERIFY(StoreTestAccess::waitsForLastRun(*store));
+            // The copy this edit's reload takes comes before the Undo is served.
+            finish(store->toggle(*shownItem(*store, u"i-3"_s)));
+            service().release(0, StandInService::Release::Serve);
+            QVERIFY(QTest::qWaitFor([&] { return undoing->done; }));
+            goOffline(*store);
         } else {
             finish(store->undoDelete(u"i-2"_s));
             goOffline(*store);
@@ -339,6 +353,12 @@ private Q_SLOTS:
 
         StoreTestAccess::setOffline(*store, false);
         QSignalSpy conflicts(store, &Store::pendingConflictChanged);
+        if (StoreTestAccess::waitsForLastRun(*store)) {
+            m_fixture.clock.advance(
+                std::chrono::duration_cast<std::chrono::seconds>(HttpTransport::defaultTimeout).count());
+            StoreTestAccess::endWaitForLastRun(*store);
+            QTRY_VERIFY(!StoreTestAccess::syncRunning(*store));
+        }
         finish(store->sync());
         QCOMPARE(store->pendingConflict().has_value(), conflict);
         if (conflict)

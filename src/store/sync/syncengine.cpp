@@ -175,6 +175,10 @@ void SyncEngine::markInFlight(const PendingOp &op)
 
 void SyncEngine::unmarkSettled()
 {
+    // While a killed run's requests may still be served, a copy says nothing
+    // of what they will do: their marks wait for the sync that ends the wait.
+    if (m_lastRunWait.isActive())
+        return;
     m_inFlight.removeIf([this](const auto &mark) {
         return !m_queue.contains(mark.key()) && !m_sending.contains(mark.key());
     });
