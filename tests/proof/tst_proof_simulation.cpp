@@ -51,6 +51,7 @@ const QList<std::pair<std::uint64_t, const char *>> foundBefore {
     {10807, "seed 10807: an Undo of a delete carried out with its answer lost was taken for a change made elsewhere"},
     {11039, "seed 11039: an Undo of a delete carried out with its answer lost was taken for a change made elsewhere"},
     {10364, "seed 10364: an edit lost on its way gave its mark up to an equal edit queued behind it"},
+    {14814, "seed 14814: a copy taken while a killed run's Undo could still be served dropped its mark"},
 };
 
 } // namespace
