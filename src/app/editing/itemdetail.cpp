@@ -513,14 +513,22 @@ void ItemDetail::save()
     spawn(this, saveAndSettle(*m_item, *changes));
 }
 
-QCoro::Task<bool> ItemDetail::saveAndWait()
+QCoro::Task<ItemDetail::SavedWhere> ItemDetail::saveAndWait()
 {
     if (!m_item || !isDirty())
-        co_return false;
+        co_return SavedWhere::Nowhere;
     const std::optional<ItemChanges> changes = m_copies.changes();
     if (!changes)
-        co_return false;
-    co_return co_await saveAndSettle(*m_item, *changes);
+        co_return SavedWhere::Nowhere;
+    // The store outlives the editor, which may go while the save is answered.
+    Store &store = m_store;
+    const qint64 queuedBefore = store.queuedEdits();
+    if (!co_await saveAndSettle(*m_item, *changes))
+        co_return SavedWhere::Nowhere;
+    // Offline, or behind edits that wait, the edit is in the queue: it stands
+    // on this computer only until the queue is sent.
+    const bool queued = store.isOffline() || store.queuedEdits() > queuedBefore;
+    co_return queued ? SavedWhere::OnThisComputer : SavedWhere::OnTheService;
 }
 
 QCoro::Task<bool> ItemDetail::saveAndSettle(Item item, ItemChanges changes)

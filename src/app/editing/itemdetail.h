@@ -66,10 +66,13 @@ public:
     void reset();
     // Hands the copies to the store; does nothing while Save is not offered.
     void save();
-    // Saves as Save does and ends once the service has answered: whether the
-    // edit stands (sent, or kept to send once online). False where there was
-    // nothing to save or the service refused it (the fields keep what was typed).
-    QCoro::Task<bool> saveAndWait();
+    // Where an edit saved by saveAndWait() stands: nowhere (nothing to save,
+    // or the service refused it and the fields keep what was typed), on this
+    // computer only (queued, to send once the service can be reached), or on
+    // the service.
+    enum class SavedWhere { Nowhere, OnThisComputer, OnTheService };
+    // Saves as Save does and ends once the service has answered, or the edit is queued.
+    QCoro::Task<SavedWhere> saveAndWait();
     // Drops the unsaved edit, with an offer to put it back.
     void revert();
     // Asks the store for the opposite of the item's status.

@@ -20,6 +20,20 @@ QString LeavingTexts::title(const QString &taskTitle, Leaving leaving)
         (leaving == Leaving::Quit ? u"\u201D before quitting?"_s : u"\u201D before signing out?"_s);
 }
 
+namespace {
+
+void tellEditWaitsToBeSent(QWidget &window)
+{
+    auto *alert = new AlertDialog(QString::fromUtf16(LeavingTexts::waitsTitle), &window);
+    alert->setObjectName(u"editWaitsToBeSent"_s);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setMessage(QString::fromUtf16(LeavingTexts::waitsMessage));
+    alert->addAnswer(u"OK"_s, QDialogButtonBox::AcceptRole);
+    alert->open();
+}
+
+} // namespace
+
 AlertDialog *askAboutUnsavedEdit(QWidget &window, ItemDetail &editor, Leaving leaving, std::function<void()> leave,
                                  std::function<void()> stay)
 {
@@ -65,10 +79,18 @@ AlertDialog *askAboutUnsavedEdit(QWidget &window, ItemDetail &editor, Leaving le
                 leave();
             return;
         }
-        spawn(owner.data(), edited->saveAndWait(), [leave, stay](bool stands) {
-            if (stands && leave)
-                leave();
-            else if (!stands && stay)
+        spawn(owner.data(), edited->saveAndWait(), [owner, leave, stay](ItemDetail::SavedWhere where) {
+            if (where == ItemDetail::SavedWhere::OnTheService) {
+                if (leave)
+                    leave();
+                return;
+            }
+            // Kept only on this computer, the edit would go with the
+            // sign-out that forgets what waits: the user stays signed in,
+            // told why, and a sign-out asked for again warns of it as unsent.
+            if (where == ItemDetail::SavedWhere::OnThisComputer && owner)
+                tellEditWaitsToBeSent(*owner);
+            if (stay)
                 stay();
         });
     });

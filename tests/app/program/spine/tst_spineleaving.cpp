@@ -27,6 +27,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QCoroTask>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -415,6 +416,56 @@ private Q_SLOTS:
         QVERIFY(onTheService(u"Buy milk"_s));
         QCOMPARE(titleShown(*editor), typedTitle);
         QVERIFY(editor->isDirty());
+    }
+
+    // The save asked for on signing out can only be queued (the connection
+    // drops): signing out would forget it, so the user stays signed in and
+    // is told; the edit reaches the service once it answers again.
+    void aSaveOnlyQueuedOnSigningOutStaysSignedIn_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("Settings › Disconnect") << Road::SettingsDisconnect;
+        QTest::newRow("Connections' sign-out") << Road::ConnectionsSignOut;
+    }
+    void aSaveOnlyQueuedOnSigningOutStaysSignedIn()
+    {
+        QFETCH(Road, road);
+        startApp(false);
+        ItemDetail *editor = editing();
+        QVERIFY(editor);
+        QVERIFY(requestsSettled(fixture));
+        fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::drop());
+        leaveBy(road);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(shownQuestion());
+        QTest::mouseClick(shownQuestion()->findChild<QPushButton *>(u"saveAndLeave"_s), Qt::LeftButton);
+        const auto told = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == u"editWaitsToBeSent"_s && top->isVisible())
+                    return qobject_cast<AlertDialog *>(top);
+            return static_cast<AlertDialog *>(nullptr);
+        };
+        QTRY_VERIFY(told());
+        QCOMPARE(told()->findChild<QLabel *>(u"title"_s)->text(),
+                 u"Your edit is saved on this computer but hasn't reached the service yet."_s);
+        QVERIFY(requestsSettled(fixture));
+        QVERIFY(store().hasToken());
+        QVERIFY(fixture.service->tokens().accepts(fixture.service->token()));
+        QCOMPARE(store().queuedEdits(), 1);
+        QVERIFY(!onTheService(typedTitle));
+        QVERIFY(!editor->isDirty());
+
+        // The road back: the service answers again and the queued edit
+        // reaches it; the same way out then asks nothing and goes.
+        told()->accept();
+        fixture.service->clearScripts();
+        QCoro::waitFor(store().sync());
+        QTRY_VERIFY(onTheService(typedTitle));
+        QTRY_COMPARE(store().queuedEdits(), 0);
+        leaveBy(road);
+        QTRY_VERIFY(left(road));
+        QVERIFY(!shownQuestion());
     }
 };
 
