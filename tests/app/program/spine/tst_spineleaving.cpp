@@ -272,6 +272,39 @@ class TestSpineLeaving : public QObject
         return signsOut(road) ? !store().hasToken() : quits == 1;
     }
 
+    static void addSignOutRoads()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("Settings › Disconnect") << Road::SettingsDisconnect;
+        QTest::newRow("Connections' sign-out") << Road::ConnectionsSignOut;
+    }
+
+    // Signs out by `road` with the title edited, the service answering the
+    // save by `script`, and answers the question with Save: the editor.
+    ItemDetail *saveOnSigningOut(Road road, StandInScript script)
+    {
+        startApp(false);
+        ItemDetail *editor = editing();
+        if (!editor) {
+            QTest::qFail("no editor", __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (!requestsSettled(fixture)) {
+            QTest::qFail("requests still running before the sign-out", __FILE__, __LINE__);
+            return nullptr;
+        }
+        fixture.service->scriptProcedure(u"updateItem"_s, std::move(script));
+        leaveBy(road);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        if (!QTest::qWaitFor([] { return shownQuestion() != nullptr; }, orvella::testsupport::patienceMs)) {
+            QTest::qFail("no question about the unsaved edit", __FILE__, __LINE__);
+            return nullptr;
+        }
+        QTest::mouseClick(shownQuestion()->findChild<QPushButton *>(u"saveAndLeave"_s), Qt::LeftButton);
+        return editor;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -389,26 +422,14 @@ private Q_SLOTS:
 
     // The service refuses the save asked for on signing out: the user stays
     // signed in, with the edit still typed and the refusal said.
-    void aRefusedSaveOnSigningOutStaysSignedIn_data()
-    {
-        QTest::addColumn<Road>("road");
-        QTest::newRow("Settings › Disconnect") << Road::SettingsDisconnect;
-        QTest::newRow("Connections' sign-out") << Road::ConnectionsSignOut;
-    }
+    void aRefusedSaveOnSigningOutStaysSignedIn_data() { addSignOutRoads(); }
     void aRefusedSaveOnSigningOutStaysSignedIn()
     {
         QFETCH(Road, road);
-        startApp(false);
-        ItemDetail *editor = editing();
-        QVERIFY(editor);
-        QVERIFY(requestsSettled(fixture));
-        fixture.service->scriptProcedure(u"updateItem"_s,
-                                         StandInScript::respond(StandInReply::error(400, u"Too long"_s)));
-        leaveBy(road);
+        ItemDetail *editor =
+            saveOnSigningOut(road, StandInScript::respond(StandInReply::error(400, u"Too long"_s)));
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY(shownQuestion());
-        QTest::mouseClick(shownQuestion()->findChild<QPushButton *>(u"saveAndLeave"_s), Qt::LeftButton);
         QTRY_VERIFY(store().lastError().has_value());
         QVERIFY(requestsSettled(fixture));
         QVERIFY(store().hasToken());
@@ -421,25 +442,13 @@ private Q_SLOTS:
     // The save asked for on signing out can only be queued (the connection
     // drops): signing out would forget it, so the user stays signed in and
     // is told; the edit reaches the service once it answers again.
-    void aSaveOnlyQueuedOnSigningOutStaysSignedIn_data()
-    {
-        QTest::addColumn<Road>("road");
-        QTest::newRow("Settings › Disconnect") << Road::SettingsDisconnect;
-        QTest::newRow("Connections' sign-out") << Road::ConnectionsSignOut;
-    }
+    void aSaveOnlyQueuedOnSigningOutStaysSignedIn_data() { addSignOutRoads(); }
     void aSaveOnlyQueuedOnSigningOutStaysSignedIn()
     {
         QFETCH(Road, road);
-        startApp(false);
-        ItemDetail *editor = editing();
-        QVERIFY(editor);
-        QVERIFY(requestsSettled(fixture));
-        fixture.service->scriptProcedure(u"updateItem"_s, StandInScript::drop());
-        leaveBy(road);
+        ItemDetail *editor = saveOnSigningOut(road, StandInScript::drop());
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY(shownQuestion());
-        QTest::mouseClick(shownQuestion()->findChild<QPushButton *>(u"saveAndLeave"_s), Qt::LeftButton);
         const auto told = [] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (top->objectName() == u"editWaitsToBeSent"_s && top->isVisible())
