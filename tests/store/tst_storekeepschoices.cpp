@@ -519,6 +519,56 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->title, kept);
     }
 
+    // A rename of the last run waits in a file another program held at
+    // start; this run renames the item again, and the rename is out at the
+    // service when the file is read. Its connection lost then, it goes back
+    // into the queue behind the rename read late, made before it: the
+    // latest rename is shown and is what the service ends with.
+    void anEditLostOnceAQueueIsReadLateGoesAfterIt_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::newRow("lost before it was served") << false;
+        QTest::newRow("lost after it was served") << true;
+    }
+    void anEditLostOnceAQueueIsReadLateGoesAfterIt()
+    {
+        QFETCH(bool, served);
+        {
+            Store &first = syncedStore(m_fixture);
+            goOffline(first);
+            QVERIFY(finish(rename(first, *shownItem(first, u"i-1"_s), u"Buy oat milk"_s)).value.value());
+            m_fixture.store.reset();
+        }
+        FileHolder holder(m_fixture.disk().filePath());
+        QVERIFY(holder.holding());
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy milk"_s);
+
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        auto renaming = running(rename(store, *shownItem(store, u"i-1"_s), u"Buy oat milk and honey"_s));
+        QTRY_COMPARE(service().heldRequests().size(), 1);
+        holder.release();
+        // What the store's retry does: the file is reached and its queue taken.
+        StoreTestAccess::persist(store);
+        QCOMPARE(store.queuedEdits(), 1);
+
+        service().release(0, served ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
+        QTRY_VERIFY(renaming->done);
+        QCOMPARE(store.queuedEdits(), 2);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk and honey"_s);
+        // Written in that order: a restart now would send them so.
+        const QList<PendingOp> saved = savedQueue(m_fixture);
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(std::get<PendingOp::Update>(saved.constLast().value).title, u"Buy oat milk and honey"_s);
+        finish(store.sync());
+        if (store.pendingConflict())
+            finish(store.resolveConflictKeepingMine());
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Buy oat milk and honey"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk and honey"_s);
+    }
+
     // A refusal's words are read from its whole body, however long, and only
     // the text shown is capped.
     void aRefusalsWordsAreReadWhole_data()

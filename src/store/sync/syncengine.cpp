@@ -45,6 +45,8 @@ void SyncEngine::setQueue(QList<PendingOp> queue)
     // queued offline later must not pass for it.
     if (!m_queuedOnline.isEmpty())
         m_queuedOnline = stillQueued(m_queuedOnline, m_queue);
+    if (!m_readLate.isEmpty())
+        m_readLate = stillQueued(m_readLate, m_queue);
     m_host.queueChanged();
 }
 
@@ -77,9 +79,13 @@ void SyncEngine::requeue(const PendingOp &op)
 {
     // Anything queued was queued after the edit went out, since an edit goes
     // out only when the queue is empty: it goes ahead of those of its item.
+    // Not ahead of those a file read late brought meanwhile: a run before
+    // this one made them, before this edit.
     QList<PendingOp> queue = m_queue;
-    const auto later = std::find_if(queue.cbegin(), queue.cend(),
-                                    [&](const PendingOp &queued) { return queued.itemId() == op.itemId(); });
+    QList<PendingOp> readLate = m_readLate;
+    const auto later = std::find_if(queue.cbegin(), queue.cend(), [&](const PendingOp &queued) {
+        return queued.itemId() == op.itemId() && !readLate.removeOne(queued);
+    });
     queue.insert(later - queue.cbegin(), op);
     setQueue(std::move(queue));
     // Written before the edit returns, so a quit right after loses nothing.
@@ -334,6 +340,7 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         m_appliedVersion.reset();
     }
     setQueue(queue + m_queue);
+    m_readLate += queue;
     return queue;
 }
 

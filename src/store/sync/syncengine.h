@@ -385,6 +385,9 @@ private:
     // Queued edits made while the list was online, behind earlier ones:
     // always some of the queue's edits.
     QList<PendingOp> m_queuedOnline;
+    // Queued edits a file read late brought: made by a run before this one,
+    // before any edit of this run, and always some of the queue's edits.
+    QList<PendingOp> m_readLate;
     quint64 m_conflictAnswers = 0;
     bool m_headStuck = false;
     SingleFlight m_runner;
