@@ -1,6 +1,7 @@
 #include "simschedule.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -9,8 +10,8 @@ namespace orvella::testsupport {
 
 namespace {
 
-// How often each kind of step comes, out of the sum.
-constexpr std::array<std::pair<SimStep::Kind, int>, 12> weights {{
+// How often each kind of step comes, out of the sum: as first drawn.
+constexpr std::array<std::pair<SimStep::Kind, int>, 12> firstWeights {{
     {SimStep::Kind::Edit, 30},
     {SimStep::Kind::EditAgain, 14},
     {SimStep::Kind::HoldNext, 12},
@@ -25,9 +26,64 @@ constexpr std::array<std::pair<SimStep::Kind, int>, 12> weights {{
     {SimStep::Kind::SignOutAndIn, 1},
 }};
 
-QString editName(int variant)
+// And since: Release and Undo come at these weights only when they have
+// something to act on.
+constexpr std::array<std::pair<SimStep::Kind, int>, 14> armedWeights {{
+    {SimStep::Kind::Edit, 30},
+    {SimStep::Kind::EditAgain, 14},
+    {SimStep::Kind::HoldNext, 12},
+    {SimStep::Kind::Release, 12},
+    {SimStep::Kind::NetworkLost, 4},
+    {SimStep::Kind::NetworkBack, 5},
+    {SimStep::Kind::Kill, 3},
+    {SimStep::Kind::Elsewhere, 7},
+    {SimStep::Kind::Refresh, 5},
+    {SimStep::Kind::AnswerConflict, 5},
+    {SimStep::Kind::Undo, 3},
+    {SimStep::Kind::SignOutAndIn, 1},
+    {SimStep::Kind::ElsewhereDuringRestartWait, 1},
+    {SimStep::Kind::LostBehindLaterEdit, 1},
+}};
+
+// One seed in this many starts once with its file held: each such start
+// waits the seconds the store waits for a held file at start.
+constexpr int fileHeldOneSeedIn = 40;
+
+template<std::size_t N>
+SimStep::Kind drawKind(SimRandom &random, const std::array<std::pair<SimStep::Kind, int>, N> &weights,
+                       const std::function<bool(SimStep::Kind)> &available)
 {
-    switch (SimStep::editOf(variant)) {
+    int total = 0;
+    for (const auto &[kind, weight] : weights)
+        total += available(kind) ? weight : 0;
+    int roll = random.below(total);
+    for (const auto &[kind, weight] : weights) {
+        if (!available(kind))
+            continue;
+        if (roll < weight)
+            return kind;
+        roll -= weight;
+    }
+    return SimStep::Kind::Edit;
+}
+
+QList<SimStep> firstDraw(SimRandom &random, int steps)
+{
+    QList<SimStep> schedule;
+    for (int i = 0; i < steps; ++i) {
+        SimStep step;
+        step.kind = drawKind(random, firstWeights, [](SimStep::Kind) { return true; });
+        step.pick = random.below(1 << 20);
+        step.variant = random.below(1 << 20);
+        step.road = step.variant % 2 ? SimStep::Road::StoreCall : SimStep::Road::Window;
+        schedule.append(step);
+    }
+    return schedule;
+}
+
+QString nameOf(SimStep::Edit edit)
+{
+    switch (edit) {
     case SimStep::Edit::Add:
         return u"add"_s;
     case SimStep::Edit::AddSameTitle:
@@ -54,7 +110,31 @@ QString editName(int variant)
     return {};
 }
 
+QString editName(int variant)
+{
+    return nameOf(SimStep::editOf(variant));
+}
+
 } // namespace
+
+SimStep::Edit SimStep::lostEditOf(int variant)
+{
+    // An edit of an item the service has: the add and the delete leave none to edit again.
+    const Edit kind = editOf(variant / 4);
+    return kind == Edit::Add || kind == Edit::AddSameTitle || kind == Edit::Delete ? Edit::Rename : kind;
+}
+
+QString SimStep::restartWaitTickFate(int variant)
+{
+    switch (variant / 2 % 3) {
+    case 0:
+        return u"served"_s;
+    case 1:
+        return u"dropped after it was served"_s;
+    default:
+        return u"dropped before it was served"_s;
+    }
+}
 
 SimStep::Edit SimStep::editOf(int variant)
 {
@@ -74,28 +154,34 @@ std::uint64_t SimRandom::next()
     return z ^ (z >> 31);
 }
 
-QList<SimStep> scheduleFor(std::uint64_t seed, int steps)
+SimSchedule::SimSchedule(std::uint64_t seed, int steps, SimDraw draw)
+    : m_random(seed)
+    , m_steps(steps)
+    , m_draw(draw)
 {
-    SimRandom random(seed);
-    int total = 0;
-    for (const auto &[kind, weight] : weights)
-        total += weight;
-    QList<SimStep> schedule;
-    for (int i = 0; i < steps; ++i) {
-        int roll = random.below(total);
-        SimStep step;
-        for (const auto &[kind, weight] : weights) {
-            if (roll < weight) {
-                step.kind = kind;
-                break;
-            }
-            roll -= weight;
-        }
-        step.pick = random.below(1 << 20);
-        step.variant = random.below(1 << 20);
-        schedule.append(step);
-    }
-    return schedule;
+    if (draw == SimDraw::First)
+        m_drawn = firstDraw(m_random, steps);
+    else
+        m_fileHeldAt = m_random.below(fileHeldOneSeedIn) == 0 ? m_random.below(steps) : -1;
+}
+
+SimStep SimSchedule::next(int index, const std::function<bool(SimStep::Kind)> &actsNow)
+{
+    if (m_draw == SimDraw::First)
+        return m_drawn.at(index);
+    SimStep step;
+    if (index == m_fileHeldAt)
+        step.kind = SimStep::Kind::StartWithFileHeld;
+    else
+        step.kind = drawKind(m_random, armedWeights, actsNow);
+    step.pick = m_random.below(1 << 20);
+    step.variant = m_random.below(1 << 20);
+    // The tray's panel only ticks.
+    const bool edits = step.kind == SimStep::Kind::Edit || step.kind == SimStep::Kind::EditAgain;
+    step.road = edits && step.variant % 2 && SimStep::editOf(step.variant / 2) == SimStep::Edit::Toggle
+        ? SimStep::Road::Tray
+        : SimStep::Road::Window;
+    return step;
 }
 
 QString SimStep::killedAfter() const
@@ -107,7 +193,9 @@ QString SimStep::killedAfter() const
 
 QString SimStep::describe() const
 {
-    const QString where = variant % 2 ? u"tray"_s : u"window"_s;
+    const QString where = road == Road::Tray ? u"tray's panel"_s
+        : road == Road::StoreCall             ? u"tray"_s
+                                              : u"window"_s;
     switch (kind) {
     case Kind::Edit:
         return u"%1 of item #%2 from the %3%4"_s.arg(editName(variant / 2), QString::number(pick), where, killedAfter());
@@ -136,6 +224,24 @@ QString SimStep::describe() const
     case Kind::SignOutAndIn:
         return variant % 2 ? u"sign out while more requests wait than there are connections, and in again"_s
                            : u"sign out and in again"_s;
+    case Kind::ElsewhereDuringRestartWait:
+        return u"tick item #%1 held at the service, kill, restart at once; during the wait another device renames %2"
+               " and the user flags it; the tick then %3"_s.arg(QString::number(pick),
+                                                               variant % 2 ? u"another item"_s : u"it"_s,
+                                                               restartWaitTickFate(variant));
+    case Kind::StartWithFileHeld:
+        return variant / 2 % 2
+            ? u"rename an item offline, kill, %1, start while another program holds the file; rename it again,"
+              " held at the service; the file let go and read, then the rename's connection lost"_s.arg(
+                  variant % 2 ? u"restart at once"_s : u"restart later"_s)
+            : u"rename an item offline, kill, %1, start while another program holds the file; rename it again"
+              " offline; the file let go %2 steps on"_s.arg(variant % 2 ? u"restart at once"_s : u"restart later"_s,
+                                                          QString::number(1 + pick % 2));
+    case Kind::LostBehindLaterEdit:
+        return u"%1 of item #%2 held at the service, the same edit again %3, then the first one's connection lost %4"_s.arg(
+            nameOf(lostEditOf(variant)), QString::number(pick),
+            variant % 2 ? u"in line behind it"_s : u"queued while the network was said lost"_s,
+            variant / 2 % 2 ? u"after it was served"_s : u"before it was served"_s);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "simworld.h"
 
+#include "app/program/tray/traystate.h"
 #include "app/window/windowundo.h"
 #include "platform/spawn.h"
 #include "model/wirecompat.h"
@@ -13,6 +14,8 @@
 #include <QNetworkReply>
 #include <QStorageInfo>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -89,13 +92,41 @@ QString folderInMemory()
 
 } // namespace
 
-SimWorld::SimWorld(std::uint64_t seed)
+// Another program holding the offline database for longer than any wait.
+class FileHolder
+{
+public:
+    explicit FileHolder(const QString &path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            return;
+        m_holding = sqlite3_exec(m_db,
+                                 "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master;",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~FileHolder()
+    {
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    FileHolder(const FileHolder &) = delete;
+    FileHolder &operator=(const FileHolder &) = delete;
+    bool holding() const { return m_holding; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_holding = false;
+};
+
+SimWorld::SimWorld(std::uint64_t seed, SimDraw draw)
     : m_random(seed ^ 0x5eed)
+    , m_draw(draw)
 {
 }
 
 SimWorld::~SimWorld()
 {
+    m_fileHolder.reset();
     // Whatever is still out is let go and answered before the world goes.
     disconnect(m_fixture.service.get(), nullptr, this, nullptr);
     m_window.reset();
@@ -151,12 +182,13 @@ void SimWorld::watchStore()
     });
 }
 
-void SimWorld::run(const QList<SimStep> &schedule)
+void SimWorld::run(SimSchedule &schedule)
 {
-    for (m_stepIndex = 0; m_stepIndex < schedule.size(); ++m_stepIndex) {
+    for (m_stepIndex = 0; m_stepIndex < schedule.steps(); ++m_stepIndex) {
+        m_taken.append(schedule.next(int(m_stepIndex), [this](SimStep::Kind kind) { return actsNow(kind); }));
+        const SimStep now = m_taken.constLast();
         if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
-            qInfo().noquote() << m_stepIndex << schedule.at(m_stepIndex).describe();
-        const SimStep &now = schedule.at(m_stepIndex);
+            qInfo().noquote() << m_stepIndex << now.describe();
         if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE") && m_fixture.store) {
             const SyncEngine &engine = StoreTestAccess::sync(store());
             qInfo().noquote() << "  versions: service" << service().list().version() << "synced"
@@ -175,6 +207,9 @@ void SimWorld::run(const QList<SimStep> &schedule)
             kill(now.restartsAtOnce());
             settle();
         }
+        if (m_fileHolder && m_stepIndex >= m_fileLetGoAfter)
+            letFileGo(false);
+        checkLateTake();
         // A request is let go long before the client would give it up.
         noteHeld();
         while (service().heldRequests().size() > mostHeld ||
@@ -196,15 +231,36 @@ void SimWorld::run(const QList<SimStep> &schedule)
         check();
 }
 
+bool SimWorld::actsNow(SimStep::Kind kind) const
+{
+    switch (kind) {
+    case SimStep::Kind::Release:
+        return !m_fixture.service->heldRequests().isEmpty();
+    case SimStep::Kind::Undo: {
+        const std::optional<UndoCenter::Offer> &offer = m_undo->offer();
+        return offer && std::holds_alternative<UndoCenter::Deleted>(*offer);
+    }
+    default:
+        return true;
+    }
+}
+
 void SimWorld::step(const SimStep &step)
 {
-    const bool tray = step.variant % 2;
+    const bool tray = step.road == SimStep::Road::StoreCall;
     switch (step.kind) {
     case SimStep::Kind::Edit:
-        edit(SimStep::editOf(step.variant / 2), std::nullopt, step.pick, tray);
+        if (step.road == SimStep::Road::Tray)
+            trayTick(step.pick);
+        else
+            edit(SimStep::editOf(step.variant / 2), std::nullopt, step.pick, tray);
         return;
     case SimStep::Kind::EditAgain:
-        edit(SimStep::editOf(step.variant / 2), m_lastEdited, step.pick, tray);
+        // The tray's panel knows no item edited last: it ticks what it lists.
+        if (step.road == SimStep::Road::Tray)
+            trayTick(step.pick);
+        else
+            edit(SimStep::editOf(step.variant / 2), m_lastEdited, step.pick, tray);
         return;
     case SimStep::Kind::HoldNext:
         service().scriptProcedure(holdable.at(step.pick % holdable.size()), StandInScript::hold().once());
@@ -276,6 +332,15 @@ void SimWorld::step(const SimStep &step)
     case SimStep::Kind::SignOutAndIn:
         signOutAndIn(step.variant % 2);
         return;
+    case SimStep::Kind::ElsewhereDuringRestartWait:
+        elsewhereDuringRestartWait(step.pick, step.variant);
+        return;
+    case SimStep::Kind::StartWithFileHeld:
+        startWithFileHeld(step.pick, step.variant % 2, step.variant / 2 % 2);
+        return;
+    case SimStep::Kind::LostBehindLaterEdit:
+        lostBehindLaterEdit(step.pick, step.variant);
+        return;
     }
 }
 
@@ -290,12 +355,18 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
         if (kind == SimStep::Edit::AddSameTitle && !tags.isEmpty())
             title = shownTagged(tags.at(pick % tags.size()))->title;
         const auto section = Section(m_made % 3);
-        spawn(&m_tasks, store().add(title, {}, tag, section, {}, Priority::Medium, {}, LocalID::make()));
+        // Some due today, for the tray's panel to list.
+        const std::optional<QDate> due = m_draw != SimDraw::First && m_made % 3 == 0
+            ? std::optional(m_fixture.clock.now().date())
+            : std::nullopt;
+        spawn(&m_tasks, store().add(title, {}, tag, section, due, Priority::Medium, {}, LocalID::make()));
         Wish &wish = m_wishes[tag];
         wish = Wish {};
         wish.title = title;
         wish.exists = true;
         wish.section = section;
+        if (m_draw != SimDraw::First)
+            wish.due = due;
         m_lastEdited = tag;
         return;
     }
@@ -344,8 +415,11 @@ void SimWorld::edit(SimStep::Edit kind, const std::optional<QString> &again, int
         std::optional<QDate> due = item->due;
         Priority priority = item->priority;
         QList<ItemLink> links = item->links;
+        // Since the first draw, around today: some are due now, and the tray's panel lists them.
+        const QDate from = m_draw == SimDraw::First ? QDate(2027, 1, 1) : m_fixture.clock.now().date().addDays(-4);
+        const int days = m_draw == SimDraw::First ? 60 : 9;
         if (kind == SimStep::Edit::Due)
-            due = m_made % 4 == 0 ? std::nullopt : std::optional(QDate(2027, 1, 1).addDays(m_made % 60));
+            due = m_made % 4 == 0 ? std::nullopt : std::optional(from.addDays(m_made % days));
         else if (kind == SimStep::Edit::Priority)
             priority = Priority((int(priority) + 1 + m_made % 2) % 3);
         else if (m_made % 3 == 0)
@@ -394,21 +468,8 @@ void SimWorld::elsewhere(int pick, int variant)
         m_elsewhereVersion = list.version();
         return;
     }
-    // An item made by an add whose answer this device has not had is left
-    // alone: the service gives nothing to know an add by but its fields, so
-    // once another device changed them the add looks unserved and goes again.
-    QSet<QString> unanswered;
-    if (m_fixture.store) {
-        const SyncEngine &engine = StoreTestAccess::sync(store());
-        const auto note = [&](const PendingOp &op) {
-            if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
-                unanswered.insert(added->source.value_or(QString()));
-        };
-        for (const PendingOp &op : engine.queue())
-            note(op);
-        for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
-            note(it.key());
-    }
+    // An item made by an add whose answer this device has not had is left alone.
+    const QSet<QString> unanswered = unansweredAdds();
     QList<QJsonObject *> live;
     for (QJsonObject &item : list.items()) {
         if (isLive(item) && !unanswered.contains(item.value(u"source"_s).toString()))
@@ -487,8 +548,13 @@ void SimWorld::let(qsizetype index, StandInService::Release how)
     m_fixture.service->release(index, how);
 }
 
-void SimWorld::kill(bool atOnce)
+void SimWorld::kill(bool atOnce, bool fileHeld)
 {
+    // What a run that never reached its file held is lost with it: the user
+    // was told it could not be saved, and sees the list the next start reads.
+    const bool unsaved = StoreTestAccess::diskUnreached(store());
+    letFileGo(true);
+    m_lateTag.clear();
     // The process goes without a word: nothing it held in memory is written.
     disconnect(&store(), nullptr, this, nullptr);
     m_window.reset();
@@ -504,11 +570,307 @@ void SimWorld::kill(bool atOnce)
                                                    : StandInService::Release::DropUnserved);
         m_fixture.clock.advance(600);
     }
+    if (fileHeld) {
+        m_fileHolder = std::make_unique<FileHolder>(m_fixture.disk().filePath());
+        if (!m_fileHolder->holding())
+            violation(u"the offline file could not be held for the start"_s);
+    }
     m_fixture.makeStore(m_token, requestTimeout);
     // The network is as it was; the monitor reports it at once.
     if (m_networkDown)
         StoreTestAccess::setOffline(store(), true);
     launch();
+    if (unsaved) {
+        // What that run sent meanwhile lands like a change made elsewhere.
+        for (auto it = m_wishes.cbegin(); it != m_wishes.cend(); ++it) {
+            m_absorbAfterStep.insert(it.key());
+            m_contested.insert(it.key());
+        }
+    }
+}
+
+void SimWorld::trayTick(int pick)
+{
+    if (!store().hasToken())
+        return;
+    // What the panel lists: the items due today or earlier, done ones included.
+    const TrayView view = TrayView::of(store(), m_fixture.clock.now());
+    if (view.items.isEmpty())
+        return;
+    const Item item = view.items.at(pick % view.items.size());
+    const QString tag = tagOfItem(item);
+    if (tag.isEmpty())
+        return;
+    m_lastEdited = tag;
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  tray's tick of" << tag << item.id() << "done" << item.isDone();
+    m_wishes[tag];
+    if (m_contested.contains(tag) && showsAsService(tag))
+        absorb(tag);
+    m_wishes[tag].done = !item.isDone();
+    // The panel's tick is the store's own work, whether or not the panel stays.
+    spawn(&store(), store().toggle(item));
+}
+
+QSet<QString> SimWorld::unansweredAdds() const
+{
+    // The service gives nothing to know an add by but its fields: once
+    // another device changed them, an add whose answer was lost looks
+    // unserved and goes again.
+    QSet<QString> unanswered;
+    if (!m_fixture.store)
+        return unanswered;
+    const SyncEngine &engine = StoreTestAccess::sync(*m_fixture.store);
+    const auto note = [&](const PendingOp &op) {
+        if (const auto *added = std::get_if<PendingOp::Add>(&op.value))
+            unanswered.insert(added->source.value_or(QString()));
+    };
+    for (const PendingOp &op : engine.queue())
+        note(op);
+    for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
+        note(it.key());
+    return unanswered;
+}
+
+QStringList SimWorld::settledTags() const
+{
+    const QSet<QString> unanswered = unansweredAdds();
+    QStringList tags;
+    for (const QString &tag : shownTags()) {
+        if (!unanswered.contains(tag) && serviceTagged(tag, true))
+            tags.append(tag);
+    }
+    return tags;
+}
+
+void SimWorld::elsewhereDuringRestartWait(int pick, int variant)
+{
+    if (!store().hasToken() || m_networkDown || store().pendingConflict())
+        return;
+    // Items none of the user's edits is owed for: one of those may still
+    // land after the other device's change, as made before it.
+    QStringList tags = settledTags();
+    const QList<RecordedRequest> out = service().heldRequests();
+    const SyncEngine &before = StoreTestAccess::sync(store());
+    tags.removeIf([&](const QString &tag) {
+        const std::optional<Item> shown = shownTagged(tag);
+        const auto owes = [&](const PendingOp &op) { return shown && op.itemId() == shown->id(); };
+        return std::any_of(out.cbegin(), out.cend(), [&](const RecordedRequest &request) { return tagOf(request) == tag; }) ||
+            std::any_of(before.queue().cbegin(), before.queue().cend(), owes) ||
+            std::any_of(before.inFlight().keyBegin(), before.inFlight().keyEnd(), owes);
+    });
+    if (tags.isEmpty())
+        return;
+    const QString ticked = tags.at(pick % tags.size());
+    // The tick goes out and is held at the service; the kill comes then.
+    service().clearScripts();
+    service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold().once());
+    edit(SimStep::Edit::Toggle, ticked, pick, false);
+    settle();
+    service().clearScripts();
+    kill(true);
+    settle();
+    // Only edits that may have been made offline are a conflict's.
+    const bool mayConflict = StoreTestAccess::sync(store()).holdsOfflineEdits() || store().pendingConflict();
+    bool conflictRaised = false;
+    const QMetaObject::Connection watch =
+        connect(&store(), &Store::pendingConflictChanged, this, [this, &conflictRaised] {
+            conflictRaised = conflictRaised || store().pendingConflict().has_value();
+        });
+    const auto stopWatching = qScopeGuard([watch] { disconnect(watch); });
+    // During the wait another device renames the ticked item or another one.
+    QString renamed = ticked;
+    if (variant % 2) {
+        QStringList others = tags;
+        others.removeAll(ticked);
+        if (!others.isEmpty())
+            renamed = others.at((pick / 7) % others.size());
+    }
+    const QString title = u"Renamed elsewhere %1"_s.arg(++m_made);
+    for (QJsonObject &item : service().list().items()) {
+        if (item.value(u"source"_s).toString() == renamed && isLive(item))
+            item.insert(u"title"_s, title);
+    }
+    service().list().bump();
+    m_contested.insert(renamed);
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  during the wait" << renamed << "renamed elsewhere; offline edits" << mayConflict;
+    // And the user flags the ticked item, or unflags it.
+    if (const std::optional<Item> shown = shownTagged(ticked))
+        edit(shown->flagged ? SimStep::Edit::Unflag : SimStep::Edit::Flag, ticked, pick, false);
+    settle();
+    // The killed run's tick meets its fate; whatever else is held is served.
+    const QList<RecordedRequest> held = service().heldRequests();
+    const StandInService::Release fates[] {StandInService::Release::Serve, StandInService::Release::DropServed,
+                                           StandInService::Release::DropUnserved};
+    for (qsizetype i = held.size(); i-- > 0;) {
+        const bool tick = held.at(i).procedure() == u"setItemStatus" && tagOf(held.at(i)) == ticked;
+        let(i, tick ? fates[variant / 2 % 3] : StandInService::Release::Serve);
+    }
+    settle();
+    passLastRunsTimeout();
+    settle();
+    if (!mayConflict && conflictRaised)
+        violation(u"a conflict was raised after a quick restart, though no edit had been made offline"_s);
+    // Once everything has gone, the service holds both the user's edits and
+    // the other device's change. (Edits that may have been made offline go
+    // by the conflict's rules.)
+    if (!mayConflict && !store().pendingConflict() && StoreTestAccess::queue(store()).isEmpty() &&
+        service().heldRequests().isEmpty() && !store().isOffline()) {
+        const std::optional<QJsonObject> other = serviceTagged(renamed, true);
+        if (other && other->value(u"title"_s).toString() != title)
+            violation(u"item %1 is titled “%2” on the service: the change made elsewhere during the restart's wait is lost"_s.arg(
+                renamed, other->value(u"title"_s).toString()));
+        const std::optional<QJsonObject> mine = serviceTagged(ticked, true);
+        const Wish &wish = m_wishes[ticked];
+        if (mine && !m_lenient.contains(ticked) &&
+            ((wish.done && (mine->value(u"status"_s).toString() == u"done") != *wish.done) ||
+             (wish.flagged && mine->value(u"flagged"_s).toBool() != *wish.flagged)))
+            violation(u"item %1 lost the user's edits made around the restart's wait"_s.arg(ticked));
+        absorb(renamed);
+    }
+}
+
+void SimWorld::startWithFileHeld(int pick, bool atOnce, bool lostOnceRead)
+{
+    if (m_fileHolder || !store().hasToken())
+        return;
+    // The start waits seconds for the held file, longer than the client
+    // waits for an answer: nothing is left held to be given up meanwhile.
+    while (!service().heldRequests().isEmpty()) {
+        let(0, StandInService::Release::Serve);
+        settle();
+    }
+    // The run before leaves a rename queued, made while the network was lost.
+    const auto networkLost = [this] {
+        m_networkDown = true;
+        service().setDown(true);
+        StoreTestAccess::setOffline(store(), true);
+    };
+    const QStringList tags = settledTags();
+    const QString tag = tags.isEmpty() ? QString() : tags.at(pick % tags.size());
+    if (!tag.isEmpty()) {
+        networkLost();
+        edit(SimStep::Edit::Rename, tag, pick, false);
+        settle();
+        // The network is back as the program goes: nothing of the queue went.
+        m_networkDown = false;
+        service().setDown(false);
+    }
+    kill(atOnce, true);
+    settle();
+    passLastRunsTimeout();
+    // This run shows the service's list without it, and the user renames the
+    // item again before the file is let go and its queue read: offline, or
+    // online, the rename held at the service until its connection is lost
+    // once the store's retry has read the file.
+    if (!tag.isEmpty() && shownTagged(tag)) {
+        m_lateTag = tag;
+        if (!lostOnceRead) {
+            networkLost();
+            edit(SimStep::Edit::Rename, tag, pick, false);
+            settle();
+        } else {
+            service().clearScripts();
+            service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+            edit(SimStep::Edit::Rename, tag, pick, false);
+            settle();
+            service().clearScripts();
+            const QList<RecordedRequest> held = service().heldRequests();
+            letFileGo(true);
+            StoreTestAccess::persist(store());
+            checkLateTake();
+            m_lateTag = tag;
+            for (qsizetype i = held.size(); i-- > 0;) {
+                if (tagOf(held.at(i)) == tag)
+                    let(i, StandInService::Release::DropUnserved);
+            }
+            settle();
+            checkLateTake();
+            return;
+        }
+    }
+    // Each save tries the held file a moment: a short hold keeps those
+    // moments well within the time a held request waits for its answer.
+    m_fileLetGoAfter = m_stepIndex + 1 + pick % 2;
+}
+
+void SimWorld::checkLateTake()
+{
+    if (m_lateTag.isEmpty() || !m_fixture.store || StoreTestAccess::diskUnreached(store()))
+        return;
+    // The file was reached: the queue it held is taken, made before this
+    // run's. Whatever it holds, the item shows the user's latest rename while
+    // that is still queued.
+    const QString tag = std::exchange(m_lateTag, {});
+    const std::optional<Item> shown = shownTagged(tag);
+    const std::optional<QString> latest = m_wishes.value(tag).title;
+    if (!shown || !latest)
+        return;
+    const QList<PendingOp> &queue = StoreTestAccess::queue(store());
+    const bool queued = std::any_of(queue.cbegin(), queue.cend(), [&](const PendingOp &op) {
+        const auto *update = std::get_if<PendingOp::Update>(&op.value);
+        return update && update->id == shown->id() && update->title == *latest;
+    });
+    if (queued && shown->title != *latest)
+        violation(u"once the queue read late was taken, item %1 shows “%2”, not the user's latest “%3”"_s.arg(
+            tag, shown->title, *latest));
+}
+
+void SimWorld::letFileGo(bool now)
+{
+    if (!m_fileHolder)
+        return;
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  the other program lets the file go" << (now ? "now" : "");
+    m_fileHolder.reset();
+}
+
+void SimWorld::lostBehindLaterEdit(int pick, int variant)
+{
+    if (!store().hasToken() || m_networkDown)
+        return;
+    SimStep::Edit kind = SimStep::lostEditOf(variant);
+    const QStringList tags = settledTags();
+    if (tags.isEmpty())
+        return;
+    const QString tag = tags.at(pick % tags.size());
+    service().clearScripts();
+    service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+    service().scriptProcedure(u"setItemStatus"_s, StandInScript::hold().once());
+    edit(kind, tag, pick, false);
+    settle();
+    service().clearScripts();
+    const QList<RecordedRequest> held = service().heldRequests();
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (tagOf(held.at(i)) == tag)
+            first = i;
+    }
+    // It went to the queue behind earlier edits: nothing of it is out.
+    if (first < 0)
+        return;
+    // The later edit waits: queued while the connection is said to be lost,
+    // or in line behind the first.
+    const bool queuedOffline = variant % 2 == 0;
+    if (queuedOffline)
+        StoreTestAccess::setOffline(store(), true);
+    if (kind == SimStep::Edit::Flag || kind == SimStep::Edit::Unflag) {
+        const std::optional<Item> shown = shownTagged(tag);
+        kind = shown && shown->flagged ? SimStep::Edit::Unflag : SimStep::Edit::Flag;
+    }
+    edit(kind, tag, pick, false);
+    settle();
+    if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
+        qInfo().noquote() << "  the first edit of" << tag << "loses its connection; queued"
+                          << StoreTestAccess::queue(store()).size();
+    let(first, variant / 2 % 2 ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
+    settle();
+    if (queuedOffline) {
+        StoreTestAccess::setOffline(store(), false);
+        spawn(&m_tasks, store().sync());
+        settle();
+    }
 }
 
 void SimWorld::passLastRunsTimeout()
@@ -528,6 +890,8 @@ void SimWorld::signOutAndIn(bool crowded)
 {
     if (!store().hasToken())
         return;
+    letFileGo(true);
+    m_lateTag.clear();
     if (crowded) {
         // Adds held at the service take every connection; those past them
         // wait in the client, signed by nothing yet, as the sign-out comes.
@@ -607,6 +971,7 @@ void SimWorld::answerConflict(int choice)
 
 void SimWorld::bringToRest()
 {
+    letFileGo(true);
     service().clearScripts();
     if (m_networkDown) {
         m_networkDown = false;
@@ -728,7 +1093,9 @@ void SimWorld::check()
 
 void SimWorld::checkFolder()
 {
-    if (!m_fixture.store)
+    // A store that has not reached its file writes nothing (and says so):
+    // what it owes is written once it does.
+    if (!m_fixture.store || StoreTestAccess::diskUnreached(store()))
         return;
     const OfflineDisk::Read read = m_fixture.disk().read(OfflineDisk::Patience::DuringTheRun);
     if (read.unreached)

@@ -26,18 +26,23 @@ class WindowUndo;
 
 namespace orvella::testsupport {
 
+class FileHolder;
+
 class SimWorld : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SimWorld(std::uint64_t seed);
+    // The world steps as the draw the schedule came from meant them.
+    explicit SimWorld(std::uint64_t seed, SimDraw draw = latestDraw);
     ~SimWorld() override;
 
     bool start();
     // Runs the steps, brings everything to rest, and checks the model.
-    void run(const QList<SimStep> &schedule);
+    void run(SimSchedule &schedule);
     const QStringList &violations() const { return m_violations; }
+    // The steps run so far.
+    const QList<SimStep> &taken() const { return m_taken; }
 
 private:
     // The fields the user last saw set by their own hand; nothing for one never set.
@@ -57,13 +62,32 @@ private:
     Store &store() { return *m_fixture.store; }
     StandInService &service() { return *m_fixture.service; }
     void step(const SimStep &step);
+    // Whether a step of the kind has something to act on now.
+    bool actsNow(SimStep::Kind kind) const;
     void edit(SimStep::Edit kind, const std::optional<QString> &tag, int pick, bool fromTray);
+    // A tick on the tray's panel, of an item it lists.
+    void trayTick(int pick);
+    void elsewhereDuringRestartWait(int pick, int variant);
+    // `lostOnceRead`: the rename after the start is held at the service, and
+    // loses its connection once the file has been read.
+    void startWithFileHeld(int pick, bool atOnce, bool lostOnceRead);
+    // The other program lets the file go once its steps are over, or before a kill or a sign-out.
+    void letFileGo(bool now);
+    // Once the store reached the file it started without: the item renamed
+    // on both sides of the start shows the latest rename.
+    void checkLateTake();
+    void lostBehindLaterEdit(int pick, int variant);
+    // Items made by an add whose answer this device has not had.
+    QSet<QString> unansweredAdds() const;
+    // Tags of items shown and live on the service, but for those of unanswered adds.
+    QStringList settledTags() const;
     void elsewhere(int pick, int variant);
     void release(int pick, int outcome);
     // Lets a held request go; `m_heldAt` follows.
     void let(qsizetype index, StandInService::Release how);
     void noteHeld();
-    void kill(bool atOnce);
+    // `fileHeld`: another program holds the offline file as the store starts again.
+    void kill(bool atOnce, bool fileHeld = false);
     // Ends the store's wait for a killed run's requests once none is left.
     void passLastRunsTimeout();
     void launch();
@@ -102,6 +126,7 @@ private:
     void violation(const QString &text);
 
     SimRandom m_random;
+    SimDraw m_draw;
     StoreFixture m_fixture;
     std::unique_ptr<UndoCenter> m_undo;
     std::unique_ptr<WindowUndo> m_window;
@@ -130,6 +155,12 @@ private:
     // The step at which each held request was taken, oldest first.
     QList<qsizetype> m_heldAt;
     QStringList m_violations;
+    QList<SimStep> m_taken;
+    // Another program holding the offline file, and the step after which it lets go.
+    std::unique_ptr<FileHolder> m_fileHolder;
+    qsizetype m_fileLetGoAfter = 0;
+    // The item renamed before the start and again before the file was reached.
+    QString m_lateTag;
 };
 
 } // namespace orvella::testsupport

@@ -1,7 +1,8 @@
 // The store under a seeded schedule of edits, faults, kills and answers, held
 // to a model of what the user last saw. A failing seed prints its steps;
 // ORVELLA_SIM_SEED=<seed> runs that one alone, ORVELLA_SIM_SEEDS=<n> and
-// ORVELLA_SIM_FIRST=<seed> run more (`make simulate SEEDS=n`).
+// ORVELLA_SIM_FIRST=<seed> run more (`make simulate SEEDS=n`), each drawn as
+// the latest draw draws, or as ORVELLA_SIM_DRAW=<n> says.
 
 #include "simschedule.h"
 #include "simworld.h"
@@ -27,8 +28,16 @@ qint64 fromEnvironment(const char *name, qint64 fallback)
     return ok ? value : fallback;
 }
 
+struct Found
+{
+    std::uint64_t seed;
+    const char *what;
+    // The draw the seed was found under, which replays its steps.
+    SimDraw draw = SimDraw::First;
+};
+
 // Seeds that found an order that lost the user's choice: kept as rows of their own.
-const QList<std::pair<std::uint64_t, const char *>> foundBefore {
+const QList<Found> foundBefore {
     {8, "seed 8: a sync replayed the edits a pending conflict was about"},
     {56, "seed 56: an add that lost its answer was sent again once a reload had taken its item"},
     {289, "seed 289: an add that lost its answer was sent again once a reload had taken its item"},
@@ -64,37 +73,44 @@ private Q_SLOTS:
     void seeds_data()
     {
         QTest::addColumn<quint64>("seed");
+        QTest::addColumn<int>("drawn");
+        const auto draw = int(fromEnvironment("ORVELLA_SIM_DRAW", qint64(latestDraw)));
         if (qEnvironmentVariableIsSet("ORVELLA_SIM_SEED")) {
             const auto seed = quint64(fromEnvironment("ORVELLA_SIM_SEED", 0));
-            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed;
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed << draw;
             return;
         }
-        for (const auto &[seed, found] : foundBefore)
-            QTest::newRow(found) << quint64(seed);
+        for (const Found &found : foundBefore)
+            QTest::newRow(found.what) << quint64(found.seed) << int(found.draw);
         const qint64 first = fromEnvironment("ORVELLA_SIM_FIRST", 1);
         const qint64 count = fromEnvironment("ORVELLA_SIM_SEEDS", defaultSeeds);
         for (qint64 seed = first; seed < first + count; ++seed)
-            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << quint64(seed);
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << quint64(seed) << draw;
     }
 
     void seeds()
     {
         QFETCH(quint64, seed);
-        const QList<SimStep> schedule = scheduleFor(seed, int(fromEnvironment("ORVELLA_SIM_STEPS", stepsPerSeed)));
+        QFETCH(int, drawn);
+        const auto draw = SimDraw(drawn);
+        SimSchedule schedule(seed, int(fromEnvironment("ORVELLA_SIM_STEPS", stepsPerSeed)), draw);
         QStringList violations;
+        QList<SimStep> taken;
         {
-            SimWorld world(seed);
+            SimWorld world(seed, draw);
             QVERIFY(world.start());
             world.run(schedule);
             violations = world.violations();
+            taken = world.taken();
         }
         if (violations.isEmpty())
             return;
         QStringList told {u"seed %1 broke the model; this replays it with each step and request traced:\n"
-                          "  ORVELLA_SIM_SEED=%1 ORVELLA_SIM_TRACE=1 QT_QPA_PLATFORM=offscreen %2\n"
-                          "its steps:"_s.arg(QString::number(seed), QCoreApplication::applicationFilePath())};
-        for (qsizetype i = 0; i < schedule.size(); ++i)
-            told << u"  %1. %2"_s.arg(QString::number(i), schedule.at(i).describe());
+                          "  ORVELLA_SIM_SEED=%1 ORVELLA_SIM_DRAW=%3 ORVELLA_SIM_TRACE=1 QT_QPA_PLATFORM=offscreen %2\n"
+                          "its steps:"_s.arg(QString::number(seed), QCoreApplication::applicationFilePath(),
+                                             QString::number(int(draw)))};
+        for (qsizetype i = 0; i < taken.size(); ++i)
+            told << u"  %1. %2"_s.arg(QString::number(i), taken.at(i).describe());
         told << violations;
         QFAIL(qPrintable(told.join(u'\n')));
     }

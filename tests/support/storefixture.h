@@ -58,6 +58,8 @@ public:
         Q_EMIT store.m_sync.lastRunServed();
     }
     static qint64 syncedVersion(const Store &store) { return store.m_sync.syncedVersion(); }
+    // Whether the offline file has not been reached since the start: nothing is written to it meanwhile.
+    static bool diskUnreached(const Store &store) { return store.m_diskUnreached; }
     static QCoro::Task<> refreshShared(Store &store) { return store.refreshShared(); }
     static QCoro::Task<> refreshProposal(Store &store) { return store.refreshProposal(); }
     // The local, optimistic part of an edit alone: no request, no queue, no snapshot.
