@@ -36,7 +36,8 @@ struct Found
     SimDraw draw = SimDraw::First;
 };
 
-// Seeds that found an order that lost the user's choice: kept as rows of their own.
+// Seeds that found an order that lost the user's choice, or that catch such
+// an order planted (`scripts/plant-faults`): kept as rows of their own.
 const QList<Found> foundBefore {
     {8, "seed 8: a sync replayed the edits a pending conflict was about"},
     {56, "seed 56: an add that lost its answer was sent again once a reload had taken its item"},
@@ -61,6 +62,10 @@ const QList<Found> foundBefore {
     {11039, "seed 11039: an Undo of a delete carried out with its answer lost was taken for a change made elsewhere"},
     {10364, "seed 10364: an edit lost on its way gave its mark up to an equal edit queued behind it"},
     {14814, "seed 14814: a copy taken while a killed run's Undo could still be served dropped its mark"},
+    {186, "seed 186 (second draw): an edit whose connection was lost once a held file's queue was read went "
+          "back ahead of that queue's earlier edit of its item", SimDraw::Armed},
+    {299, "seed 299 (second draw): a held file's queue, read late, behind this run's edits of its item",
+     SimDraw::Armed},
 };
 
 } // namespace
