@@ -219,8 +219,13 @@ void Store::persist()
         const bool nothingKept = m_sync.owesNothing();
         // What was written before goes when the last of it is settled (a
         // refused edit, say): left there, the next start would send it again.
-        if (nothingKept && !m_keptWithoutCopy)
+        if (nothingKept && !m_keptWithoutCopy) {
+            // The file read again and owes nothing: no save is needed to
+            // take back a line about it.
+            if (reached && m_outdatedDiskFailure)
+                noteDiskWrite(true);
             return;
+        }
         OfflineSnapshot snapshot;
         snapshot.wireDocument = encodeRecordBytes(WireDocument {});
         snapshot.syncedVersion = noCopyYet;
@@ -280,14 +285,14 @@ bool Store::reachDisk()
     });
     if (m_hasUnreadEarlier) {
         // The edits read now are no longer unread: should this save fail,
-        // that is said afresh without them.
-        const bool shown = m_lastError == diskFailureText();
+        // that is said afresh without them. The line that speaks of them
+        // stands until the save that writes them has worked: taken away
+        // first, it told the user all was well while the edits made
+        // meanwhile were still in memory alone.
+        if (m_lastError == diskFailureText())
+            m_outdatedDiskFailure = m_lastError;
         m_hasUnreadEarlier = false;
         m_unreadEarlier.reset();
-        if (shown) {
-            m_diskFailing = false;
-            setLastError(std::nullopt);
-        }
     }
     if (found.foreignLogAside)
         tellAboutFiles(OfflineNotice::foreignLogMoved(*found.foreignLogAside));
@@ -327,13 +332,15 @@ void Store::takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBas
 
 void Store::noteDiskWrite(bool saved)
 {
-    if (saved != m_diskFailing)
+    const std::optional<QString> outdated = std::exchange(m_outdatedDiskFailure, std::nullopt);
+    const bool outdatedShown = outdated && m_lastError == outdated;
+    if (saved != m_diskFailing && !outdatedShown)
         return;
     m_diskFailing = !saved;
     // Said once when saving starts to fail, taken back when it works again.
     if (m_diskFailing)
         setLastError(diskFailureText(), ErrorOrigin::ThisComputer);
-    else if (m_lastError == diskFailureText())
+    else if (outdatedShown || m_lastError == diskFailureText())
         setLastError(std::nullopt);
 }
 

@@ -535,6 +535,9 @@ private:
     // when it keeps none.
     std::optional<qsizetype> m_unreadEarlier;
     bool m_hasUnreadEarlier = false;
+    // The failure line as it was said while those edits were unread: once
+    // they are read it is out of date, and the next save's outcome replaces it.
+    std::optional<QString> m_outdatedDiskFailure;
     QTimer m_diskRetry;
     // The queue and everything that brings it to the service.
     SyncEngine m_sync;

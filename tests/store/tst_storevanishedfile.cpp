@@ -466,6 +466,33 @@ private Q_SLOTS:
         startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Meanwhile"_s});
     }
 
+    // The line about the edits out of reach goes only once they and the
+    // edit made meanwhile are written: killed the moment it goes, the
+    // program leaves all three in the file the next start reads.
+    void theLineGoesOnlyOnceTheReadEditsAreWritten()
+    {
+        offlineWithAdds(2);
+        m_fixture.store.reset();
+        OutOfReach outOfReach(folder(), path());
+        QVERIFY(outOfReach.taken());
+        service().setDown(true);
+        ScriptedRun run(service(), folder(), 50ms);
+        QTRY_VERIFY(run.said(u"ready"_s));
+        run.send(u"offline"_s);
+        QTRY_VERIFY(run.said(u"offline"_s));
+        run.send(u"add Meanwhile"_s);
+        QTRY_VERIFY(run.said(u"added Meanwhile"_s));
+        QCOMPARE(run.lastTold(), cannotSave() + u' ' + OfflineNotice::earlierChangesUnread(std::nullopt));
+        run.send(u"die when cleared"_s);
+        QTRY_VERIFY(run.said(u"armed"_s));
+
+        QVERIFY(outOfReach.putBack());
+        QTRY_VERIFY(!run.running());
+        QCOMPARE(run.lastTold(), QString());
+
+        startAgainSendsEachOnce({u"Offline 1"_s, u"Offline 2"_s, u"Meanwhile"_s});
+    }
+
     // The disk fills while the program runs: edits made then are kept in
     // memory and the user is told they are not saved; once there is room
     // the next save writes them all, and a start after a kill sends each

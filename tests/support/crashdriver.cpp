@@ -8,8 +8,10 @@
 //
 // With --script it makes no edit of its own: it reads lines from standard
 // input, "add <title>", "offline" (the network is gone: edits wait in the
-// queue) or "sync", and does each in turn, so that a test can
-// change the folder between two edits and kill it after any of them.
+// queue), "sync" or "die when cleared" (the program kills itself with
+// SIGKILL the moment its error line is cleared, before anything else runs),
+// and does each in turn, so that a test can change the folder between two
+// edits and kill it after any of them.
 //
 // Lines on standard output, each flushed at once:
 //     unreadable                      the snapshot found at start did not read
@@ -25,6 +27,7 @@
 //     told <text>                     (--script) the store's error line changed (empty: cleared)
 //     added <title> / notadded <title> (--script) the add stands, or does not
 //     synced                          (--script) a sync ended
+//     armed                           (--script) the next clearing of the error line kills it
 // Titles hold no spaces; the fields are done, flagged, note, deleted and added.
 
 #include "api/apiclient.h"
@@ -46,6 +49,7 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
@@ -232,7 +236,7 @@ QCoro::Task<std::optional<QString>> nextLine(QSocketNotifier &input, QByteArray 
 }
 
 // One command of standard input after another, until the input ends.
-QCoro::Task<> followScript(Store &store)
+QCoro::Task<> followScript(Store &store, bool &dieWhenCleared)
 {
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray buffer;
@@ -248,6 +252,9 @@ QCoro::Task<> followScript(Store &store)
         } else if (*line == u"sync"_s) {
             co_await store.sync();
             say(u"synced"_s);
+        } else if (*line == u"die when cleared"_s) {
+            dieWhenCleared = true;
+            say(u"armed"_s);
         }
     }
 }
@@ -297,8 +304,14 @@ int main(int argc, char **argv)
     });
 
     if (parser.isSet(script)) {
-        QObject::connect(&store, &Store::lastErrorChanged, &store,
-                         [&store] { say(u"told "_s + store.lastError().value_or(QString())); });
+        bool dieWhenCleared = false;
+        QObject::connect(&store, &Store::lastErrorChanged, &store, [&store, &dieWhenCleared] {
+            say(u"told "_s + store.lastError().value_or(QString()));
+            // Ended where it stands, inside the store's own call: whatever
+            // the store had not written yet is lost, as in a power cut.
+            if (dieWhenCleared && !store.lastError())
+                ::raise(SIGKILL);
+        });
         QObject::connect(&store, &Store::queuedEditsChanged, &store,
                          [&store] { say(u"queued "_s + QString::number(store.queuedEdits())); });
         // What the start found is said before the first command.
@@ -306,7 +319,7 @@ int main(int argc, char **argv)
             say(u"told "_s + *store.lastError());
         say(u"queued "_s + QString::number(store.queuedEdits()));
         say(u"ready"_s);
-        spawn(&store, followScript(store), [&app] { app.quit(); });
+        spawn(&store, followScript(store, dieWhenCleared), [&app] { app.quit(); });
         return app.exec();
     }
 
