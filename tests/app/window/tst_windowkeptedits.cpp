@@ -15,6 +15,7 @@
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemrowdelegate.h"
+#include "app/window/list/listrows.h"
 #include "app/window/list/quickaddrow.h"
 #include "app/window/listsnapshot.h"
 #include "app/window/overlayholder.h"
@@ -806,6 +807,102 @@ private Q_SLOTS:
         QVERIFY(rows()->rowOf(upper) != top);
         QCOMPARE(rows()->row(top).key(), lower);
         QCOMPARE(rows()->row(top + 1).key(), between);
+    }
+
+    // Rows changed by clicks one after another while they are held are
+    // each repainted where they stand, built alone: every row keeps its
+    // place and its shade, and the "Due Now" header counts the late tasks
+    // left. Once let go, the rows are those the list would be built with
+    // afresh, in their new order.
+    void aHeldRowChangesAlone_data()
+    {
+        QTest::addColumn<RowPress>("press");
+        QTest::newRow("ticks in the grouped list") << RowPress::Tick;
+        QTest::newRow("unflags under the Flagged filter") << RowPress::Unflag;
+    }
+    void aHeldRowChangesAlone()
+    {
+        QFETCH(RowPress, press);
+        for (int k = 0; k < 3; ++k)
+            fixture.service->list().seedItem(
+                {{u"title"_s, u"Late %1"_s.arg(k)}, {u"due"_s, u"2020-01-0%1"_s.arg(k + 1)}});
+        for (int k = 0; k < 12; ++k)
+            fixture.service->list().seedItem({{u"title"_s, u"Note %1"_s.arg(k)}, {u"section"_s, u"note"_s}});
+        Store &store = fixture.signedInStore();
+        store.listView().setShowAll(true);
+        if (press == RowPress::Unflag) {
+            const ItemList all = store.document().items;
+            for (const Item &item : all)
+                finish(store.setFlagged(item, true));
+            store.listView().setFlaggedFilter(true);
+        }
+        build();
+        auto *listColumn = built->findChild<ItemListColumn *>();
+        listColumn->setRowHoldAfterClick(std::chrono::hours(1));
+        QVERIFY(windowSettled(fixture, *built));
+        const auto shown = [&] {
+            QStringList keys;
+            QList<bool> shades;
+            for (const ListRow &row : rows()->rows()) {
+                keys << row.key();
+                shades << row.shaded;
+            }
+            return std::pair(keys, shades);
+        };
+        const auto lateCount = [&] {
+            const ListRow &top = rows()->row(0);
+            return top.kind == ListRow::Kind::DueHeader ? top.lateCount : -1;
+        };
+        const auto changed = [&](const QString &id) {
+            return press == RowPress::Tick ? store.item(id)->isDone() : !store.item(id)->flagged;
+        };
+        // Two late tasks with one between them, each changed by a click on its row.
+        QStringList pressed;
+        for (int row = 0; row < rows()->rowCount() && pressed.size() < 3; ++row) {
+            const ListRow &candidate = rows()->row(row);
+            if (candidate.item && candidate.item->isOverdue(snapshot->figures().today))
+                pressed << candidate.key();
+        }
+        QCOMPARE(pressed.size(), 3);
+        pressed.removeAt(1);
+        const auto before = shown();
+        const int lateBefore = lateCount();
+        QCOMPARE(lateBefore >= 0, press == RowPress::Tick);
+        const auto click = [&](const QString &id) {
+            const QPoint at = pointOf(id, press == RowPress::Tick ? ItemRowDelegate::Area::Check
+                                                                  : ItemRowDelegate::Area::Flag);
+            QVERIFY(!at.isNull());
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        };
+        const auto rowsBuiltFor = [&](const QString &id, bool change, int late) {
+            const qsizetype taken = rows()->rowsTaken();
+            click(id);
+            QTRY_COMPARE(changed(id), change);
+            QVERIFY(windowSettled(fixture, *built));
+            QVERIFY(shown() == before);
+            QVERIFY(listColumn->holdsRows());
+            QCOMPARE(rows()->row(rows()->rowOf(id)).item->isDone(), press == RowPress::Tick && change);
+            if (press == RowPress::Tick)
+                QCOMPARE(lateCount(), late);
+            QCOMPARE(rows()->rowsTaken() - taken, 1);
+        };
+        rowsBuiltFor(pressed.at(1), true, lateBefore - 1);
+        rowsBuiltFor(pressed.at(0), true, lateBefore - 2);
+        // The lower one clicked again, where it still stands.
+        rowsBuiltFor(pressed.at(1), false, lateBefore - 1);
+
+        pointerOffTheList();
+        listColumn->setRowHoldAfterClick(std::chrono::milliseconds(0));
+        QTRY_VERIFY(!listColumn->holdsRows());
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(rows()->rows() == buildListRows(snapshot->figures()));
+        QVERIFY(rows()->rowOf(pressed.at(1)) >= 0);
+        if (press == RowPress::Tick) {
+            QVERIFY(rows()->rowOf(pressed.at(0)) > before.first.indexOf(pressed.at(0)));
+            QCOMPARE(lateCount(), lateBefore - 1);
+        } else {
+            QCOMPARE(rows()->rowOf(pressed.at(0)), -1);
+        }
     }
 
     // Done tasks hidden and the list scrolled down: a tick on the chosen

@@ -149,12 +149,18 @@ void ItemListColumn::refresh()
     m_list->keepingTopRow([&] {
         m_showingSelection = true;
         // A tick or an edit of one item moves or repaints that item's row
-        // alone; anything else builds the rows again and merges them in.
+        // alone, and one of a held row's item repaints it where it stands;
+        // anything else builds the rows again and merges them in.
         const std::optional<ItemRowChange> change = m_shownFigures && m_holds.isEmpty()
             ? planItemRowChange(m_model->rows(), *m_shownFigures, figures)
             : std::nullopt;
+        const std::optional<HeldRowChange> heldChange = m_shownFigures && !m_holds.isEmpty()
+            ? planHeldRowChange(m_model->rows(), heldRows(), *m_shownFigures, figures)
+            : std::nullopt;
         if (change) {
             m_model->changeItemRow(*change, figures.items);
+        } else if (heldChange) {
+            m_model->changeHeldRow(*heldChange, m_shownFigures->items, figures.items);
         } else {
             QList<ListRow> rows = buildListRows(figures);
             holdRowsInPlace(rows);
@@ -162,11 +168,10 @@ void ItemListColumn::refresh()
         }
         m_showingSelection = false;
     });
-    // Held rows are not the rows the figures give: the next change builds them all.
-    if (m_holds.isEmpty())
-        m_shownFigures = figures;
-    else
-        m_shownFigures.reset();
+    // While rows are held they stand where the figures do not put them: only
+    // a held row's own change is followed from these figures, and letting
+    // them go builds every row afresh.
+    m_shownFigures = figures;
     m_list->emptyState()->setState(emptyListState(figures.filtered, figures.showAll));
     m_list->setEmptyShown(m_model->rowCount() == 0);
     showSelection();
@@ -238,6 +243,15 @@ void ItemListColumn::holdRow(const QString &key)
     m_pointerOverList = true;
     m_holdTimeUp = false;
     m_holdTimer.start();
+}
+
+QList<int> ItemListColumn::heldRows() const
+{
+    QList<int> rows;
+    rows.reserve(m_holds.size());
+    for (const RowHold &hold : m_holds)
+        rows.append(int(hold.place));
+    return rows;
 }
 
 void ItemListColumn::holdRowsInPlace(QList<ListRow> &rows)

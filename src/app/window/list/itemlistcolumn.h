@@ -85,6 +85,8 @@ private:
     // A row the pointer ticked or flagged stays put for a while.
     void holdRow(const QString &key);
     void holdRowsInPlace(QList<ListRow> &rows);
+    // The places the held rows were last shown at.
+    QList<int> heldRows() const;
     void releaseRowsWhenFree();
     void showSelection();
     void takeSelection();

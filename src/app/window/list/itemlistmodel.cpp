@@ -247,6 +247,26 @@ void ItemListModel::changeItemRow(const ItemRowChange &change, const ItemList &i
         Q_EMIT rowsReordered();
 }
 
+void ItemListModel::changeHeldRow(const HeldRowChange &change, const ItemList &before, const ItemList &after)
+{
+    // A held row whose item the list hides holds a copy of its own, which
+    // no place of `after` stands for.
+    for (ListRow &row : m_rows) {
+        if (row.item.isFrom(before))
+            row.item.moveTo(after);
+    }
+    if (change.row >= 0) {
+        m_rows[change.row] = change.changed;
+        ++m_rowsTaken;
+        Q_EMIT dataChanged(index(change.row), index(change.row));
+    }
+    if (!m_rows.isEmpty() && m_rows.constFirst().kind == ListRow::Kind::DueHeader &&
+        m_rows.constFirst().lateCount != change.lateCount) {
+        m_rows.first().lateCount = change.lateCount;
+        Q_EMIT dataChanged(index(0), index(0));
+    }
+}
+
 void ItemListModel::shadeFrom(int first, int last, std::vector<int> &changed)
 {
     const int size = int(m_rows.size());

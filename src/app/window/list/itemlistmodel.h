@@ -49,6 +49,9 @@ public:
     // goes, comes, moves or is repainted, with a header that goes or comes;
     // every row then takes its item from `items`.
     void changeItemRow(const ItemRowChange &change, const ItemList &items);
+    // Follows a change of a held row's item, as `change` plans it, where the
+    // row stands; every row that took its item from `before` takes it from `after`.
+    void changeHeldRow(const HeldRowChange &change, const ItemList &before, const ItemList &after);
     // Rows taken from a new list of rows or made for a change, to hold a
     // change of one item to the rows it touches.
     qsizetype rowsTaken() const { return m_rowsTaken; }

@@ -172,4 +172,41 @@ std::optional<ItemRowChange> planItemRowChange(const QList<ListRow> &rows, const
     return change;
 }
 
+std::optional<HeldRowChange> planHeldRowChange(const QList<ListRow> &rows, const QList<int> &heldRows,
+                                               const ListFigures &before, const ListFigures &after)
+{
+    if (!sameView(before, after))
+        return std::nullopt;
+    const std::optional<qsizetype> place = onlyChangedPlace(before.items, after.items);
+    if (!place)
+        return std::nullopt;
+    HeldRowChange change;
+    const bool dueHeader = !rows.isEmpty() && rows.constFirst().kind == ListRow::Kind::DueHeader;
+    change.lateCount = dueHeader ? rows.constFirst().lateCount : 0;
+    if (*place < 0)
+        return change;
+    const auto held = std::find_if(heldRows.cbegin(), heldRows.cend(), [&](int row) {
+        return row >= 0 && row < rows.size() && rows.at(row).item.isFrom(before.items) &&
+            rows.at(row).item.place() == *place;
+    });
+    if (held == heldRows.cend())
+        return std::nullopt;
+    const QDate today = after.today;
+    const Item &was = before.items.at(*place);
+    const Item &now = after.items.at(*place);
+    if (!after.customised) {
+        // Shown in one group before and after, every group keeps its header.
+        if (listGroupOf(was, today) != listGroupOf(now, today) || !before.visible.contains(*place) ||
+            !after.visible.contains(*place))
+            return std::nullopt;
+        if (listGroupOf(now, today) == 0)
+            change.lateCount += (now.isOverdue(today) ? 1 : 0) - (was.isOverdue(today) ? 1 : 0);
+    }
+    change.row = *held;
+    change.changed = rows.at(*held);
+    change.changed.item = SharedItem(after.items, *place);
+    change.changed.late = now.isOverdue(today);
+    return change;
+}
+
 } // namespace orvella

@@ -44,4 +44,24 @@ struct ItemRowChange
 std::optional<ItemRowChange> planItemRowChange(const QList<ListRow> &rows, const ListFigures &before,
                                                const ListFigures &after);
 
+// A change of one item whose row is held where it was shown (a row ticked
+// under the pointer): the row takes the item's new state where it stands,
+// and no other row moves.
+struct HeldRowChange
+{
+    // The held row that changes; -1 when no item changed.
+    int row = -1;
+    // That row after the change, keeping its place and shade.
+    ListRow changed;
+    // The "Due Now" header's late count after the change.
+    int lateCount = 0;
+};
+
+// The change of the held rows among `heldRows` (places in `rows`) that
+// `after` makes to `before`, the figures whose items `rows` shows; none when
+// another item changed, the view or the day did, or a group's header would
+// come or go: the rows are then built again.
+std::optional<HeldRowChange> planHeldRowChange(const QList<ListRow> &rows, const QList<int> &heldRows,
+                                               const ListFigures &before, const ListFigures &after);
+
 } // namespace orvella
