@@ -1,5 +1,7 @@
 #include "platform/waylandclipboard.h"
 
+#include "platform/waylandqueue.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
@@ -34,7 +36,7 @@ void *waylandResource(const char *name)
 
 } // namespace
 
-struct WaylandDataDeviceConnection
+struct WaylandDataDeviceConnection : WaylandQueue
 {
     // An offer of the clipboard (or of a drag passing), or of the selection.
     struct Offer
@@ -65,10 +67,7 @@ struct WaylandDataDeviceConnection
         }
     };
 
-    wl_display *display = nullptr;
     wl_seat *seat = nullptr;
-    wl_event_queue *queue = nullptr;
-    wl_registry *registry = nullptr;
     wl_callback *sync = nullptr;
     wl_data_device_manager *manager = nullptr;
     wl_data_device *device = nullptr;
@@ -103,12 +102,6 @@ struct WaylandDataDeviceConnection
             zwp_primary_selection_device_manager_v1_destroy(selectionManager);
         if (seat)
             wl_seat_destroy(seat);
-        if (registry)
-            wl_registry_destroy(registry);
-        if (display)
-            wl_display_flush(display);
-        if (queue)
-            wl_event_queue_destroy(queue);
     }
 
     // A request of the display's own (a sync) on this queue: its answer

@@ -1,5 +1,7 @@
 #include "platform/windowidentity.h"
 
+#include "platform/waylandqueue.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -44,13 +46,8 @@ QString x11StartupId()
 
 } // namespace
 
-// A conversation with the compositor on Qt's connection, on an event queue of
-// its own, so that Qt never handles (nor is slowed by) its events.
-struct WindowIdentityRequest::Wayland
+struct WindowIdentityRequest::Wayland : WaylandQueue
 {
-    wl_display *display = nullptr;
-    wl_event_queue *queue = nullptr;
-    wl_registry *registry = nullptr;
     wl_callback *listed = nullptr;
     xdg_activation_v1 *activation = nullptr;
     zxdg_exporter_v2 *exporter = nullptr;
@@ -81,12 +78,6 @@ struct WindowIdentityRequest::Wayland
             zxdg_exporter_v2_destroy(exporter);
         if (exporterV1)
             zxdg_exporter_v1_destroy(exporterV1);
-        if (registry)
-            wl_registry_destroy(registry);
-        if (display)
-            wl_display_flush(display);
-        if (queue)
-            wl_event_queue_destroy(queue);
     }
 
     bool done() const { return asked && handleDone && tokenDone; }
