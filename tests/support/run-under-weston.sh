@@ -5,7 +5,8 @@
 #
 # With --seat the compositor runs on an X server of its own, whose keyboard
 # and pointer make a seat: the clipboard and the keyboard's focus need one,
-# and weston's headless backend has none.
+# and weston's headless backend has none. The client finds that server in
+# ORVELLA_TEST_SEAT_DISPLAY, to act on the seat as a user does.
 set -u
 here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
 if [ "${1:-}" = --seat ]; then
@@ -16,6 +17,7 @@ backend=headless-backend.so
 if [ "${1:-}" = --on-x ]; then
     shift
     backend=x11-backend.so
+    export ORVELLA_TEST_SEAT_DISPLAY="$DISPLAY"
 fi
 
 name=run-under-weston

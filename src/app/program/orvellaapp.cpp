@@ -96,6 +96,7 @@ QCoro::Task<> OrvellaApp::build()
                      .quit = [this] { quitAsking(); }},
         m_services.makeNotifier ? m_services.makeNotifier() : nullptr);
     m_delegate->setNotificationSync(m_trayAndReminder->notificationSync());
+    m_trayAndReminder->setPanelOwner([this]() -> QWidget * { return m_mainWindow.data(); });
     // The panel may start after the program, or restart while it runs.
     connect(&m_services.trayHost, &TrayHost::presenceChanged, this, &OrvellaApp::trayHostChanged);
     if (m_services.trayHost.isPresent())

@@ -24,7 +24,15 @@ void TrayAndReminder::showTray()
     if (m_tray)
         return;
     m_tray = std::make_unique<Tray>(m_store, m_clock, m_actions);
+    m_tray->setPanelOwner(m_panelOwner);
     m_tray->icon().show();
+}
+
+void TrayAndReminder::setPanelOwner(std::function<QWidget *()> owner)
+{
+    m_panelOwner = std::move(owner);
+    if (m_tray)
+        m_tray->setPanelOwner(m_panelOwner);
 }
 
 TrayAndReminder::~TrayAndReminder() = default;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSystemTrayIcon;
+class QWidget;
 
 namespace orvella {
 
@@ -32,6 +33,8 @@ public:
     // Builds the tray icon and shows it, unless that is done. A tray that
     // goes away keeps the icon: it shows again when the tray comes back.
     void showTray();
+    // The window the tray's panel hangs from where the window system lets it (see Tray).
+    void setPanelOwner(std::function<QWidget *()> owner);
     // None before the tray was first shown.
     QSystemTrayIcon *trayIcon() const;
     Tray *tray() const { return m_tray.get(); }
@@ -43,6 +46,7 @@ private:
     Store &m_store;
     const Clock &m_clock;
     TrayActions m_actions;
+    std::function<QWidget *()> m_panelOwner;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<DailyReminder> m_reminder;
     std::unique_ptr<Tray> m_tray;

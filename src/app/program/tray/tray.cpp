@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -20,24 +21,13 @@ namespace orvella {
 
 namespace {
 
-// Wayland gives a window no say in where it goes, and a popup needs a window
-// of ours to hang from: there the panel is a small window of its own that
-// goes away when the user turns elsewhere.
-class PanelDismisser : public QObject
+bool onWayland()
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowDeactivate)
-            static_cast<QWidget *>(watched)->hide();
-        return false;
-    }
-};
+    return QGuiApplication::platformName() == u"wayland"_s;
+}
 
 } // namespace
+
 
 Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *parent)
     : QObject(parent)
@@ -48,11 +38,10 @@ Tray::Tray(Store &store, const Clock &clock, TrayActions actions, QObject *paren
     , m_panel(std::make_unique<TrayPanel>(store, clock, m_actions))
     , m_icon(new QSystemTrayIcon(this))
 {
-    if (QGuiApplication::platformName() == u"wayland"_s) {
-        m_panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    if (onWayland()) {
         // Wayland always composes: the panel's clear margin shows what lies under it.
         m_panel->setCastsShadow(true);
-        m_panel->installEventFilter(new PanelDismisser(m_panel.get()));
+        m_panel->installEventFilter(this);
     } else {
         m_panel->setWindowFlags(Qt::Popup);
         // Without a compositor a clear margin shows black: the shadow only where one runs.
@@ -94,6 +83,11 @@ Tray::~Tray()
 void Tray::openPanel()
 {
     m_panel->rebuild();
+    if (onWayland()) {
+        QWidget *owner = m_panelOwner ? m_panelOwner() : nullptr;
+        openPanelOnWayland(owner && owner->isVisible() && !owner->isMinimized() ? owner : nullptr);
+        return;
+    }
     const QPoint cursor = QCursor::pos();
     const QRect icon = m_icon->geometry();
     QScreen *screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : cursor);
@@ -104,6 +98,44 @@ void Tray::openPanel()
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
+}
+
+// Wayland gives a window no say in where it goes, but a popup goes where its
+// window asks: while the main window is shown the panel hangs from its top
+// right corner. Otherwise, or where the compositor turns the popup down (a
+// popup needs the user's last action to have been in the program, and a
+// click on the tray is another program's), the panel is a small window of its
+// own, placed by the compositor, that goes once the user turns elsewhere.
+void Tray::openPanelOnWayland(QWidget *owner)
+{
+    m_panel->hide();
+    m_panel->setWindowFlags((owner ? Qt::Popup : Qt::Tool) | Qt::FramelessWindowHint);
+    m_panel->winId();
+    m_panel->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (owner) {
+        const QPoint corner(owner->width() - m_panel->width(), 0);
+        m_panel->move(owner->mapToGlobal(corner));
+    }
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+}
+
+bool Tray::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_panel.get())
+        return QObject::eventFilter(watched, event);
+    const bool popup = m_panel->windowType() == Qt::Popup;
+    if (event->type() == QEvent::WindowDeactivate && !popup)
+        m_panel->hide();
+    // A popup the compositor closes before it was ever shown was turned down.
+    if (event->type() == QEvent::Close && popup && !m_panel->windowHandle()->isExposed()) {
+        event->ignore();
+        QMetaObject::invokeMethod(
+            m_panel.get(), [this] { openPanelOnWayland(nullptr); }, Qt::QueuedConnection);
+        return true;
+    }
+    return false;
 }
 
 void Tray::scheduleUpdate()

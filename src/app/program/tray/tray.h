@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
+class QWidget;
 
 namespace orvella {
 
@@ -34,7 +36,14 @@ public:
 
     void openPanel();
 
+    // The window the panel hangs from on Wayland while that window is shown:
+    // none where it gives none.
+    void setPanelOwner(std::function<QWidget *()> owner) { m_panelOwner = std::move(owner); }
+
 private:
+    void openPanelOnWayland(QWidget *owner);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     void scheduleUpdate();
     void update();
     void fillMenu(const TrayView &view);
@@ -43,6 +52,7 @@ private:
     Store &m_store;
     const Clock &m_clock;
     TrayActions m_actions;
+    std::function<QWidget *()> m_panelOwner;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<TrayPanel> m_panel;
     QSystemTrayIcon *m_icon;
