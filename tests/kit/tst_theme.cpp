@@ -10,6 +10,7 @@
 #include "kit/theme/palette.h"
 #include "kit/theme/theme.h"
 #include "kit/theme/themebinder.h"
+#include "pooledthreads.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -192,6 +194,91 @@ private slots:
         QVERIFY(ControlEdgeStyle::replaces(fusion.get()));
         QVERIFY(!ControlEdgeStyle::replaces(windows.get()));
         QVERIFY(!ControlEdgeStyle::replaces(&edges));
+    }
+
+    // A long scroll bar is drawn from kept pictures of its track, handle and arrows,
+    // pixel for pixel as Fusion draws it, whatever the handle's place, the
+    // pointer or the press: drawn again in a look it has shown, no picture is
+    // drawn anew and the painter hands nothing to its pooled threads. A short
+    // bar, and one drawn scaled, are drawn by Fusion directly.
+    void longScrollBarsAreDrawnFromKeptPictures()
+    {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+        const ControlEdgeStyle edges;
+        struct Look
+        {
+            const char *name;
+            Qt::Orientation orientation;
+            int length;
+            int value;
+            QStyle::State state;
+            QStyle::SubControls active;
+            qreal scale;
+            QPoint at;
+        };
+        const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
+        const QList<Look> looks {
+            {"at the top", Qt::Vertical, 500, 0, on, QStyle::SC_None, 1, {}},
+            {"a page down", Qt::Vertical, 500, 100, on, QStyle::SC_None, 1, {}},
+            {"in the middle", Qt::Vertical, 500, 450, on, QStyle::SC_None, 1, {}},
+            {"at the bottom", Qt::Vertical, 500, 900, on, QStyle::SC_None, 1, {}},
+            {"the handle pressed", Qt::Vertical, 500, 450, on | QStyle::State_Sunken, QStyle::SC_ScrollBarSlider, 1,
+             {}},
+            {"the pointer on the handle", Qt::Vertical, 500, 450, on | QStyle::State_MouseOver,
+             QStyle::SC_ScrollBarSlider, 1, {}},
+            {"the pointer on the down arrow", Qt::Vertical, 500, 450, on | QStyle::State_MouseOver,
+             QStyle::SC_ScrollBarAddLine, 1, {}},
+            {"disabled", Qt::Vertical, 500, 450, QStyle::State_None, QStyle::SC_None, 1, {}},
+            {"across", Qt::Horizontal, 400, 300, on, QStyle::SC_None, 1, {}},
+            {"another length", Qt::Vertical, 320, 450, on, QStyle::SC_None, 1, {}},
+            {"short", Qt::Vertical, 60, 450, on, QStyle::SC_None, 1, {}},
+            {"scaled", Qt::Vertical, 500, 450, on, QStyle::SC_None, 1.5, {}},
+            {"away from its origin", Qt::Vertical, 500, 450, on, QStyle::SC_None, 1, QPoint(2, 4)},
+        };
+        const auto draw = [](const QStyle &style, const Look &look) {
+            QStyleOptionSlider bar;
+            bar.orientation = look.orientation;
+            bar.state = look.state | (look.orientation == Qt::Horizontal ? QStyle::State_Horizontal
+                                                                           : QStyle::State_None);
+            bar.rect = QRect(look.at, look.orientation == Qt::Vertical ? QSize(14, look.length) : QSize(look.length, 14));
+            bar.palette = QApplication::palette();
+            bar.minimum = 0;
+            bar.maximum = 900;
+            bar.pageStep = 100;
+            bar.singleStep = 10;
+            bar.sliderPosition = bar.sliderValue = look.value;
+            bar.subControls = QStyle::SC_All;
+            bar.activeSubControls = look.active;
+            QImage image(QSize(440, 540), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(210, 200, 190));
+            QPainter painter(&image);
+            // As the bar's own widget paints it: nothing outside the bar shows.
+            painter.translate(3, 5);
+            painter.scale(look.scale, look.scale);
+            painter.setClipRect(bar.rect);
+            style.drawComplexControl(QStyle::CC_ScrollBar, &bar, &painter, nullptr);
+            return image;
+        };
+        for (const Look &look : looks)
+            QVERIFY2(draw(edges, look) == draw(*fusion, look), look.name);
+        const int drawn = edges.scrollBars().picturesDrawn();
+        QVERIFY(drawn > 0);
+        for (const Look &look : looks) {
+            QImage shown;
+            // Threads woken by the direct drawing just before may still be settling.
+            const auto drawnAlone = [&] {
+                const PooledThreadWakeups woken;
+                shown = draw(edges, look);
+                return woken.count() == 0;
+            };
+            bool alone = false;
+            if (look.length >= 96 && look.scale == 1 && look.at.isNull())
+                QTRY_VERIFY2(alone || (alone = drawnAlone()), look.name);
+            else
+                shown = draw(edges, look);
+            QVERIFY2(shown == draw(*fusion, look), look.name);
+        }
+        QCOMPARE(edges.scrollBars().picturesDrawn(), drawn);
     }
 
     // A tool bar's overflow chevron is ours, drawn in the scheme's button

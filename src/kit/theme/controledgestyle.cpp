@@ -122,6 +122,9 @@ void ControlEdgeStyle::drawComplexControl(ComplexControl control, const QStyleOp
         painter->restore();
         return;
     }
+    if (const auto *bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider *>(option) : nullptr;
+        bar && painter && m_scrollBars.draw(*baseStyle(), *bar, *painter, widget))
+        return;
     if (!option || !drawsEdge(control)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/theme/keptscrollbar.h"
+
 #include <QHash>
 #include <QPalette>
 #include <QProxyStyle>
@@ -23,8 +25,10 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    // A long scroll bar is drawn from kept pictures of its parts.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    const KeptScrollBar &scrollBars() const { return m_scrollBars; }
     // A menu's action that destroys something, marked with this property set
     // to true, is worded in the scheme's warning colour.
     static constexpr const char *destructiveProperty = "destructive";
@@ -53,6 +57,7 @@ private:
 
     // Kept so that Fusion's pixmap cache, keyed by palette, keeps hitting.
     mutable QHash<qint64, QPalette> m_edged;
+    mutable KeptScrollBar m_scrollBars;
 };
 
 } // namespace orvella
