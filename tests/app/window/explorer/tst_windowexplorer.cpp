@@ -21,6 +21,10 @@
 //   Add, "Later", the task saved, done or deleted, another task chosen, the
 //   popover closed); a refusal, a reply, a newer update (the title goes
 //   with its line), a dialog or a pane lets nothing go;
+// - the editor leaves a task with typed text only for another task the
+//   user chose (a click or key on the list's rows or a briefing's cards,
+//   an Undo taken), and then offers the edit back on the undo toast; a
+//   search or a filter that hides the task chooses nothing;
 // - the screen reader's cell for the row with the keyboard names that row;
 // - a click on a row, card or line of a list takes the keyboard there;
 // - a task marked done or deleted leaves the keyboard off the editor's
@@ -41,6 +45,7 @@
 #include "app/ai/briefingcardlist.h"
 #include "app/ai/briefingcardmodel.h"
 #include "app/context/panerouter.h"
+#include "app/editing/editingtexts.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
@@ -148,6 +153,11 @@ class TestWindowExplorer : public QObject
     bool draftAnswered = false;
     // The stand-in refuses this step's saves: what was typed stays.
     bool savesRefused = false;
+    // This step chose a task: a click or key on the list's rows or a
+    // briefing's cards, or an Undo taken (which shows the task it puts back).
+    bool choseTask = false;
+    // What the undo toast offered during this step.
+    QStringList offeredBack;
 
     template<typename T>
     T *pick(const QList<T *> &from)
@@ -247,6 +257,7 @@ class TestWindowExplorer : public QObject
         const bool twice = random.bounded(8) == 0;
         steps << (twice ? u"double-click "_s : u"click "_s) + named(button);
         offer = offerOf(button, true);
+        choseTask = choosesTask(button);
         if (twice)
             doubleClickAsAUser(button, button->rect().center());
         else
@@ -283,6 +294,7 @@ class TestWindowExplorer : public QObject
         if (auto *briefing = qobject_cast<BriefingCardList *>(view); briefing && index.isValid())
             looking.items << briefing->cards()->card(index.row()).target;
         offer = offerOf(view, true, index.row());
+        choseTask = choosesTask(view);
         const int how = int(random.bounded(10));
         steps << (how == 0 ? u"double-click"_s : how == 1 ? u"right-click"_s : u"click"_s) + u" row "_s +
                 QString::number(index.row()) + u" at "_s + QString::number(at.x()) + u","_s +
@@ -327,6 +339,17 @@ class TestWindowExplorer : public QObject
         }
     }
 
+    // Whether a press on `control` chooses the task shown: a row of the
+    // list, a briefing's card (it shows the task it names), the undo
+    // toast's Undo (it shows the task it puts back).
+    static bool choosesTask(QWidget *control)
+    {
+        if (qobject_cast<ItemListView *>(control) || qobject_cast<BriefingCardList *>(control))
+            return true;
+        const auto *button = qobject_cast<QAbstractButton *>(control);
+        return button && button->text().remove(u'&') == u"Undo";
+    }
+
     // The press acts on row `row` of `view` alone: the task or card on it.
     void aimAt(Looking &looking, QAbstractItemView *view, int row)
     {
@@ -364,6 +387,7 @@ class TestWindowExplorer : public QObject
             return;
         looking.items = {model->row(row).item->id()};
         offer = offerOf(view, true, row);
+        choseTask = true;
         steps << u"tick row "_s + QString::number(row) + u" at "_s + QString::number(at.x()) + u","_s +
                 QString::number(at.y()) + u" and click there again"_s;
         // The pointer itself rests on the box, as a user's does between the clicks.
@@ -429,6 +453,8 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
+        choseTask = choosesTask(target) && (qobject_cast<QAbstractItemView *>(target) ||
+                                            chosen.key == Qt::Key_Space || chosen.key == Qt::Key_Return);
         noteLetGo(target, chosen.key);
         // A key on a list acts on the row with the keyboard alone.
         if (auto *view = qobject_cast<QAbstractItemView *>(target); view && view->currentIndex().isValid())
@@ -462,6 +488,9 @@ class TestWindowExplorer : public QObject
         if (!target)
             return;
         offer = offerOf(target, false);
+        // Letters on the list choose the task whose title they begin (a space among them presses a button).
+        choseTask = qobject_cast<QAbstractItemView *>(target) ? choosesTask(target)
+                                                              : choosesTask(target) && text.contains(u' ');
         // Letters past a field's character limit are refused as they are
         // typed: they were never kept, so they cannot be dropped.
         const std::optional<Typed> kept = fitsIn(target, text) ? keeperOf(target, text) : std::nullopt;
@@ -574,8 +603,13 @@ class TestWindowExplorer : public QObject
     // answered or put off, the task saved, done or deleted, another task
     // chosen. A search, a filter, a refusal, a reply, a dialog or a pane
     // lets nothing go.
-    void forgetAnswered(const QString &step, const QList<RecordedRequest> &requests)
+    //
+    // The editor leaves a task with typed text only for another the user
+    // chose, and then offers the edit back; the faults found otherwise.
+    QStringList forgetAnswered(const QList<RecordedRequest> &requests)
     {
+        const QString step = steps.isEmpty() ? QString() : steps.last();
+        QStringList faults;
         const std::optional<Proposal> &proposal = fixture.store->proposal();
         const QString reviewed = proposal ? proposal->createdAtRaw.value_or(QString()) : QString();
         // A newer update: a title typed on a review's line goes with the
@@ -598,15 +632,7 @@ class TestWindowExplorer : public QObject
                 return !entry.field || !entry.field->isVisible();
             case Typed::Kind::Draft:
                 return !entry.field || draftAnswered;
-            case Typed::Kind::Editor:
-                // Choosing another task on the list lets the editor's unsaved
-                // edits go, as the user knows it does; a reply that shows
-                // another task does not.
-                if (entry.field && step.contains(u"ItemListView"_s)) {
-                    auto *editor = enclosing<ItemDetail>(entry.field);
-                    if (!editor || !editor->item() || editor->item()->id() != entry.subject)
-                        return true;
-                }
+            case Typed::Kind::Editor: {
                 if (!entry.field || discardedEdits.contains(entry.subject))
                     return true;
                 for (const RecordedRequest &request : requests) {
@@ -616,7 +642,27 @@ class TestWindowExplorer : public QObject
                         request.procedure() == u"softDelete" || request.procedure() == u"setItemStatus")
                         return true;
                 }
-                return false;
+                auto *editor = enclosing<ItemDetail>(entry.field);
+                if (!editor || !editor->item() || editor->item()->id() == entry.subject)
+                    return false;
+                // The task itself has gone: nothing is left to put the edit back on.
+                const std::optional<Item> left = fixture.store->item(entry.subject);
+                if (!left)
+                    return true;
+                // Choosing another task lets the edit go, as the user knows it
+                // does, with an offer to take it back; a search, a filter, a
+                // reply or the list's own re-selection chooses nothing.
+                if (!choseTask)
+                    faults << u"the editor left \""_s + left->title + u"\", with \""_s + entry.text +
+                            u"\" typed into "_s + named(entry.field) + u", for \""_s + editor->item()->title +
+                            u"\", which the user did not choose"_s;
+                // An offer equal to the one standing renews it without a word: it is the one standing then.
+                else if (const QString back = EditingTexts::editDiscarded(left->title);
+                         !offeredBack.contains(back) && built->undo().message() != back)
+                    faults << u"the editor let go of \""_s + entry.text + u"\" typed for \""_s + left->title +
+                            u"\" without offering it back (offered: "_s + offeredBack.join(u" | "_s) + u')';
+                return true;
+            }
             case Typed::Kind::Review: {
                 if (step.contains(u"Later"_s) || !proposal)
                     return true;
@@ -629,6 +675,7 @@ class TestWindowExplorer : public QObject
             }
             return true;
         });
+        return faults;
     }
 
     QStringList droppedText()
@@ -752,6 +799,8 @@ class TestWindowExplorer : public QObject
         discardedEdits.clear();
         draftAnswered = false;
         savesRefused = false;
+        choseTask = false;
+        offeredBack.clear();
         // A menu left open takes every key and click: most steps close it first.
         if (QWidget *popup = QApplication::activePopupWidget(); popup && random.bounded(4) != 0) {
             steps << u"Escape on "_s + named(popup);
@@ -814,7 +863,7 @@ class TestWindowExplorer : public QObject
             if (request.procedure() == u"softDelete")
                 deleted << request.args().at(1).toString();
         }
-        forgetAnswered(steps.isEmpty() ? QString() : steps.last(), made);
+        faults << forgetAnswered(made);
         faults << droppedText();
         if (QWidget *focus = QApplication::focusWidget(); clickedRowOf && clickedRowOf->isVisible() &&
             focus && focus != clickedRowOf && !clickedRowOf->isAncestorOf(focus))
@@ -872,6 +921,10 @@ class TestWindowExplorer : public QObject
         offerUpdate();
         fixture.service->clearRequests();
         showMainWindow(fixture, snapshot, built, MainWindow::defaultSize);
+        connect(&built->undo(), &UndoCenter::offerChanged, this, [this] {
+            if (const std::optional<QString> message = built->undo().message())
+                offeredBack << *message;
+        });
         built->activateWindow();
         if (!QTest::qWaitForWindowActive(built))
             return u"the main window did not become active"_s;
