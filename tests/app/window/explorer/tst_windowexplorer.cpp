@@ -2,8 +2,10 @@
 // builds, against the stand-in, on an X server under a window manager and
 // with a screen reader's bridge up. A seed chooses each step: a click on a
 // control (half of them in the detail column: the editor's buttons, a
-// pane's), a row, a card or a line (now and then a double-click), a tick on
-// a task's box with a second click there a moment later, a key (Tab,
+// pane's), a click into a text field (the search, the quick-add row, a
+// field of the editor or a pane), a row, a card or a line (now and then a
+// double-click), a tick on a task's box with a second click there a moment
+// later, a key (Tab,
 // Shift+Tab, Return, Space, Escape, Delete, arrows, Page keys, the Menu key,
 // Ctrl+N, letters), a pane opened or closed (each tab of the AI pane,
 // Connections), a save the service refuses, or a reply that arrives
@@ -46,6 +48,7 @@
 #include "app/ai/briefingcardmodel.h"
 #include "app/context/panerouter.h"
 #include "app/editing/editingtexts.h"
+#include "app/editing/linkseditor.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
@@ -59,6 +62,7 @@
 #include "x11testmain.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QScreen>
 #include <QContextMenuEvent>
@@ -263,6 +267,38 @@ class TestWindowExplorer : public QObject
         else
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         (void)looking;
+    }
+
+    // A click into a text field, where the next letters go: the search,
+    // the quick-add row, a field of the editor or a pane (half the clicks
+    // go to the detail column's, as for the buttons).
+    void clickField(Offer &offer)
+    {
+        QList<QWidget *> fields;
+        // A date's or a choice's own line takes no words.
+        for (QLineEdit *line : reachable<QLineEdit>())
+            if (!line->isReadOnly() && !enclosing<QAbstractSpinBox>(line) && !enclosing<QComboBox>(line))
+                fields << line;
+        for (QPlainTextEdit *plain : reachable<QPlainTextEdit>())
+            if (!plain->isReadOnly())
+                fields << plain;
+        for (QTextEdit *rich : reachable<QTextEdit>())
+            if (!rich->isReadOnly())
+                fields << rich;
+        QList<QWidget *> detail = fields;
+        detail.removeIf([](QWidget *field) { return !enclosing<DetailColumn>(field); });
+        QWidget *field = !detail.isEmpty() && random.bounded(2) == 0 ? pick(detail) : pick(fields);
+        if (!field)
+            return;
+        QWidget *surface = field;
+        if (auto *scrolled = qobject_cast<QAbstractScrollArea *>(field))
+            surface = scrolled->viewport();
+        const QRect shown = surface->visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            return;
+        steps << u"click into "_s + named(field);
+        offer = offerOf(field, true);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, shown.center());
     }
 
     // A click on a row, card or line of a painted list.
@@ -656,9 +692,12 @@ class TestWindowExplorer : public QObject
                     faults << u"the editor left \""_s + left->title + u"\", with \""_s + entry.text +
                             u"\" typed into "_s + named(entry.field) + u", for \""_s + editor->item()->title +
                             u"\", which the user did not choose"_s;
-                // An offer equal to the one standing renews it without a word: it is the one standing then.
+                // A link half typed under the links is not yet part of the
+                // edit the toast offers back. An offer equal to the one
+                // standing renews it without a word: it is the one standing then.
                 else if (const QString back = EditingTexts::editDiscarded(left->title);
-                         !offeredBack.contains(back) && built->undo().message() != back)
+                         !enclosing<LinksEditor>(entry.field) && !offeredBack.contains(back) &&
+                         built->undo().message() != back)
                     faults << u"the editor let go of \""_s + entry.text + u"\" typed for \""_s + left->title +
                             u"\" without offering it back (offered: "_s + offeredBack.join(u" | "_s) + u')';
                 return true;
@@ -838,6 +877,10 @@ class TestWindowExplorer : public QObject
             case 16:
                 saveRefused(offer);
                 break;
+            case 17:
+            case 18:
+                clickField(offer);
+                break;
             default:
                 pressKey(looking, offer);
                 break;
@@ -984,8 +1027,11 @@ private Q_SLOTS:
         // and 1869 also found clicks on a briefing card, a person's row or a
         // shared task's card that left the keyboard where it was; 1660,
         // letters typed past the new-task form's limit for "Who" that the
-        // checks took for dropped text.
-        QList<int> chosen {6, 7, 8, 9, 10, 1660, 1688, 1869};
+        // checks took for dropped text. Seeds 24, 5 and 13 catch, planted, a
+        // search that hides the edited task taking the editor to another, a
+        // refused save clearing the typed title and "Mark as done" keeping
+        // the keyboard.
+        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 1660, 1688, 1869};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
         if (one > 0) {
