@@ -61,7 +61,7 @@ const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
 {
     if (!m_metrics || m_metrics->font != view.font()) {
         m_metrics = RowMetrics::of(view);
-        m_widestTitle.reset();
+        m_titleClaims.reset();
         m_titleWidths.clear();
         m_needsOf = {};
         m_needs.clear();
@@ -72,7 +72,7 @@ const RowMetrics &ItemRowDelegate::metrics(const QWidget &view) const
 
 void ItemRowDelegate::forgetColumns()
 {
-    m_widestTitle.reset();
+    m_titleClaims.reset();
     m_columns.reset();
 }
 
@@ -81,10 +81,9 @@ ItemRowColumns ItemRowDelegate::columnsFor(const QWidget &view, const QAbstractI
     const ItemRowPainter rows(view, metrics(view));
     const auto *items = qobject_cast<const ItemListModel *>(model);
     if (!items)
-        return rows.columns(width, ItemRowPainter::titleWanted);
-    if (!m_widestTitle) {
-        // Past the cap nothing changes: the search stops at the first title that reaches it.
-        qreal widest = 0;
+        return rows.columns(width, rows.widestClaim());
+    if (!m_titleClaims) {
+        std::vector<qreal> claims;
         // Titles that left the list go once they could outnumber the rest.
         m_mostRows = std::max<qsizetype>(m_mostRows, items->rowCount());
         if (m_titleWidths.size() > 2 * m_mostRows + 64)
@@ -124,15 +123,22 @@ ItemRowColumns ItemRowDelegate::columnsFor(const QWidget &view, const QAbstractI
                 if (placed)
                     m_needs[std::size_t(row.item.place())] = need;
             }
-            widest = std::max(widest, need);
-            if (widest >= ItemRowPainter::titleWanted)
-                break;
+            if (const qreal claim = rows.rowClaim(*row.item, need); claim > 0)
+                claims.push_back(claim);
         }
-        m_widestTitle = widest;
+        m_titleClaims = std::move(claims);
         m_columns.reset();
     }
-    if (!m_columns || m_columns->first != width)
-        m_columns = std::pair(width, rows.columns(width, *m_widestTitle));
+    if (!m_columns || m_columns->first != width) {
+        // A title that wraps at this width whatever the columns give up
+        // takes none of their room.
+        const qreal reach = rows.claimReach(width);
+        qreal widest = 0;
+        for (const qreal claim : *m_titleClaims)
+            if (claim <= reach)
+                widest = std::max(widest, claim);
+        m_columns = std::pair(width, rows.columns(width, widest));
+    }
     return m_columns->second;
 }
 

@@ -78,8 +78,10 @@ private:
     // The control a press began on, so that only a release over the same one acts.
     ControlPress<Area> m_press;
     mutable std::optional<RowMetrics> m_metrics;
-    // The widest title's need, capped, and the columns last decided from it.
-    mutable std::optional<qreal> m_widestTitle;
+    // What each shown row claims for its title on one line and its pill
+    // (those whose titles wrap at any width claim nothing), and the columns
+    // last decided from them.
+    mutable std::optional<std::vector<qreal>> m_titleClaims;
     // The width of each title text the list held when the widest was last
     // looked for: shaping ten thousand titles took most of a keystroke that
     // brought rows in or out, and the titles rarely change.

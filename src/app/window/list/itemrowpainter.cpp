@@ -157,6 +157,19 @@ QPixmap markPixmap(const QWidget &view, MotionDriver &motion, const QColor &colo
     return pixmap;
 }
 
+// What every row has besides its title, its channel pill and the two
+// columns: the insets, stripe, check, mark and the gaps between.
+qreal besidesClaim(const RowMetrics &m)
+{
+    return 2 * inset + 3 + spacing + m.checkSide + spacing + markWidth + spacing + spacing + minimumSpace +
+        spacing;
+}
+
+qreal pillWidth(const RowMetrics &m, Channel channel)
+{
+    return m.pillWidths.at(std::size_t(channel));
+}
+
 } // namespace
 
 ItemRowStyle ItemRowStyle::of(const Item &item, bool sectionRedundant, bool hovering, QDate today,
@@ -221,6 +234,8 @@ RowMetrics RowMetrics::of(const QWidget &view)
     m.flagSide = symbolSide(10);
     m.pillSymbolSide = symbolSide(9);
     m.dueNeed = widestDueLabel(m.smallBold);
+    for (const Channel channel : allCases<Channel>())
+        m.pillWidths.at(std::size_t(channel)) = channelLabelOf(m, channel).size().grownBy(pillPadding).width();
     m.rowHeight = int(std::ceil((textFrame + 6) * m.scale));
     m.headerHeight = int(std::ceil(30 * m.scale));
     return m;
@@ -256,17 +271,30 @@ qreal ItemRowPainter::titleNeed(const Item &item, qreal textWidth) const
     return need + titleGap + m.flagSide;
 }
 
-ItemRowColumns ItemRowPainter::columns(qreal rowWidth, qreal titleNeed) const
+qreal ItemRowPainter::rowClaim(const Item &item, qreal titleNeed) const
 {
-    const RowMetrics &m = m_metrics;
-    // What every row has besides its title and the two columns: the insets,
-    // stripe, check, mark, the widest channel pill and the gaps between.
+    if (titleNeed > titleWanted)
+        return 0;
+    return titleNeed + pillWidth(m_metrics, item.channel);
+}
+
+qreal ItemRowPainter::claimReach(qreal rowWidth) const
+{
+    return rowWidth - besidesClaim(m_metrics);
+}
+
+qreal ItemRowPainter::widestClaim() const
+{
     qreal widestPill = 0;
     for (const Channel channel : allCases<Channel>())
-        widestPill = std::max(widestPill, channelLabelOf(m, channel).size().grownBy(pillPadding).width());
-    const qreal fixed = 2 * inset + 3 + spacing + m.checkSide + spacing + markWidth + spacing + widestPill +
-        spacing + minimumSpace + spacing;
-    const qreal spare = rowWidth - fixed - std::min(titleNeed, titleWanted);
+        widestPill = std::max(widestPill, pillWidth(m_metrics, channel));
+    return titleWanted + widestPill;
+}
+
+ItemRowColumns ItemRowPainter::columns(qreal rowWidth, qreal claim) const
+{
+    const RowMetrics &m = m_metrics;
+    const qreal spare = rowWidth - besidesClaim(m) - std::min(claim, widestClaim());
     const qreal due = std::max(dueWidth, m.dueNeed);
     ItemRowColumns columns {whoWidth, due};
     if (spare < due + spacing + whoWidth + spacing) {
@@ -285,7 +313,8 @@ ItemRowColumns ItemRowPainter::columns(qreal rowWidth, qreal titleNeed) const
 
 ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &style, const QRectF &rect) const
 {
-    return layout(item, style, rect, columns(rect.width(), titleNeed(item)));
+    const qreal claim = rowClaim(item, titleNeed(item));
+    return layout(item, style, rect, columns(rect.width(), claim <= claimReach(rect.width()) ? claim : 0));
 }
 
 ItemRowGeometry ItemRowPainter::layout(const Item &item, const ItemRowStyle &style, const QRectF &rect,

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <iterator>
+
 class QPainter;
 class QWidget;
 
@@ -106,6 +109,8 @@ struct RowMetrics
     // The widest a due label can be: the due column is drawn at least this
     // wide or not at all, so no row's day is cut.
     qreal dueNeed = 0;
+    // Each channel's pill width, by the channel's place among the channels.
+    std::array<qreal, std::size(WireEnumTraits<Channel>::cases)> pillWidths {};
     int rowHeight = 0;
     int headerHeight = 0;
 
@@ -130,11 +135,22 @@ public:
     // The most a list's widest title asks for before the who and due columns
     // give up width; longer titles wrap.
     static constexpr qreal titleWanted = 320;
-    // The columns of rows `rowWidth` wide whose widest title asks for
-    // `titleNeed`: the who and due columns keep their widths while the
-    // titles fit on one line beside them; where they do not, the who column
+    // What a row whose title asks for `titleNeed` asks for before its who
+    // and due columns: the title on one line and its own channel pill. A
+    // title past `titleWanted` wraps and asks for nothing.
+    qreal rowClaim(const Item &item, qreal titleNeed) const;
+    // The most a row's claim can be in rows `rowWidth` wide with neither
+    // column beside its title: a row that claims more wraps its title
+    // whatever the columns give up, so it takes none of their width.
+    qreal claimReach(qreal rowWidth) const;
+    // The most any row claims: the longest title a row keeps on one line
+    // beside the widest pill.
+    qreal widestClaim() const;
+    // The columns of rows `rowWidth` wide whose largest claim within reach
+    // is `claim`: the who and due columns keep their widths while the titles
+    // fit on one line beside them; where they do not, the who column
     // narrows, then goes, then the due label does.
-    ItemRowColumns columns(qreal rowWidth, qreal titleNeed) const;
+    ItemRowColumns columns(qreal rowWidth, qreal claim) const;
     ItemRowGeometry layout(const Item &item, const ItemRowStyle &style, const QRectF &rect,
                            const ItemRowColumns &columns) const;
     // A row on its own: the columns decided from its title alone.

@@ -120,13 +120,70 @@ private Q_SLOTS:
                     faults << u"the due column of \"%1\" is not the row above's"_s.arg(title);
             }
             const bool columnsGone = g.due.isEmpty();
-            const qreal need = ItemRowPainter(*view).titleNeed(*item);
-            if (g.titleLines.size() > 1 && !columnsGone && need <= ItemRowPainter::titleWanted)
+            const ItemRowPainter painter(*view);
+            const qreal claim = painter.rowClaim(*item, painter.titleNeed(*item));
+            if (g.titleLines.size() > 1 && !columnsGone && claim > 0 && claim <= painter.claimReach(view->viewport()->width()))
                 faults << u"\"%1\" wraps beside a %2 px who column"_s.arg(title).arg(g.who.width());
             above = g;
         }
         QVERIFY(rows > 5);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A person's name in the who column shows whole while the rows have
+    // room for it: a title too long to fit on one line at that width wraps
+    // and takes none of the column's width, and a row's title has the room
+    // its own channel pill leaves. Where the list is narrow, the column gives
+    // way to a title that fits only without it.
+    void theWhoColumnShowsNamesWithRoom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("editorOpen");
+        QTest::addColumn<bool>("longTitleWraps");
+        QTest::addColumn<QString>("painted");
+        QTest::newRow("minimum") << MainWindow::minimumContentSize << false << true << QString();
+        QTest::newRow("minimum, the editor open") << MainWindow::minimumContentSize << true << true << QString();
+        QTest::newRow("1160") << QSize(1160, 720) << false << true << u"Greer Ashdown"_s;
+        QTest::newRow("1160, the editor open") << QSize(1160, 720) << true << true << u"Greer Ashdown"_s;
+        QTest::newRow("1920") << QSize(1920, 1080) << false << false << u"Greer Ashdown"_s;
+        QTest::newRow("1920, the editor open") << QSize(1920, 1080) << true << false << u"Greer Ashdown"_s;
+    }
+    void theWhoColumnShowsNamesWithRoom()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, editorOpen);
+        QFETCH(bool, longTitleWraps);
+        QFETCH(QString, painted);
+        seedRealisticList();
+        const QString greers = u"Send the signed contract to Greer"_s;
+        fixture.service->list().seedItem({{u"title"_s, greers},
+                                          {u"priority"_s, u"high"_s},
+                                          {u"due"_s, QDate::currentDate().addDays(-1).toString(Qt::ISODate)},
+                                          {u"source"_s, u"Greer Ashdown"_s}});
+        fixture.signedInStore();
+        MainWindow &window = build(size);
+        if (editorOpen)
+            QVERIFY(openEditorOn(window, longTitle));
+        else
+            fixture.router->setScreen(std::nullopt);
+        QVERIFY(windowSettled(fixture, window));
+        auto *column = window.findChild<ItemListColumn *>();
+        QVERIFY(column);
+        ItemListView *view = column->listView();
+        const QFont &whoFont = ItemRowPainter(*view).metrics().small;
+        std::optional<QString> shown;
+        std::optional<bool> wraps;
+        for (const auto &[item, g] : shownRows(*column)) {
+            if (item->title == longTitle)
+                wraps = g.titleLines.size() > 1;
+            if (item->title == greers)
+                shown = g.who.isEmpty()
+                    ? QString()
+                    : QFontMetricsF(whoFont).elidedText(*item->source, Qt::ElideRight, g.who.width());
+        }
+        QCOMPARE(wraps, std::optional(longTitleWraps));
+        QVERIFY(shown);
+        QCOMPARE(*shown, painted);
     }
 
     // However the window's width shares out between the list and the
