@@ -51,9 +51,10 @@ ConnectionsWindow::ConnectionsWindow(const WindowContext &ctx, std::optional<QSt
 {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    // Named by its heading, the pane is said as the keyboard comes into it.
+    // Named by its heading, the pane is said as the keyboard comes into it,
+    // and only that: its notes are many and read where they stand.
     setAccessibleName(u"Connections"_s);
-    exposeAsGroup(this);
+    exposeAsForm(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

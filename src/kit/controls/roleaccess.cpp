@@ -16,6 +16,7 @@ constexpr char windowProperty[] = "orvellaReaderWindow";
 constexpr char groupProperty[] = "orvellaReaderGroup";
 constexpr char paneProperty[] = "orvellaReaderPane";
 constexpr char choiceProperty[] = "orvellaReaderChoice";
+constexpr char formProperty[] = "orvellaReaderForm";
 
 class PaintedButtonInterface : public QAccessibleWidget
 {
@@ -145,6 +146,8 @@ QAccessibleInterface *roleInterface(const QString &, QObject *object)
         return new ChoiceButtonInterface(button);
     if (widget->property(groupProperty).isValid())
         return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (widget->property(formProperty).isValid())
+        return new QAccessibleWidget(widget, QAccessible::Form);
     if (widget->property(paneProperty).isValid())
         return new QAccessibleWidget(widget, QAccessible::Pane);
     // A bare widget's interface names a window by its title already.
@@ -197,6 +200,13 @@ void exposeAsGroup(QWidget *group)
     installRoleFactory();
     group->setProperty(groupProperty, true);
     remakeReading(group);
+}
+
+void exposeAsForm(QWidget *pane)
+{
+    installRoleFactory();
+    pane->setProperty(formProperty, true);
+    remakeReading(pane);
 }
 
 void exposeAsPlainPane(QWidget *holder)

@@ -23,6 +23,12 @@ void exposeAsChoice(QAbstractButton *button);
 // their group, named by its accessible name.
 void exposeAsGroup(QWidget *group);
 
+// Lets assistive technology read a pane full of explaining text (notes
+// under its lists) as a form named by its accessible name: a reader coming
+// into a group or panel reads every line of text in it that belongs to no
+// control before the control itself, where a form is said by its name alone.
+void exposeAsForm(QWidget *pane);
+
 // Lets assistive technology pass over a widget that only holds others in
 // turn (a stack of pages) as an unnamed pane: Qt reads a stack as a
 // "layered pane", which a reader says on every move of the keyboard into it.

@@ -4,6 +4,7 @@
 
 #include "accessibilitytesting.h"
 #include "app/account/connectionlist.h"
+#include "app/context/alertdialog.h"
 #include "app/account/samplepromptspanel.h"
 #include "app/ai/handledsection.h"
 #include "app/ai/historyview.h"
@@ -1066,6 +1067,91 @@ private Q_SLOTS:
         QVERIFY(toldOnceSettled(bus, heard));
     }
 
+    // Coming into Connections, by its key, back from a new connection's
+    // sheet or from revoking one, a reader says the pane's name and the
+    // control the keyboard lands on, and no more: no place above that
+    // control reads as a named panel, whose every line of free text (the
+    // pane's notes, some 150 words) a reader reads before the control.
+    void comingIntoConnectionsSaysItsNameAlone_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("by its key") << u"key"_s;
+        QTest::newRow("back from a new connection's sheet") << u"sheet"_s;
+        QTest::newRow("back from revoking a connection") << u"revoke"_s;
+    }
+    void comingIntoConnectionsSaysItsNameAlone()
+    {
+        QFETCH(QString, way);
+        BusHeard bus;
+        QVERIFY(bus.isListening());
+        ConnectionsWindow *connections = nullptr;
+        QWidget *landing = nullptr;
+        if (way == u"key"_s) {
+            QVERIFY(onTheListHeard(bus, QSize(1440, 900)));
+            bus.clear();
+            QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QTRY_VERIFY((connections = qobject_cast<ConnectionsWindow *>(column().pane())) != nullptr);
+            landing = connections->mintRow()->nameField();
+        } else {
+            // A second connection, so that a row is left to land on after a revoke.
+            fixture.service->tokens().issue(u"mcp"_s, u"Scheduler"_s, fixture.service->list().now());
+            MintedSheet *sheet = nullptr;
+            mintAConnection(sheet);
+            QVERIFY(sheet);
+            connections = qobject_cast<ConnectionsWindow *>(column().pane());
+            QVERIFY(connections);
+            QTRY_VERIFY(sheet->isActiveWindow());
+            bus.clear();
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            landing = connections->mintRow()->nameField();
+            if (way == u"revoke"_s) {
+                QTRY_COMPARE(QApplication::focusWidget(), landing);
+                ConnectionList *made = connections->connectionList();
+                QTRY_VERIFY(made->model()->rowCount() == 2);
+                tabInto(made);
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(made));
+                made->setCurrentIndex(made->model()->index(0, 0));
+                QTest::keyClick(made, Qt::Key_Delete);
+                AlertDialog *box = nullptr;
+                QTRY_VERIFY((box = connections->revokeDialog()) != nullptr && box->isActiveWindow());
+                QPushButton *revoke = nullptr;
+                for (QPushButton *button : box->findChildren<QPushButton *>())
+                    if (!button->isDefault())
+                        revoke = button;
+                QVERIFY(revoke);
+                tabInto(revoke);
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(revoke));
+                bus.clear();
+                QTest::keyClick(revoke, Qt::Key_Space);
+                QTRY_VERIFY(made->model()->rowCount() == 1);
+                landing = made;
+            }
+        }
+        QTRY_VERIFY2(QApplication::focusWidget() == landing,
+                     qPrintable(describe(QApplication::focusWidget()) + u" not "_s + describe(landing)));
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(requestsSettled(fixture));
+        QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(landing);
+        QVERIFY(bus.caughtUp(focused));
+        // What the reader was last told has the keyboard: the control, or its row.
+        const QList<BusEvent> told = bus.focusesTold();
+        QVERIFY2(!told.isEmpty(), qPrintable(bus.told()));
+        QAccessibleInterface *toldOn = QAccessible::accessibleInterface(told.constLast().sender);
+        QVERIFY2(toldOn && (toldOn == focused || toldOn->parent() == focused), qPrintable(bus.told()));
+        // The named places a reader finds above the control, up to the window.
+        QStringList above;
+        for (QAccessibleInterface *up = bus.parentOf(focused); up && above.size() < 40; up = bus.parentOf(up)) {
+            const QString role = bus.roleNameOf(up);
+            if (role == u"frame"_s || role == u"window"_s || role == u"dialog"_s)
+                break;
+            if (const QString named = bus.nameOf(up); !named.isEmpty())
+                above << named + u" ("_s + role + u')';
+        }
+        QVERIFY2(!above.isEmpty() && above.constFirst() == u"Connections (form)"_s, qPrintable(above.join(u" < "_s)));
+        for (const QString &place : std::as_const(above))
+            QVERIFY2(!place.endsWith(u"(panel)"_s), qPrintable(above.join(u" < "_s)));
+    }
+
     // A side pane asked for by key opens on its content, the first control
     // under its heading, not on the Back button, web link or help button
     // above it, and stays there once loaded; the keyboard coming into it is
@@ -1150,7 +1236,9 @@ private Q_SLOTS:
         for (QAccessibleInterface *up = bus.parentOf(focused); up && ++depth < 40; up = bus.parentOf(up))
             if (const QString named = bus.nameOf(up); !named.isEmpty())
                 above << named + u" ("_s + bus.roleNameOf(up) + u')';
-        QVERIFY2(above.contains(name + u" (panel)"_s), qPrintable(above.join(u" < "_s)));
+        // Connections reads as a form: a reader entering a panel reads all its notes.
+        const QString role = PaneScreen(screen) == PaneScreen::Connections ? u"form"_s : u"panel"_s;
+        QVERIFY2(above.contains(name + u" ("_s + role + u')'), qPrintable(above.join(u" < "_s)));
         // The name heard on the way in is not told again as a notice.
         QVERIFY(windowSettled(fixture, *built));
         QVERIFY2(!bus.announced(name), qPrintable(bus.told()));
