@@ -584,6 +584,30 @@ protected:
         return times == 1;
     }
 
+    // The time-zone sheet of a signed-in window's Settings, opened by
+    // keyboard, with a reader listening on the bus.
+    struct TimeZoneSearch
+    {
+        explicit TimeZoneSearch(const AppContext &ctx)
+            : host(ctx, SettingsWindow::Hooks {[] {}, [] { return true; }})
+        {
+        }
+        BusHeard bus;
+        SettingsWindowHost host;
+        QPointer<TimeZoneSheet> sheet;
+        QLineEdit *search = nullptr;
+    };
+
+    // The caller checks `opened->search`: it stays null where a step failed.
+    void openTimeZoneSearchHeard(std::unique_ptr<TimeZoneSearch> &opened)
+    {
+        fixture.signedInStore();
+        build();
+        opened = std::make_unique<TimeZoneSearch>(fixture.appContext());
+        QVERIFY(opened->bus.isListening());
+        openTimeZoneSearch(opened->host, opened->sheet, opened->search);
+    }
+
     // Settings, opened on its AI tab, opens its time-zone sheet by keyboard:
     // `sheet`, with the keyboard in its `search`.
     void openTimeZoneSearch(SettingsWindowHost &host, QPointer<TimeZoneSheet> &sheet, QLineEdit *&search)

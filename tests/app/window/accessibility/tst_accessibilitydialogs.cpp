@@ -348,15 +348,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, heard);
-        fixture.signedInStore();
-        build();
-        BusHeard bus;
-        QVERIFY(bus.isListening());
-        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
-        QPointer<TimeZoneSheet> sheet;
-        QLineEdit *search = nullptr;
-        openTimeZoneSearch(host, sheet, search);
-        QVERIFY(search);
+        std::unique_ptr<TimeZoneSearch> opened;
+        openTimeZoneSearchHeard(opened);
+        QVERIFY(opened && opened->search);
+        BusHeard &bus = opened->bus;
+        const QPointer<TimeZoneSheet> &sheet = opened->sheet;
+        QLineEdit *search = opened->search;
         QVERIFY(windowSettled(fixture, *sheet));
         bus.clear();
         QTest::keyClicks(search, typed);
@@ -383,15 +380,12 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, key);
         QFETCH(QString, heard);
-        fixture.signedInStore();
-        build();
-        BusHeard bus;
-        QVERIFY(bus.isListening());
-        SettingsWindowHost host(fixture.appContext(), SettingsWindow::Hooks {[] {}, [] { return true; }});
-        QPointer<TimeZoneSheet> sheet;
-        QLineEdit *search = nullptr;
-        openTimeZoneSearch(host, sheet, search);
-        QVERIFY(search);
+        std::unique_ptr<TimeZoneSearch> opened;
+        openTimeZoneSearchHeard(opened);
+        QVERIFY(opened && opened->search);
+        BusHeard &bus = opened->bus;
+        const QPointer<TimeZoneSheet> &sheet = opened->sheet;
+        QLineEdit *search = opened->search;
         if (!typed.isEmpty()) {
             QTest::keyClicks(search, typed);
             QTRY_COMPARE(sheet->picker()->shownIdentifiers(), QStringList {heard});
@@ -425,7 +419,7 @@ private Q_SLOTS:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet);
-        host.window()->close();
+        opened->host.window()->close();
     }
     // A copy in the New connection dialog is heard as its notice alone: a
     // reader says a notice with the places it sits in, and a dialog is said
