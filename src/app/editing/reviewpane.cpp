@@ -6,11 +6,11 @@
 #include "kit/theme/formstyle.h"
 #include "app/editing/keptreview.h"
 #include "app/editing/reviewheader.h"
+#include "app/editing/reviewlinelist.h"
 #include "app/editing/suggestionrowdelegate.h"
 #include "app/editing/suggestionrowmodel.h"
 #include "kit/drawing/drawing.h"
 #include "kit/controls/escapeleaves.h"
-#include "kit/controls/keyboardlistview.h"
 #include "kit/controls/rowaccess.h"
 #include "kit/drawing/icons.h"
 #include "kit/drawing/paintedrow.h"
@@ -47,88 +47,6 @@ using namespace Qt::StringLiterals;
 
 namespace orvella {
 
-namespace {
-
-// The review's lines. Moving the current line leaves the keyboard on the
-// list: left to Qt, a new task's title field would take it as its line
-// became current, and the next Space would type into the title.
-//
-// The lines take their full height and scroll with the pane's one scroll
-// area, so the list never scrolls on its own.
-class LineList : public KeyboardListView
-{
-public:
-    using QListView::edit;
-    explicit LineList(QWidget *parent)
-        : KeyboardListView(parent)
-    {
-    }
-
-protected:
-    // A line's title field takes the keyboard where the user puts it there
-    // (a click in the field, Tab). Moving along the lines, a click on a
-    // line beside its field, or a letter typed on the line keeps the
-    // keyboard on the line, so the next Space strikes that line rather than
-    // typing into its title. A letter finds a line by its first letters, as
-    // on a line without a field: taken by the field, it was lost there, and
-    // what followed it changed the title to be applied.
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
-    {
-        const bool byPointer = event && event->isPointerEvent();
-        return trigger != CurrentChanged && trigger != AnyKeyPressed && !byPointer &&
-            QListView::edit(index, trigger, event);
-    }
-
-    // A line's height follows the list's width alone, and the list takes
-    // the height its lines need. A list that flows down lays its rows out
-    // again only when its height changes: a narrower window kept each line
-    // at the height of the wider one, and what wrapped onto a new line was
-    // cut. So a new width lays the lines out at once, before they are drawn,
-    // and a new height (the list's own, to fit them) not at all: put off,
-    // either layout was done by the first paint, which moved the lines and
-    // had the window drawn a second time.
-    void resizeEvent(QResizeEvent *event) override
-    {
-        if (event->size().width() == event->oldSize().width()) {
-            QAbstractItemView::resizeEvent(event);
-            return;
-        }
-        QListView::resizeEvent(event);
-        doItemsLayout();
-    }
-
-    // Lines never measured (an update of thousands arriving) are measured a
-    // batch at a time, the loop turning between batches, so the first
-    // screenful shows at once; lines measured before are laid out again at
-    // once, so the list never shrinks to a batch while it does.
-    void doItemsLayout() override
-    {
-        const int rows = model() ? model()->rowCount() : 0;
-        setLayoutMode(rows > m_laidOutRows + batchSize() ? Batched : SinglePass);
-        QListView::doItemsLayout();
-    }
-
-    void updateGeometries() override
-    {
-        QListView::updateGeometries();
-        // Before the first layout the view knows no size of its rows.
-        if (contentsSize().height() < 0)
-            return;
-        const int rows = model() ? model()->rowCount() : 0;
-        if (rows == 0 || !rectForIndex(model()->index(rows - 1, 0)).isEmpty())
-            m_laidOutRows = rows;
-        const int height = contentsSize().height() + 2 * frameWidth();
-        if (height != this->height())
-            setFixedHeight(height);
-    }
-
-private:
-    // How many lines the last layout to its end measured.
-    int m_laidOutRows = 0;
-};
-
-} // namespace
-
 ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCallback onLater,
                        QWidget *lead, QWidget *parent)
     : QWidget(parent)
@@ -137,7 +55,7 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     , m_onLater(std::move(onLater))
     , m_pages(new QStackedWidget(this))
     , m_header(new ReviewHeader(this))
-    , m_list(new LineList(this))
+    , m_list(new ReviewLineList(this))
     , m_rows(new SuggestionRowModel([this](const QString &id, const QString &title) { setEdit(id, title); },
                                     this))
     , m_delegate(new SuggestionRowDelegate(*m_list, this))
@@ -179,7 +97,6 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(false);
-    m_list->setBatchSize(200);
     // The keyboard strikes lines too: the list takes Tab and keeps a current
     // line. A click on a line takes the keyboard there, so the next Space
     // strikes that line rather than pressing whatever had the keyboard.
@@ -222,6 +139,7 @@ ReviewPane::ReviewPane(const WindowContext &context, Proposal proposal, LaterCal
     scrolledColumn->addWidget(m_list);
     scrolledColumn->addStretch(1);
     m_scroller->setWidget(scrolled);
+    m_list->measureIn(m_scroller, m_delegate);
     // The buttons are made after what scrolls above them: Tab goes in the
     // order widgets joined the window, and the scrolled lines (and the tasks
     // above them) join it only now, as the scroll area takes them.
@@ -351,11 +269,17 @@ void ReviewPane::showLine(const QModelIndex &index)
     // waiting tasks first.
     if (!m_list->hasFocus())
         return;
-    const QRect row = m_list->visualRect(index);
-    if (row.isEmpty())
-        return;
-    const QPoint centre = m_list->viewport()->mapTo(m_scroller->widget(), row.center());
-    m_scroller->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
+    // Brought in sight, the line is measured, and may stand otherwise than
+    // it was laid out to: it is brought in sight again as it now stands.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRect row = m_list->visualRect(index);
+        if (row.isEmpty())
+            return;
+        const QPoint centre = m_list->viewport()->mapTo(m_scroller->widget(), row.center());
+        m_scroller->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
+        if (m_list->visualRect(index) == row)
+            return;
+    }
 }
 
 void ReviewPane::setEdit(const QString &id, const QString &title)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/context/windowcontext.h"
+#include "app/editing/reviewlinelist.h"
 #include "app/editing/reviewmodel.h"
 
 #include <QCoroTask>
@@ -120,7 +121,7 @@ private:
     QStackedWidget *m_pages;
     QWidget *m_helpPage = nullptr;
     ReviewHeader *m_header;
-    QListView *m_list;
+    ReviewLineList *m_list;
     QScrollArea *m_scroller = nullptr;
     SuggestionRowModel *m_rows;
     SuggestionRowDelegate *m_delegate;

@@ -165,12 +165,13 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     // The texts are measured and wrapped once: the view asks every visible
     // row's size and paints it again for each repaint of any part of it.
     const QFont font = QGuiApplication::font();
-    const bool fieldOpen = row.editable && row.id == m_fieldRow;
-    auto kept = m_layouts.find(row.id);
-    if (kept == m_layouts.end() || kept->width != rect.width() || !(kept->row == row) || kept->font != font ||
-        kept->fieldOpen != fieldOpen)
-        kept = m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, fieldOpen,
-                                                    measure(row, rect.width(), fieldOpen)});
+    const KeptLayout *kept = keptFor(row, rect.width(), font);
+    if (!kept) {
+        const bool fieldOpen = fieldOpenIn(row);
+        kept = &*m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, fieldOpen,
+                                                      measure(row, rect.width(), fieldOpen)});
+        learnHeight(row, rect.width(), font, kept->layout.height);
+    }
     Layout layout = kept->layout;
     const QPointF origin = rect.topLeft();
     for (QRectF *r : {&layout.heading, &layout.tag, &layout.title, &layout.reason, &layout.pill, &layout.stars,
@@ -181,10 +182,79 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     return layout;
 }
 
-SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row, int rowWidth,
+const SuggestionRowDelegate::KeptLayout *SuggestionRowDelegate::keptFor(const SuggestionRow &row, int width,
+                                                                        const QFont &font) const
+{
+    const auto kept = m_layouts.constFind(row.id);
+    if (kept == m_layouts.constEnd() || kept->width != width || kept->fieldOpen != fieldOpenIn(row) ||
+        !(kept->row == row) || kept->font != font)
+        return nullptr;
+    return &*kept;
+}
+
+SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row, int width,
                                                              bool fieldOpen) const
 {
     ++m_layoutsMade;
+    return arrange(row, width, fieldOpen);
+}
+
+int SuggestionRowDelegate::shapeOf(const SuggestionRow &row) const
+{
+    // What makes one line taller than another, besides its texts' lengths.
+    return int(row.ruleHeading.has_value()) | int(row.editable) << 1 | int(fieldOpenIn(row)) << 2 |
+        int(row.reason.has_value()) << 3 | int(row.channel.has_value()) << 4 | int(row.highPriority) << 5 |
+        int(row.source.has_value()) << 6 | int(row.channel.value_or(Channel::Other)) << 7;
+}
+
+void SuggestionRowDelegate::followWidthAndFont(int width, const QFont &font) const
+{
+    if (width == m_guessWidth && font == m_guessFont)
+        return;
+    m_guesses.clear();
+    m_guessWidth = width;
+    m_guessFont = font;
+}
+
+qreal SuggestionRowDelegate::guessedHeight(const SuggestionRow &row, int width, const QFont &font) const
+{
+    followWidthAndFont(width, font);
+    const int kind = shapeOf(row);
+    const auto known = m_guesses.constFind(kind);
+    if (known != m_guesses.constEnd())
+        return known->height;
+    const bool fieldOpen = fieldOpenIn(row);
+    SuggestionRow alike = row;
+    const QString oneLetter = u"x"_s;
+    alike.text = oneLetter;
+    alike.fieldText = oneLetter;
+    if (alike.ruleHeading)
+        alike.ruleHeading = oneLetter;
+    if (alike.reason)
+        alike.reason = oneLetter;
+    if (alike.source)
+        alike.source = oneLetter;
+    const qreal height = arrange(alike, width, fieldOpen).height;
+    m_guesses.insert(kind, Guess {height, false});
+    return height;
+}
+
+void SuggestionRowDelegate::learnHeight(const SuggestionRow &row, int width, const QFont &font, qreal height) const
+{
+    if (row.kind != SuggestionRow::Kind::Line)
+        return;
+    followWidthAndFont(width, font);
+    // The first line of a shape measured stands for the others: an agent's
+    // lines of one kind tend to read alike, so the lines further down stand
+    // about where they will once measured, and the scroll's length holds.
+    Guess &guess = m_guesses[shapeOf(row)];
+    if (!guess.measured)
+        guess = Guess {height, true};
+}
+
+SuggestionRowDelegate::Layout SuggestionRowDelegate::arrange(const SuggestionRow &row, int rowWidth,
+                                                             bool fieldOpen) const
+{
     Layout layout;
     const QWidget &view = *m_view;
     const qreal width = rowWidth;
@@ -266,7 +336,27 @@ QSize SuggestionRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModel
     if (!row || !m_view)
         return {};
     const int width = m_view->viewport()->width();
-    return {width, int(std::ceil(layoutOf(*row, QRect(0, 0, width, 0)).height))};
+    const QFont font = QGuiApplication::font();
+    if (const KeptLayout *kept = keptFor(*row, width, font))
+        return {width, int(std::ceil(kept->layout.height))};
+    // The notes are few, and their texts long.
+    if (row->kind != SuggestionRow::Kind::Line)
+        return {width, measuredHeight(index)};
+    return {width, int(std::ceil(guessedHeight(*row, width, font)))};
+}
+
+int SuggestionRowDelegate::measuredHeight(const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    if (!row || !m_view)
+        return 0;
+    return int(std::ceil(layoutOf(*row, QRect(0, 0, m_view->viewport()->width(), 0)).height));
+}
+
+bool SuggestionRowDelegate::isMeasured(const QModelIndex &index) const
+{
+    const SuggestionRow *row = rowOf(index);
+    return row && m_view && keptFor(*row, m_view->viewport()->width(), QGuiApplication::font());
 }
 
 void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -372,9 +462,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 void SuggestionRowDelegate::setFieldRow(const QModelIndex &index)
 {
     const QPersistentModelIndex before = m_fieldIndex;
-    const auto height = [this](const QModelIndex &line) {
-        return line.isValid() ? sizeHint(QStyleOptionViewItem(), line).height() : 0;
-    };
+    const auto height = [this](const QModelIndex &line) { return line.isValid() ? measuredHeight(line) : 0; };
     const int beforeWas = height(before);
     const int nowWas = height(index);
     const SuggestionRow *row = rowOf(index);
@@ -433,7 +521,7 @@ QWidget *SuggestionRowDelegate::createEditor(QWidget *parent, const QStyleOption
         // laid out again only when the field's height changed.
         Q_EMIT const_cast<SuggestionRowDelegate *>(this)->commitData(editor);
         if (persistent.isValid() && m_view &&
-            m_view->visualRect(persistent).height() != sizeHint(QStyleOptionViewItem(), persistent).height())
+            m_view->visualRect(persistent).height() != measuredHeight(persistent))
             Q_EMIT const_cast<SuggestionRowDelegate *>(this)->sizeHintChanged(persistent);
     });
     return editor;

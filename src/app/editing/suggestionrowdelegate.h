@@ -46,7 +46,17 @@ class SuggestionRowDelegate : public QStyledItemDelegate
 public:
     explicit SuggestionRowDelegate(QAbstractItemView &view, QObject *parent = nullptr);
 
+    // A row measured is as tall as measured. A line never measured is given
+    // the height of the first line of its shape measured (guessedHeight):
+    // measuring every line of an update of thousands held the window as it
+    // opened. The view's owner measures the lines as they come in sight
+    // (measuredHeight) and lays them out again where they differ.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The row's height as it is painted at the view's width, measured now
+    // unless it was before.
+    int measuredHeight(const QModelIndex &index) const;
+    // Whether the row was measured at the view's width and font as it reads now.
+    bool isMeasured(const QModelIndex &index) const;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
@@ -104,13 +114,34 @@ private:
         Layout layout;
     };
     Layout layoutOf(const SuggestionRow &row, const QRect &rect) const;
+    const KeptLayout *keptFor(const SuggestionRow &row, int width, const QFont &font) const;
     Layout measure(const SuggestionRow &row, int width, bool fieldOpen) const;
+    // The blocks of a row, not counted as a row laid out.
+    Layout arrange(const SuggestionRow &row, int width, bool fieldOpen) const;
+    // What a row not measured yet is taken to need: as much as the first
+    // line of its shape measured, or before any was, a line of its shape
+    // whose texts each take one line.
+    qreal guessedHeight(const SuggestionRow &row, int width, const QFont &font) const;
+    void learnHeight(const SuggestionRow &row, int width, const QFont &font, qreal height) const;
+    int shapeOf(const SuggestionRow &row) const;
+    void followWidthAndFont(int width, const QFont &font) const;
+    bool fieldOpenIn(const SuggestionRow &row) const { return row.editable && row.id == m_fieldRow; }
     const SuggestionRow *rowOf(const QModelIndex &index) const;
 
     QPointer<QAbstractItemView> m_view;
     // By row id. The view asks each visible row's size on every paint.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable int m_layoutsMade = 0;
+    struct Guess
+    {
+        qreal height = 0;
+        // Taken from a line measured, not from one-line texts.
+        bool measured = false;
+    };
+    // By shape, at this width and font.
+    mutable QHash<int, Guess> m_guesses;
+    mutable int m_guessWidth = -1;
+    mutable QFont m_guessFont;
     QString m_easing;
     qreal m_easeProgress = 1;
     QString m_fieldRow;

@@ -113,6 +113,20 @@ QString withHostileCharacter(const QStringList &texts, LineFeeds lineFeeds = Lin
 
 // Every run of text `root` and its shown children paint, as the painter was
 // asked to paint it.
+// How many of the review's lines the scroll shows, whole or in part.
+int linesInSight(const ReviewPane &review)
+{
+    const QListView &list = *review.list();
+    const QWidget &port = *review.scroller()->viewport();
+    int count = 0;
+    for (int row = 0; row < review.rows()->rowCount(); ++row) {
+        const QRect rect = list.visualRect(review.rows()->index(row));
+        if (QRect(list.viewport()->mapTo(&port, rect.topLeft()), rect.size()).intersects(port.rect()))
+            ++count;
+    }
+    return count;
+}
+
 QStringList paintedTexts(QWidget &root)
 {
     QStringList texts;
@@ -514,9 +528,9 @@ private Q_SLOTS:
 
     // An update of 20,000 new tasks, megabytes of reply, opens in the
     // review with the window answering: its lines are painted, not made of
-    // widgets (the current line alone has its title field), each is
-    // measured once, a batch at a time with the loop turning between, and
-    // scrolling to the last line measures nothing again.
+    // widgets (the current line alone has its title field), and only the
+    // lines in sight are measured, as it opens and at the last line
+    // scrolled to, which is then in sight whole.
     void anUpdateOfTwentyThousandLinesLeavesTheWindowAnswering()
     {
         constexpr int lines = 20000;
@@ -538,16 +552,22 @@ private Q_SLOTS:
             return list.height() > 20 * lines;
         };
         QTRY_VERIFY(laidOut());
-        // Batches of lines, each its own turn of the loop: far more turns
-        // than the reply and the pane's making take.
-        QVERIFY2(turns.count() > lines / 1000, qPrintable(QString::number(turns.count())));
+        QVERIFY(windowSettled(fixture, *built));
+        // The reply of megabytes is read with the loop turning.
+        QVERIFY2(turns.count() > 1, qPrintable(QString::number(turns.count())));
         QCOMPARE(review->findChildren<SuggestionTitleEdit *>().size(), 1);
         QVERIFY2(review->findChildren<QWidget *>().size() < 100,
                  qPrintable(QString::number(review->findChildren<QWidget *>().size())));
-        // Each line measured once, besides the first lines measured again
-        // when the scroll bar came and took its width.
+        auto *scroller = review->findChild<QScrollArea *>(u"reviewScroller"_s);
+        QVERIFY(scroller);
+        // The lines in sight were measured, a few times over as the pane
+        // took its width, and none of the thousands below them.
+        const int inSight = linesInSight(*review);
         const int measured = review->rowDelegate()->layoutsMade();
-        QVERIFY2(measured <= lines + lines / 10, qPrintable(QString::number(measured)));
+        qInfo("a 20,000-line update: %d lines measured on opening, %d in sight, %d turns of the loop", measured,
+              inSight, turns.count());
+        QVERIFY2(inSight > 0 && measured <= 4 * inSight + 4,
+                 qPrintable(u"%1 measured, %2 in sight"_s.arg(measured).arg(inSight)));
 
         // The keyboard moves along the lines, the field with it.
         QListView *list = review->list();
@@ -559,25 +579,99 @@ private Q_SLOTS:
         QTRY_COMPARE(review->findChildren<SuggestionTitleEdit *>().size(), 1);
         QVERIFY(list->indexWidget(list->currentIndex()));
 
-        // The last line, scrolled to, is drawn from what was measured.
-        auto *scroller = review->findChild<QScrollArea *>(u"reviewScroller"_s);
-        QVERIFY(scroller);
+        // The last line, scrolled to, is measured with the few beside it,
+        // and stands whole at the end of the scroll.
         QTRY_VERIFY(scroller->widget()->height() >= list->height());
         const int before = review->rowDelegate()->layoutsMade();
         scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        QCOMPARE(scroller->verticalScrollBar()->value(), scroller->verticalScrollBar()->maximum());
+        const QRect last = list->visualRect(review->rows()->index(lines - 1));
+        const QRect lastShown(list->viewport()->mapTo(scroller->viewport(), last.topLeft()), last.size());
+        QVERIFY2(scroller->viewport()->rect().contains(lastShown),
+                 qPrintable(u"%1 to %2 of %3"_s.arg(lastShown.top()).arg(lastShown.bottom()).arg(
+                     scroller->viewport()->height())));
+        QVERIFY(review->rowDelegate()->isMeasured(review->rows()->index(lines - 1)));
         // What the part of the lines in sight paints: all of them would be
         // 20,000 lines' painting.
-        PaintedRecord inSight;
-        RecordingDevice device(list->viewport()->size(), inSight);
+        PaintedRecord inSightPainted;
+        RecordingDevice device(list->viewport()->size(), inSightPainted);
         list->viewport()->render(&device, QPoint(), list->viewport()->visibleRegion(), QWidget::RenderFlags());
         QStringList painted;
-        for (const PaintedText &run : inSight.texts)
+        for (const PaintedText &run : inSightPainted.texts)
             painted.append(run.text);
         QVERIFY(painted.size() < 200);
         QVERIFY2(painted.contains(u"Reply to message 20000 about the"_s),
                  qPrintable(painted.mid(0, 10).join(u" | "_s)));
-        QVERIFY(review->rowDelegate()->layoutsMade() <= before + 2);
+        const int atEnd = linesInSight(*review);
+        QVERIFY2(review->rowDelegate()->layoutsMade() - before <= 2 * atEnd + 2,
+                 qPrintable(u"%1 measured, %2 in sight"_s.arg(review->rowDelegate()->layoutsMade() - before).arg(atEnd)));
         QVERIFY(windowSettled(fixture, *built));
+    }
+
+    // Lines seen stay where they are on screen while the lines above them,
+    // taller than they stood before they were measured, come in sight: the
+    // scroll takes the difference.
+    void linesSeenStayPutAsTheLinesAboveThemAreMeasured()
+    {
+        constexpr int lines = 400;
+        Store &store = fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built);
+        built->state().setAiTab(AIPaneTab::Updates);
+        fixture.router->setScreen(PaneScreen::AI);
+        auto *pane = built->findChild<AIPane *>();
+        QVERIFY(pane);
+        QVERIFY(windowSettled(fixture, *built));
+        // Short titles first, then titles that wrap onto a few lines: the
+        // lines further down are taller than the first ones measured.
+        QJsonArray deltas;
+        for (int i = 0; i < lines; ++i) {
+            const QString words = QString(u"word "_s).repeated(i < 40 ? 1 : 40);
+            deltas.append(QJsonObject {
+                {u"kind"_s, u"add"_s},
+                {u"item"_s, QJsonObject {{u"title"_s, u"Line %1: "_s.arg(i + 1) + words},
+                                         {u"section"_s, u"action"_s},
+                                         {u"channel"_s, u"email"_s},
+                                         {u"priority"_s, u"medium"_s},
+                                         {u"links"_s, QJsonArray {}}}},
+                {u"reason"_s, u"Asked for"_s}});
+        }
+        fixture.service->list().setProposal(QJsonObject {{u"created_at"_s, fixture.service->list().now()},
+                                                         {u"agent"_s, u"Assistant"_s},
+                                                         {u"summary"_s, u"Long titles"_s},
+                                                         {u"deltas"_s, deltas}});
+        finish(StoreTestAccess::refreshProposal(store));
+        ReviewPane *review = nullptr;
+        QTRY_VERIFY((review = pane->findChild<ReviewPane *>()) && review->rows()->rowCount() == lines);
+        QVERIFY(windowSettled(fixture, *built));
+        auto *scroller = review->findChild<QScrollArea *>(u"reviewScroller"_s);
+        QVERIFY(scroller);
+        QScrollBar *bar = scroller->verticalScrollBar();
+        QListView *list = review->list();
+        const auto shownAt = [&](int row) {
+            return list->viewport()->mapTo(scroller->viewport(), list->visualRect(review->rows()->index(row)).topLeft()).y();
+        };
+
+        // Halfway down, past lines never measured; then up a little.
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(windowSettled(fixture, *built));
+        const QModelIndex seen = list->indexAt(list->viewport()->mapFrom(scroller->viewport(), QPoint(10, 0)));
+        QVERIFY(seen.isValid() && seen.row() > 10);
+        QVERIFY(review->rowDelegate()->isMeasured(seen));
+        QVERIFY(!review->rowDelegate()->isMeasured(review->rows()->index(seen.row() - 3)));
+        const int seenAt = shownAt(seen.row());
+        const int listHeight = list->height();
+        constexpr int up = 120;
+        bar->setValue(bar->value() - up);
+        // The lines that came in sight were measured taller than they stood.
+        QVERIFY(review->rowDelegate()->isMeasured(review->rows()->index(seen.row() - 1)));
+        QVERIFY2(list->height() > listHeight, qPrintable(u"%1 to %2"_s.arg(listHeight).arg(list->height())));
+        QCOMPARE(shownAt(seen.row()), seenAt + up);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(shownAt(seen.row()), seenAt + up);
+
+        // And back down: nothing seen moves.
+        bar->setValue(bar->value() + up);
+        QCOMPARE(shownAt(seen.row()), seenAt);
     }
 
     // One text of 50 MB inside the list's reply, under the reply's own
