@@ -548,6 +548,25 @@ private slots:
             const int unlike = unlikePainted();
             QVERIFY2(unlike == 0, qPrintable(u"%1 pixels of the band unlike a paint of all"_s.arg(unlike)));
         }
+
+        // The breath comes back to the steps it took: each is copied as it
+        // was drawn, and shows what a paint of all would, also once what
+        // lies under the band changed after the steps were drawn.
+        for (const bool changedUnder : {false, true}) {
+            if (changedUnder) {
+                PaintCounter rowPaints(rows.first());
+                QPalette colours = rows.first()->palette();
+                colours.setColor(QPalette::Window, Qt::darkGreen);
+                rows.first()->setPalette(colours);
+                QTRY_VERIFY(rowPaints.paints > 0);
+            }
+            PanelPaints paints(panel);
+            const int copied = glow->framesCopiedAsDrawn();
+            QTRY_VERIFY(glow->framesCopiedAsDrawn() >= copied + 2);
+            QCOMPARE(paints.paints, 0);
+            const int unlike = unlikePainted();
+            QVERIFY2(unlike == 0, qPrintable(u"%1 pixels of the band unlike a paint of all"_s.arg(unlike)));
+        }
     }
 
     // A minimised window keeps its widgets "visible", but shows none of them:

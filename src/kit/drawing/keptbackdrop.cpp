@@ -96,15 +96,50 @@ void KeptBackdrop::keep(const QWidget &widget, const QPainter &painter, const QR
         }
         m_kept += part;
     }
+    // What lies under the widget was painted again: the looks drawn over what was there before are no longer it.
+    if (!kept.isEmpty())
+        m_looks.clear();
 }
 
 void KeptBackdrop::forget()
 {
     m_under = QImage();
     m_kept = QRegion();
+    m_looks.clear();
 }
 
-bool KeptBackdrop::redraw(const QWidget &widget, const QRegion &region,
+void KeptBackdrop::keepLook(int look, const QImage &store, const QRegion &region)
+{
+    if (region != m_lookRegion) {
+        m_looks.clear();
+        m_lookRegion = region;
+    }
+    const int bytesPerPixel = store.depth() / 8;
+    QList<QImage> pieces;
+    pieces.reserve(region.rectCount());
+    for (const QRect &part : region) {
+        QImage piece(part.size(), store.format());
+        for (int line = 0; line < part.height(); ++line)
+            std::memcpy(piece.scanLine(line), store.constScanLine(part.top() + line) + part.left() * bytesPerPixel,
+                        size_t(part.width()) * bytesPerPixel);
+        pieces.append(std::move(piece));
+    }
+    m_looks.insert(look, std::move(pieces));
+}
+
+void KeptBackdrop::putLook(const QList<QImage> &pieces, QImage &store, const QRegion &region) const
+{
+    const int bytesPerPixel = store.depth() / 8;
+    qsizetype i = 0;
+    for (const QRect &part : region) {
+        const QImage &piece = pieces.at(i++);
+        for (int line = 0; line < part.height(); ++line)
+            std::memcpy(store.scanLine(part.top() + line) + part.left() * bytesPerPixel, piece.constScanLine(line),
+                        size_t(part.width()) * bytesPerPixel);
+    }
+}
+
+bool KeptBackdrop::redraw(const QWidget &widget, const QRegion &region, int look,
                           const std::function<void(QPainter &, const QRegion &)> &draw)
 {
     const QWidget *window = widget.window();
@@ -125,15 +160,30 @@ bool KeptBackdrop::redraw(const QWidget &widget, const QRegion &region,
         return true;
 
     const QRegion inWindow = shown.translated(m_keptAt);
+    // The region in the store's pixels: at a whole scale, each rectangle scaled.
+    QRegion inStore;
+    for (const QRect &part : inWindow)
+        inStore += inDevicePixels(part, scale);
     store->beginPaint(inWindow);
-    {
-        QPainter painter(store->paintDevice());
-        painter.translate(m_keptAt);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        inPieces(painter, shown, scale, [&] { painter.drawImage(QPointF(0, 0), m_under); });
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setClipping(false);
-        draw(painter, shown);
+    auto &image = *static_cast<QImage *>(store->paintDevice());
+    const auto kept = inStore == m_lookRegion ? m_looks.constFind(look) : m_looks.constEnd();
+    if (kept != m_looks.constEnd()) {
+        // Each step of a breath is drawn over the same pixels again and
+        // again: blended once, then copied.
+        putLook(*kept, image, inStore);
+        ++m_looksCopied;
+    } else {
+        {
+            QPainter painter(&image);
+            painter.translate(m_keptAt);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            inPieces(painter, shown, scale, [&] { painter.drawImage(QPointF(0, 0), m_under); });
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setClipping(false);
+            draw(painter, shown);
+        }
+        if (image.rect().contains(inStore.boundingRect()))
+            keepLook(look, image, inStore);
     }
     store->endPaint();
     store->flush(inWindow, handle);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
@@ -37,11 +39,17 @@ public:
     // a native child, a window not on screen): the caller then updates the
     // widget as usual. `draw` gets the part of `region` to draw, in the
     // widget's coordinates, the painter moved to the widget.
-    bool redraw(const QWidget &widget, const QRegion &region,
+    //
+    // `look` names how `draw` draws (a step of a breath, say): a look drawn
+    // before over the same kept pixels is copied back as it was drawn, with
+    // nothing blended again.
+    bool redraw(const QWidget &widget, const QRegion &region, int look,
                 const std::function<void(QPainter &, const QRegion &)> &draw);
 
-    // How many times redraw() has drawn.
+    // How many times redraw() has drawn, and how many of those copied a
+    // look kept from before.
     int redraws() const { return m_redraws; }
+    int looksCopied() const { return m_looksCopied; }
 
     // The painter hands a picture of more than about a hundred lines out to
     // Qt's pooled threads, waking each of them; shorter pieces are blended on
@@ -50,11 +58,20 @@ public:
                          const std::function<void()> &draw);
 
 private:
+    // Copies `region` (device pixels, in the store's coordinates) between the
+    // store and the pieces kept of one look, one piece per rectangle.
+    void keepLook(int look, const QImage &store, const QRegion &region);
+    void putLook(const QList<QImage> &pieces, QImage &store, const QRegion &region) const;
+
     QImage m_under;
     QRegion m_kept;
     QPoint m_keptAt;
     QSize m_storeSize;
     int m_redraws = 0;
+    int m_looksCopied = 0;
+    // The looks drawn over the kept pixels, as drawn; all over one region.
+    QHash<int, QList<QImage>> m_looks;
+    QRegion m_lookRegion;
 };
 
 } // namespace orvella

@@ -245,7 +245,7 @@ void AIEdgeGlow::frame()
         // Only the glow's look changed: drawn again over what lies under it,
         // as it was, unless that has to be painted anew.
         const QRegion band = glowRegion();
-        if (!m_backdrop.redraw(*this, band,
+        if (!m_backdrop.redraw(*this, band, stepAt(now),
                                [this](QPainter &painter, const QRegion &region) { drawGlow(painter, region); }))
             update(band);
     }

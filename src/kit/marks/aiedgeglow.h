@@ -44,6 +44,9 @@ public:
     // How many frames of the breath were drawn over the pixels kept under
     // the band, with nothing under it painted again.
     int framesOverKeptBackdrop() const { return m_backdrop.redraws(); }
+    // How many of those copied a step drawn before over the same pixels:
+    // each step of a breath is blended once while nothing under it changes.
+    int framesCopiedAsDrawn() const { return m_backdrop.looksCopied(); }
     // The part of the glow its breath changes: the band along the edge, in its own coordinates.
     QRegion glowRegion() const;
 
