@@ -198,7 +198,7 @@ private slots:
 
     // A long scroll bar is drawn from kept pictures of its track, handle and arrows,
     // pixel for pixel as Fusion draws it, whatever the handle's place, the
-    // pointer or the press: drawn again in a look it has shown, no picture is
+    // pointer, the press or the screen's density: drawn again in a look it has shown, no picture is
     // drawn anew and the painter hands nothing to its pooled threads. A short
     // bar, and one drawn scaled, are drawn by Fusion directly.
     void longScrollBarsAreDrawnFromKeptPictures()
@@ -215,6 +215,7 @@ private slots:
             QStyle::SubControls active;
             qreal scale;
             QPoint at;
+            qreal ratio = 1;
         };
         const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
         const QList<Look> looks {
@@ -234,6 +235,9 @@ private slots:
             {"short", Qt::Vertical, 60, 450, on, QStyle::SC_None, 1, {}},
             {"scaled", Qt::Vertical, 500, 450, on, QStyle::SC_None, 1.5, {}},
             {"away from its origin", Qt::Vertical, 500, 450, on, QStyle::SC_None, 1, QPoint(2, 4)},
+            {"on a screen of twice the density", Qt::Vertical, 240, 450, on, QStyle::SC_None, 1, {}, 2},
+            {"the handle pressed, twice the density", Qt::Vertical, 240, 450, on | QStyle::State_Sunken,
+             QStyle::SC_ScrollBarSlider, 1, {}, 2},
         };
         const auto draw = [](const QStyle &style, const Look &look) {
             QStyleOptionSlider bar;
@@ -249,7 +253,8 @@ private slots:
             bar.sliderPosition = bar.sliderValue = look.value;
             bar.subControls = QStyle::SC_All;
             bar.activeSubControls = look.active;
-            QImage image(QSize(440, 540), QImage::Format_ARGB32_Premultiplied);
+            QImage image(QSize(440, 540) * look.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(look.ratio);
             image.fill(QColor(210, 200, 190));
             QPainter painter(&image);
             // As the bar's own widget paints it: nothing outside the bar shows.
