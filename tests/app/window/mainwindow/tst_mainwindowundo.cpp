@@ -2,9 +2,12 @@
 // the stand-in: an offer only for a delete that stands while online, the
 // toast gone at the press, and an offline Undo that says why it cannot.
 
+#include "app/window/listsnapshot.h"
+#include "app/window/mainwindowfactory.h"
 #include "app/window/overlayholder.h"
 #include "app/window/undotoast.h"
 #include "app/window/windowoverlays.h"
+#include "fakeconnectivitymonitor.h"
 #include "kit/theme/helpstyle.h"
 #include "mainwindowtesting.h"
 #include "servicereach.h"
@@ -12,9 +15,12 @@
 #include "testenvironment.h"
 
 #include <QAbstractButton>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -31,6 +37,13 @@ int procedureCalls(const StandInService &service, const QString &procedure)
     return count;
 }
 
+bool requestsOut(QNetworkAccessManager &session)
+{
+    const auto replies = session.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(replies.cbegin(), replies.cend(),
+                       [](const QNetworkReply *reply) { return !reply->isFinished(); });
+}
+
 } // namespace
 
 class TestMainWindowUndo : public QObject
@@ -38,6 +51,7 @@ class TestMainWindowUndo : public QObject
     Q_OBJECT
 
     MainWindowFixture fixture;
+    std::unique_ptr<ListSnapshot> snapshot;
 
     UndoToast &toast() { return *fixture.window->overlays()->toast(); }
     bool toastWanted() { return fixture.window->overlays()->toastHolder()->isWanted(); }
@@ -45,7 +59,11 @@ class TestMainWindowUndo : public QObject
 
 private Q_SLOTS:
     void init() { QVERIFY(fixture.prepare()); }
-    void cleanup() { fixture.finishWindow(); }
+    void cleanup()
+    {
+        fixture.finishWindow();
+        snapshot.reset();
+    }
 
     // The store's answer that the window's offer rests on.
     void aDeleteSaysWhetherItStands_data()
@@ -203,6 +221,73 @@ private Q_SLOTS:
         QVERIFY(comeBackOnline(fixture));
         QTest::qWait(20);
         QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 1);
+    }
+
+    // An Undo kept for the connection is for the delete it was pressed on.
+    // Here the item comes back while offline (that delete, replayed, is
+    // refused) and the user deletes it again: once online, that later
+    // delete stands.
+    void anUndoKeptOfflineLeavesALaterDeleteStanding()
+    {
+        Store &store = fixture.signedInStore();
+        auto monitor = std::make_unique<FakeConnectivityMonitor>();
+        FakeConnectivityMonitor &network = *monitor;
+        store.setConnectivityMonitor(std::move(monitor));
+        store.startConnectivityMonitor();
+        snapshot = std::make_unique<ListSnapshot>(store, fixture.clock);
+        fixture.window = qobject_cast<MainWindow *>(createMainWindow(fixture.appContext(), *snapshot));
+        QVERIFY(fixture.window);
+        MainWindow &window = *fixture.window;
+        window.resize(MainWindow::defaultSize);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(store.needsWelcome().has_value());
+
+        // A tick made offline whose replay fails once stays queued while
+        // online, so the delete of its item goes behind it, and is offered.
+        QVERIFY(goOffline(fixture));
+        finish(store.toggle(*itemNamed(store, u"Call Ana"_s)));
+        fixture.service->scriptProcedure(u"setItemStatus"_s,
+                                         StandInScript::respond(StandInReply::text(503, "busy")).once());
+        QVERIFY(comeBackOnline(fixture));
+        QCOMPARE(store.queuedEdits(), 1);
+        const QString id = itemNamed(store, u"Call Ana"_s)->id();
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QTRY_VERIFY(toastWanted());
+        window.undo().hold();
+
+        // The next sync sends the tick, then the delete, held at the service.
+        fixture.service->scriptProcedure(u"softDelete"_s, StandInScript::hold().once());
+        const auto replaying = running(store.sync());
+        QTRY_COMPARE(fixture.service->heldRequests().size(), 1);
+        QCOMPARE(fixture.service->heldRequests().constFirst().procedure(), u"softDelete"_s);
+
+        // The network goes; the Undo pressed now waits for it.
+        network.report(false);
+        QTRY_VERIFY(store.isOffline());
+        pressUndo();
+        QVERIFY(!toastWanted());
+
+        // The service refuses the delete, and the reload after it is lost:
+        // the item is back on the screen, the list still offline.
+        fixture.service->scriptProcedure(u"load"_s, StandInScript::drop().once());
+        fixture.service->release(0, StandInService::Release::Refuse);
+        QTRY_VERIFY(replaying->done);
+        QVERIFY(itemNamed(store, u"Call Ana"_s));
+        QVERIFY(store.isOffline());
+
+        // Deleted again, and the list back online.
+        window.deleteWithUndo(*itemNamed(store, u"Call Ana"_s));
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        network.report(true);
+        QTRY_VERIFY(!store.isOffline() && !StoreTestAccess::syncRunning(store) &&
+                    !requestsOut(*fixture.session));
+
+        QVERIFY(fixture.service->list().item(id)->value(u"deleted_at"_s).isString());
+        QVERIFY(!itemNamed(store, u"Call Ana"_s));
+        QCOMPARE(procedureCalls(*fixture.service, u"softDelete"_s), 2);
+        QCOMPARE(procedureCalls(*fixture.service, u"restore"_s), 0);
+        QCOMPARE(store.queuedEdits(), 0);
     }
 
     void anotherOfferIsTakenByItsOwnRevert()
