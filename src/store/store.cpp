@@ -91,6 +91,7 @@ void Store::restoreSnapshot()
         // Another program holds the file, or the disk failed: what it holds
         // is taken once a later save reaches it, or the timer's.
         m_diskUnreached = true;
+        m_sync.awaitLateRead();
         m_hasUnreadEarlier = found.unreachedQueue != qsizetype(0);
         m_unreadEarlier = found.unreachedQueue;
         m_diskRetry.start();
@@ -304,6 +305,7 @@ bool Store::reachDisk()
         takeUnreachedSnapshot(read->snapshot, read->baseline);
     else if (found.unreadable || found.salvaged)
         setAsideUnreadable(found);
+    m_sync.lateReadOver();
     // Whatever the file held is in memory now, and this save writes it
     // with everything kept meanwhile.
     return true;

@@ -66,6 +66,8 @@ const QList<Found> foundBefore {
           "back ahead of that queue's earlier edit of its item", SimDraw::Armed},
     {299, "seed 299 (second draw): a held file's queue, read late, behind this run's edits of its item",
      SimDraw::Armed},
+    {29858, "seed 29858 (second draw): a rename read late from a held file was sent after this run's "
+            "rename of its item, applied before, and put the older title back", SimDraw::Armed},
 };
 
 } // namespace

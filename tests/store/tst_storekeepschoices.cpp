@@ -569,6 +569,74 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk and honey"_s);
     }
 
+    // A rename of the last run waits in a file another program held at
+    // start; this run edits the item too, and the service applies that edit
+    // before the file is read, or once it is. The rename read late was made
+    // before it: sent after it, it would put the older title back. An edit
+    // of another kind leaves the rename read late to be sent.
+    void anEditReadLateNeverFollowsALaterOneApplied_data()
+    {
+        QTest::addColumn<bool>("renames");
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("renamed, answered before the file is read") << true << true << u"Buy oat milk and honey"_s;
+        QTest::newRow("renamed, answered once the file is read") << true << false << u"Buy oat milk and honey"_s;
+        QTest::newRow("flagged, answered before the file is read") << false << true << u"Buy oat milk"_s;
+        QTest::newRow("flagged, answered once the file is read") << false << false << u"Buy oat milk"_s;
+    }
+    void anEditReadLateNeverFollowsALaterOneApplied()
+    {
+        QFETCH(bool, renames);
+        QFETCH(bool, answeredFirst);
+        QFETCH(QString, title);
+        {
+            Store &first = syncedStore(m_fixture);
+            goOffline(first);
+            QVERIFY(finish(rename(first, *shownItem(first, u"i-1"_s), u"Buy oat milk"_s)).value.value());
+            m_fixture.store.reset();
+        }
+        FileHolder holder(m_fixture.disk().filePath());
+        QVERIFY(holder.holding());
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy milk"_s);
+
+        const auto edit = [&]() -> QCoro::Task<> {
+            const Item item = *shownItem(store, u"i-1"_s);
+            if (renames)
+                co_await rename(store, item, u"Buy oat milk and honey"_s);
+            else
+                co_await store.setFlagged(item, true);
+        };
+        if (answeredFirst) {
+            QVERIFY(finish(edit()).succeeded());
+            holder.release();
+            // What the store's retry does: the file is reached and its queue taken.
+            StoreTestAccess::persist(store);
+        } else {
+            service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+            auto editing = running(edit());
+            QTRY_COMPARE(service().heldRequests().size(), 1);
+            holder.release();
+            StoreTestAccess::persist(store);
+            QCOMPARE(store.queuedEdits(), 1);
+            service().release(0, StandInService::Release::Serve);
+            QTRY_VERIFY(editing->done);
+        }
+        QCOMPARE(store.queuedEdits(), renames ? 0 : 1);
+        // Nor would a restart now send it.
+        QCOMPARE(savedQueue(m_fixture).size(), renames ? 0 : 1);
+
+        finish(store.sync());
+        if (store.pendingConflict())
+            finish(store.resolveConflictKeepingMine());
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), title);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, title);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool(), !renames);
+        QCOMPARE(shownItem(store, u"i-1"_s)->flagged, !renames);
+    }
+
     // A refusal's words are read from its whole body, however long, and only
     // the text shown is capped.
     void aRefusalsWordsAreReadWhole_data()

@@ -23,6 +23,16 @@ SyncEngine::SyncEngine(SyncHost &host, APIClient &client, const Clock &clock, QO
 
 namespace {
 
+// Whether `later` leaves nothing of `earlier` to send: an edit of the same
+// item that sets what it set.
+bool supersedes(const PendingOp &later, const PendingOp &earlier)
+{
+    if (later.itemId() != earlier.itemId() || later.value.index() != earlier.value.index())
+        return false;
+    return !std::holds_alternative<PendingOp::Add>(later.value) &&
+        !std::holds_alternative<PendingOp::Restore>(later.value);
+}
+
 // The edits of `edits` that `queue` holds, as many times as it holds them.
 QList<PendingOp> stillQueued(const QList<PendingOp> &edits, QList<PendingOp> queue)
 {
@@ -227,6 +237,23 @@ void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
         added->localID = serverID;
         m_madeHere.insert(serverID);
     }
+    // An edit read late was made before any of this run's: once one of
+    // this run's is applied, the earlier one of its item and kind would
+    // put the older value back.
+    if (!m_readLate.contains(op)) {
+        if (m_lateReadAwaited)
+            m_appliedBeforeLateRead.append(op);
+        QList<PendingOp> queue = m_queue;
+        bool dropped = false;
+        for (const PendingOp &late : std::as_const(m_readLate)) {
+            if (supersedes(op, late) && !m_sending.contains(late))
+                dropped = queue.removeOne(late) || dropped;
+        }
+        if (dropped) {
+            setQueue(std::move(queue));
+            m_host.persist();
+        }
+    }
     m_appliedEdits.append(std::move(op));
 }
 
@@ -339,9 +366,20 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         m_syncedVersion = std::min(m_syncedVersion, snapshot.syncedVersion);
         m_appliedVersion.reset();
     }
+    // What this run had the service apply meanwhile came after them.
+    queue.removeIf([this](const PendingOp &late) {
+        return std::any_of(m_appliedBeforeLateRead.cbegin(), m_appliedBeforeLateRead.cend(),
+                           [&](const PendingOp &applied) { return supersedes(applied, late); });
+    });
     setQueue(queue + m_queue);
     m_readLate += queue;
     return queue;
+}
+
+void SyncEngine::lateReadOver()
+{
+    m_lateReadAwaited = false;
+    m_appliedBeforeLateRead.clear();
 }
 
 void SyncEngine::saveWithoutCopy(OfflineSnapshot &snapshot) const
@@ -391,6 +429,7 @@ void SyncEngine::forget()
     m_waiting.clear();
     m_madeHere.clear();
     m_conflictEdits.clear();
+    m_appliedBeforeLateRead.clear();
     m_headStuck = false;
     m_lastRunsLatestSend.reset();
     // The wait was for the account signed out: nothing follows it.

@@ -294,6 +294,10 @@ public:
     // the edits of the run before were made first, and go ahead of this
     // run's queue. Answers those edits.
     QList<PendingOp> mergeLate(const OfflineSnapshot &snapshot, bool takeCopy);
+    // The run starts without its file, which another program holds: the
+    // edits the service applies meanwhile are kept until the file is read.
+    void awaitLateRead() { m_lateReadAwaited = true; }
+    void lateReadOver();
     // Writes the queue, its marks, strikes and applied edits into a snapshot.
     void saveWithoutCopy(OfflineSnapshot &snapshot) const;
     void save(OfflineSnapshot &snapshot);
@@ -388,6 +392,11 @@ private:
     // Queued edits a file read late brought: made by a run before this one,
     // before any edit of this run, and always some of the queue's edits.
     QList<PendingOp> m_readLate;
+    // While a file is still to be read late: this run's edits the service
+    // applied, each of which an edit of its item and kind in that file,
+    // made before it, must not follow.
+    bool m_lateReadAwaited = false;
+    QList<PendingOp> m_appliedBeforeLateRead;
     quint64 m_conflictAnswers = 0;
     bool m_headStuck = false;
     SingleFlight m_runner;
