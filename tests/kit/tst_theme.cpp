@@ -196,11 +196,12 @@ private slots:
         QVERIFY(!ControlEdgeStyle::replaces(&edges));
     }
 
-    // A long scroll bar is drawn from kept pictures of its track, handle and arrows,
-    // pixel for pixel as Fusion draws it, whatever the handle's place, the
-    // pointer, the press or the screen's density: drawn again in a look it has shown, no picture is
-    // drawn anew and the painter hands nothing to its pooled threads. A short
-    // bar, and one drawn scaled, are drawn by Fusion directly.
+    // A long scroll bar is drawn from kept pictures of its track, handle and
+    // arrows, pixel for pixel as Fusion draws it, whatever the handle's
+    // place, the pointer, the press or the screen's density: drawn again in a
+    // look it has shown, no picture is drawn anew and the painter hands
+    // nothing to its pooled threads. A short bar, a scaled one and one away
+    // from its widget's origin still look as Fusion draws them.
     void longScrollBarsAreDrawnFromKeptPictures()
     {
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
