@@ -20,16 +20,34 @@ namespace orvella {
 
 namespace {
 
-constexpr int formatVersion = 1;
+constexpr int formatVersion = 2;
+// The format of earlier versions, read and brought to this one: it kept one
+// mark an edit, by what the edit asks, so two equal edits could not both be
+// marked, nor a queued one told from one sent beside the queue.
+constexpr int marksByEditFormat = 1;
 
 const char *const schema = R"(
 CREATE TABLE state (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE baseline (id INTEGER PRIMARY KEY CHECK (id = 1), wire BLOB NOT NULL);
-CREATE TABLE queue (position INTEGER PRIMARY KEY, edit BLOB NOT NULL);
+CREATE TABLE queue (position INTEGER PRIMARY KEY, edit BLOB NOT NULL, sending INTEGER);
 CREATE TABLE applied (position INTEGER PRIMARY KEY, edit BLOB NOT NULL);
 CREATE TABLE strikes (edit BLOB PRIMARY KEY NOT NULL, count INTEGER NOT NULL) WITHOUT ROWID;
-CREATE TABLE inflight (edit BLOB PRIMARY KEY NOT NULL, sent_at INTEGER NOT NULL) WITHOUT ROWID;
-PRAGMA user_version = 1;
+CREATE TABLE inflight (sending INTEGER PRIMARY KEY, edit BLOB NOT NULL, sent_at INTEGER NOT NULL);
+PRAGMA user_version = 2;
+)";
+
+// From the marks by edit: each becomes a sending of its own, that of the
+// first queued edit equal to it when the queue holds one, as earlier
+// versions took it. The file writes an edit's bytes the same way each time.
+const char *const marksBySending = R"(
+ALTER TABLE queue ADD COLUMN sending INTEGER;
+ALTER TABLE inflight RENAME TO inflight_by_edit;
+CREATE TABLE inflight (sending INTEGER PRIMARY KEY, edit BLOB NOT NULL, sent_at INTEGER NOT NULL);
+INSERT INTO inflight (edit, sent_at) SELECT edit, sent_at FROM inflight_by_edit ORDER BY sent_at, edit;
+UPDATE queue SET sending = (SELECT sending FROM inflight WHERE inflight.edit = queue.edit)
+    WHERE position = (SELECT min(position) FROM queue AS equal WHERE equal.edit = queue.edit);
+DROP TABLE inflight_by_edit;
+PRAGMA user_version = 2;
 )";
 
 const char *const tableNames[] = {"state", "baseline", "queue", "applied", "strikes", "inflight"};
@@ -56,7 +74,8 @@ QString openedPath(const QString &path)
     return path;
 }
 
-// An edit list kept in order under increasing positions.
+// An edit list kept in order under increasing positions; the queue's rows
+// also name the sending each edit went out as.
 struct ListTable
 {
     const char *select;
@@ -64,16 +83,32 @@ struct ListTable
     const char *update;
     const char *deleteBefore;
     const char *deleteAll;
+    bool sendings;
 };
 
-const ListTable queueTable {"SELECT position, edit FROM queue ORDER BY position",
-                            "INSERT INTO queue (position, edit) VALUES (?, ?)",
-                            "UPDATE queue SET edit = ? WHERE position = ?",
-                            "DELETE FROM queue WHERE position < ?", "DELETE FROM queue"};
+const ListTable queueTable {"SELECT position, edit, sending FROM queue ORDER BY position",
+                            "INSERT INTO queue (position, edit, sending) VALUES (?, ?, ?)",
+                            "UPDATE queue SET edit = ?, sending = ? WHERE position = ?",
+                            "DELETE FROM queue WHERE position < ?", "DELETE FROM queue", true};
 const ListTable appliedTable {"SELECT position, edit FROM applied ORDER BY position",
                               "INSERT INTO applied (position, edit) VALUES (?, ?)",
                               "UPDATE applied SET edit = ? WHERE position = ?",
-                              "DELETE FROM applied WHERE position < ?", "DELETE FROM applied"};
+                              "DELETE FROM applied WHERE position < ?", "DELETE FROM applied", false};
+
+// Equal edits of one list differ by the sending each went out as.
+bool sameRow(const PendingOp &a, const PendingOp &b)
+{
+    return a == b && a.sending == b.sending;
+}
+
+// A sending's number as a row holds it: none for an edit never sent.
+void bindSending(SqliteStatement &statement, int index, quint64 sending)
+{
+    if (sending == 0)
+        statement.bindNull(index);
+    else
+        statement.bind(index, qint64(sending));
+}
 
 struct Positioned
 {
@@ -88,6 +123,8 @@ Positioned readList(SqliteConnection &connection, const ListTable &table)
     while (select.step()) {
         read.positions.append(select.integer(0));
         read.edits.append(pendingOpFromBytes(select.bytes(1)));
+        if (table.sendings && !select.isNull(2))
+            read.edits.last().sending = quint64(std::max<qint64>(select.integer(2), 0));
     }
     return read;
 }
@@ -110,7 +147,7 @@ void writeList(SqliteConnection &connection, const ListTable &table, const QList
             return std::nullopt;
         qsizetype rows = (dropped > 0 ? 1 : 0) + (after.size() - kept);
         for (qsizetype i = 0; i < kept && rows < bound; ++i)
-            rows += before.at(dropped + i) == after.at(i) ? 0 : 1;
+            rows += sameRow(before.at(dropped + i), after.at(i)) ? 0 : 1;
         return rows < bound ? std::optional(rows) : std::nullopt;
     };
     // What leaves the head, likeliest first: up to the edit that heads the
@@ -145,17 +182,23 @@ void writeList(SqliteConnection &connection, const ListTable &table, const QList
     positions.remove(0, dropped);
     std::optional<SqliteStatement> update;
     for (qsizetype i = 0; i < kept; ++i) {
-        if (before.at(dropped + i) == after.at(i))
+        if (sameRow(before.at(dropped + i), after.at(i)))
             continue;
         if (!update)
             update.emplace(connection.handle(), table.update);
-        update->bind(1, pendingOpBytes(after.at(i))).bind(2, positions.at(i)).run();
+        update->bind(1, pendingOpBytes(after.at(i)));
+        if (table.sendings)
+            bindSending(*update, 2, after.at(i).sending);
+        update->bind(table.sendings ? 3 : 2, positions.at(i)).run();
     }
     if (kept == after.size())
         return;
     SqliteStatement insert = connection.prepare(table.insert);
     for (qsizetype i = kept; i < after.size(); ++i) {
-        insert.bind(1, next).bind(2, pendingOpBytes(after.at(i))).run();
+        insert.bind(1, next).bind(2, pendingOpBytes(after.at(i)));
+        if (table.sendings)
+            bindSending(insert, 3, after.at(i).sending);
+        insert.run();
         positions.append(next++);
     }
 }
@@ -191,9 +234,41 @@ qint64 countOf(const qint64 &count)
     return count;
 }
 
-qint64 millisecondsOf(const QDateTime &sentAt)
+void writeSendings(SqliteConnection &connection, const std::optional<SentEdits> &before,
+                   const std::optional<SentEdits> &after)
 {
-    return sentAt.toMSecsSinceEpoch();
+    const SentEdits old = before.value_or(SentEdits {});
+    const SentEdits now = after.value_or(SentEdits {});
+    std::optional<SqliteStatement> removal;
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        if (now.contains(it.key()))
+            continue;
+        if (!removal)
+            removal.emplace(connection.handle(), "DELETE FROM inflight WHERE sending = ?");
+        removal->bind(1, qint64(it.key())).run();
+    }
+    std::optional<SqliteStatement> insertion;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto was = old.constFind(it.key());
+        if (was != old.cend() && was.value() == it.value())
+            continue;
+        if (!insertion)
+            insertion.emplace(connection.handle(),
+                              "INSERT OR REPLACE INTO inflight (sending, edit, sent_at) VALUES (?, ?, ?)");
+        insertion->bind(1, qint64(it.key()))
+            .bind(2, pendingOpBytes(it->op))
+            .bind(3, it->sentAt.toMSecsSinceEpoch())
+            .run();
+    }
+}
+
+// A row of the marks (its sending, the edit, when it went) into them.
+void takeSentEdit(SentEdits &marks, const SqliteStatement &row)
+{
+    SentEdit sent {pendingOpFromBytes(row.bytes(1)), instant(row.integer(2))};
+    sent.op.sending = quint64(row.integer(0));
+    const quint64 sending = sent.op.sending;
+    marks.insert(sending, std::move(sent));
 }
 
 void writeState(SqliteConnection &connection, const char *key, std::optional<qint64> value)
@@ -227,7 +302,7 @@ OfflineDatabase::OfflineDatabase(const QString &path, int busyMilliseconds)
     version.step();
     const qint64 format = version.integer(0);
     version.step();
-    if (format != 0 && format != formatVersion)
+    if (format != 0 && format != marksByEditFormat && format != formatVersion)
         throw SqliteError(SQLITE_FORMAT, u"a database of another format (%1)"_s.arg(format));
     if (format == 0) {
         SqliteStatement tables = m_connection.prepare("SELECT count(*) FROM sqlite_master");
@@ -258,12 +333,21 @@ OfflineDatabase::OfflineDatabase(const QString &path, int busyMilliseconds)
     m_connection.execute("PRAGMA cache_size = -256");
     if (format == 0)
         createSchema();
+    else if (format == marksByEditFormat)
+        markBySending();
 }
 
 void OfflineDatabase::createSchema()
 {
     SqliteTransaction transaction(m_connection);
     m_connection.execute(schema);
+    transaction.commit();
+}
+
+void OfflineDatabase::markBySending()
+{
+    SqliteTransaction transaction(m_connection);
+    m_connection.execute(marksBySending);
     transaction.commit();
 }
 
@@ -339,11 +423,11 @@ std::optional<OfflineSnapshot> OfflineDatabase::load()
             snapshot.strikes.emplace();
         snapshot.strikes->insert(pendingOpFromBytes(strikes.bytes(0)), strikes.integer(1));
     }
-    SqliteStatement inFlight = m_connection.prepare("SELECT edit, sent_at FROM inflight");
+    SqliteStatement inFlight = m_connection.prepare("SELECT sending, edit, sent_at FROM inflight");
     while (inFlight.step()) {
         if (!snapshot.inFlight)
             snapshot.inFlight.emplace();
-        snapshot.inFlight->insert(pendingOpFromBytes(inFlight.bytes(0)), instant(inFlight.integer(1)));
+        takeSentEdit(*snapshot.inFlight, inFlight);
     }
     m_written = snapshot;
     m_written->wireDocument = QByteArray();
@@ -383,8 +467,19 @@ OfflineSnapshot OfflineDatabase::salvage(const QString &path)
         // A file cut short is otherwise refused whole, before any page of it
         // is read; nothing is written through this connection.
         connection.execute("PRAGMA writable_schema = ON");
-        salvageRows(connection, "SELECT position, edit FROM queue ORDER BY position",
-                    [&kept](const SqliteStatement &row) { kept.queue.append(pendingOpFromBytes(row.bytes(1))); });
+        // A file of earlier versions keeps its marks by edit.
+        bool byEdit = false;
+        salvageRows(connection, "PRAGMA user_version",
+                    [&byEdit](const SqliteStatement &row) { byEdit = row.integer(0) == marksByEditFormat; });
+        salvageRows(connection,
+                    byEdit ? "SELECT position, edit FROM queue ORDER BY position"
+                           : "SELECT position, edit, sending FROM queue ORDER BY position",
+                    [&kept, byEdit](const SqliteStatement &row) {
+                        PendingOp op = pendingOpFromBytes(row.bytes(1));
+                        if (!byEdit && !row.isNull(2))
+                            op.sending = quint64(std::max<qint64>(row.integer(2), 0));
+                        kept.queue.append(std::move(op));
+                    });
         QList<PendingOp> applied;
         salvageRows(connection, "SELECT position, edit FROM applied ORDER BY position",
                     [&applied](const SqliteStatement &row) { applied.append(pendingOpFromBytes(row.bytes(1))); });
@@ -396,10 +491,18 @@ OfflineSnapshot OfflineDatabase::salvage(const QString &path)
         });
         if (!strikes.isEmpty())
             kept.strikes = std::move(strikes);
-        QHash<PendingOp, QDateTime> inFlight;
-        salvageRows(connection, "SELECT edit, sent_at FROM inflight", [&inFlight](const SqliteStatement &row) {
-            inFlight.insert(pendingOpFromBytes(row.bytes(0)), instant(row.integer(1)));
-        });
+        SentEdits inFlight;
+        if (byEdit) {
+            QList<std::pair<PendingOp, QDateTime>> marks;
+            salvageRows(connection, "SELECT edit, sent_at FROM inflight ORDER BY sent_at, edit",
+                        [&marks](const SqliteStatement &row) {
+                            marks.append({pendingOpFromBytes(row.bytes(0)), instant(row.integer(1))});
+                        });
+            inFlight = marksByEdit(kept.queue, marks);
+        } else {
+            salvageRows(connection, "SELECT sending, edit, sent_at FROM inflight",
+                        [&inFlight](const SqliteStatement &row) { takeSentEdit(inFlight, row); });
+        }
         if (!inFlight.isEmpty())
             kept.inFlight = std::move(inFlight);
     } catch (const std::exception &) {
@@ -472,7 +575,7 @@ bool OfflineDatabase::isOursWithoutItsLog(const QString &path)
         return value;
     };
     const quint32 format = number(60, 4);
-    if (format == formatVersion)
+    if (format == formatVersion || format == marksByEditFormat)
         return true;
     // A file made and switched to its log, its tables still in the log:
     // one page, of a table with no rows.
@@ -543,9 +646,7 @@ void OfflineDatabase::write(const OfflineSnapshot *before, const OfflineSnapshot
     writeMarks<qint64>(m_connection, "DELETE FROM strikes WHERE edit = ?",
                        "INSERT OR REPLACE INTO strikes (edit, count) VALUES (?, ?)", was.strikes,
                        snapshot.strikes, &countOf);
-    writeMarks<QDateTime>(m_connection, "DELETE FROM inflight WHERE edit = ?",
-                          "INSERT OR REPLACE INTO inflight (edit, sent_at) VALUES (?, ?)", was.inFlight,
-                          snapshot.inFlight, &millisecondsOf);
+    writeSendings(m_connection, was.inFlight, snapshot.inFlight);
 }
 
 } // namespace orvella

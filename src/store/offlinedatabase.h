@@ -56,6 +56,8 @@ public:
 
 private:
     void createSchema();
+    // Brings a file of earlier versions, which kept marks by edit, to one mark a sending.
+    void markBySending();
     // Everything when nothing is known of what the file holds.
     void write(const OfflineSnapshot *before, const OfflineSnapshot &snapshot, bool baselineGiven);
     void writeBaseline(const QByteArray &wire);

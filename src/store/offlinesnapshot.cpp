@@ -252,11 +252,11 @@ QByteArray OfflineSnapshot::encode() const
     if (inFlight) {
         out.key(wirejson::keyView("inFlight"));
         out.beginArray();
-        for (auto it = inFlight->cbegin(); it != inFlight->cend(); ++it) {
+        for (const SentEdit &sent : *inFlight) {
             out.element();
-            writePendingOp(out, it.key());
+            writePendingOp(out, sent.op);
             out.element();
-            out.json(secondsSinceReference(it.value()));
+            out.json(secondsSinceReference(sent.sentAt));
         }
         out.endArray();
     }
@@ -310,10 +310,18 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
         if (!inFlight.isArray() || inFlight.toArray().size() % 2 != 0)
             refuseStoredCopy(u".inFlight: expected pairs of an edit and a time"_s);
         const QJsonArray pairs = inFlight.toArray();
-        QHash<PendingOp, QDateTime> sent;
-        for (qsizetype i = 0; i < pairs.size(); i += 2)
-            sent.insert(decodePendingOp(pairs.at(i)), instantOf(pairs.at(i + 1), u".inFlight"_s));
-        snapshot.inFlight = sent;
+        // One mark an edit: a repeated one counts with its last time.
+        QList<std::pair<PendingOp, QDateTime>> sent;
+        for (qsizetype i = 0; i < pairs.size(); i += 2) {
+            PendingOp op = decodePendingOp(pairs.at(i));
+            const QDateTime sentAt = instantOf(pairs.at(i + 1), u".inFlight"_s);
+            const auto seen = std::find_if(sent.begin(), sent.end(), [&](const auto &mark) { return mark.first == op; });
+            if (seen == sent.end())
+                sent.append({std::move(op), sentAt});
+            else
+                seen->second = sentAt;
+        }
+        snapshot.inFlight = marksByEdit(snapshot.queue, sent);
     }
 
     const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
@@ -330,6 +338,22 @@ OfflineSnapshot OfflineSnapshot::decode(const QByteArray &bytes)
         snapshot.applied = edits;
     }
     return snapshot;
+}
+
+SentEdits marksByEdit(QList<PendingOp> &queue, const QList<std::pair<PendingOp, QDateTime>> &marks)
+{
+    SentEdits sent;
+    quint64 number = 0;
+    for (const auto &[op, sentAt] : marks) {
+        PendingOp marked = op;
+        marked.sending = ++number;
+        const auto queued = std::find_if(queue.begin(), queue.end(),
+                                         [&](const PendingOp &edit) { return edit.sending == 0 && edit == op; });
+        if (queued != queue.end())
+            queued->sending = number;
+        sent.insert(number, SentEdit {std::move(marked), sentAt});
+    }
+    return sent;
 }
 
 void refuseStoredCopy(const QString &why)

@@ -131,6 +131,26 @@ void apply(const PendingOp &op, Document &document, const QDateTime &now, std::o
                op.value);
 }
 
+std::optional<PendingOp> takeCopyOf(QList<PendingOp> &ops, const PendingOp &op)
+{
+    auto found = std::find_if(ops.begin(), ops.end(),
+                              [&](const PendingOp &copy) { return copy.sending == op.sending && copy == op; });
+    if (found == ops.end())
+        found = std::find(ops.begin(), ops.end(), op);
+    if (found == ops.end())
+        return std::nullopt;
+    PendingOp taken = *found;
+    ops.erase(found);
+    return taken;
+}
+
+bool takeSent(QList<PendingOp> &ops, const PendingOp &op)
+{
+    if (op.sending == 0)
+        return false;
+    return ops.removeIf([&](const PendingOp &copy) { return copy.sending == op.sending && copy == op; }) > 0;
+}
+
 QList<PendingOp> remap(const QList<PendingOp> &ops, const QString &localID, const QString &serverID)
 {
     QList<PendingOp> result = ops;

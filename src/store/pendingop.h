@@ -119,11 +119,17 @@ struct PendingOp
     };
 
     std::variant<SetDone, SetFlagged, Delete, Add, Update, Restore> value;
+    // The sending this copy of the edit went out as, when it was sent
+    // without an answer; 0 when it never went. The user may well make an
+    // edit equal to one still out (a tick, an untick and a tick again): the
+    // number tells which of them the service may have applied. It is no
+    // part of what the edit asks, so equal edits stay equal.
+    quint64 sending = 0;
 
     // The id of the item the edit names (the local id for an add).
     QString itemId() const;
 
-    friend bool operator==(const PendingOp &, const PendingOp &) = default;
+    friend bool operator==(const PendingOp &a, const PendingOp &b) { return a.value == b.value; }
 };
 
 // Agrees with equality; equal edits queued twice share one strike count.
@@ -138,6 +144,12 @@ void apply(const PendingOp &op, Document &document, const QDateTime &now,
 
 // An empty note or source is no note or source.
 std::optional<QString> nonEmpty(const std::optional<QString> &text);
+
+// Takes out of `ops` the copy of `op` that went out as its sending, or else
+// the first equal one; nothing when none is there.
+std::optional<PendingOp> takeCopyOf(QList<PendingOp> &ops, const PendingOp &op);
+// Takes out the copy that went out as `op`'s sending; false when none is there.
+bool takeSent(QList<PendingOp> &ops, const PendingOp &op);
 
 // The queue with every non-add edit of `localID` renamed to `serverID`.
 QList<PendingOp> remap(const QList<PendingOp> &ops, const QString &localID, const QString &serverID);

@@ -86,6 +86,14 @@ SqliteStatement &SqliteStatement::bind(int index, QByteArrayView bytes)
     return *this;
 }
 
+SqliteStatement &SqliteStatement::bindNull(int index)
+{
+    const int code = sqlite3_bind_null(m_statement, index);
+    if (code != SQLITE_OK)
+        fail(m_db, code);
+    return *this;
+}
+
 SqliteStatement &SqliteStatement::bindText(int index, QByteArrayView utf8)
 {
     const int code = sqlite3_bind_text64(m_statement, index, utf8.data(), sqlite3_uint64(utf8.size()),

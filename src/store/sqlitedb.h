@@ -40,6 +40,7 @@ public:
     // The bytes are copied by SQLite.
     SqliteStatement &bind(int index, QByteArrayView bytes);
     SqliteStatement &bindText(int index, QByteArrayView utf8);
+    SqliteStatement &bindNull(int index);
     // True while a row is there to read.
     bool step();
     // Runs a statement that returns no rows; ready to run again afterwards.

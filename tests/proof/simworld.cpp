@@ -195,10 +195,10 @@ void SimWorld::run(SimSchedule &schedule)
                               << engine.syncedVersion() << "expected" << engine.expectedVersion() << "elsewhere"
                               << m_elsewhereVersion << "queue" << engine.queue().size() << "marks"
                               << engine.inFlight().size();
-            for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
-                qInfo().noquote() << "    marked" << pendingOpBytes(it.key());
-            for (const PendingOp &op : engine.queue())
-                qInfo().noquote() << "    queued" << pendingOpBytes(op);
+            for (const SentEdit &sent : engine.inFlight())
+                qInfo().noquote() << "    marked" << sent.op.sending << pendingOpBytes(sent.op);
+            for (const PendingOp &op : engine.queueToSave())
+                qInfo().noquote() << "    queued" << op.sending << pendingOpBytes(op);
         }
         step(now);
         settle();
@@ -627,8 +627,8 @@ QSet<QString> SimWorld::unansweredAdds() const
     };
     for (const PendingOp &op : engine.queue())
         note(op);
-    for (auto it = engine.inFlight().cbegin(); it != engine.inFlight().cend(); ++it)
-        note(it.key());
+    for (const SentEdit &sent : engine.inFlight())
+        note(sent.op);
     return unanswered;
 }
 
@@ -657,7 +657,8 @@ void SimWorld::elsewhereDuringRestartWait(int pick, int variant)
         const auto owes = [&](const PendingOp &op) { return shown && op.itemId() == shown->id(); };
         return std::any_of(out.cbegin(), out.cend(), [&](const RecordedRequest &request) { return tagOf(request) == tag; }) ||
             std::any_of(before.queue().cbegin(), before.queue().cend(), owes) ||
-            std::any_of(before.inFlight().keyBegin(), before.inFlight().keyEnd(), owes);
+            std::any_of(before.inFlight().cbegin(), before.inFlight().cend(),
+                        [&](const SentEdit &sent) { return owes(sent.op); });
     });
     if (tags.isEmpty())
         return;
@@ -1102,7 +1103,7 @@ void SimWorld::checkFolder()
         return;
     const SyncEngine &engine = StoreTestAccess::sync(store());
     const QList<PendingOp> owed = engine.queueToSave();
-    const QHash<PendingOp, QDateTime> &marks = engine.inFlight();
+    const SentEdits &marks = engine.inFlight();
     if (read.unreadable || (!read.snapshot && (!owed.isEmpty() || !marks.isEmpty()))) {
         violation(u"the folder holds no readable snapshot while %1 edits are owed"_s.arg(
             QString::number(owed.size() + marks.size())));
@@ -1111,24 +1112,39 @@ void SimWorld::checkFolder()
     if (!read.snapshot)
         return;
     const OfflineSnapshot &disk = *read.snapshot;
-    const QHash<PendingOp, QDateTime> diskMarks = disk.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    const SentEdits diskMarks = disk.inFlight.value_or(SentEdits {});
     const auto told = [](const PendingOp &op) { return QString::fromUtf8(pendingOpBytes(op)); };
+    const auto markedAs = [](const SentEdits &sent, const PendingOp &op) {
+        return std::any_of(sent.cbegin(), sent.cend(), [&](const SentEdit &mark) { return mark.op == op; });
+    };
     // A kill now loses nothing: every edit still owed is there, and every one
-    // sent without an answer is there as sent, so a restart looks for it first.
+    // sent without an answer is there as that sending, so a restart looks
+    // for what it did first, and takes no equal edit made later for it.
     for (const PendingOp &op : owed) {
-        if (!disk.queue.contains(op) && !diskMarks.contains(op))
+        if (!disk.queue.contains(op) && !markedAs(diskMarks, op))
             violation(u"an edit owed to the service is not in the folder: %1"_s.arg(told(op)));
     }
     for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
-        if (!diskMarks.contains(it.key()))
-            violation(u"an edit sent without an answer is not marked so in the folder: %1"_s.arg(told(it.key())));
+        const auto onDisk = diskMarks.constFind(it.key());
+        if (onDisk == diskMarks.cend() || !(onDisk->op == it->op))
+            violation(u"an edit sent without an answer is not marked so in the folder: %1"_s.arg(told(it->op)));
     }
     // And nothing the user took back or the service settled would be sent
     // again: an unmarked edit in the folder is still owed. A stale mark may
     // stay, since the restart looks for what a marked edit did before it sends it.
+    // A queued edit the folder holds as a sending is that sending's, not an
+    // equal edit made later that has not gone.
     for (const PendingOp &op : disk.queue) {
-        if (!diskMarks.contains(op) && !owed.contains(op) && !marks.contains(op))
+        const bool marked = op.sending != 0 && diskMarks.contains(op.sending);
+        if (!marked && !owed.contains(op) && !markedAs(marks, op))
             violation(u"the folder holds an edit no longer owed, which a restart would send: %1"_s.arg(told(op)));
+        const auto mine = marks.constFind(op.sending);
+        if (marked && mine != marks.cend() && !(mine->op == op))
+            violation(u"the folder takes a queued edit for a sending of another: %1"_s.arg(told(op)));
+        const auto sentAs = [&](const PendingOp &owes) { return owes.sending == op.sending && owes == op; };
+        if (marked && mine != marks.cend() && std::none_of(owed.cbegin(), owed.cend(), sentAs) &&
+            std::none_of(engine.sending().cbegin(), engine.sending().cend(), sentAs))
+            violation(u"the folder takes a queued edit for a sending it was not: %1"_s.arg(told(op)));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "builders.h"
 #include "store/offlinedisk.h"
+#include "store/sqlitedb.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -105,6 +106,17 @@ std::optional<qint64> bytesWritten()
 
 using Step = std::function<void(OfflineSnapshot &)>;
 
+// The sending each queued edit went out as, in queue order (0: none).
+QList<quint64> sendingsOf(const std::optional<OfflineSnapshot> &snapshot)
+{
+    QList<quint64> sendings;
+    if (snapshot) {
+        for (const PendingOp &op : snapshot->queue)
+            sendings.append(op.sending);
+    }
+    return sendings;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -123,7 +135,7 @@ private Q_SLOTS:
         const Step queueTick = [](OfflineSnapshot &s) { s.queue.append(tick(u"i-1"_s)); };
         const Step queueNote = [](OfflineSnapshot &s) { s.queue.append(note(u"i-2"_s, u"first"_s)); };
         const Step markHead = [](OfflineSnapshot &s) {
-            s.inFlight = QHash<PendingOp, QDateTime> {{s.queue.first(), s.syncedAt.addSecs(30)}};
+            s.inFlight = marksByEdit(s.queue, {{s.queue.first(), s.syncedAt.addSecs(30)}});
         };
         const Step replayHead = [](OfflineSnapshot &s) {
             QList<PendingOp> applied = s.applied.value_or(QList<PendingOp> {});
@@ -152,6 +164,18 @@ private Q_SLOTS:
         QTest::newRow("queue changed in the middle, then emptied")
             << QList<Step> {queueTick, queueNote, remap, queueTick, replayHead, replayHead, replayHead};
         QTest::newRow("reload, same copy again, queue") << QList<Step> {reload, sameCopy, queueTick, markHead};
+        // Two equal ticks, the first sent; then the second goes out too, and
+        // only the sending each names tells them apart.
+        const Step queueSameTick = [](OfflineSnapshot &s) { s.queue.append(tick(u"i-1"_s)); };
+        const Step markSecond = [](OfflineSnapshot &s) {
+            s.queue[1].sending = 2;
+            s.inFlight->insert(2, SentEdit {s.queue.at(1), s.syncedAt.addSecs(40)});
+        };
+        const Step firstAnswered = [](OfflineSnapshot &s) {
+            s.inFlight->remove(s.queue.takeFirst().sending);
+        };
+        QTest::newRow("equal edits, each its own sending")
+            << QList<Step> {queueTick, markHead, queueSameTick, markSecond, firstAnswered, replayHead};
 
         const Step queueMany = [](OfflineSnapshot &s) {
             for (int i = 0; i < 12; ++i)
@@ -181,6 +205,70 @@ private Q_SLOTS:
             replayTwoAndQueue, replayHeadIdArrives, remap,     queueMany};
     }
 
+    // The file the released version wrote keeps one mark an edit, by what
+    // the edit asks. Read now, each mark is a sending of its own: that of
+    // the first queued edit equal to it, as that version took it, or of an
+    // edit sent beside the queue; an equal edit queued later never went.
+    // Saved again, it is in this version's format, and reads the same.
+    void aFileOfMarksByEditIsRead()
+    {
+        QTemporaryDir root;
+        const OfflineDisk disk(root.path());
+        const QByteArray baseline = WireDocumentBuilder().items(3).bytes();
+        const QDateTime syncedAt(QDate(2026, 3, 14), QTime(15, 0), Qt::UTC);
+        const PendingOp flagOut {PendingOp::SetFlagged {u"i-3"_s, true}};
+        {
+            SqliteConnection file(disk.filePath());
+            file.execute(R"(
+CREATE TABLE state (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE baseline (id INTEGER PRIMARY KEY CHECK (id = 1), wire BLOB NOT NULL);
+CREATE TABLE queue (position INTEGER PRIMARY KEY, edit BLOB NOT NULL);
+CREATE TABLE applied (position INTEGER PRIMARY KEY, edit BLOB NOT NULL);
+CREATE TABLE strikes (edit BLOB PRIMARY KEY NOT NULL, count INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE inflight (edit BLOB PRIMARY KEY NOT NULL, sent_at INTEGER NOT NULL) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)");
+            SqliteStatement(file.handle(), "INSERT INTO baseline (id, wire) VALUES (1, ?)").bind(1, baseline).run();
+            SqliteStatement state(file.handle(), "INSERT INTO state (key, value) VALUES (?, ?)");
+            state.bindText(1, "syncedVersion").bind(2, 4).run();
+            state.bindText(1, "syncedAt").bind(2, syncedAt.toMSecsSinceEpoch()).run();
+            SqliteStatement queue(file.handle(), "INSERT INTO queue (position, edit) VALUES (?, ?)");
+            const QList<PendingOp> queued {tick(u"i-1"_s), note(u"i-2"_s, u"later"_s), tick(u"i-1"_s)};
+            for (qsizetype i = 0; i < queued.size(); ++i)
+                queue.bind(1, i + 1).bind(2, pendingOpBytes(queued.at(i))).run();
+            SqliteStatement marks(file.handle(), "INSERT INTO inflight (edit, sent_at) VALUES (?, ?)");
+            marks.bind(1, pendingOpBytes(tick(u"i-1"_s))).bind(2, syncedAt.addSecs(10).toMSecsSinceEpoch()).run();
+            marks.bind(1, pendingOpBytes(flagOut)).bind(2, syncedAt.addSecs(20).toMSecsSinceEpoch()).run();
+        }
+
+        std::optional<OfflineSnapshot> read = disk.load();
+        QVERIFY(read && read->inFlight);
+        QCOMPARE(read->wireDocument, baseline);
+        QCOMPARE(read->syncedVersion, 4);
+        const QList<PendingOp> queued {tick(u"i-1"_s), note(u"i-2"_s, u"later"_s), tick(u"i-1"_s)};
+        QCOMPARE(read->queue, queued);
+        const QList<quint64> sendings = sendingsOf(read);
+        QVERIFY(sendings.at(0) != 0);
+        QCOMPARE(sendings.mid(1), (QList<quint64> {0, 0}));
+        QCOMPARE(read->inFlight->size(), 2);
+        QCOMPARE(read->inFlight->value(sendings.at(0)).op, tick(u"i-1"_s));
+        QCOMPARE(read->inFlight->value(sendings.at(0)).sentAt, syncedAt.addSecs(10));
+        const auto beside = std::find_if(read->inFlight->cbegin(), read->inFlight->cend(),
+                                         [&](const SentEdit &sent) { return sent.op == flagOut; });
+        QVERIFY(beside != read->inFlight->cend());
+        QVERIFY(!sendings.contains(beside.key()));
+        QCOMPARE(beside->sentAt, syncedAt.addSecs(20));
+
+        // Written on in this version's format: the later tick goes out in its turn.
+        read->queue[2].sending = beside.key() + 1;
+        read->inFlight->insert(beside.key() + 1, SentEdit {read->queue.at(2), syncedAt.addSecs(30)});
+        disk.save(*read);
+        const OfflineDisk again(root.path());
+        const std::optional<OfflineSnapshot> reread = again.load();
+        QCOMPARE(reread, read);
+        QCOMPARE(sendingsOf(reread), sendingsOf(read));
+    }
+
     void everySaveIsACommittedState()
     {
         QFETCH(QList<Step>, steps);
@@ -196,7 +284,9 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(killed));
             QVERIFY(copyAsKilled(live, killed));
             const OfflineDisk after(killed);
-            QCOMPARE(after.load(), std::optional(state));
+            const std::optional<OfflineSnapshot> read = after.load();
+            QCOMPARE(read, std::optional(state));
+            QCOMPARE(sendingsOf(read), sendingsOf(state));
         }
         // The writer's own view agrees with a fresh one.
         QCOMPARE(OfflineDisk(live).load(), std::optional(state));
@@ -216,7 +306,7 @@ private Q_SLOTS:
             const qint64 before = *bytesWritten();
             disk.save(state);
             QVERIFY2(*bytesWritten() - before <= 16384, qPrintable(QString::number(*bytesWritten() - before)));
-            state.inFlight = QHash<PendingOp, QDateTime> {{state.queue.first(), state.syncedAt}};
+            state.inFlight = marksByEdit(state.queue, {{state.queue.first(), state.syncedAt}});
             const qint64 marked = *bytesWritten();
             disk.save(state);
             QVERIFY(*bytesWritten() - marked <= 16384);

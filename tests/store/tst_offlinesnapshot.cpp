@@ -137,10 +137,17 @@ OfflineSnapshot treeDecode(const QByteArray &bytes)
         if (!inFlight.isArray() || inFlight.toArray().size() % 2 != 0)
             refuse(u".inFlight: expected pairs of an edit and a time"_s);
         const QJsonArray pairs = inFlight.toArray();
-        QHash<PendingOp, QDateTime> sent;
-        for (qsizetype i = 0; i < pairs.size(); i += 2)
-            sent.insert(decodePendingOp(pairs.at(i)), treeInstant(pairs.at(i + 1), u".inFlight"_s));
-        snapshot.inFlight = sent;
+        QList<std::pair<PendingOp, QDateTime>> sent;
+        for (qsizetype i = 0; i < pairs.size(); i += 2) {
+            const PendingOp op = decodePendingOp(pairs.at(i));
+            const QDateTime sentAt = treeInstant(pairs.at(i + 1), u".inFlight"_s);
+            const auto seen = std::find_if(sent.begin(), sent.end(), [&](const auto &mark) { return mark.first == op; });
+            if (seen == sent.end())
+                sent.append({op, sentAt});
+            else
+                seen->second = sentAt;
+        }
+        snapshot.inFlight = marksByEdit(snapshot.queue, sent);
     }
     const QJsonValue appliedVersion = object.value(u"appliedVersion"_s);
     if (!appliedVersion.isUndefined() && !appliedVersion.isNull())
@@ -306,7 +313,7 @@ private Q_SLOTS:
     void replayStateRoundTrip()
     {
         OfflineSnapshot snapshot = snapshotWith({bareAdd()});
-        snapshot.inFlight = QHash<PendingOp, QDateTime> {{bareAdd(), syncedAt.addSecs(90)}};
+        snapshot.inFlight = marksByEdit(snapshot.queue, {{bareAdd(), syncedAt.addSecs(90)}});
         snapshot.appliedVersion = 15;
         snapshot.applied = QList<PendingOp> {PendingOp {PendingOp::SetDone {u"s-7"_s, true}}};
         const QJsonObject file = json(snapshot.encode());

@@ -245,7 +245,8 @@ private Q_SLOTS:
         QVERIFY(saved && saved->inFlight);
         QCOMPARE(saved->inFlight->size(), 1);
         QCOMPARE(saved->queue.size(), 1);
-        QVERIFY(!saved->inFlight->contains(saved->queue.first()));
+        QVERIFY(!saved->inFlight->contains(saved->queue.first().sending));
+        QCOMPARE(saved->queue.first().sending, 0u);
         QCOMPARE(saved->queue.first().itemId(), u"i-1"_s);
         QCOMPARE(calls(service()).count(procedure), 1);
 

@@ -2,6 +2,7 @@
 // same folder: no add reaches the service twice, and the user's own replayed
 // edits never come back as a conflict.
 
+#include "store/sqlitedb.h"
 #include "synctesting.h"
 #include "testenvironment.h"
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(store.isOffline());
         const auto saved = m_fixture.disk().load();
         QVERIFY(saved->inFlight && saved->inFlight->size() == 1);
-        QCOMPARE(saved->inFlight->keys().first().itemId(), localID);
+        QCOMPARE(saved->inFlight->first().op.itemId(), localID);
         const int sentBefore = callsOf(service(), u"addItem"_s);
 
         Store &again = restart();
@@ -135,8 +136,8 @@ private Q_SLOTS:
             finish(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {}, localID));
         m_fixture.clock.advance(30);
         OfflineSnapshot saved = *m_fixture.disk().load();
-        saved.inFlight = QHash<PendingOp, QDateTime> {{saved.queue.at(0), m_fixture.clock.now()},
-                                                      {saved.queue.at(1), m_fixture.clock.now()}};
+        saved.inFlight =
+            marksByEdit(saved.queue, {{saved.queue.at(0), m_fixture.clock.now()}, {saved.queue.at(1), m_fixture.clock.now()}});
         m_fixture.disk().save(saved);
         for (int made = 0; made < madeBefore; ++made) {
             service().list().seedItem({{u"title"_s, u"Water plants"_s}, {u"section"_s, u"action"_s}});
@@ -196,7 +197,7 @@ private Q_SLOTS:
             StoreTestAccess::setQueue(store, {out});
         finish(store.setFlagged(*shownItem(store, u"i-2"_s), true));
         OfflineSnapshot saved = *m_fixture.disk().load();
-        saved.inFlight = QHash<PendingOp, QDateTime> {{out, m_fixture.clock.now()}};
+        saved.inFlight = marksByEdit(saved.queue, {{out, m_fixture.clock.now()}});
         m_fixture.disk().save(saved);
         if (deletedThere) {
             service().list().findItem(u"i-1"_s)->insert(u"deleted_at"_s, service().list().now());
@@ -369,6 +370,107 @@ private Q_SLOTS:
         QVERIFY(shownItem(*store, u"i-1"_s)->flagged);
         QVERIFY(shownItem(*store, u"i-2"_s));
         // Settled, the mark is gone from the folder too.
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
+    // A flag goes out, the user unflags and flags again meanwhile, and the
+    // program is killed before the answer: the last flag, equal to the one
+    // that went, waited and never went. The restart looks for what the flag
+    // that went did, and sends the two after it once each; the version it
+    // moved is the user's own, and raises no conflict. A change made
+    // elsewhere still asks the user.
+    void aKilledEditWithAnEqualOneWaitingRaisesNoConflict_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<bool>("killedAgain");
+        QTest::newRow("carried out before the kill") << true << false << false;
+        QTest::newRow("never carried out") << false << false << false;
+        QTest::newRow("carried out, killed again once started") << true << false << true;
+        QTest::newRow("carried out, a change made elsewhere") << true << true << false;
+    }
+    void aKilledEditWithAnEqualOneWaitingRaisesNoConflict()
+    {
+        QFETCH(bool, served);
+        QFETCH(bool, elsewhere);
+        QFETCH(bool, killedAgain);
+        Store &store = syncedStore(m_fixture);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
+        const auto flag = [&store](bool flagged) { return store.setFlagged(*shownItem(store, u"i-1"_s), flagged); };
+        auto first = running(flag(true));
+        QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
+        auto second = running(flag(false));
+        auto third = running(flag(true));
+        // What the kill leaves: the flag that went, and the two waiting behind it.
+        const auto atTheKill = m_fixture.disk().load();
+        QVERIFY(atTheKill && atTheKill->inFlight && atTheKill->inFlight->size() == 1);
+        QCOMPARE(atTheKill->queue.size(), 2);
+        m_fixture.store.reset();
+        service().release(0, served ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
+        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done && third->done; }));
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool(), served);
+        if (elsewhere)
+            renameOnAnotherDevice(service().list(), u"i-3"_s);
+
+        Store *again = &restart();
+        if (killedAgain)
+            again = &restart();
+        QSignalSpy conflicts(again, &Store::pendingConflictChanged);
+        finish(again->sync());
+        QCOMPARE(again->pendingConflict().has_value(), elsewhere);
+        if (elsewhere)
+            return;
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(again->queuedEdits(), 0);
+        // The flag the service has is not sent again; one it never had is.
+        QCOMPARE(callsOf(service(), u"updateItem"_s), served ? 2 : 3);
+        QVERIFY(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool());
+        QVERIFY(shownItem(*again, u"i-1"_s)->flagged);
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
+    // The folder of the released version, which kept its marks by edit: a
+    // flag queued and sent, and a tick sent beside the queue, each without
+    // an answer. Read now, the tick the service carried out is known for the
+    // user's own and not sent again; the flag it never had is sent once.
+    void aFolderOfMarksByEditIsReadAndSentOnce()
+    {
+        Store *store = &syncedStore(m_fixture);
+        goOffline(*store);
+        finish(store->setFlagged(*shownItem(*store, u"i-1"_s), true));
+        QCOMPARE(savedQueue(m_fixture).size(), 1);
+        m_fixture.store.reset();
+        const PendingOp flagged = savedQueue(m_fixture).first();
+        const PendingOp ticked {PendingOp::SetDone {u"i-2"_s, true}};
+        const QDateTime sentAt = m_fixture.clock.now();
+        {
+            // As the released version wrote it.
+            SqliteConnection file(m_fixture.disk().filePath());
+            file.execute(R"(
+ALTER TABLE queue DROP COLUMN sending;
+DROP TABLE inflight;
+CREATE TABLE inflight (edit BLOB PRIMARY KEY NOT NULL, sent_at INTEGER NOT NULL) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)");
+            SqliteStatement marks(file.handle(), "INSERT INTO inflight (edit, sent_at) VALUES (?, ?)");
+            marks.bind(1, pendingOpBytes(flagged)).bind(2, sentAt.toMSecsSinceEpoch()).run();
+            marks.bind(1, pendingOpBytes(ticked)).bind(2, sentAt.toMSecsSinceEpoch()).run();
+        }
+        // The tick reached the service before the kill.
+        service().list().findItem(u"i-2"_s)->insert(u"status"_s, u"done"_s);
+        service().list().bump();
+
+        store = &restart();
+        QSignalSpy conflicts(store, &Store::pendingConflictChanged);
+        finish(store->sync());
+        QCOMPARE(store->pendingConflict(), std::nullopt);
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(store->queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), u"updateItem"_s), 1);
+        QCOMPARE(callsOf(service(), u"setItemStatus"_s), 0);
+        QVERIFY(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool());
+        QVERIFY(shownItem(*store, u"i-1"_s)->flagged);
+        QVERIFY(shownItem(*store, u"i-2"_s)->isDone());
         QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
     }
 
@@ -667,8 +769,8 @@ private Q_SLOTS:
                                                  .priority = item.priority, .links = savedLinks(item.links)}};
         };
         const QDateTime now = m_fixture.clock.now();
-        saved.inFlight = QHash<PendingOp, QDateTime> {{noteOp(u"second"_s), now.addSecs(-10)},
-                                                      {noteOp(u"first"_s), now.addSecs(-20)}};
+        saved.inFlight = marksByEdit(saved.queue, {{noteOp(u"second"_s), now.addSecs(-10)},
+                                                   {noteOp(u"first"_s), now.addSecs(-20)}});
         m_fixture.store.reset();
         m_fixture.disk().save(saved);
 

@@ -289,7 +289,7 @@ private Q_SLOTS:
         if (damage == u"text") {
             writeBytes(path, "{\"wireDocument\":\"e30=\",\"queue\":[]}");
         } else if (damage == u"format") {
-            withSql("CREATE TABLE queue (edit BLOB); PRAGMA user_version = 2;");
+            withSql("CREATE TABLE queue (edit BLOB); PRAGMA user_version = 3;");
         } else if (damage == u"foreign") {
             withSql("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');");
         } else {
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QFETCH(bool, emptyDatabase);
         OfflineSnapshot older = withBaseline(WireDocumentBuilder().items(2).bytes(), {setDone(u"i-0"_s)});
         older.strikes = QHash<PendingOp, qint64> {{setDone(u"i-0"_s), 2}};
-        older.inFlight = QHash<PendingOp, QDateTime> {{setDone(u"i-0"_s), m_fixture.clock.now().addSecs(-5)}};
+        older.inFlight = marksByEdit(older.queue, {{setDone(u"i-0"_s), m_fixture.clock.now().addSecs(-5)}});
         // As earlier versions wrote it: one JSON text, the baseline in base64.
         const QByteArray file = older.encode();
         QVERIFY(file.startsWith("{\"wireDocument\":\""));

@@ -81,6 +81,13 @@ enum class ConflictAnswer { KeepMine, KeepOnline };
 const PendingOp flagOfFirst {PendingOp::SetFlagged {QStringLiteral("i-1"), true}};
 const PendingOp tickOfSecond {PendingOp::SetDone {QStringLiteral("i-2"), true}};
 
+// Whether some sending of an edit equal to `op` is marked as out without an answer.
+bool markedAsSent(const SyncEngine &engine, const PendingOp &op)
+{
+    const SentEdits &marks = engine.inFlight();
+    return std::any_of(marks.cbegin(), marks.cend(), [&](const SentEdit &sent) { return sent.op == op; });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fate)
@@ -177,7 +184,7 @@ private Q_SLOTS:
         if (!offline) {
             QVERIFY(QTest::qWaitFor([&] { return service().heldRequests().size() == 1; }));
             // On disk as sent before the request went out.
-            QVERIFY(m_engine->isInFlight(tick));
+            QVERIFY(markedAsSent(*m_engine, tick));
             QVERIFY(m_host->persisted > 0);
             const auto how = fate == Fate::Served    ? StandInService::Release::Serve
                            : fate == Fate::Refused ? StandInService::Release::Refuse
@@ -198,7 +205,10 @@ private Q_SLOTS:
         QCOMPARE(m_engine->queue(), owed);
         QCOMPARE(m_engine->owesNothing(), !stillOwed);
         // Only an edit whose connection was lost may have been applied unseen.
-        QCOMPARE(m_engine->isInFlight(tick), fate == Fate::ConnectionLost && !offline);
+        QCOMPARE(markedAsSent(*m_engine, tick), fate == Fate::ConnectionLost && !offline);
+        // Queued again, it names its own sending.
+        if (stillOwed)
+            QCOMPARE(m_engine->isInFlight(m_engine->queue().first()), !offline);
         QCOMPARE(m_engine->appliedEdits().size(), onService ? 1 : 0);
         if (offline)
             QCOMPARE(calls(service()), QStringList {});
@@ -225,7 +235,7 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> renamed {{localID, id}};
         QCOMPARE(m_host->renamed, renamed);
         // The flag is out, the tick still waits: both are kept under the service's id.
-        QVERIFY(m_engine->isInFlight(PendingOp {PendingOp::SetFlagged {id, true}}));
+        QVERIFY(markedAsSent(*m_engine, PendingOp {PendingOp::SetFlagged {id, true}}));
         const QList<PendingOp> waiting {PendingOp {PendingOp::SetDone {id, true}}};
         QCOMPARE(m_engine->queueToSave(), waiting);
         service().release(0, StandInService::Release::Serve);

@@ -55,9 +55,9 @@ QCoro::Task<bool> SyncEngine::restoreInLine(QString id, std::function<bool()> ma
     // be lost, or the reload after it fail, the next sync looks for what it
     // did, and the version it moved is not taken for a change made elsewhere.
     // The copy that shows the item back settles the mark.
-    const PendingOp op {PendingOp::Restore {id}};
-    markInFlight(op);
+    PendingOp op {PendingOp::Restore {id}};
     beginSending(op);
+    markSending(op);
     try {
         co_await m_client.restore(id);
     } catch (const std::exception &error) {

@@ -55,7 +55,7 @@ QCoro::Task<SyncEngine::Handed> SyncEngine::sendAlone(PendingOp op, StillWanted 
     // waiting behind an earlier edit of its item has not gone: it is kept as
     // queued, so a restart sends it after that edit whatever became of it.
     if (m_editLine.isTurn(ticket))
-        markInFlight(op);
+        markSending(op);
     else
         keepWaiting(op);
     // Signed out meanwhile: the line and the marks went with the account.
@@ -71,7 +71,7 @@ QCoro::Task<SyncEngine::Handed> SyncEngine::sendAlone(PendingOp op, StillWanted 
             co_return *settled;
     }
     if (!isInFlight(op))
-        markInFlight(op);
+        markSending(op);
     QString serverID;
     std::optional<qint64> version;
     std::optional<Failure> failure;
@@ -148,12 +148,12 @@ std::optional<SyncEngine::Handed> SyncEngine::settleBeforeSending(const PendingO
         // follows it into the queue, unsent. So does the edit of an item whose
         // add lost its connection: the add waits in the queue ahead of it.
         settled = Handed {Handed::Outcome::Queued, std::nullopt};
-        // Marks go by what an edit asks: an equal edit ahead, queued again
-        // after its connection was lost, owns the mark, and the service may
-        // well have applied it.
-        if (!m_queue.contains(op))
-            unmark(op);
-        enqueue(op);
+        // It never went: its own mark goes, and an equal edit ahead, queued
+        // again after its connection was lost, keeps its own.
+        unmark(op);
+        PendingOp unsent = op;
+        unsent.sending = 0;
+        enqueue(unsent);
         if (!m_host.holdsEditsBack())
             m_host.syncSoon();
     }

@@ -150,9 +150,9 @@ void SyncEngine::showOwed(Document &document) const
     }
     for (const PendingOp &op : m_sending) {
         if (const auto *added = std::get_if<PendingOp::Add>(&op.value)) {
-            const auto mark = m_inFlight.constFind(op);
+            const auto mark = m_inFlight.constFind(op.sending);
             if (mark != m_inFlight.cend()) {
-                if (const std::optional<QString> made = itemMadeBy(*added, mark.value(), document, claimed)) {
+                if (const std::optional<QString> made = itemMadeBy(*added, mark->sentAt, document, claimed)) {
                     claimed.insert(*made);
                     continue;
                 }
@@ -176,27 +176,28 @@ void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded)
     // Queued adds oldest first, so two equal adds take the items in the
     // order they were made; then those sent beside the queue. One whose
     // request is still out is answered by it.
-    QList<PendingOp> adds;
+    QList<quint64> adds;
     for (const PendingOp &op : std::as_const(m_queue)) {
-        if (std::holds_alternative<PendingOp::Add>(op.value) && m_inFlight.contains(op) &&
-            !m_sending.contains(op) && !adds.contains(op))
-            adds.append(op);
+        if (std::holds_alternative<PendingOp::Add>(op.value) && isInFlight(op) && !stillOut(op.sending) &&
+            !adds.contains(op.sending))
+            adds.append(op.sending);
     }
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
-        if (std::holds_alternative<PendingOp::Add>(it.key().value) && !m_sending.contains(it.key()) &&
-            !adds.contains(it.key()))
+        if (std::holds_alternative<PendingOp::Add>(it->op.value) && !stillOut(it.key()) && !adds.contains(it.key()))
             adds.append(it.key());
     }
     QList<PendingOp> queue = m_queue;
     bool claimed = false;
-    for (const PendingOp &op : std::as_const(adds)) {
+    for (const quint64 sending : std::as_const(adds)) {
+        const SentEdit sent = m_inFlight.value(sending);
+        const PendingOp &op = sent.op;
         const auto &added = std::get<PendingOp::Add>(op.value);
-        const std::optional<QString> serverID = itemMadeBy(added, m_inFlight.value(op), loaded, taken);
+        const std::optional<QString> serverID = itemMadeBy(added, sent.sentAt, loaded, taken);
         if (!serverID)
             continue;
         taken.insert(*serverID);
-        m_inFlight.remove(op);
-        queue.removeOne(op);
+        m_inFlight.remove(sending);
+        takeSent(queue, op);
         queue = remap(queue, added.localID, *serverID);
         followAddedItem(added.localID, *serverID);
         claimed = true;
@@ -248,33 +249,36 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
     // marked edit is not judged, since the copy shows the state before both,
     // which may well look like what the later one asked for. It stays queued
     // and goes after the one ahead.
+    // Each mark is its own sending's: an equal edit queued behind it, made
+    // later, is unsent, whatever became of the one that went.
     struct Mark
     {
         PendingOp op;
         QDateTime sentAt;
         bool behindUnsent = false;
+        bool queued = false;
     };
     QList<Mark> marks;
     QSet<QString> unsent;
+    QSet<quint64> queued;
     for (const PendingOp &op : std::as_const(m_queue)) {
         // Their answer is still to come, and tells what they did.
-        if (m_sending.contains(op))
+        if (stillOut(op.sending))
             continue;
-        const auto mark = m_inFlight.constFind(op);
-        if (mark == m_inFlight.cend()) {
+        const auto mark = m_inFlight.constFind(op.sending);
+        if (op.sending == 0 || mark == m_inFlight.cend()) {
             unsent.insert(op.itemId());
             continue;
         }
-        if (std::any_of(marks.cbegin(), marks.cend(), [&](const Mark &seen) { return seen.op == op; }))
-            continue;
-        marks.append({op, mark.value(), unsent.contains(op.itemId())});
+        queued.insert(op.sending);
+        marks.append({op, mark->sentAt, unsent.contains(op.itemId()), true});
     }
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
-        if (!m_queue.contains(it.key()) && !m_sending.contains(it.key()))
-            marks.append({it.key(), it.value(), false});
+        if (!queued.contains(it.key()) && !stillOut(it.key()))
+            marks.append({it->op, it->sentAt, false, false});
     }
     for (const Mark &mark : std::as_const(marks))
-        m_inFlight.remove(mark.op);
+        unmark(mark.op);
 
     const QHash<QString, Item> deleted = deletedItems(loaded.wire);
     // Items with an edit the service turned out not to have applied.
@@ -295,7 +299,7 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
             keepApplied(op, *serverID);
             followAddedItem(added->localID, *serverID);
             QList<PendingOp> rest = m_queue;
-            rest.removeOne(op);
+            takeSent(rest, op);
             setQueue(remap(rest, added->localID, *serverID));
             // The shown item takes the id too: the copy may not become the
             // baseline, and an edit of the item made next must not name the local id.
@@ -307,7 +311,7 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
         } else if (isApplied(op, loaded.document, deleted)) {
             keepApplied(op);
             QList<PendingOp> rest = m_queue;
-            rest.removeOne(op);
+            takeSent(rest, op);
             setQueue(std::move(rest));
             applied = true;
         } else {
@@ -329,19 +333,22 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
 
 QList<PendingOp> SyncEngine::withUnansweredEdits(QList<PendingOp> queue) const
 {
+    QSet<quint64> inQueue;
+    for (const PendingOp &op : std::as_const(queue))
+        inQueue.insert(op.sending);
     QList<std::pair<QDateTime, PendingOp>> beside;
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
         // A restore goes only online, when the user asks: its mark is only
         // looked for, never sent again.
-        if (!queue.contains(it.key()) && !std::holds_alternative<PendingOp::Restore>(it.key().value))
-            beside.append({it.value(), it.key()});
+        if (!inQueue.contains(it.key()) && !std::holds_alternative<PendingOp::Restore>(it->op.value))
+            beside.append({it->sentAt, it->op});
     }
     std::stable_sort(beside.begin(), beside.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[sentAt, op] : std::as_const(beside)) {
         const auto later = std::find_if(queue.cbegin(), queue.cend(), [&](const PendingOp &queued) {
-            const auto mark = m_inFlight.constFind(queued);
-            return mark == m_inFlight.cend() || sentAt < mark.value();
+            const auto mark = m_inFlight.constFind(queued.sending);
+            return mark == m_inFlight.cend() || sentAt < mark->sentAt;
         });
         queue.insert(later - queue.cbegin(), op);
     }
@@ -351,7 +358,7 @@ QList<PendingOp> SyncEngine::withUnansweredEdits(QList<PendingOp> queue) const
 bool SyncEngine::hasMarksToSettle() const
 {
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
-        if (!m_sending.contains(it.key()))
+        if (!stillOut(it.key()))
             return true;
     }
     return false;

@@ -68,7 +68,7 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
 {
     // The queue is read afresh each turn: edits queued meanwhile go too.
     while (!m_queue.isEmpty()) {
-        const PendingOp op = m_queue.first();
+        PendingOp op = m_queue.first();
         // An edit of the item sent before the connection went may still be
         // out: this one waits for its answer, or the service could take the
         // two in either order and keep the older.
@@ -84,12 +84,12 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
         // The add of its item was refused, set aside or discarded: the
         // service never made the item, and the edit goes with its add.
         if (!added && LocalID::isLocal(op.itemId()) && !addOwed(op.itemId())) {
-            m_inFlight.remove(op);
+            unmark(op);
             drop(op);
             m_host.persist();
             continue;
         }
-        if (m_inFlight.contains(op)) {
+        if (isInFlight(op)) {
             // Sent before without an answer: it is sent again only when the
             // service turns out not to have applied it. While the last run's
             // requests may still be served, the replay waits for the sync
@@ -104,12 +104,12 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
         try {
             // Marked on disk before it goes, so that after a crash before the
             // answer is recorded, a restart looks for what it did first.
-            markInFlight(op);
+            markHead(op);
             if (added) {
                 const APIClient::AddedItem made = co_await send(*added);
                 if (!wanted())
                     co_return;
-                m_inFlight.remove(op);
+                unmark(op);
                 noteAppliedVersion(made.version);
                 keepApplied(op, made.id);
                 // Edits of the item made while the add was out wait behind
@@ -124,7 +124,7 @@ QCoro::Task<> SyncEngine::replayQueue(StillWanted wanted)
                 const std::optional<qint64> version = co_await execute(op);
                 if (!wanted())
                     co_return;
-                m_inFlight.remove(op);
+                unmark(op);
                 noteAppliedVersion(version);
                 keepApplied(op);
                 drop(op);
@@ -146,7 +146,7 @@ bool SyncEngine::afterReplayFailure(const PendingOp &op, const Failure &failure)
     // An answer came back: the service says what became of the edit.
     // Only one lost on the way keeps its mark.
     if (failure.status)
-        m_inFlight.remove(op);
+        unmark(op);
     if (failure.isRefusal(402)) {
         m_host.showLimit(failure.serviceMessage());
         drop(op);
@@ -166,7 +166,7 @@ bool SyncEngine::afterReplayFailure(const PendingOp &op, const Failure &failure)
         }
         m_setAsideNotice = setAsideMessage(op);
         m_host.announce(*m_setAsideNotice);
-        m_inFlight.remove(op);
+        unmark(op);
         drop(op);
         m_host.persist();
         m_host.showWithoutDroppedEdit();

@@ -4,6 +4,7 @@
 #include "store/sync/syncengine.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -129,10 +130,9 @@ bool SyncEngine::addOwed(const QString &localID) const
         const auto *added = std::get_if<PendingOp::Add>(&op.value);
         return added && added->localID == localID;
     };
-    const auto marks = m_inFlight.keys();
     return std::any_of(m_queue.cbegin(), m_queue.cend(), addOf) ||
         std::any_of(m_sending.cbegin(), m_sending.cend(), addOf) ||
-        std::any_of(marks.cbegin(), marks.cend(), addOf);
+        std::any_of(m_inFlight.cbegin(), m_inFlight.cend(), [&](const SentEdit &sent) { return addOf(sent.op); });
 }
 
 bool SyncEngine::withdrawQueuedDelete(const QString &id)
@@ -141,7 +141,7 @@ bool SyncEngine::withdrawQueuedDelete(const QString &id)
     // applied, and is restored on the service once it is settled.
     const auto unsent = [&](const PendingOp &op) {
         const auto *deleted = std::get_if<PendingOp::Delete>(&op.value);
-        return deleted && deleted->id == id && !m_inFlight.contains(op) && !m_sending.contains(op);
+        return deleted && deleted->id == id && !isInFlight(op) && !m_sending.contains(op);
     };
     const auto found = std::find_if(m_queue.crbegin(), m_queue.crend(), unsent);
     if (found == m_queue.crend())
@@ -157,12 +157,11 @@ void SyncEngine::discard(const QList<PendingOp> &discarded)
 {
     QList<PendingOp> kept = m_queue;
     for (const PendingOp &op : discarded) {
-        if (!kept.removeOne(op))
-            continue;
+        const std::optional<PendingOp> taken = takeCopyOf(kept, op);
         // A discarded edit loses its mark too: a restart would otherwise
         // take it for an edit still owed to the service and send it again.
-        if (!kept.contains(op) && !m_sending.contains(op))
-            m_inFlight.remove(op);
+        if (taken && !stillOut(taken->sending))
+            unmark(*taken);
     }
     setQueue(std::move(kept));
     m_host.persist();
@@ -183,10 +182,37 @@ void SyncEngine::keepWaiting(const PendingOp &op)
     m_host.persist();
 }
 
-void SyncEngine::markInFlight(const PendingOp &op)
+void SyncEngine::newMark(PendingOp &op)
 {
-    m_inFlight.insert(op, m_clock.now());
+    op.sending = ++m_lastSending;
+    m_inFlight.insert(op.sending, SentEdit {op, m_clock.now()});
+}
+
+void SyncEngine::markSending(PendingOp &op)
+{
+    // Its place among the edits being sent is the equal one not marked yet:
+    // equal edits waiting behind it are the same edit until each goes.
+    const auto place = std::find_if(m_sending.begin(), m_sending.end(), [&](const PendingOp &sending) {
+        return sending == op && (sending.sending == op.sending || !isInFlight(sending));
+    });
+    newMark(op);
+    if (place != m_sending.end())
+        place->sending = op.sending;
     m_host.persist();
+}
+
+void SyncEngine::markHead(PendingOp &op)
+{
+    newMark(op);
+    if (!m_queue.isEmpty() && m_queue.first() == op)
+        m_queue.first().sending = op.sending;
+    m_host.persist();
+}
+
+bool SyncEngine::stillOut(quint64 sending) const
+{
+    return sending != 0 && std::any_of(m_sending.cbegin(), m_sending.cend(),
+                                       [&](const PendingOp &op) { return op.sending == sending; });
 }
 
 void SyncEngine::unmarkSettled()
@@ -195,9 +221,12 @@ void SyncEngine::unmarkSettled()
     // of what they will do: their marks wait for the sync that ends the wait.
     if (m_lastRunWait.isActive())
         return;
-    m_inFlight.removeIf([this](const auto &mark) {
-        return !m_queue.contains(mark.key()) && !m_sending.contains(mark.key());
-    });
+    QSet<quint64> owed;
+    for (const PendingOp &op : std::as_const(m_queue))
+        owed.insert(op.sending);
+    for (const PendingOp &op : std::as_const(m_sending))
+        owed.insert(op.sending);
+    m_inFlight.removeIf([&owed](const auto &mark) { return !owed.contains(mark.key()); });
 }
 
 void SyncEngine::noteAppliedVersion(const std::optional<qint64> &version)
@@ -212,7 +241,7 @@ void SyncEngine::noteAppliedVersion(const std::optional<qint64> &version)
 
 void SyncEngine::endSending(const PendingOp &op)
 {
-    m_sending.removeOne(op);
+    takeCopyOf(m_sending, op);
     const bool addsOut = std::any_of(m_sending.cbegin(), m_sending.cend(), [](const PendingOp &sending) {
         return std::holds_alternative<PendingOp::Add>(sending.value);
     });
@@ -317,11 +346,28 @@ qint64 SyncEngine::followConflict()
     return m_conflictEdits.size();
 }
 
+QList<PendingOp> SyncEngine::takeMarks(const OfflineSnapshot &snapshot)
+{
+    m_inFlight = snapshot.inFlight.value_or(SentEdits {});
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end(); ++it)
+        it->op.sending = it.key();
+    m_lastSending = m_inFlight.isEmpty() ? 0 : m_inFlight.lastKey();
+    QList<PendingOp> queue = snapshot.queue;
+    QSet<quint64> named;
+    for (PendingOp &op : queue) {
+        if (!isInFlight(op) || named.contains(op.sending))
+            op.sending = 0;
+        else
+            named.insert(op.sending);
+    }
+    return queue;
+}
+
 void SyncEngine::restoreWithoutCopy(const OfflineSnapshot &snapshot)
 {
-    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    const QList<PendingOp> saved = takeMarks(snapshot);
     noteLastRunsSends();
-    const QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    const QList<PendingOp> queue = withUnansweredEdits(saved);
     takeSentAsOnline(queue);
     setQueue(queue);
 }
@@ -330,9 +376,9 @@ void SyncEngine::restore(const OfflineSnapshot &snapshot)
 {
     m_syncedVersion = snapshot.syncedVersion;
     m_strikes = snapshot.strikes.value_or(QHash<PendingOp, qint64> {});
-    m_inFlight = snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {});
+    const QList<PendingOp> saved = takeMarks(snapshot);
     noteLastRunsSends();
-    const QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    const QList<PendingOp> queue = withUnansweredEdits(saved);
     takeSentAsOnline(queue);
     setQueue(queue);
     m_appliedVersion = snapshot.appliedVersion;
@@ -341,11 +387,26 @@ void SyncEngine::restore(const OfflineSnapshot &snapshot)
 
 QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool takeCopy)
 {
-    // The edits of the run before were made before any of this run: they go first.
-    const QHash<PendingOp, QDateTime> kept =
-        std::exchange(m_inFlight, snapshot.inFlight.value_or(QHash<PendingOp, QDateTime> {}));
+    // The edits of the run before were made before any of this run: they go
+    // first. Their sendings are numbered past this run's.
+    const SentEdits kept = m_inFlight;
+    const quint64 lastOfThisRun = m_lastSending;
+    const QList<PendingOp> saved = takeMarks(snapshot);
+    SentEdits late;
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        SentEdit renumbered = it.value();
+        renumbered.op.sending += lastOfThisRun;
+        late.insert(renumbered.op.sending, renumbered);
+    }
+    m_inFlight = late;
+    QList<PendingOp> lateQueue = saved;
+    for (PendingOp &op : lateQueue) {
+        if (op.sending != 0)
+            op.sending += lastOfThisRun;
+    }
+    m_lastSending += lastOfThisRun;
     noteLastRunsSends();
-    QList<PendingOp> queue = withUnansweredEdits(snapshot.queue);
+    QList<PendingOp> queue = withUnansweredEdits(lateQueue);
     takeSentAsOnline(queue);
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         m_inFlight.insert(it.key(), it.value());
@@ -406,16 +467,16 @@ void SyncEngine::save(OfflineSnapshot &snapshot)
 void SyncEngine::takeSentAsOnline(const QList<PendingOp> &queue)
 {
     for (const PendingOp &op : queue) {
-        if (m_inFlight.contains(op))
+        if (isInFlight(op))
             m_queuedOnline.append(op);
     }
 }
 
 void SyncEngine::noteLastRunsSends()
 {
-    for (const QDateTime &sentAt : std::as_const(m_inFlight)) {
-        if (!m_lastRunsLatestSend || sentAt > *m_lastRunsLatestSend)
-            m_lastRunsLatestSend = sentAt;
+    for (const SentEdit &sent : std::as_const(m_inFlight)) {
+        if (!m_lastRunsLatestSend || sent.sentAt > *m_lastRunsLatestSend)
+            m_lastRunsLatestSend = sent.sentAt;
     }
 }
 
@@ -425,6 +486,7 @@ void SyncEngine::forget()
     m_syncedVersion = 0;
     m_strikes.clear();
     m_inFlight.clear();
+    m_lastSending = 0;
     m_sending.clear();
     m_waiting.clear();
     m_madeHere.clear();

@@ -202,12 +202,18 @@ public:
     void stopWaiting(const PendingOp &op) { m_waiting.removeOne(op); }
     bool hasWaiting() const { return !m_waiting.isEmpty(); }
 
-    // Marks of edits sent without an answer, with the moment each went out
-    const QHash<PendingOp, QDateTime> &inFlight() const { return m_inFlight; }
-    bool isInFlight(const PendingOp &op) const { return m_inFlight.contains(op); }
-    // Marks an edit as sent, on disk, before it goes.
-    void markInFlight(const PendingOp &op);
-    void unmark(const PendingOp &op) { m_inFlight.remove(op); }
+    // Marks of edits sent without an answer, one a sending, with the moment
+    // each went out
+    const SentEdits &inFlight() const { return m_inFlight; }
+    // Whether this copy of an edit went out without an answer: an equal
+    // edit made later, waiting or queued, is not the one that went.
+    bool isInFlight(const PendingOp &op) const { return op.sending != 0 && m_inFlight.contains(op.sending); }
+    // Marks an edit sent beside the queue as sent, on disk, before it goes:
+    // the copy and its place among the edits being sent take the sending's number.
+    void markSending(PendingOp &op);
+    // The same of the queue's head, `op`, sent by the replay.
+    void markHead(PendingOp &op);
+    void unmark(const PendingOp &op) { m_inFlight.remove(op.sending); }
     // A fresh copy holds whatever an edit no longer queued did, unless the
     // edit is still on its way.
     void unmarkSettled();
@@ -347,6 +353,13 @@ private:
     // the service turns out to have applied them. Each goes before the first
     // queued edit that went out after it, or was never sent.
     QList<PendingOp> withUnansweredEdits(QList<PendingOp> queue) const;
+    // Takes the marks a snapshot kept, and its queue with each copy naming a
+    // mark of its own or none; later sendings are numbered past them.
+    QList<PendingOp> takeMarks(const OfflineSnapshot &snapshot);
+    // A new mark of the edit, numbered past every other.
+    void newMark(PendingOp &op);
+    // Whether the request of that sending is still out, beside the queue.
+    bool stillOut(quint64 sending) const;
     // What a failed replay of the head does: true when the replay goes on
     // with the next edit, false when the failure stops it.
     bool afterReplayFailure(const PendingOp &op, const Failure &failure);
@@ -363,7 +376,8 @@ private:
 
     QList<PendingOp> m_queue;
     QHash<PendingOp, qint64> m_strikes;
-    QHash<PendingOp, QDateTime> m_inFlight;
+    SentEdits m_inFlight;
+    quint64 m_lastSending = 0;
     // When the last run sent the latest edit it left unanswered.
     std::optional<QDateTime> m_lastRunsLatestSend;
     // Edits sent directly (not from the queue) whose answer has not come yet:

@@ -153,8 +153,10 @@ class TestSpineLeaving : public QObject
         if (!kept)
             return false;
         QList<PendingOp> owed = kept->queue;
-        if (kept->inFlight)
-            owed += kept->inFlight->keys();
+        if (kept->inFlight) {
+            for (const SentEdit &sent : *kept->inFlight)
+                owed += sent.op;
+        }
         return std::any_of(owed.cbegin(), owed.cend(), [&](const PendingOp &op) {
             const auto *update = std::get_if<PendingOp::Update>(&op.value);
             return update && update->title == title;
