@@ -70,6 +70,13 @@ const QList<Found> foundBefore {
             "rename of its item, applied before, and put the older title back", SimDraw::Armed},
 };
 
+// Seeds found under the first draw that caught an edit killed on its way,
+// with an equal edit made after it waiting behind it (a flag, an unflag and
+// a flag again): that later edit, never sent, was taken for the one that
+// went, whose change then passed for another device's.
+const QList<std::uint64_t> equalEditWaitingBehindKilledOne {11088, 12558, 18963, 19352,
+                                                            21477, 24354, 25050, 25751};
+
 } // namespace
 
 class TestProofSimulation : public QObject
@@ -89,6 +96,10 @@ private Q_SLOTS:
         }
         for (const Found &found : foundBefore)
             QTest::newRow(found.what) << quint64(found.seed) << int(found.draw);
+        for (const std::uint64_t seed : equalEditWaitingBehindKilledOne)
+            QTest::newRow(qPrintable(u"seed %1 (first draw): an edit killed on its way taken for an equal one "
+                                     "waiting behind it"_s.arg(seed)))
+                << quint64(seed) << int(SimDraw::First);
         const qint64 first = fromEnvironment("ORVELLA_SIM_FIRST", 1);
         const qint64 count = fromEnvironment("ORVELLA_SIM_SEEDS", defaultSeeds);
         for (qint64 seed = first; seed < first + count; ++seed)

@@ -384,16 +384,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("served");
         QTest::addColumn<bool>("elsewhere");
         QTest::addColumn<bool>("killedAgain");
-        QTest::newRow("carried out before the kill") << true << false << false;
-        QTest::newRow("never carried out") << false << false << false;
-        QTest::newRow("carried out, killed again once started") << true << false << true;
-        QTest::newRow("carried out, a change made elsewhere") << true << true << false;
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("carried out before the kill") << true << false << false << false;
+        QTest::newRow("never carried out") << false << false << false << false;
+        QTest::newRow("carried out, killed again once started") << true << false << true << false;
+        QTest::newRow("started again at once, carried out in the wait") << true << false << false << true;
+        QTest::newRow("carried out, a change made elsewhere") << true << true << false << false;
     }
     void aKilledEditWithAnEqualOneWaitingRaisesNoConflict()
     {
         QFETCH(bool, served);
         QFETCH(bool, elsewhere);
         QFETCH(bool, killedAgain);
+        QFETCH(bool, atOnce);
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
         const auto flag = [&store](bool flagged) { return store.setFlagged(*shownItem(store, u"i-1"_s), flagged); };
@@ -406,16 +409,34 @@ private Q_SLOTS:
         QVERIFY(atTheKill && atTheKill->inFlight && atTheKill->inFlight->size() == 1);
         QCOMPARE(atTheKill->queue.size(), 2);
         m_fixture.store.reset();
-        service().release(0, served ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
-        QVERIFY(QTest::qWaitFor([&] { return first->done && second->done && third->done; }));
-        QCOMPARE(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool(), served);
-        if (elsewhere)
-            renameOnAnotherDevice(service().list(), u"i-3"_s);
-
-        Store *again = &restart();
-        if (killedAgain)
+        const auto release = [&] {
+            service().release(0, served ? StandInService::Release::DropServed : StandInService::Release::DropUnserved);
+            QVERIFY(QTest::qWaitFor([&] { return first->done && second->done && third->done; }));
+            QCOMPARE(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool(), served);
+        };
+        Store *again = nullptr;
+        if (atOnce) {
+            // While the killed run's request may still be served, nothing of it is settled.
+            service().clearRequests();
+            again = &m_fixture.makeStore();
+            finish(again->sync());
+            QVERIFY(again->isFinishingEarlierChanges());
+            release();
+            m_fixture.clock.advance(
+                std::chrono::duration_cast<std::chrono::seconds>(HttpTransport::defaultTimeout).count());
+        } else {
+            release();
+            if (elsewhere)
+                renameOnAnotherDevice(service().list(), u"i-3"_s);
             again = &restart();
+            if (killedAgain)
+                again = &restart();
+        }
         QSignalSpy conflicts(again, &Store::pendingConflictChanged);
+        if (atOnce) {
+            StoreTestAccess::endWaitForLastRun(*again);
+            QTRY_VERIFY(!StoreTestAccess::syncRunning(*again));
+        }
         finish(again->sync());
         QCOMPARE(again->pendingConflict().has_value(), elsewhere);
         if (elsewhere)
