@@ -385,11 +385,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("elsewhere");
         QTest::addColumn<bool>("killedAgain");
         QTest::addColumn<bool>("atOnce");
-        QTest::newRow("carried out before the kill") << true << false << false << false;
-        QTest::newRow("never carried out") << false << false << false << false;
-        QTest::newRow("carried out, killed again once started") << true << false << true << false;
-        QTest::newRow("started again at once, carried out in the wait") << true << false << false << true;
-        QTest::newRow("carried out, a change made elsewhere") << true << true << false << false;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("carried out before the kill") << true << false << false << false << false;
+        QTest::newRow("never carried out") << false << false << false << false << false;
+        QTest::newRow("never carried out, refused when sent again") << false << false << false << false << true;
+        QTest::newRow("carried out, killed again once started") << true << false << true << false << false;
+        QTest::newRow("started again at once, carried out in the wait") << true << false << false << true << false;
+        QTest::newRow("carried out, a change made elsewhere") << true << true << false << false << false;
     }
     void aKilledEditWithAnEqualOneWaitingRaisesNoConflict()
     {
@@ -397,6 +399,7 @@ private Q_SLOTS:
         QFETCH(bool, elsewhere);
         QFETCH(bool, killedAgain);
         QFETCH(bool, atOnce);
+        QFETCH(bool, refused);
         Store &store = syncedStore(m_fixture);
         service().scriptProcedure(u"updateItem"_s, StandInScript::hold().once());
         const auto flag = [&store](bool flagged) { return store.setFlagged(*shownItem(store, u"i-1"_s), flagged); };
@@ -431,6 +434,9 @@ private Q_SLOTS:
             again = &restart();
             if (killedAgain)
                 again = &restart();
+            // The flag that never went is refused: the two after it still go.
+            if (refused)
+                service().scriptProcedure(u"updateItem"_s, reply(400, "no").once());
         }
         QSignalSpy conflicts(again, &Store::pendingConflictChanged);
         if (atOnce) {
@@ -445,6 +451,8 @@ private Q_SLOTS:
         QCOMPARE(again->queuedEdits(), 0);
         // The flag the service has is not sent again; one it never had is.
         QCOMPARE(callsOf(service(), u"updateItem"_s), served ? 2 : 3);
+        if (refused)
+            QVERIFY(again->lastError() && again->lastError()->contains(u"the service refused it"_s));
         QVERIFY(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool());
         QVERIFY(shownItem(*again, u"i-1"_s)->flagged);
         QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
