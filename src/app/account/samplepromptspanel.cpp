@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlockFormat>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -213,10 +213,12 @@ SamplePromptsPanel::SamplePromptsPanel(ClientFactory &clients, QClipboard *clipb
     frame->setFixedHeight(boxHeight);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
-    m_box = new QTextBrowser(frame);
+    // A read-only text edit, not a browser: a reader reads a browser as a
+    // label, and this is text to read line by line and select.
+    m_box = new QTextEdit(frame);
+    m_box->setReadOnly(true);
     m_box->setFrameShape(QFrame::NoFrame);
     m_box->setAccessibleName(u"Sample prompt"_s);
-    m_box->setOpenLinks(false);
     m_box->setFont(promptFont());
     m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -365,10 +367,6 @@ void SamplePromptsPanel::showPrompt()
     showOutsideText(*m_subtitle, shown.subtitle);
     // Plain text: the service's prompts are never read as markup.
     m_box->setPlainText(shown.text);
-    // Read-only text is read by its name alone: the name is the prompt,
-    // what it is goes to its description.
-    m_box->setAccessibleName(shown.text.isEmpty() ? u"Sample prompt"_s : shown.text);
-    m_box->setAccessibleDescription(u"Sample prompt"_s);
     QTextCursor all(m_box->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat spaced;

@@ -17,7 +17,7 @@
 
 class QClipboard;
 class QGraphicsOpacityEffect;
-class QTextBrowser;
+class QTextEdit;
 
 namespace orvella {
 
@@ -93,7 +93,7 @@ public:
     QString titleText() const;
     QString counterText() const;
     QString subtitleText() const;
-    QTextBrowser *promptBox() const { return m_box; }
+    QTextEdit *promptBox() const { return m_box; }
     PromptArrowButton *previousButton() const { return m_previous; }
     PromptArrowButton *nextButton() const { return m_next; }
     PromptCopyButton *copyButton() const { return m_copy; }
@@ -128,7 +128,7 @@ private:
     HelpLabel *m_title;
     HelpLabel *m_counter;
     HelpLabel *m_subtitle;
-    QTextBrowser *m_box;
+    QTextEdit *m_box;
     PromptArrowButton *m_previous;
     PromptArrowButton *m_next;
     PromptCopyButton *m_copy;

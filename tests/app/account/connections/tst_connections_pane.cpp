@@ -28,7 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBrowser>
+#include <QTextEdit>
 
 using namespace orvella;
 using namespace orvella::testsupport;

@@ -13,7 +13,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBrowser>
+#include <QTextEdit>
 
 using namespace orvella;
 using namespace orvella::testsupport;
@@ -75,19 +75,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!loaded->isEmpty());
     }
 
-    // A reader reaching the prompt's box hears the prompt by its name (read
-    // only, the box is read by its name alone), and the one it steps to after.
+    // A reader reaching the prompt's box finds read-only text named "Sample
+    // prompt" whose text is the prompt shown, and the one it steps to after.
     void aReaderHearsTheShownPrompt()
     {
         fixture.service->script(u"GET"_s, u"api/prompts"_s, StandInScript::delayBy(300ms));
         make();
         const QList<SamplePrompt> bundled = APIClient::bundledSamplePrompts();
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(panel->promptBox());
-        QVERIFY(box);
-        QCOMPARE(box->text(QAccessible::Name), bundled.at(0).text);
-        QCOMPARE(box->text(QAccessible::Description), u"Sample prompt"_s);
+        QVERIFY(box && box->textInterface());
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QVERIFY(box->state().readOnly);
+        QCOMPARE(box->text(QAccessible::Name), u"Sample prompt"_s);
+        const auto shownText = [box] {
+            return box->textInterface()->text(0, box->textInterface()->characterCount());
+        };
+        QCOMPARE(shownText(), bundled.at(0).text);
         panel->nextButton()->click();
-        QCOMPARE(box->text(QAccessible::Name), bundled.at(1).text);
+        QCOMPARE(shownText(), bundled.at(1).text);
+        QCOMPARE(box->text(QAccessible::Name), u"Sample prompt"_s);
         QTRY_VERIFY(!loaded->isEmpty());
     }
 
@@ -191,7 +197,7 @@ private Q_SLOTS:
             const QImage picture = panel->grab().toImage();
             QVERIFY(picture.save(testsupport::renderPath(u"conn-prompts-"_s + name + u".png"_s)));
             // The text box sits on the sunken colour of the scheme, in the corner where no text runs.
-            QTextBrowser *box = panel->promptBox();
+            QTextEdit *box = panel->promptBox();
             const QPoint corner = box->mapTo(panel.get(), QPoint(4, box->height() - 4));
             const QColor sunk = Palette::of(scheme).surfaceSunk;
             const QColor seen = picture.pixelColor(corner);

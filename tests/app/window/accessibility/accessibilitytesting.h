@@ -91,7 +91,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>

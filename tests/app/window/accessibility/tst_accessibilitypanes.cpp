@@ -587,7 +587,8 @@ private Q_SLOTS:
     }
 
     // The sample prompt is read by its words, over the bus as a reader
-    // reads it, and by the next prompt's words once the user steps on.
+    // reads it, and by the next prompt's words once the user steps on: as
+    // read-only text named for what it is, not as a label.
     void theSamplePromptIsReadByItsWords()
     {
         fixture.signedInStore();
@@ -605,10 +606,17 @@ private Q_SLOTS:
         tabInto(prompts->nextButton());
         QTRY_VERIFY(!bus.program().isEmpty());
         const QString first = prompts->promptBox()->toPlainText();
-        QCOMPARE(bus.nameOf(box), first);
+        const auto wordsOf = [&bus, box] {
+            const QDBusMessage reply =
+                bus.ask(box, u"org.a11y.atspi.Text"_s, u"GetText"_s, {QVariant(0), QVariant(-1)});
+            return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+        };
+        QCOMPARE(bus.roleNameOf(box), u"text"_s);
+        QCOMPARE(bus.nameOf(box), u"Sample prompt"_s);
+        QCOMPARE(wordsOf(), first);
         QTest::keyClick(prompts->nextButton(), Qt::Key_Space);
         QTRY_VERIFY(prompts->promptBox()->toPlainText() != first);
-        QCOMPARE(bus.nameOf(box), prompts->promptBox()->toPlainText());
+        QCOMPARE(wordsOf(), prompts->promptBox()->toPlainText());
     }
 
     // A side pane the user asks for by key takes the keyboard into its
