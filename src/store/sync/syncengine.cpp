@@ -428,9 +428,9 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         m_appliedVersion.reset();
     }
     // What this run had the service apply meanwhile came after them.
-    queue.removeIf([this](const PendingOp &late) {
+    queue.removeIf([this](const PendingOp &readLate) {
         return std::any_of(m_appliedBeforeLateRead.cbegin(), m_appliedBeforeLateRead.cend(),
-                           [&](const PendingOp &applied) { return supersedes(applied, late); });
+                           [&](const PendingOp &applied) { return supersedes(applied, readLate); });
     });
     setQueue(queue + m_queue);
     m_readLate += queue;
