@@ -392,13 +392,13 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
     const SentEdits kept = m_inFlight;
     const quint64 lastOfThisRun = m_lastSending;
     const QList<PendingOp> saved = takeMarks(snapshot);
-    SentEdits late;
+    SentEdits lateMarks;
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
         SentEdit renumbered = it.value();
         renumbered.op.sending += lastOfThisRun;
-        late.insert(renumbered.op.sending, renumbered);
+        lateMarks.insert(renumbered.op.sending, renumbered);
     }
-    m_inFlight = late;
+    m_inFlight = lateMarks;
     QList<PendingOp> lateQueue = saved;
     for (PendingOp &op : lateQueue) {
         if (op.sending != 0)
