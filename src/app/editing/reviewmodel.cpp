@@ -181,20 +181,25 @@ std::optional<QString> ReviewModel::edit(const QString &id) const
 ReviewSnapshot ReviewModel::snapshot(const Document &document) const
 {
     ReviewSnapshot snapshot;
-    const QList<ResolvedDelta> resolved = ProposalReview::resolve(m_proposal, document);
-    for (const ResolvedDelta &line : resolved) {
+    QList<ResolvedDelta> resolved = ProposalReview::resolve(m_proposal, document);
+    snapshot.summary = ProposalReview::summarise(resolved);
+    // An update of thousands of lines: each line is moved to where it goes,
+    // into lists made as long as they can get, rather than copied into lists
+    // that grow (and copy what they hold again) a line at a time.
+    snapshot.applicable.reserve(resolved.size());
+    snapshot.keeping.reserve(resolved.size());
+    for (ResolvedDelta &line : resolved) {
         if (line.unsupported())
-            snapshot.unsupported.append(line);
+            snapshot.unsupported.append(std::move(line));
         else if (line.stale)
-            snapshot.skipped.append(line);
+            snapshot.skipped.append(std::move(line));
         else {
-            snapshot.applicable.append(line);
             if (!m_rejected.contains(line.id()))
                 snapshot.keeping.append(line);
+            snapshot.applicable.append(std::move(line));
         }
     }
     snapshot.touched = !m_rejected.isEmpty() || !m_edits.isEmpty();
-    snapshot.summary = ProposalReview::summarise(resolved);
     snapshot.replacedNote = replacedNote(document);
     return snapshot;
 }
