@@ -253,6 +253,7 @@ void ItemDetail::connectEdits()
         noteEdited(&EditedFields::links);
         refresh();
     });
+    connect(m_linksEditor, &LinksEditor::newLinkChanged, this, &ItemDetail::followTyping);
     connect(m_note, &PlainTextField::edited, this, [this](const QString &text) {
         m_copies.note = text;
         noteEdited(&EditedFields::note);
@@ -461,8 +462,7 @@ void ItemDetail::refresh()
     // way: said once as it comes, in the words its buttons show.
     if (barComes)
         announceText(this, m_revert->text() + u", "_s + m_save->text());
-    if (std::exchange(m_dirty, dirty) != dirty)
-        Q_EMIT dirtyChanged(dirty);
+    followTyping();
 
     if (!m_item)
         return;
@@ -489,6 +489,13 @@ void ItemDetail::refresh()
     }
     // The service knows the item only once it has its own id.
     m_send->setEnabled(!LocalID::isLocal(item.id()));
+}
+
+void ItemDetail::followTyping()
+{
+    const bool holds = isDirty() || !m_linksEditor->newLabel().isEmpty() || !m_linksEditor->newAddress().isEmpty();
+    if (std::exchange(m_holdsTyping, holds) != holds)
+        Q_EMIT holdsTypingChanged(holds);
 }
 
 void ItemDetail::submit()

@@ -95,8 +95,9 @@ Q_SIGNALS:
     // leave an editor with nothing to drop: the host puts the focus somewhere
     // safe before Qt moves it on to the next control, which may be Delete.
     void focusGivenBack();
-    // The editor came to hold an unsaved edit of its item, or no longer does.
-    void dirtyChanged(bool dirty);
+    // The editor came to hold typing of its item not yet saved (an unsaved
+    // edit, or a link half typed in the add row), or no longer does.
+    void holdsTypingChanged(bool holds);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -123,6 +124,7 @@ private:
     // The user edited `field` of the item shown.
     void noteEdited(bool EditedFields::*field);
     bool fieldCanUndo(const QObject *field) const;
+    void followTyping();
 
     Store &m_store;
     ListViewState &m_listView;
@@ -141,7 +143,7 @@ private:
     std::optional<DroppedEdit> m_editBack;
     ItemCopies m_copies;
     EditedFields m_edited;
-    bool m_dirty = false;
+    bool m_holdsTyping = false;
 
     PlainTextField *m_title = nullptr;
     QWidget *m_limitRow = nullptr;

@@ -149,6 +149,8 @@ LinksEditor::LinksEditor(LinkOpener &opener, int maxLinks, QWidget *parent)
 
     connect(m_label, &QLineEdit::textChanged, this, &LinksEditor::updateAddButton);
     connect(m_address, &QLineEdit::textChanged, this, &LinksEditor::updateAddButton);
+    for (QLineEdit *field : {m_label, m_address})
+        connect(field, &QLineEdit::textChanged, this, &LinksEditor::newLinkChanged);
     connect(m_add, &QPushButton::clicked, this, &LinksEditor::addLink);
     for (QWidget *inAddRow :
          {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_address), static_cast<QWidget *>(m_add)})

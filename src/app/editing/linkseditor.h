@@ -39,6 +39,8 @@ public:
 
 Q_SIGNALS:
     void linksEdited(const QList<ItemLink> &links);
+    // The add row's name or address changed, typed or emptied.
+    void newLinkChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

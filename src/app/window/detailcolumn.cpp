@@ -374,8 +374,8 @@ QWidget *DetailColumn::buildEditor()
     m_editor = editor;
     connect(editor, &ItemDetail::focusGivenBack, this, [this] { sendFocusHome(FocusHome::List); });
     // The edited item stays selected while a search or a filter hides it.
-    connect(editor, &ItemDetail::dirtyChanged, this, [this, editor](bool dirty) {
-        m_state.setEditedItem(dirty && editor->item() ? std::optional(editor->item()->id()) : std::nullopt);
+    connect(editor, &ItemDetail::holdsTypingChanged, this, [this, editor](bool holds) {
+        m_state.setEditedItem(holds && editor->item() ? std::optional(editor->item()->id()) : std::nullopt);
     });
     connect(editor, &ItemDetail::sendRequested, editor, [this, editor](const Item &item) {
         SendTaskPopover::open(m_context, item, editor->sendAnchor());

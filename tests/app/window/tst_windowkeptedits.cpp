@@ -287,6 +287,43 @@ private Q_SLOTS:
         QVERIFY(store.listView().selection() != std::optional(id));
     }
 
+    // A link half typed in the add row is typing of the task too: a view
+    // that hides the task keeps it selected, the link as typed, until the
+    // view shows it again; emptied, the task is let go as any other.
+    void aTaskHiddenWithAHalfTypedLinkKeepsIt()
+    {
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(id).center());
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
+                    column().itemDetail()->item()->id() == id);
+        ItemDetail *editor = column().itemDetail();
+        auto *address = editor->findChild<QLineEdit *>(u"linkAddress"_s);
+        QVERIFY(address);
+        address->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(address, u"https://shop.example"_s);
+        QVERIFY(!editor->isDirty());
+
+        store.listView().setSearch(u"zzz"_s);
+        QTRY_COMPARE(rows()->rowOf(id), -1);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(store.listView().selection(), std::optional(id));
+        QCOMPARE(editor->item()->id(), id);
+        QCOMPARE(address->text(), u"https://shop.example"_s);
+
+        store.listView().setSearch(QString());
+        QTRY_VERIFY(rows()->rowOf(id) >= 0);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(editor->item()->id(), id);
+        QCOMPARE(address->text(), u"https://shop.example"_s);
+
+        address->clear();
+        store.listView().setSearch(u"zzz"_s);
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(store.listView().selection() != std::optional(id));
+    }
+
     // Each way of dropping an unsaved edit leaves it to be taken back: the
     // toast says it was discarded, and its Undo (or Ctrl+Z) puts the typed
     // values back on that task, with the Save bar.
