@@ -1027,11 +1027,13 @@ private Q_SLOTS:
         // and 1869 also found clicks on a briefing card, a person's row or a
         // shared task's card that left the keyboard where it was; 1660,
         // letters typed past the new-task form's limit for "Who" that the
-        // checks took for dropped text. Seeds 24, 5 and 13 catch, planted, a
+        // checks took for dropped text; 1225, a link half typed in the
+        // editor's add row dropped when a view hid its task. Seeds 24, 5 and
+        // 13 catch, planted, a
         // search that hides the edited task taking the editor to another, a
         // refused save clearing the typed title and "Mark as done" keeping
         // the keyboard.
-        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 1660, 1688, 1869};
+        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 1225, 1660, 1688, 1869};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
         if (one > 0) {
