@@ -319,6 +319,11 @@ void Store::takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBas
         m_baseline = Document::fromWire(baseline);
         m_unsavedWire = snapshot.wireDocument;
         assign(m_lastSyncedAt, std::optional(snapshot.syncedAt), &Store::lastSyncedAtChanged);
+    } else if (m_baseline) {
+        // The copy this run took may hold items the file's adds made whose
+        // answer was lost: taken for items that were there before, they
+        // would be made again.
+        m_sync.claimItemsOfUnansweredAdds(*m_baseline, Document::fromWire(baseline));
     }
     if (snapshot.syncedVersion == noCopyYet && !queue.isEmpty())
         m_keptWithoutCopy = true;

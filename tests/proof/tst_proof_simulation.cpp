@@ -68,6 +68,8 @@ const QList<Found> foundBefore {
      SimDraw::Armed},
     {29858, "seed 29858 (second draw): a rename read late from a held file was sent after this run's "
             "rename of its item, applied before, and put the older title back", SimDraw::Armed},
+    {39837, "seed 39837 (second draw): an add read late from a held file, made but its answer lost, was "
+            "made again though the copy taken meanwhile held its item", SimDraw::Armed},
 };
 
 // Seeds found under the first draw that caught an edit killed on its way,

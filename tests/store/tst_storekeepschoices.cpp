@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -635,6 +636,48 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->title, title);
         QCOMPARE(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool(), !renames);
         QCOMPARE(shownItem(store, u"i-1"_s)->flagged, !renames);
+    }
+
+    // The last run's add was carried out but its answer lost, and the file
+    // holding it was held by another program at start; this run's copy of
+    // the list already holds the item the add made. Once the file is read,
+    // the add is found made in that copy, and is not made again.
+    void anAddReadLateIsFoundInTheCopyTakenMeanwhile()
+    {
+        {
+            Store &first = syncedStore(m_fixture);
+            service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+            auto adding = running(first.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                            LocalID::make()));
+            QTRY_COMPARE(service().heldRequests().size(), 1);
+            service().release(0, StandInService::Release::DropServed);
+            QTRY_VERIFY(adding->done);
+            QCOMPARE(first.queuedEdits(), 1);
+            m_fixture.store.reset();
+        }
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        FileHolder holder(m_fixture.disk().filePath());
+        QVERIFY(holder.holding());
+        m_fixture.clock.advance(300);
+        service().clearRequests();
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QVERIFY(shownItemTitled(store, u"Water plants"_s));
+
+        holder.release();
+        // What the store's retry does: the file is reached and its queue taken.
+        StoreTestAccess::persist(store);
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(savedQueue(m_fixture).size(), 0);
+
+        finish(store.sync());
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(calls(service()).count(u"addItem"_s), 0);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        const ItemList &items = store.document().items;
+        QCOMPARE(std::count_if(items.cbegin(), items.cend(),
+                               [](const Item &item) { return item.title == u"Water plants"_s; }),
+                 1);
     }
 
     // A refusal's words are read from its whole body, however long, and only

@@ -162,11 +162,11 @@ void SyncEngine::showOwed(Document &document) const
     }
 }
 
-void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded)
+void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded, const std::optional<Document> &before)
 {
     QSet<QString> taken = m_madeHere;
-    if (const std::optional<Document> &baseline = m_host.baseline()) {
-        for (const Item &item : baseline->items)
+    if (before) {
+        for (const Item &item : before->items)
             taken.insert(item.id());
     }
     for (const PendingOp &op : m_appliedEdits) {

@@ -228,7 +228,13 @@ public:
     // answer was lost: those adds are settled by it now. Taken in as items
     // of the baseline, they would pass for items that were there before the
     // adds went out, and the adds would be sent again.
-    void claimItemsOfUnansweredAdds(const Document &loaded);
+    // `before` is the copy they went out on, when it is not the baseline:
+    // that of a file read late.
+    void claimItemsOfUnansweredAdds(const Document &loaded, const std::optional<Document> &before);
+    void claimItemsOfUnansweredAdds(const Document &loaded)
+    {
+        claimItemsOfUnansweredAdds(loaded, m_host.baseline());
+    }
     // The service's item that a queued add sent at `sentAt` made, among those
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
