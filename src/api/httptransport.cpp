@@ -65,12 +65,20 @@ bool errorOnlyMirrorsStatus(QNetworkReply::NetworkError error, int status)
         (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
 
+// Whether Qt may send the request again on a new connection by itself:
+// only one without a body, since every body goes as a SingleUseBody.
+bool resendable(const HttpRequest &what)
+{
+    return !what.body && what.method != "POST";
+}
+
 QNetworkReply *start(QNetworkAccessManager &session, QNetworkRequest request, const HttpRequest &what)
 {
-    if (!what.body && what.method == "GET")
-        return session.get(request);
-    if (!what.body && what.method != "POST")
+    if (resendable(what)) {
+        if (what.method == "GET")
+            return session.get(request);
         return session.sendCustomRequest(request, what.method);
+    }
 
     // A POST without a body still says so ("Content-Length: 0"): some front
     // ends refuse one that does not. Qt may not send the body a second time
@@ -280,8 +288,15 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const
     const QNetworkReply::NetworkError error = reportedError(reply->error());
     if (status.isValid() && error != QNetworkReply::NoError && !errorOnlyMirrorsStatus(error, status.toInt()))
         throw TransportError::fromNetworkError(error); // e.g. the connection broke mid-body
-    if (!status.isValid() && error != QNetworkReply::NoError)
+    if (!status.isValid() && error != QNetworkReply::NoError) {
+        // Qt connects again and sends once more only what it can send twice.
+        // A request it cannot has had this one connection: refused or never
+        // found, it left nothing at the service.
+        if (!resendable(request) &&
+            (error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError))
+            throw TransportError::neverConnected(error);
         throw TransportError::fromNetworkError(error);
+    }
     // Whatever came with the end of the reply and no signal of its own.
     if (reply->bytesAvailable() > limit - received.size())
         throw TransportError::tooLarge();

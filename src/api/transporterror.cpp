@@ -44,6 +44,11 @@ TransportError TransportError::withdrawn()
     return TransportError(Reason::Withdrawn, QNetworkReply::OperationCanceledError);
 }
 
+TransportError TransportError::neverConnected(QNetworkReply::NetworkError error)
+{
+    return TransportError(Reason::NeverConnected, error);
+}
+
 QString TransportError::description() const
 {
     if (m_reason == Reason::InsecureConnection)

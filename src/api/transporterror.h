@@ -28,6 +28,9 @@ public:
     // Nothing was sent: the credentials it was to carry were withdrawn (a
     // sign-out) while it waited for a connection.
     static TransportError withdrawn();
+    // The connection was never made (refused, or no such host) for a request
+    // that cannot be sent twice: none of it reached the service.
+    static TransportError neverConnected(QNetworkReply::NetworkError error);
 
     // For our time-out this is TimeoutError, never OperationCanceledError.
     QNetworkReply::NetworkError networkError() const { return m_error; }
@@ -36,6 +39,7 @@ public:
     bool isTooLarge() const { return m_reason == Reason::TooLarge; }
     bool isUnsafeHeader() const { return m_reason == Reason::UnsafeHeader; }
     bool isWithdrawn() const { return m_reason == Reason::Withdrawn; }
+    bool reachedNothing() const { return m_reason == Reason::NeverConnected; }
 
     QString description() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -48,6 +52,7 @@ private:
         TooLarge,
         UnsafeHeader,
         Withdrawn,
+        NeverConnected,
     };
 
     TransportError(Reason reason, QNetworkReply::NetworkError error);

@@ -15,6 +15,8 @@ Failure Failure::of(const std::exception &error)
 {
     Failure failure;
     failure.unreachable = isUnreachable(error);
+    if (const auto *transport = dynamic_cast<const TransportError *>(&error))
+        failure.reachedNothing = failure.unreachable && transport->reachedNothing();
     failure.text = errorText(error);
     failure.origin = originOf(error);
     if (const auto *api = dynamic_cast<const APIError *>(&error);

@@ -14,6 +14,9 @@ namespace orvella {
 struct Failure
 {
     bool unreachable = false;
+    // Out of reach before any of the request left: the service cannot have
+    // acted on it. Only ever with `unreachable`.
+    bool reachedNothing = false;
     // The status of the service's refusal; nothing for every other failure.
     std::optional<int> status;
     QString body;

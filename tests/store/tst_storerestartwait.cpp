@@ -3,7 +3,9 @@
 // settled, and new edits wait their turn. They were made online: a change
 // made on another device meanwhile raises no conflict, and the user's edits
 // and that change both end on the service. An edit really made offline is
-// still compared with the copy it was made on.
+// still compared with the copy it was made on. An edit the service never
+// saw, its connection refused, leaves nothing to wait for: the next start
+// sends it at once.
 
 #include "synctesting.h"
 #include "testenvironment.h"
@@ -18,6 +20,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How an add lost its connection before the answer.
+enum class LostConnection {
+    Refused, // refused: the service was down
+    CutAfterArrival, // the service had it, and the connection was cut
+};
+
 enum class OfflineEditMade {
     BeforeTheKill, // while the killed run was offline, kept in its file
     DuringTheWait, // while the restarted run was offline, in the wait
@@ -27,6 +35,7 @@ enum class OfflineEditMade {
 
 Q_DECLARE_METATYPE(StandInService::Release)
 Q_DECLARE_METATYPE(OfflineEditMade)
+Q_DECLARE_METATYPE(LostConnection)
 
 class TestStoreRestartWait : public QObject
 {
@@ -97,6 +106,65 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return m_killedTick->done; }, patienceMs));
         m_killedTick.reset();
         m_fixture.stop();
+    }
+
+    // Refused before any byte left, an edit is owed but was never sent: the
+    // run after a quit, or a kill, right after it has nothing of the
+    // service's to wait for. The road back: one that reached the service
+    // keeps its mark, and the start after it waits.
+    void anEditThatNeverLeftLeavesNothingToWaitFor_data()
+    {
+        QTest::addColumn<LostConnection>("how");
+        QTest::addColumn<bool>("mayHaveReached");
+        QTest::newRow("an add, connection refused") << LostConnection::Refused << false;
+        QTest::newRow("an add that reached the service") << LostConnection::CutAfterArrival << true;
+    }
+
+    void anEditThatNeverLeftLeavesNothingToWaitFor()
+    {
+        QFETCH(LostConnection, how);
+        QFETCH(bool, mayHaveReached);
+        Store &store = syncedStore(m_fixture);
+        const QString title = u"Water plants"_s;
+        if (how == LostConnection::CutAfterArrival) {
+            service().scriptProcedure(u"addItem"_s, StandInScript::drop().once());
+        } else {
+            // A service gone down keeps no connection open: the add needs a new one.
+            service().setDown(true);
+            m_fixture.session->clearConnectionCache();
+        }
+        QVERIFY(finish(store.add(title, {}, {}, Section::Action, {}, Priority::Medium, {}, LocalID::make()))
+                    .value.value_or(false));
+        QVERIFY(store.isOffline());
+        QCOMPARE(store.queuedEdits(), 1);
+        QCOMPARE(calls(service()).count(u"addItem"_s), mayHaveReached ? 1 : 0);
+        const auto saved = m_fixture.disk().load();
+        QVERIFY(saved);
+        QCOMPARE(saved->queue.size(), 1);
+        QCOMPARE(saved->inFlight.has_value(), mayHaveReached);
+
+        m_fixture.store.reset();
+        service().setDown(false);
+        Store &again = m_fixture.makeStore();
+        QSignalSpy conflicts(&again, &Store::pendingConflictChanged);
+        finish(again.sync());
+        QCOMPARE(StoreTestAccess::waitsForLastRun(again), mayHaveReached);
+        QCOMPARE(again.isFinishingEarlierChanges(), mayHaveReached);
+        if (mayHaveReached) {
+            QCOMPARE(liveItemsTitled(service(), title), 0);
+            QCOMPARE(again.queuedEdits(), 1);
+            m_fixture.clock.advance(
+                std::chrono::duration_cast<std::chrono::seconds>(HttpTransport::defaultTimeout).count());
+            StoreTestAccess::endWaitForLastRun(again);
+            QVERIFY(!again.isFinishingEarlierChanges());
+            QTRY_VERIFY(!StoreTestAccess::syncRunning(again));
+        }
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(liveItemsTitled(service(), title), 1);
+        QVERIFY(shownItemTitled(again, title));
+        QCOMPARE(conflicts.count(), 0);
+        QVERIFY(!again.lastError());
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
     }
 
     void editsMadeDuringTheWaitGoOutAsOnlineEdits_data()

@@ -93,8 +93,15 @@ QCoro::Task<SyncEngine::Handed> SyncEngine::sendAlone(PendingOp op, StillWanted 
     endSending(op);
     if (!wanted())
         co_return Handed {};
-    if (failure)
+    if (failure) {
+        // Refused before any of it left, it never went: a restart need not
+        // wait for the service to finish with it.
+        if (failure->reachedNothing) {
+            unmark(op);
+            op.sending = 0;
+        }
         co_return settleFailure(op, *failure, ticket);
+    }
     // The service has the change: nothing is undone and nothing is queued.
     // Should the reload that follows fail, neither the shown item nor an
     // edit queued meanwhile keeps the local id, and the version this edit

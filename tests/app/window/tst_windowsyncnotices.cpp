@@ -3,7 +3,8 @@
 // Refresh showing the service's list meanwhile; an edit saved offline that
 // the service refuses once it is back, said once with the service's reason;
 // and a replay the service answers with a failure, which is no longer told
-// as offline.
+// as offline. After a quit with an edit saved offline there is nothing to
+// finish: the next start says nothing of it and sends the edit at once.
 
 #include "app/context/alertdialog.h"
 #include "app/window/list/itemlistmodel.h"
@@ -146,6 +147,44 @@ private Q_SLOTS:
         QTRY_VERIFY(built->overlays()->offlineHolder()->isVisible() && !finishing.isVisible());
         StoreTestAccess::setOffline(store, false);
         QTRY_VERIFY(finishing.isVisible() && !built->overlays()->offlineHolder()->isVisible());
+    }
+
+    // The service goes down under the open window: the note typed then, and
+    // its retry from Refresh, find the connection refused. Neither reached
+    // the service, so the start after a quit has nothing to wait for; the
+    // road back of a request that did reach it is the restart above.
+    void aStartAfterAQuitWithAnEditSavedOfflineFinishesNothing()
+    {
+        Store &store = fixture.signedInStore();
+        showMainWindow(fixture, snapshot, built);
+        QVERIFY(windowSettled(fixture, *built));
+        // A service gone down keeps no connection open: the note needs a new one.
+        fixture.service->setDown(true);
+        fixture.session->clearConnectionCache();
+        const Item milk = *itemNamed(store, u"Buy milk"_s);
+        finish(store.update(milk, milk.title, u"from the corner shop"_s, {}, {}, milk.priority, {}));
+        QTRY_VERIFY(built->overlays()->offlineHolder()->isVisible());
+        QCOMPARE(built->overlays()->offlineBadge()->text(), u"Offline — 1 edit saved locally"_s);
+        built->findChild<QToolButton *>(u"refresh"_s)->click();
+        QTRY_VERIFY(!StoreTestAccess::syncRunning(store));
+        QVERIFY(store.isOffline());
+
+        // Quit, and started again once the service is back.
+        delete built;
+        snapshot.reset();
+        fixture.store.reset();
+        fixture.service->setDown(false);
+        Store &again = fixture.makeStore();
+        showMainWindow(fixture, snapshot, built);
+        finish(again.sync());
+        QVERIFY(!again.isFinishingEarlierChanges());
+        QTRY_COMPARE(fixture.service->list().item(u"i-1"_s)->value(u"note"_s).toString(), u"from the corner shop"_s);
+        QVERIFY(windowSettled(fixture, *built));
+        QVERIFY(!built->overlays()->finishingHolder()->isVisible());
+        QVERIFY(!built->overlays()->offlineHolder()->isVisible());
+        QCOMPARE(again.queuedEdits(), 0);
+        QCOMPARE(itemNamed(again, u"Buy milk"_s)->note, std::optional(u"from the corner shop"_s));
+        QCOMPARE(again.pendingConflict(), std::nullopt);
     }
 
     void aRefusedOfflineEditIsSaidOnce_data()
