@@ -36,6 +36,8 @@ constexpr qsizetype mostHeld = 3;
 constexpr int connectionsPerHost = 6;
 // Steps a request stays held at most.
 constexpr qsizetype heldSteps = 4;
+// Names each request the store hands to the network, as the service sees it too.
+constexpr char handedHeader[] = "X-Sim-Handed";
 
 const QStringList holdable {u"addItem"_s, u"updateItem"_s, u"setItemStatus"_s, u"softDelete"_s, u"load"_s,
                             u"restore"_s};
@@ -89,6 +91,22 @@ QString folderInMemory()
         return shared;
     return {};
 }
+
+// The store's network session, numbering each request as it is handed over:
+// the service sees which of them it holds, whatever else it still holds.
+class NumberingSession : public QNetworkAccessManager
+{
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoing) override
+    {
+        QNetworkRequest numbered = request;
+        numbered.setRawHeader(handedHeader, QByteArray::number(++m_handed));
+        return QNetworkAccessManager::createRequest(op, numbered, outgoing);
+    }
+
+private:
+    quint64 m_handed = 0;
+};
 
 } // namespace
 
@@ -151,6 +169,7 @@ bool SimWorld::start()
 {
     if (!m_fixture.start(folderInMemory()))
         return false;
+    m_fixture.session = std::make_unique<NumberingSession>();
     for (int i = 1; i <= 4; ++i)
         service().list().seedItem({{u"title"_s, u"Item %1"_s.arg(i)}, {u"source"_s, u"s%1"_s.arg(i)}});
     m_token = service().token();
@@ -1150,11 +1169,17 @@ void SimWorld::checkFolder()
 
 void SimWorld::settle()
 {
+    // At rest, every request still out is one the service holds. Counting
+    // them is not enough: the service still holds a request its client gave
+    // up after its time-out, while the request sent in its place is on its way.
     const auto inTransit = [this] {
+        QSet<QByteArray> held;
+        for (const RecordedRequest &request : service().heldRequests())
+            held.insert(request.header(handedHeader));
         const auto replies = m_fixture.session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-        const auto unfinished = std::count_if(replies.cbegin(), replies.cend(),
-                                              [](const QNetworkReply *reply) { return !reply->isFinished(); });
-        return unfinished > service().heldRequests().size();
+        return std::any_of(replies.cbegin(), replies.cend(), [&held](const QNetworkReply *reply) {
+            return !reply->isFinished() && !held.contains(reply->request().rawHeader(handedHeader));
+        });
     };
     const QDeadlineTimer deadline(patience);
     int quietTurns = 0;

@@ -70,6 +70,12 @@ const QList<Found> foundBefore {
             "rename of its item, applied before, and put the older title back", SimDraw::Armed},
     {39837, "seed 39837 (second draw): an add read late from a held file, made but its answer lost, was "
             "made again though the copy taken meanwhile held its item", SimDraw::Armed},
+    {820, "seed 820 (second draw), under load: the rest before a sign-out took a request given up at the "
+          "service for the one sent in its place, still on its way", SimDraw::Armed},
+    {15362, "seed 15362 (second draw), under load: the rest before a sign-out took a request given up at the "
+            "service for the one sent in its place, still on its way", SimDraw::Armed},
+    {27666, "seed 27666 (second draw), under load: the rest before a sign-out took a request given up at the "
+            "service for the one sent in its place, still on its way", SimDraw::Armed},
 };
 
 // Seeds found under the first draw that caught an edit killed on its way,
