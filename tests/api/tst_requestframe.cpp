@@ -538,6 +538,40 @@ private Q_SLOTS:
         QCOMPARE(requests.at(1).procedure(), u"deleteRule"_s);
     }
 
+    // A request Qt cannot send twice has had one connection: refused, none
+    // of it reached the service. One Qt may send again on a new connection
+    // could have reached it on the one before; one cut after it arrived did.
+    void aRefusedConnectionReachedNothing_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<bool>("serviceDown");
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::addColumn<bool>("reachedNothing");
+        const Call edit = [](APIClient &c) -> QCoro::Task<> { co_await c.deleteRule(u"r-1"_s); };
+        const Call read = [](APIClient &c) -> QCoro::Task<> { co_await c.version(); };
+        QTest::newRow("an edit, refused") << edit << true << QNetworkReply::ConnectionRefusedError << true;
+        QTest::newRow("a read, refused") << read << true << QNetworkReply::ConnectionRefusedError << false;
+        QTest::newRow("an edit cut after it arrived")
+            << edit << false << QNetworkReply::RemoteHostClosedError << false;
+    }
+
+    void aRefusedConnectionReachedNothing()
+    {
+        QFETCH(Call, call);
+        QFETCH(bool, serviceDown);
+        QFETCH(QNetworkReply::NetworkError, error);
+        QFETCH(bool, reachedNothing);
+        if (serviceDown)
+            m_fixture.service->setDown(true);
+        else
+            m_fixture.service->scriptProcedure(u"deleteRule"_s, StandInScript::drop());
+        const auto failed = finish(call(*m_fixture.client)).error<TransportError>();
+        QVERIFY(failed);
+        QCOMPARE(failed->networkError(), error);
+        QCOMPARE(failed->reachedNothing(), reachedNothing);
+        QCOMPARE(m_fixture.service->requests().size(), serviceDown ? 0 : 1);
+    }
+
     void stalledReplyTimesOut()
     {
         m_fixture.client = std::make_unique<APIClient>(
