@@ -125,6 +125,11 @@ struct PendingOp
     // number tells which of them the service may have applied. It is no
     // part of what the edit asks, so equal edits stay equal.
     quint64 sending = 0;
+    // This copy came from a file another program held, read once this run
+    // had begun: a run before made it, before any edit of this run. Known
+    // by the copy and not by value, since the user may make an equal edit
+    // later; no part of what the edit asks, and never written down.
+    bool readLate = false;
 
     // The id of the item the edit names (the local id for an add).
     QString itemId() const;

@@ -70,6 +70,8 @@ const QList<Found> foundBefore {
             "rename of its item, applied before, and put the older title back", SimDraw::Armed},
     {39837, "seed 39837 (second draw): an add read late from a held file, made but its answer lost, was "
             "made again though the copy taken meanwhile held its item", SimDraw::Armed},
+    {71935, "seed 71935 (second draw): once a tick read late from a held file had gone, an equal tick the "
+            "user made later was taken for it and dropped when this run's untick was applied", SimDraw::Armed},
     {820, "seed 820 (second draw), under load: the rest before a sign-out took a request given up at the "
           "service for the one sent in its place, still on its way", SimDraw::Armed},
     {15362, "seed 15362 (second draw), under load: the rest before a sign-out took a request given up at the "

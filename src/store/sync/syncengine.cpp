@@ -56,8 +56,6 @@ void SyncEngine::setQueue(QList<PendingOp> queue)
     // queued offline later must not pass for it.
     if (!m_queuedOnline.isEmpty())
         m_queuedOnline = stillQueued(m_queuedOnline, m_queue);
-    if (!m_readLate.isEmpty())
-        m_readLate = stillQueued(m_readLate, m_queue);
     m_host.queueChanged();
 }
 
@@ -93,9 +91,8 @@ void SyncEngine::requeue(const PendingOp &op)
     // Not ahead of those a file read late brought meanwhile: a run before
     // this one made them, before this edit.
     QList<PendingOp> queue = m_queue;
-    QList<PendingOp> readLate = m_readLate;
     const auto later = std::find_if(queue.cbegin(), queue.cend(), [&](const PendingOp &queued) {
-        return queued.itemId() == op.itemId() && !readLate.removeOne(queued);
+        return queued.itemId() == op.itemId() && !queued.readLate;
     });
     queue.insert(later - queue.cbegin(), op);
     setQueue(std::move(queue));
@@ -269,15 +266,13 @@ void SyncEngine::keepApplied(PendingOp op, const QString &serverID)
     // An edit read late was made before any of this run's: once one of
     // this run's is applied, the earlier one of its item and kind would
     // put the older value back.
-    if (!m_readLate.contains(op)) {
+    if (!op.readLate) {
         if (m_lateReadAwaited)
             m_appliedBeforeLateRead.append(op);
         QList<PendingOp> queue = m_queue;
-        bool dropped = false;
-        for (const PendingOp &late : std::as_const(m_readLate)) {
-            if (supersedes(op, late) && !m_sending.contains(late))
-                dropped = queue.removeOne(late) || dropped;
-        }
+        const bool dropped = queue.removeIf([&](const PendingOp &late) {
+            return late.readLate && supersedes(op, late) && !m_sending.contains(late);
+        }) > 0;
         if (dropped) {
             setQueue(std::move(queue));
             m_host.persist();
@@ -432,8 +427,9 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         return std::any_of(m_appliedBeforeLateRead.cbegin(), m_appliedBeforeLateRead.cend(),
                            [&](const PendingOp &applied) { return supersedes(applied, readLate); });
     });
+    for (PendingOp &late : queue)
+        late.readLate = true;
     setQueue(queue + m_queue);
-    m_readLate += queue;
     return queue;
 }
 

@@ -409,9 +409,6 @@ private:
     // Queued edits made while the list was online, behind earlier ones:
     // always some of the queue's edits.
     QList<PendingOp> m_queuedOnline;
-    // Queued edits a file read late brought: made by a run before this one,
-    // before any edit of this run, and always some of the queue's edits.
-    QList<PendingOp> m_readLate;
     // While a file is still to be read late: this run's edits the service
     // applied, each of which an edit of its item and kind in that file,
     // made before it, must not follow.
