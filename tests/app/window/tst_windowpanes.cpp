@@ -162,10 +162,7 @@ public:
     {
         QStringList found;
         for (const Timer &timer : timers)
-            // Qt's Wayland window watches for the compositor's answer to each
-            // frame it paints: it runs only while something else has the
-            // window painting, and that one is counted.
-            if (timer.firings > 1 && timer.interval < 1000 && !timer.owner.startsWith(u"QtWaylandClient::"_s))
+            if (timer.firings > 1 && timer.interval < 1000)
                 found << u"%1 every %2 ms, %3 times"_s.arg(timer.owner).arg(timer.interval).arg(timer.firings);
         return found;
     }
