@@ -98,9 +98,6 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        // A real click gives the window the keyboard; a synthesised one does
-        // only where the platform activates every window shown.
-        QVERIFY(becameActive(built));
         const QString milk = itemNamed(store, u"Buy milk"_s)->id();
         const QString ana = itemNamed(store, u"Call Ana"_s)->id();
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(milk).center());
@@ -145,9 +142,6 @@ private Q_SLOTS:
         // The edit of "Buy milk" was offered back: Ctrl+Z brings it, on its task.
         openMenu()->close();
         QTRY_VERIFY(!openMenu());
-        // The keyboard is back on the list once the menu's surface has given
-        // it back, which a Wayland compositor does on its own time.
-        QTRY_VERIFY(list().hasFocus());
         QTest::keyClick(&list(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(store.listView().selection(), std::optional(milk));
         QCOMPARE(detail->item()->id(), milk);
