@@ -27,7 +27,6 @@
 #include "servicereach.h"
 #include "shownmainwindow.h"
 #include "storefixture.h"
-#include "windowactivation.h"
 
 
 #include <QAbstractButton>
@@ -74,7 +73,8 @@ protected:
     MainWindow &build(QSize size = MainWindow::defaultSize)
     {
         showMainWindow(fixture, snapshot, built, size);
-        if (!becameActive(built))
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
             qFatal("the main window did not become active");
         return *built;
     }
@@ -279,7 +279,8 @@ protected:
     // Gives `window` the keyboard, as a click on it would.
     static bool activated(QWidget *window)
     {
-        return becameActive(window);
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
     }
 
     // The platform style, with the edges our controls draw on it.

@@ -3,7 +3,6 @@
 // focused button.
 
 #include "app/account/sendtaskpopover.h"
-#include "windowactivation.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipanetab.h"
@@ -497,7 +496,8 @@ private Q_SLOTS:
             return sent;
         };
         const auto ask = [&]() -> QPointer<AlertDialog> {
-            if (!becameActive(built))
+            built->activateWindow();
+            if (!QTest::qWaitForWindowActive(built))
                 return nullptr;
             tabInto(rows);
             if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }, patienceMs))

@@ -2,7 +2,6 @@
 // ways, the time-zone sheet, a drop-down's Escape, and keeping the connection.
 
 #include "app/context/alertdialog.h"
-#include "windowactivation.h"
 #include "keyboardtesting.h"
 #include "testenvironment.h"
 
@@ -58,7 +57,8 @@ private Q_SLOTS:
             QTRY_VERIFY(zone->isVisible() && zone->isEnabled());
             const QString zoneShown = zone->text();
             const auto open = [&]() -> QPointer<TimeZoneSheet> {
-                if (!becameActive(settings))
+                settings->activateWindow();
+                if (!QTest::qWaitForWindowActive(settings))
                     return nullptr;
                 tabInto(zone);
                 QTest::keyClick(zone, Qt::Key_Space);

@@ -4,7 +4,6 @@
 // paint their records; answering a finding keeps the panel where it was.
 
 #include "panelprobe.h"
-#include "windowactivation.h"
 #include "toolbartesting.h"
 #include "app/ai/aipane.h"
 #include "app/ai/briefingcardlist.h"
@@ -467,7 +466,8 @@ private Q_SLOTS:
             cards->indexAt(cards->viewport()->mapFrom(built, scrollOf(panel).viewport()->mapTo(built, middle)));
         QVERIFY(under.isValid());
         const QString target = cards->cards()->card(under.row()).target;
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         if (byKeyboard) {
             cards->setFocus(Qt::TabFocusReason);
             cards->setCurrentIndex(under);

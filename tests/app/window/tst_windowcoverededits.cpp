@@ -7,7 +7,6 @@
 // user left alone take up before Save.
 
 #include "toolbartesting.h"
-#include "windowactivation.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintrow.h"
 #include "app/ai/aipane.h"
@@ -178,7 +177,8 @@ class TestWindowCoveredEdits : public QObject
     MainWindow &buildActive()
     {
         showMainWindow(fixture, snapshot, built);
-        if (!becameActive(built))
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
             qFatal("the main window did not become active");
         return *built;
     }

@@ -7,7 +7,6 @@
 // the program builds.
 
 #include "toolbartesting.h"
-#include "windowactivation.h"
 #include "app/context/alertdialog.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -67,7 +66,8 @@ class TestWindowKeptEdits : public QObject
     MainWindow &build()
     {
         showMainWindow(fixture, snapshot, built);
-        if (!becameActive(built))
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
             qFatal("the main window did not become active");
         return *built;
     }
@@ -537,7 +537,8 @@ private Q_SLOTS:
         QWidget other;
         other.resize(200, 100);
         other.show();
-        QVERIFY(becameActive(&other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!built->isActiveWindow());
 
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
@@ -545,7 +546,8 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(store.item(first)->isDone());
         other.hide();
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         QTRY_COMPARE(QApplication::focusWidget(), list());
         QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), editor->item()->id());
     }
@@ -658,7 +660,8 @@ private Q_SLOTS:
         // Saved, nothing is left to ask about: Ctrl+Q quits at once.
         QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
         QTRY_VERIFY(!editor->isDirty());
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         QTest::keyClick(built, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quits, 1);
         QVERIFY(!shownQuestion());

@@ -3,7 +3,6 @@
 // form in step, and the sign-in page while signed out.
 
 #include "toolbartesting.h"
-#include "windowactivation.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
@@ -880,7 +879,8 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         QWidget *list = built->findChild<ItemListColumn *>()->listView();
         QLineEdit *quickAddTitle = quickAdd().titleField();
         store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
@@ -939,7 +939,8 @@ private Q_SLOTS:
         fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
         Store &store = fixture.signedInStore();
         build();
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         const Item permit = *itemNamed(store, u"Renew the parking permit"_s);
         store.listView().setSelection(permit.id());
         QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
@@ -1003,7 +1004,8 @@ private Q_SLOTS:
         other.resize(200, 100);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         QPointer<QWidget> shown = open();
         QVERIFY(shown);
         change(other);
@@ -1028,7 +1030,8 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         QAbstractItemView *list = built->findChild<ItemListColumn *>()->listView();
         list->setFocus(Qt::TabFocusReason);
         const Item milk = *itemNamed(store, u"Buy milk"_s);
@@ -1075,7 +1078,8 @@ private Q_SLOTS:
     {
         fixture.signedInStore();
         build();
-        QVERIFY(becameActive(built));
+        built->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(built));
         fixture.router->setScreen(PaneScreen::Connections);
         auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
         QVERIFY(connections);

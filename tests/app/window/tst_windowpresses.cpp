@@ -3,7 +3,6 @@
 // whole update or another person, through the window the program builds.
 
 #include "toolbartesting.h"
-#include "windowactivation.h"
 #include "userdoubleclick.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
@@ -67,7 +66,8 @@ class TestWindowPresses : public QObject
     MainWindow &build()
     {
         showMainWindow(fixture, snapshot, built, QSize(1440, 900));
-        if (!becameActive(built))
+        built->activateWindow();
+        if (!QTest::qWaitForWindowActive(built))
             qFatal("the main window did not become active");
         return *built;
     }

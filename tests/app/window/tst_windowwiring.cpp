@@ -3,7 +3,6 @@
 // update is delivered again, and the menu commands while the bar is hidden.
 
 #include "toolbartesting.h"
-#include "windowactivation.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
 #include "app/editing/draftpane.h"
@@ -482,7 +481,7 @@ private Q_SLOTS:
         built->menuBar()->setVisible(barShown);
         built->state().setPaneOpen(false);
         QApplication::setActiveWindow(built);
-        QVERIFY(becameActive(built));
+        QVERIFY(QTest::qWaitForWindowActive(built));
 
         QTest::keyClick(built, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::Rules));
