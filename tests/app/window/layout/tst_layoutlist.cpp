@@ -170,7 +170,8 @@ private Q_SLOTS:
         auto *column = window.findChild<ItemListColumn *>();
         QVERIFY(column);
         ItemListView *view = column->listView();
-        const QFont &whoFont = ItemRowPainter(*view).metrics().small;
+        // A copy: the painter is a temporary.
+        const QFont whoFont = ItemRowPainter(*view).metrics().small;
         std::optional<QString> shown;
         std::optional<bool> wraps;
         for (const auto &[item, g] : shownRows(*column)) {
