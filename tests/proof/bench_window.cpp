@@ -19,6 +19,8 @@
 //     idle_cpu_pane_pct, idle_wakeups_pane_per_s: the same with People open instead
 // and against an update of 20,000 new tasks:
 //     window_review_open_cpu_20k_lines_ms: T  its review opened (and _close_)
+// (both reviews' opening and closing run to the frame that paints where the
+// lines stand, and any repaint after it, not to the pressed button's frame)
 // with the time to the last repaint (window_*_done_*ms) and the number of
 // repaints (window_*_repaints_*) beside each, and the machine's load average
 // before and after.
@@ -39,7 +41,8 @@
 // figures are named for it: window_tick_cpu_50k_ms at 50,000).
 // --only search|tick|page|wheel|open|select|panes|review sends those actions
 // alone, list the six on the list, and --pid-file writes the program's process id once its window is
-// up, so that a profiler can be attached to one kind of action.
+// up, so that a profiler can be attached to one kind of action (with --only review, that of the
+// program reviewing the long update, once its review shows).
 // --show-damage prints every rectangle each action repainted.
 //
 // The program starts offline from a 10,000-item snapshot, in the grouped
@@ -58,6 +61,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -186,6 +190,25 @@ public:
         return QJsonDocument::fromJson(line.mid(6)).object();
     }
 
+    // Whether the program said `start` since last asked, without waiting.
+    bool said(const QByteArray &start)
+    {
+        m_process.waitForReadyRead(0);
+        m_output += m_process.readAll();
+        bool heard = false;
+        qsizetype from = 0;
+        qsizetype end = 0;
+        while ((end = m_output.indexOf('\n', from)) >= 0) {
+            if (m_output.sliced(from, end - from).startsWith(start)) {
+                m_output.remove(from, end - from + 1);
+                heard = true;
+            } else {
+                from = end + 1;
+            }
+        }
+        return heard;
+    }
+
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() == QProcess::Running; }
     QByteArray output() const { return m_output; }
@@ -241,7 +264,11 @@ public:
         XFlush(m_display);
     }
 
-    Repaint click(QPoint at)
+    // With `awaited`, the click's repaint goes on until frames have painted
+    // all of that part of the window (a pane's content, not the button)
+    // and, with `drawn`, until it holds: the program says it drew what the
+    // action is for, not a frame before it.
+    Repaint click(QPoint at, const QRect &awaited = {}, const std::function<bool()> &drawn = {})
     {
         if (m_showDamage)
             std::fprintf(stderr, "click %d,%d\n", at.x(), at.y());
@@ -249,10 +276,12 @@ public:
         // hover's repaint is not the click's.
         move(at);
         settle(100);
-        return timed([&] {
-            XTestFakeButtonEvent(m_display, 1, True, 0);
-            XTestFakeButtonEvent(m_display, 1, False, 0);
-        });
+        return timed(
+            [&] {
+                XTestFakeButtonEvent(m_display, 1, True, 0);
+                XTestFakeButtonEvent(m_display, 1, False, 0);
+            },
+            awaited, drawn);
     }
 
     // One notch of the wheel over `at`, down or up.
@@ -286,8 +315,8 @@ public:
 
 private:
     // Returns whether a repaint of the window's content came in (a text
-    // cursor's blink is not one).
-    bool drain(bool *painted)
+    // cursor's blink is not one); what it painted joins `region`.
+    bool drain(bool *painted, QRegion *region = nullptr)
     {
         bool any = false;
         while (XPending(m_display)) {
@@ -307,22 +336,34 @@ private:
                 std::fprintf(stderr, "  damage %dx%d+%d+%d\n", damage->area.width, damage->area.height,
                              damage->area.x, damage->area.y);
             any = true;
+            if (region)
+                *region += area;
         }
         if (painted)
             *painted = any;
         return any;
     }
 
+    // From the event sent to the last repaint it set off. With `awaited`,
+    // no quiet counts until repaints have covered that part of the window:
+    // the first repaint is often the pressed button's alone, and the work
+    // the action asked for can outlast any quiet before its frame.
     template<typename Send>
-    Repaint timed(Send send)
+    Repaint timed(Send send, const QRect &awaited = {}, const std::function<bool()> &drawn = {})
     {
         // Quiet this long after a repaint: the action's repaint is over.
         // Longer than the half second a late repaint was once seen to take.
         constexpr double quietMs = 700;
-        constexpr double limitMs = 4000;
+        // A frame awaited is waited for as long as a user would look at a
+        // frozen window before calling it hung.
+        const double limitMs = awaited.isEmpty() ? 4000 : 120000;
         // Damage closer than this to the last belongs to the same repaint.
         constexpr double burstMs = 8;
         Repaint result;
+        // What was said before the action is not its.
+        if (drawn)
+            drawn();
+        bool wasDrawn = !drawn;
         const double cpuBefore = processorMs(m_pid);
         QElapsedTimer clock;
         clock.start();
@@ -330,13 +371,22 @@ private:
         XFlush(m_display);
         double last = -1;
         double cpuAtLast = cpuBefore;
+        QRegion paintedRegion;
+        const auto covered = [&] {
+            return wasDrawn && (awaited.isEmpty() || (QRegion(awaited) - paintedRegion).isEmpty());
+        };
         const int fd = ConnectionNumber(m_display);
         while (true) {
             const double now = double(clock.nsecsElapsed()) / 1e6;
-            if (now > limitMs || (last >= 0 && now > last + quietMs) || (last < 0 && now > quietMs * 2))
+            if (now > limitMs)
                 break;
+            if (covered() && ((last >= 0 && now > last + quietMs) || (last < 0 && now > quietMs * 2)))
+                break;
+            // Heard before the frame it draws is taken in: the frame is
+            // flushed after the drawing is said.
+            wasDrawn = wasDrawn || drawn();
             bool painted = false;
-            drain(&painted);
+            drain(&painted, &paintedRegion);
             if (painted) {
                 const double at = double(clock.nsecsElapsed()) / 1e6;
                 if (last < 0 || at - last > burstMs)
@@ -347,7 +397,7 @@ private:
             pollfd wait {fd, POLLIN, 0};
             poll(&wait, 1, 2);
         }
-        result.doneMs = last;
+        result.doneMs = covered() ? last : -1;
         result.cpuMs = cpuAtLast - cpuBefore;
         return result;
     }
@@ -696,11 +746,22 @@ void drivePanes(WindowDriver &driver, Program &program, Report &report, int coun
     }
 }
 
+// Tells a profiler which process to attach to, and gives it time to.
+void writePidFile(const QString &path, qint64 pid)
+{
+    QFile pidFile(path);
+    if (pidFile.open(QIODevice::WriteOnly))
+        pidFile.write(QByteArray::number(pid) + '\n');
+    pidFile.close();
+    QThread::sleep(2);
+}
+
 // The review of the stand-in's pending update: opened from the toolbar and
 // closed, then left open and alone; then People left open and alone. With
 // `lines`, an update of that many new tasks, opened and closed only.
 bool driveReview(Display *display, const QString &program, const QString &standinProgram, const QString &home,
-                 Report &report, int count, int idleSeconds, bool showDamage, int lines = 0)
+                 Report &report, int count, int idleSeconds, bool showDamage, int lines = 0,
+                 const QString &pidFilePath = {})
 {
     QProcess standin;
     standin.setProcessChannelMode(QProcess::SeparateChannels);
@@ -757,11 +818,21 @@ bool driveReview(Display *display, const QString &program, const QString &standi
         for (const QJsonValue &part : app.probe()[u"glowBand"_s].toArray())
             band.append(rectOf(part));
         driver.ignore(band);
+        // Opening and closing end with the frame that paints where the lines
+        // stand: their own, or what takes their place.
+        const QRect linesShown = rectOf(app.probe()[u"reviewLines"_s]);
+        if (ok && linesShown.isEmpty()) {
+            report.fail(u"review_open"_s + figure, u"no line of the review in sight"_s);
+            ok = false;
+        }
+        if (ok && !pidFilePath.isEmpty())
+            writePidFile(pidFilePath, app.pid());
         for (int run = 0; ok && run < count; ++run) {
-            const Repaint closed = driver.click(rectOf(app.probe()[u"back"_s]).center());
+            const Repaint closed = driver.click(rectOf(app.probe()[u"back"_s]).center(), linesShown);
             QJsonObject now = app.probe();
             report.add(u"review_close"_s + figure, closed, now[u"pane"_s].isNull(), u"a pane is still shown"_s);
-            const Repaint opened = driver.click(rectOf(now[u"aiAssistant"_s]).center());
+            const Repaint opened = driver.click(rectOf(now[u"aiAssistant"_s]).center(), linesShown,
+                                                [&app] { return app.said("drawn review lines"); });
             now = app.probe();
             report.add(u"review_open"_s + figure, opened, reviewShown(now), u"no review with its glow"_s);
             ok = reviewShown(now);
@@ -857,14 +928,8 @@ int main(int argc, char **argv)
         }
         // The start's own work (the snapshot's write, the first sync's attempt) ends.
         QThread::sleep(3);
-        if (parser.isSet(pidFileOption)) {
-            QFile pidFile(parser.value(pidFileOption));
-            if (pidFile.open(QIODevice::WriteOnly))
-                pidFile.write(QByteArray::number(program.pid()) + '\n');
-            pidFile.close();
-            // Time for the profiler to attach.
-            QThread::sleep(2);
-        }
+        if (parser.isSet(pidFileOption))
+            writePidFile(parser.value(pidFileOption), program.pid());
         {
             WindowDriver driver(display, window, program.pid(), parser.isSet(showDamageOption));
             driveList(driver, program, report, count, size, sends);
@@ -877,7 +942,8 @@ int main(int argc, char **argv)
         ran = driveReview(display, parser.value(programOption), QStringLiteral(ORVELLA_STANDIN_PROGRAM), home.path(),
                           report, count, parser.value(idleOption).toInt(), parser.isSet(showDamageOption));
         ran = driveReview(display, parser.value(programOption), QStringLiteral(ORVELLA_STANDIN_PROGRAM), home.path(),
-                          report, count, 0, parser.isSet(showDamageOption), 20000) &&
+                          report, count, 0, parser.isSet(showDamageOption), 20000,
+                          only == u"review"_s ? parser.value(pidFileOption) : QString()) &&
             ran;
     }
     const QString loadAfter = loadAverage();

@@ -2,6 +2,7 @@
 
 #include "app/editing/itemdetail.h"
 #include "app/editing/reviewpane.h"
+#include "app/editing/suggestionrowdelegate.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
@@ -12,11 +13,13 @@
 #include "kit/help/welcomeview.h"
 #include "kit/marks/aiedgeglow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QToolButton>
@@ -110,6 +113,14 @@ QJsonObject facts(QWidget &window, const QString &itemId)
                 band.append(box(part));
         }
         answer.insert(u"glowBand"_s, band);
+        // Where the lines are in sight: a driver waits for the frame that
+        // paints them there, not for the first repaint of anything.
+        QRect lines;
+        if (reviewShown) {
+            const QWidget *port = review->list()->viewport();
+            lines = port->visibleRegion().boundingRect().translated(port->mapTo(&window, QPoint()));
+        }
+        answer.insert(u"reviewLines"_s, lines.isEmpty() ? QJsonValue::Null : QJsonValue(box(lines)));
     }
     // The welcome sheet is a window of its own over the main one, which takes
     // no clicks while it is up: its button, in the main window's coordinates.
@@ -134,6 +145,20 @@ WindowProbe::WindowProbe(QObject *parent)
     , m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
     connect(m_input, &QSocketNotifier::activated, this, &WindowProbe::readCommands);
+    qApp->installEventFilter(this);
+}
+
+bool WindowProbe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return false;
+    const auto *view = qobject_cast<const QAbstractItemView *>(watched->parent());
+    if (view && view->viewport() == watched && qobject_cast<SuggestionRowDelegate *>(view->itemDelegate()) &&
+        view->model() && view->model()->rowCount() > 0) {
+        std::printf("drawn review lines\n");
+        std::fflush(stdout);
+    }
+    return false;
 }
 
 void WindowProbe::readCommands()

@@ -15,11 +15,16 @@ namespace orvella {
 // whether it is done or selected), the item in the editor, the side pane
 // shown, the toolbar's AI and People buttons, the side pane's Back button,
 // and whether an update's review and its glow are on screen. "probe <id>"
-// adds whether that item's row is done.
+// adds whether that item's row is done. Each time an update's review paints
+// its lines, it says "drawn review lines" on standard output, unasked: a
+// driver timing the review's opening waits for the frame that shows them.
 class WindowProbe : public QObject
 {
 public:
     explicit WindowProbe(QObject *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void readCommands();
