@@ -142,7 +142,7 @@ void AppDelegate::openAI()
 void AppDelegate::openRules()
 {
     openMainWindow();
-    m_router.setScreen(PaneScreen::Rules);
+    m_router.askFor(PaneScreen::Rules);
 }
 
 void AppDelegate::openConnections()

@@ -8,6 +8,7 @@
 #include "app/program/appdelegate.h"
 #include "app/program/orvellaapp.h"
 #include "app/program/windowpresence.h"
+#include "app/window/detailcolumn.h"
 #include "app/window/mainwindow.h"
 #include "fakeconnectivitymonitor.h"
 #include "faketrayhost.h"
@@ -17,6 +18,7 @@
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QJsonObject>
@@ -422,6 +424,64 @@ private Q_SLOTS:
         // A callback brings the program forward.
         QVERIFY(app->mainWindow());
         QVERIFY(app->mainWindow()->isVisible());
+    }
+
+    // The program's window keys for a side pane take the keyboard into it,
+    // from the list or from another pane the key replaces, as the window's
+    // own keys do: a reader hears where the key went, not the list again.
+    void paneKeysTakeTheKeyboardIntoThePane_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("screen");
+        const int list = -1;
+        QTest::newRow("Ctrl+Shift+R") << list << int(Qt::Key_R) << int(PaneScreen::Rules);
+        QTest::newRow("Ctrl+Shift+R, from the AI pane") << int(PaneScreen::AI) << int(Qt::Key_R)
+                                                        << int(PaneScreen::Rules);
+        QTest::newRow("Ctrl+Shift+A, from Rules") << int(PaneScreen::Rules) << int(Qt::Key_A) << int(PaneScreen::AI);
+        QTest::newRow("Ctrl+Shift+C") << list << int(Qt::Key_C) << int(PaneScreen::Connections);
+    }
+    void paneKeysTakeTheKeyboardIntoThePane()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, screen);
+        fixture.service->list().seedRule({{u"reason"_s, u"Newsletters are noise"_s}});
+        fixture.service->account().onboarded = true;
+        startApp();
+        QWidget *window = app->mainWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(app->context().store.document().items.size(), 1);
+        QTRY_COMPARE(app->context().store.needsWelcome(), std::optional(false));
+        auto *column = window->findChild<DetailColumn *>();
+        QVERIFY(column);
+        QAbstractItemView *rows = nullptr;
+        for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+            if (!rows && view->accessibleName() == u"List"_s)
+                rows = view;
+        QVERIFY(rows);
+        rows->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        const auto inPane = [column] {
+            return column->pane() && column->pane()->isVisible() &&
+                column->pane()->parentWidget()->isAncestorOf(QApplication::focusWidget());
+        };
+        const auto press = [](Qt::Key letter) {
+            QTest::keyClick(QApplication::focusWidget(), letter, Qt::ControlModifier | Qt::ShiftModifier);
+        };
+        if (from >= 0) {
+            press(PaneScreen(from) == PaneScreen::AI ? Qt::Key_A : Qt::Key_R);
+            QTRY_COMPARE(app->context().router.screen(), std::optional(PaneScreen(from)));
+            QTRY_VERIFY2(inPane(), QApplication::focusWidget()->metaObject()->className());
+        }
+        press(Qt::Key(key));
+        QTRY_COMPARE(app->context().router.screen(), std::optional(PaneScreen(screen)));
+        QTRY_VERIFY2(inPane(), QApplication::focusWidget()->metaObject()->className());
+        // And back: Escape, used by nothing in the pane, returns it to the list.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
     }
 
     void presenceTable_data()
