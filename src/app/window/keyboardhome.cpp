@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 
 namespace orvella {
 
@@ -9,8 +10,14 @@ void sendKeyboardToList(QAbstractItemView *list)
 {
     if (!list || !list->isVisibleTo(list->window()) || !list->isEnabled())
         return;
-    if (!list->currentIndex().isValid() && list->model() && list->model()->rowCount() > 0)
-        list->setCurrentIndex(list->model()->index(0, 0));
+    // The keyboard comes to a row; it chooses none. Selecting the row would
+    // take the list's choice away from a task whose unsaved edit keeps it
+    // chosen while the rows are rebuilt, or hidden, and drop that edit.
+    if (!list->currentIndex().isValid() && list->model() && list->model()->rowCount() > 0) {
+        const QModelIndex first = list->model()->index(0, 0);
+        if (list->model()->flags(first) & Qt::ItemIsEnabled)
+            list->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
     list->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     list->setFocus(Qt::OtherFocusReason);
     list->viewport()->update();

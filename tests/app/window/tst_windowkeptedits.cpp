@@ -13,6 +13,7 @@
 #include "app/editing/plaintextfield.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
+#include "app/window/list/emptystateview.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/itemrowdelegate.h"
 #include "app/window/list/listrows.h"
@@ -322,6 +323,59 @@ private Q_SLOTS:
         store.listView().setSearch(u"zzz"_s);
         QVERIFY(windowSettled(fixture, *built));
         QVERIFY(store.listView().selection() != std::optional(id));
+    }
+
+    // The empty list's "Clear filters" goes as the rows come back, and the
+    // keyboard it held goes to the list. A row the keyboard comes to is not
+    // a task chosen: the task the search hid comes back selected, its edit
+    // on it, and the keyboard on its row. Sorted, the list has no heading
+    // above its first task, which the keyboard could otherwise come to.
+    void clearingFiltersFromTheEmptyListKeepsTheHiddenEdit_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("the list in groups") << false;
+        QTest::newRow("the list sorted, no heading first") << true;
+    }
+    void clearingFiltersFromTheEmptyListKeepsTheHiddenEdit()
+    {
+        QFETCH(bool, sorted);
+        Store &store = fixture.signedInStore();
+        if (sorted) {
+            store.listView().setSortField(SortField::Title);
+            store.listView().setSortAscending(false);
+        }
+        build();
+        ItemDetail *editor = editing(store, u"Buy milk"_s);
+        QVERIFY(editor);
+        const QString id = editor->item()->id();
+        const QString other = itemNamed(store, u"Call Ana"_s)->id();
+        store.listView().setSearch(u"zzz"_s);
+        QTRY_COMPARE(rows()->rowCount(), 0);
+        QPushButton *clear = list()->emptyState()->clearButton();
+        QTRY_VERIFY(clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QTRY_VERIFY(rows()->rowOf(id) >= 0);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(bool(rows()->row(0).item), sorted);
+
+        QCOMPARE(store.listView().selection(), std::optional(id));
+        QCOMPARE(column().itemDetail(), editor);
+        QCOMPARE(editor->item()->id(), id);
+        QCOMPARE(titleShown(*editor), u"Buy milk today"_s);
+        QCOMPARE(noteShown(*editor), u"Oat, not cow"_s);
+        QVERIFY(barShown(*editor));
+        QVERIFY(!toastShows());
+        const QModelIndexList highlighted = list()->selectionModel()->selectedIndexes();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().row(), rows()->rowOf(id));
+        QCOMPARE(QApplication::focusWidget(), list());
+        QCOMPARE(list()->currentIndex().row(), rows()->rowOf(id));
+
+        // The road back: another row chosen by a click lets the edit go, with the offer to take it back.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(other).center());
+        QTRY_COMPARE(editor->item()->id(), other);
+        QTRY_VERIFY(toastShows());
+        QCOMPARE(toast()->accessibleName(), u"Discarded your edit of \u201CBuy milk\u201D \u2014 Ctrl+Z to undo"_s);
     }
 
     // Each way of dropping an unsaved edit leaves it to be taken back: the
