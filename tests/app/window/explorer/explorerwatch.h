@@ -92,6 +92,7 @@ struct Offer
     bool editor = false; // a control of the item editor: its fields save the item
     bool adder = false; // a control of the quick-add row or the new-task form
     bool applies = false; // the review's primary button
+    QString saves; // the task whose edit the question asked before leaving saves
 };
 
 inline QStringList wordsOf(const QWidget *widget)
@@ -141,6 +142,14 @@ inline Offer offerOf(QWidget *control, bool clicked, int row = -1)
     offer.applies = push && push->isDefault() && enclosing<ReviewPane>(control);
     if (qobject_cast<QAbstractButton *>(control)) {
         offer.words = wordsOf(control);
+        // Asked before a sign-out or a quit, Save saves the edit the question
+        // names: the one the editor behind it holds.
+        if (push && push->objectName() == QStringLiteral("saveAndLeave") &&
+            control->window()->objectName() == QStringLiteral("unsavedEditQuestion"))
+            if (QWidget *behind = control->window()->parentWidget())
+                for (ItemDetail *editor : behind->window()->findChildren<ItemDetail *>())
+                    if (editor->isDirty() && editor->item())
+                        offer.saves = editor->item()->id();
         return offer;
     }
     // A painted list offers its row's buttons to a click; to a key it
@@ -174,7 +183,7 @@ inline QString judge(const RecordedRequest &request, const Looking &looking, con
                 ? offers(QStringLiteral("done"))
                 : procedure == QStringLiteral("softDelete")
                 ? offers(QStringLiteral("delete")) || offers(QStringLiteral("drop"))
-                : offer.editor || offers(QStringLiteral("flag")) || offers(QStringLiteral("chase"));
+                : offer.editor || offer.saves == id || offers(QStringLiteral("flag")) || offers(QStringLiteral("chase"));
             if (!allowed)
                 return procedure + QStringLiteral(" on ") + id + QStringLiteral(" from a control that does not offer it") + where;
         } else if (procedure == QStringLiteral("restore")) {

@@ -930,7 +930,7 @@ class TestWindowExplorer : public QObject
     }
 
     // One seed's run; its first fault, or nothing.
-    QString explore(quint32 seed, int count, bool loud)
+    QString explore(quint32 seed, int count, bool loud, bool dark)
     {
         random.seed(seed);
         steps.clear();
@@ -945,7 +945,7 @@ class TestWindowExplorer : public QObject
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         if (!fixture.prepare(false))
             return u"the stand-in did not start"_s;
-        if (setting("ORVELLA_EXPLORE_DARK", 0) > 0)
+        if (dark)
             fixture.appearance.setColorScheme(ColorScheme::Dark);
         StandInList &list = fixture.service->list();
         const QString now = list.now();
@@ -1028,26 +1028,35 @@ private Q_SLOTS:
         // shared task's card that left the keyboard where it was; 1660,
         // letters typed past the new-task form's limit for "Who" that the
         // checks took for dropped text; 1225, a link half typed in the
-        // editor's add row dropped when a view hid its task. Seeds 24, 5 and
+        // editor's add row dropped when a view hid its task; 1898, the empty
+        // list's "Clear filters" taking the keyboard back to the list and its
+        // first row chosen, a hidden task's edit dropped; 1896, the question
+        // asked before a sign-out, whose Save the checks took for a press of
+        // a control that saves nothing; both in the dark scheme, which they
+        // run in by default. Seeds 24, 5 and
         // 13 catch, planted, a
         // search that hides the edited task taking the editor to another, a
         // refused save clearing the typed title and "Mark as done" keeping
         // the keyboard.
-        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 1225, 1660, 1688, 1869};
+        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 1225, 1660, 1688, 1869, 1896, 1898};
+        QSet<int> dark {1896, 1898};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
         if (one > 0) {
             chosen = {one};
+            dark.clear();
         } else if (first > 0 || seeds > 0) {
             const int from = first > 0 ? first : 1;
             chosen.clear();
+            dark.clear();
             for (int seed = from; seed < from + (seeds > 0 ? seeds : 200); ++seed)
                 chosen << seed;
         }
         const bool keepGoing = setting("ORVELLA_EXPLORE_KEEP_GOING", 0) > 0;
         QStringList failed;
         for (const int seed : std::as_const(chosen)) {
-            const QString fault = explore(quint32(seed), count, one > 0);
+            const QString fault =
+                explore(quint32(seed), count, one > 0, dark.contains(seed) || setting("ORVELLA_EXPLORE_DARK", 0) > 0);
             if (!fault.isEmpty()) {
                 failed << QString::number(seed) + u": "_s + fault;
                 if (!keepGoing)
