@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QStorageInfo>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -27,8 +28,15 @@ namespace orvella::testsupport {
 
 namespace {
 
-// The client gives a request up after this; a held one is let go well before.
-constexpr std::chrono::milliseconds requestTimeout = 2s;
+// The client gives a request up after this, and takes one it gave up for
+// served by then or never. The schedule lets each held request go within a
+// few steps, by the steps and not by the clock, so that however slow the
+// machine none reaches its time-out; the time a killed run's requests may
+// still be served passes on the fixture's clock.
+constexpr std::chrono::milliseconds requestTimeout = patience;
+// How long the Undo of a delete is offered: the schedule, not the machine's
+// speed, decides whether the user takes it.
+constexpr std::chrono::milliseconds undoWindow = patience;
 // At most this many requests held at once: the client opens a few
 // connections to one host, and a request behind them would wait unseen.
 constexpr qsizetype mostHeld = 3;
@@ -182,7 +190,7 @@ bool SimWorld::start()
 
 void SimWorld::launch()
 {
-    m_undo = std::make_unique<UndoCenter>(std::chrono::seconds(10));
+    m_undo = std::make_unique<UndoCenter>(undoWindow);
     m_window = std::make_unique<WindowUndo>(store(), store().listView(), *m_undo);
     watchStore();
     spawn(&m_tasks, store().sync());
@@ -221,6 +229,7 @@ void SimWorld::run(SimSchedule &schedule)
         }
         step(now);
         settle();
+        stall();
         // What an edit or an Undo wrote is what a kill right after it finds.
         if (now.killsAfter()) {
             kill(now.restartsAtOnce());
@@ -248,6 +257,15 @@ void SimWorld::run(SimSchedule &schedule)
     bringToRest();
     if (m_violations.isEmpty())
         check();
+}
+
+void SimWorld::stall() const
+{
+    // A crowded machine leaves the loop unturned for a while: a seed must
+    // pass the same, whatever its steps find still running.
+    static const int milliseconds = qEnvironmentVariableIntValue("ORVELLA_SIM_STALL_MS");
+    if (milliseconds > 0)
+        QThread::msleep(milliseconds);
 }
 
 bool SimWorld::actsNow(SimStep::Kind kind) const

@@ -62,6 +62,8 @@ private:
     Store &store() { return *m_fixture.store; }
     StandInService &service() { return *m_fixture.service; }
     void step(const SimStep &step);
+    // Leaves the loop unturned for ORVELLA_SIM_STALL_MS, as a loaded machine does.
+    void stall() const;
     // Whether a step of the kind has something to act on now.
     bool actsNow(SimStep::Kind kind) const;
     void edit(SimStep::Edit kind, const std::optional<QString> &tag, int pick, bool fromTray);

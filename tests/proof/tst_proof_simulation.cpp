@@ -2,7 +2,9 @@
 // to a model of what the user last saw. A failing seed prints its steps;
 // ORVELLA_SIM_SEED=<seed> runs that one alone, ORVELLA_SIM_SEEDS=<n> and
 // ORVELLA_SIM_FIRST=<seed> run more (`make simulate SEEDS=n`), each drawn as
-// the latest draw draws, or as ORVELLA_SIM_DRAW=<n> says.
+// the latest draw draws, or as ORVELLA_SIM_DRAW=<n> says. ORVELLA_SIM_STALL_MS=<ms>
+// stalls the loop after every step, as a crowded machine does: a seed that
+// passes fast passes stalled.
 
 #include "simschedule.h"
 #include "simworld.h"
