@@ -6,6 +6,8 @@
 #include "model/updateshelp.h"
 #include "model/whitespace.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvella {
@@ -183,25 +185,43 @@ ReviewSnapshot ReviewModel::snapshot(const Document &document) const
     ReviewSnapshot snapshot;
     QList<ResolvedDelta> resolved = ProposalReview::resolve(m_proposal, document);
     snapshot.summary = ProposalReview::summarise(resolved);
-    // An update of thousands of lines: each line is moved to where it goes,
-    // into lists made as long as they can get, rather than copied into lists
-    // that grow (and copy what they hold again) a line at a time.
-    snapshot.applicable.reserve(resolved.size());
-    snapshot.keeping.reserve(resolved.size());
-    for (ResolvedDelta &line : resolved) {
-        if (line.unsupported())
-            snapshot.unsupported.append(std::move(line));
-        else if (line.stale)
-            snapshot.skipped.append(std::move(line));
-        else {
+    // An update of thousands of lines: a line is hundreds of bytes, so the
+    // lists share one copy where they can, and otherwise each line is moved
+    // to where it goes, into lists made as long as they can get.
+    const bool allApplicable = std::none_of(resolved.cbegin(), resolved.cend(), [](const ResolvedDelta &line) {
+        return line.unsupported() || line.stale;
+    });
+    if (allApplicable) {
+        snapshot.applicable = std::move(resolved);
+    } else {
+        snapshot.applicable.reserve(resolved.size());
+        for (ResolvedDelta &line : resolved) {
+            if (line.unsupported())
+                snapshot.unsupported.append(std::move(line));
+            else if (line.stale)
+                snapshot.skipped.append(std::move(line));
+            else
+                snapshot.applicable.append(std::move(line));
+        }
+    }
+    if (m_rejected.isEmpty()) {
+        snapshot.keeping = snapshot.applicable;
+    } else {
+        snapshot.keeping.reserve(snapshot.applicable.size());
+        for (const ResolvedDelta &line : std::as_const(snapshot.applicable)) {
             if (!m_rejected.contains(line.id()))
                 snapshot.keeping.append(line);
-            snapshot.applicable.append(std::move(line));
         }
     }
     snapshot.touched = !m_rejected.isEmpty() || !m_edits.isEmpty();
     snapshot.replacedNote = replacedNote(document);
     return snapshot;
+}
+
+bool ReviewModel::holdsTheSameAs(const ReviewModel &other) const
+{
+    return !m_replaced && !other.m_replaced && m_rejected == other.m_rejected && m_edits == other.m_edits &&
+        m_proposal == other.m_proposal;
 }
 
 ReviewSubmission ReviewModel::submission(const ReviewSnapshot &snapshot) const

@@ -91,6 +91,8 @@ public:
     std::optional<QString> replacedNote(const Document &document) const;
 
     ReviewSnapshot snapshot(const Document &document) const;
+    // The same update with the same choices: its snapshots are the same.
+    bool holdsTheSameAs(const ReviewModel &other) const;
     ReviewSubmission submission(const ReviewSnapshot &snapshot) const;
 
     // "<agent> suggests some changes".

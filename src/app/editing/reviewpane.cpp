@@ -193,10 +193,15 @@ void ReviewPane::keepChoicesIn(std::shared_ptr<KeptReview> kept)
     m_kept = std::move(kept);
     if (!m_kept)
         return;
-    m_review = m_kept->reviewOf(m_review.proposal());
+    ReviewModel taken = m_kept->reviewOf(m_review.proposal());
+    // The lines were made as the pane was: a review with nothing kept is
+    // not made again (an update of thousands of lines takes a while).
+    const bool same = taken.holdsTheSameAs(m_review);
+    m_review = std::move(taken);
     // Kept also untouched: a newer update then says it replaced this one.
     m_kept->keep(m_review);
-    refresh();
+    if (!same)
+        refresh();
     if (const std::optional<QString> note = m_review.replacedNote(m_store.document()))
         announceText(m_list, *note);
 }

@@ -19,14 +19,34 @@ Channel suggestionTone(const QString &kindName)
     return Channel::Teams;
 }
 
+SuggestionRow::Shown SuggestionRow::shown() const
+{
+    Shown texts;
+    if (kind != Kind::Line) {
+        texts.text = given;
+        return texts;
+    }
+    // Each the start of a text the agent may send at any length.
+    texts.text = ServiceText::shownLine(given);
+    if (givenReason)
+        texts.reason = ServiceText::shownLine(*givenReason, ServiceText::sentenceLimit);
+    // The field starts from the title's start: an untouched field sends no
+    // edit, so the service keeps the title whole.
+    texts.fieldText = typed.value_or(ReviewModel::fieldStart(givenTitle));
+    if (givenSource)
+        texts.source = ServiceText::shownLine(*givenSource);
+    return texts;
+}
+
 QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnapshot &snapshot, bool busy)
 {
     QList<SuggestionRow> rows;
+    rows.reserve(snapshot.applicable.size() + 3);
     if (snapshot.replacedNote) {
         SuggestionRow row;
         row.kind = SuggestionRow::Kind::ReplacedNote;
         row.id = u"#replaced"_s;
-        row.text = *snapshot.replacedNote;
+        row.given = *snapshot.replacedNote;
         rows.append(std::move(row));
     }
     for (qsizetype i = 0; i < snapshot.applicable.size(); ++i) {
@@ -38,22 +58,17 @@ QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnaps
             row.ruleHeading = ServiceText::shownLine(review.ruleHeading());
         row.verb = UpdatesHelp::verb(kind);
         row.tone = suggestionTone(kind);
-        // What a row lays out is made here, once per line: the start of a
-        // text the agent may send at any length.
-        row.text = ServiceText::shownLine(ProposalReview::describe(line));
-        if (const std::optional<QString> reason = line.wire().reason())
-            row.reason = ServiceText::shownLine(*reason, ServiceText::sentenceLimit);
+        row.given = ProposalReview::describe(line);
+        row.givenReason = line.wire().reason();
         row.struck = review.isStruck(row.id);
         row.busy = busy;
         if (const auto *add = line.wire().as<WireDelta::Add>()) {
             row.editable = !row.struck;
-            // The field starts from the title's start: an untouched field
-            // sends no edit, so the service keeps the title whole.
-            row.fieldText = review.edit(row.id).value_or(ReviewModel::fieldStart(add->item.title));
+            row.givenTitle = add->item.title;
+            row.typed = review.edit(row.id);
             row.channel = add->item.channel;
             row.highPriority = add->item.priority == Priority::High;
-            if (add->item.source)
-                row.source = ServiceText::shownLine(*add->item.source);
+            row.givenSource = add->item.source;
         }
         rows.append(std::move(row));
     }
@@ -61,14 +76,14 @@ QList<SuggestionRow> suggestionRows(const ReviewModel &review, const ReviewSnaps
         SuggestionRow row;
         row.kind = SuggestionRow::Kind::SkippedNote;
         row.id = u"#skipped"_s;
-        row.text = *note;
+        row.given = *note;
         rows.append(std::move(row));
     }
     if (const std::optional<QString> note = snapshot.newerFormatNote()) {
         SuggestionRow row;
         row.kind = SuggestionRow::Kind::NewerFormatNote;
         row.id = u"#newer"_s;
-        row.text = *note;
+        row.given = *note;
         rows.append(std::move(row));
     }
     return rows;

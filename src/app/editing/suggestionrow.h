@@ -28,20 +28,37 @@ struct SuggestionRow
     QString verb;
     // Whose pill colours the tag borrows.
     Channel tone = Channel::Other;
-    // What the line does, or the note's text.
-    QString text;
-    std::optional<QString> reason;
+    // The texts as the service (or the review) gave them: what the line does
+    // or the note's text, the agent's reason, an add line's proposed title
+    // and who it is from. They are cleaned and cut for the screen only when
+    // the row is shown (shown()): an update of thousands of lines is opened
+    // without cleaning the lines out of sight.
+    QString given;
+    std::optional<QString> givenReason;
+    QString givenTitle;
+    std::optional<QString> givenSource;
+    // What the user typed into an add line's title field.
+    std::optional<QString> typed;
     bool struck = false;
     // An add line that is not struck: its title is a field.
     bool editable = false;
-    // The field's text: what the user typed, else the proposed title.
-    QString fieldText;
-    // For add lines: the proposed item's channel, priority and who.
+    // For add lines: the proposed item's channel and priority.
     std::optional<Channel> channel;
     bool highPriority = false;
-    std::optional<QString> source;
     // A submission is under way: the strike button is disabled.
     bool busy = false;
+
+    // The row's texts as they are shown.
+    struct Shown
+    {
+        // What the line does, or the note's text.
+        QString text;
+        std::optional<QString> reason;
+        // The field's text: what the user typed, else the proposed title's start.
+        QString fieldText;
+        std::optional<QString> source;
+    };
+    Shown shown() const;
 
     const QString &key() const { return id; }
     friend bool operator==(const SuggestionRow &, const SuggestionRow &) = default;

@@ -57,11 +57,11 @@ QFont noteFont(const QWidget &)
 }
 
 // What an add line's field shows: the title, or the field's placeholder.
-QString fieldShown(const SuggestionRow &row)
+QString fieldShown(const SuggestionRow::Shown &texts)
 {
-    if (row.fieldText.isEmpty())
+    if (texts.fieldText.isEmpty())
         return SuggestionTitleEdit::placeholder();
-    return ServiceText::capped(row.fieldText, ServiceText::lineLimit);
+    return ServiceText::capped(texts.fieldText, ServiceText::lineLimit);
 }
 
 QString buttonTitle(const SuggestionRow &row)
@@ -156,7 +156,13 @@ const SuggestionRow *SuggestionRowDelegate::rowOf(const QModelIndex &index) cons
     return model ? model->rowAt(index) : nullptr;
 }
 
-SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRow &row,
+SuggestionRow::Shown SuggestionRowDelegate::textsOf(const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const SuggestionRowModel *>(index.model());
+    return model ? model->shown(index).value_or(SuggestionRow::Shown()) : SuggestionRow::Shown();
+}
+
+SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const QModelIndex &index, const SuggestionRow &row,
                                                               const QRect &rect) const
 {
     if (!m_view)
@@ -169,7 +175,7 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const SuggestionRo
     if (!kept) {
         const bool fieldOpen = fieldOpenIn(row);
         kept = &*m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, fieldOpen,
-                                                      measure(row, rect.width(), fieldOpen)});
+                                                      measure(row, textsOf(index), rect.width(), fieldOpen)});
         learnHeight(row, rect.width(), font, kept->layout.height);
     }
     Layout layout = kept->layout;
@@ -192,19 +198,20 @@ const SuggestionRowDelegate::KeptLayout *SuggestionRowDelegate::keptFor(const Su
     return &*kept;
 }
 
-SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row, int width,
+SuggestionRowDelegate::Layout SuggestionRowDelegate::measure(const SuggestionRow &row,
+                                                             const SuggestionRow::Shown &texts, int width,
                                                              bool fieldOpen) const
 {
     ++m_layoutsMade;
-    return arrange(row, width, fieldOpen);
+    return arrange(row, texts, width, fieldOpen);
 }
 
 int SuggestionRowDelegate::shapeOf(const SuggestionRow &row) const
 {
     // What makes one line taller than another, besides its texts' lengths.
     return int(row.ruleHeading.has_value()) | int(row.editable) << 1 | int(fieldOpenIn(row)) << 2 |
-        int(row.reason.has_value()) << 3 | int(row.channel.has_value()) << 4 | int(row.highPriority) << 5 |
-        int(row.source.has_value()) << 6 | int(row.channel.value_or(Channel::Other)) << 7;
+        int(row.givenReason.has_value()) << 3 | int(row.channel.has_value()) << 4 | int(row.highPriority) << 5 |
+        int(row.givenSource.has_value()) << 6 | int(row.channel.value_or(Channel::Other)) << 7;
 }
 
 void SuggestionRowDelegate::followWidthAndFont(int width, const QFont &font) const
@@ -226,15 +233,16 @@ qreal SuggestionRowDelegate::guessedHeight(const SuggestionRow &row, int width, 
     const bool fieldOpen = fieldOpenIn(row);
     SuggestionRow alike = row;
     const QString oneLetter = u"x"_s;
-    alike.text = oneLetter;
-    alike.fieldText = oneLetter;
+    SuggestionRow::Shown texts;
+    texts.text = oneLetter;
+    texts.fieldText = oneLetter;
     if (alike.ruleHeading)
         alike.ruleHeading = oneLetter;
-    if (alike.reason)
-        alike.reason = oneLetter;
-    if (alike.source)
-        alike.source = oneLetter;
-    const qreal height = arrange(alike, width, fieldOpen).height;
+    if (alike.givenReason)
+        texts.reason = oneLetter;
+    if (alike.givenSource)
+        texts.source = oneLetter;
+    const qreal height = arrange(alike, texts, width, fieldOpen).height;
     m_guesses.insert(kind, Guess {height, false});
     return height;
 }
@@ -252,7 +260,8 @@ void SuggestionRowDelegate::learnHeight(const SuggestionRow &row, int width, con
         guess = Guess {height, true};
 }
 
-SuggestionRowDelegate::Layout SuggestionRowDelegate::arrange(const SuggestionRow &row, int rowWidth,
+SuggestionRowDelegate::Layout SuggestionRowDelegate::arrange(const SuggestionRow &row,
+                                                             const SuggestionRow::Shown &texts, int rowWidth,
                                                              bool fieldOpen) const
 {
     Layout layout;
@@ -264,7 +273,7 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::arrange(const SuggestionRow
         // The skipped note and the note over the lines have room above them;
         // the newer-format note follows the skipped note closely.
         across.skip(row.kind == SuggestionRow::Kind::NewerFormatNote ? 0 : 14);
-        layout.note = across.text(row.text, noteFont(view), TextMeasure::Painted);
+        layout.note = across.text(texts.text, noteFont(view), TextMeasure::Painted);
         layout.height = across.next() + 14;
         return layout;
     }
@@ -303,14 +312,14 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::arrange(const SuggestionRow
     // field lays its text out. Both come to the same lines of the same font.
     if (fieldOpen)
         layout.title = lines.block(SuggestionTitleEdit::heightFor(
-            lineTitleFont(view), ServiceText::capped(row.fieldText, ServiceText::lineLimit), middle));
+            lineTitleFont(view), ServiceText::capped(texts.fieldText, ServiceText::lineLimit), middle));
     else if (row.editable)
-        layout.title = lines.text(fieldShown(row), lineTitleFont(view), TextMeasure::Painted);
+        layout.title = lines.text(fieldShown(texts), lineTitleFont(view), TextMeasure::Painted);
     else
-        layout.title = lines.text(row.text, lineTitleFont(view, row.struck), TextMeasure::Painted);
-    if (row.reason) {
+        layout.title = lines.text(texts.text, lineTitleFont(view, row.struck), TextMeasure::Painted);
+    if (texts.reason) {
         lines.skip(textBlockGap);
-        layout.reason = lines.text(*row.reason, systemFont(12), TextMeasure::Painted);
+        layout.reason = lines.text(*texts.reason, systemFont(12), TextMeasure::Painted);
     }
     if (row.channel) {
         const QSizeF pillSize = channelPill(view, *row.channel).size().grownBy(pillPadding);
@@ -321,7 +330,7 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::arrange(const SuggestionRow
             const qreal side = symbolSide(8);
             layout.stars = details.lead(QSizeF(3 * side + 2, side));
         }
-        if (row.source)
+        if (texts.source)
             layout.source = details.lead(QSizeF(details.room(), QFontMetricsF(systemFont(12)).height()));
         lines.reach(details.bottom());
     }
@@ -350,7 +359,7 @@ int SuggestionRowDelegate::measuredHeight(const QModelIndex &index) const
     const SuggestionRow *row = rowOf(index);
     if (!row || !m_view)
         return 0;
-    return int(std::ceil(layoutOf(*row, QRect(0, 0, m_view->viewport()->width(), 0)).height));
+    return int(std::ceil(layoutOf(index, *row, QRect(0, 0, m_view->viewport()->width(), 0)).height));
 }
 
 bool SuggestionRowDelegate::isMeasured(const QModelIndex &index) const
@@ -367,7 +376,8 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         return;
     const QWidget &view = *m_view;
     const Palette &colours = paletteOf(view);
-    const Layout layout = layoutOf(*row, option.rect);
+    const Layout layout = layoutOf(index, *row, option.rect);
+    const SuggestionRow::Shown texts = textsOf(index);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
@@ -377,7 +387,7 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->setPen(row->kind == SuggestionRow::Kind::SkippedNote ? colours.faint
                             : row->kind == SuggestionRow::Kind::ReplacedNote ? colours.text
                                                                             : colours.star);
-        painter->drawText(layout.note, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
+        painter->drawText(layout.note, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, texts.text);
         painter->restore();
         return;
     }
@@ -403,17 +413,17 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     if (!row->editable) {
         painter->setFont(lineTitleFont(view, row->struck));
         painter->setPen(row->struck ? colours.faint : colours.text);
-        painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row->text);
+        painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, texts.text);
     } else if (row->id != m_fieldRow) {
         // The field as it reads until the keyboard goes into it.
         painter->setFont(lineTitleFont(view));
-        painter->setPen(row->fieldText.isEmpty() ? placeholderText(colours) : colours.text);
-        painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, fieldShown(*row));
+        painter->setPen(texts.fieldText.isEmpty() ? placeholderText(colours) : colours.text);
+        painter->drawText(layout.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, fieldShown(texts));
     }
-    if (row->reason) {
+    if (texts.reason) {
         painter->setFont(systemFont(12));
         painter->setPen(colours.muted);
-        painter->drawText(layout.reason, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *row->reason);
+        painter->drawText(layout.reason, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *texts.reason);
     }
     if (row->channel) {
         paintCapsule(*painter, layout.pill, colours.bgFor(*row->channel), std::nullopt);
@@ -425,11 +435,11 @@ void SuggestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                              QRectF(layout.stars.left() + i * (side + 1), layout.stars.top(), side, side),
                              colours.overdue);
         }
-        if (row->source) {
+        if (texts.source) {
             painter->setFont(systemFont(12));
             painter->setPen(colours.muted);
             const QString shown = QFontMetricsF(painter->font())
-                                      .elidedText(*row->source, Qt::ElideRight, layout.source.width());
+                                      .elidedText(*texts.source, Qt::ElideRight, layout.source.width());
             painter->drawText(layout.source, Qt::AlignLeft | Qt::AlignVCenter, shown);
         }
     }
@@ -479,7 +489,7 @@ QRect SuggestionRowDelegate::fieldRect(const QModelIndex &index) const
     const SuggestionRow *row = rowOf(index);
     if (!row || !row->editable || !m_view)
         return {};
-    return layoutOf(*row, m_view->visualRect(index)).title.toAlignedRect();
+    return layoutOf(index, *row, m_view->visualRect(index)).title.toAlignedRect();
 }
 
 void SuggestionRowDelegate::setStrikeEase(const QString &id, qreal progress)
@@ -506,7 +516,7 @@ QRect SuggestionRowDelegate::strikeButtonRect(const QModelIndex &index) const
     const SuggestionRow *row = rowOf(index);
     if (!row || row->kind != SuggestionRow::Kind::Line || !m_view)
         return {};
-    return controlRect(layoutOf(*row, m_view->visualRect(index)).button);
+    return controlRect(layoutOf(index, *row, m_view->visualRect(index)).button);
 }
 
 QWidget *SuggestionRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -557,7 +567,7 @@ void SuggestionRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOp
     const SuggestionRow *row = rowOf(index);
     if (!row)
         return;
-    const QRectF title = layoutOf(*row, option.rect).title;
+    const QRectF title = layoutOf(index, *row, option.rect).title;
     editor->setGeometry(title.toAlignedRect());
 }
 

@@ -113,11 +113,13 @@ private:
         bool fieldOpen = false;
         Layout layout;
     };
-    Layout layoutOf(const SuggestionRow &row, const QRect &rect) const;
+    Layout layoutOf(const QModelIndex &index, const SuggestionRow &row, const QRect &rect) const;
+    // The texts of the row at `index` as shown, cleaned when asked.
+    SuggestionRow::Shown textsOf(const QModelIndex &index) const;
     const KeptLayout *keptFor(const SuggestionRow &row, int width, const QFont &font) const;
-    Layout measure(const SuggestionRow &row, int width, bool fieldOpen) const;
+    Layout measure(const SuggestionRow &row, const SuggestionRow::Shown &texts, int width, bool fieldOpen) const;
     // The blocks of a row, not counted as a row laid out.
-    Layout arrange(const SuggestionRow &row, int width, bool fieldOpen) const;
+    Layout arrange(const SuggestionRow &row, const SuggestionRow::Shown &texts, int width, bool fieldOpen) const;
     // What a row not measured yet is taken to need: as much as the first
     // line of its shape measured, or before any was, a line of its shape
     // whose texts each take one line.

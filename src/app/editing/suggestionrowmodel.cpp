@@ -10,29 +10,39 @@ SuggestionRowModel::SuggestionRowModel(EditCallback onEdit, QObject *parent)
 {
 }
 
-QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
+std::optional<SuggestionRow::Shown> SuggestionRowModel::shown(const QModelIndex &index) const
 {
     const SuggestionRow *row = rowAt(index);
     if (!row)
+        return std::nullopt;
+    ++m_textsShown;
+    return row->shown();
+}
+
+QVariant SuggestionRowModel::data(const QModelIndex &index, int role) const
+{
+    const SuggestionRow *row = rowAt(index);
+    if (!row || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::EditRole))
         return {};
+    const SuggestionRow::Shown texts = *shown(index);
     switch (role) {
     case Qt::DisplayRole:
-        return row->text;
+        return texts.text;
     case Qt::AccessibleTextRole: {
         // What the line shows: its tag, what it does, why, and what becomes
         // of it, in words: a line is not a check box to a reader, whose
         // "checked" would not tell the user that the line goes in with the
         // next Accept, and would say its state twice beside the words.
         if (row->kind != SuggestionRow::Kind::Line)
-            return row->text;
-        QString spoken = row->verb + u": "_s + (row->editable ? row->fieldText : row->text);
+            return texts.text;
+        QString spoken = row->verb + u": "_s + (row->editable ? texts.fieldText : texts.text);
         spoken += row->struck ? u", rejected"_s : u", will be applied"_s;
-        if (row->reason)
-            spoken += u". "_s + *row->reason;
+        if (texts.reason)
+            spoken += u". "_s + *texts.reason;
         return spoken;
     }
     case Qt::EditRole:
-        return row->fieldText;
+        return texts.fieldText;
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "app/editing/suggestionrow.h"
 
 #include <functional>
+#include <optional>
 
 namespace orvella {
 
@@ -22,6 +23,11 @@ public:
     // Edits go nowhere from now on: the pane is going away.
     void detach() { m_onEdit = nullptr; }
 
+    // The texts of the row at `index` as they are shown; nothing for no row.
+    std::optional<SuggestionRow::Shown> shown(const QModelIndex &index) const;
+    // How many times a row's texts were cleaned for the screen.
+    int textsShown() const { return m_textsShown; }
+
     // Display: the row's text; edit: the title field's text.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -29,6 +35,7 @@ public:
 
 private:
     EditCallback m_onEdit;
+    mutable int m_textsShown = 0;
 };
 
 } // namespace orvella

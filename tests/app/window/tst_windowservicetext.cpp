@@ -469,9 +469,9 @@ private Q_SLOTS:
         // title and the agent's reasons, each on one line.
         ReviewPane *review = pane->findChild<ReviewPane *>();
         QCOMPARE(review->rows()->rowCount(), 2);
-        QCOMPARE(review->rows()->rows().at(0).fieldText, oneLine);
-        QCOMPARE(review->rows()->rows().at(1).text, oneLine);
-        QCOMPARE(review->rows()->rows().at(1).reason, std::optional(oneLine));
+        QCOMPARE(review->rows()->rows().at(0).shown().fieldText, oneLine);
+        QCOMPARE(review->rows()->rows().at(1).shown().text, oneLine);
+        QCOMPARE(review->rows()->rows().at(1).shown().reason, std::optional(oneLine));
         painted = paintedTexts(*review->list());
         QCOMPARE(withHostileCharacter(painted), QString());
         QVERIFY2(painted.contains(oneLine), qPrintable(painted.join(u" | "_s)));
@@ -564,10 +564,14 @@ private Q_SLOTS:
         // took its width, and none of the thousands below them.
         const int inSight = linesInSight(*review);
         const int measured = review->rowDelegate()->layoutsMade();
-        qInfo("a 20,000-line update: %d lines measured on opening, %d in sight, %d turns of the loop", measured,
-              inSight, turns.count());
         QVERIFY2(inSight > 0 && measured <= 4 * inSight + 4,
                  qPrintable(u"%1 measured, %2 in sight"_s.arg(measured).arg(inSight)));
+        // Nor were the texts of the thousands below them cleaned for the screen.
+        const int cleaned = review->rows()->textsShown();
+        qInfo("a 20,000-line update: %d lines measured and %d lines' texts cleaned on opening, %d in sight, %d turns "
+              "of the loop",
+              measured, cleaned, inSight, turns.count());
+        QVERIFY2(cleaned <= 20 * inSight + 20, qPrintable(u"%1 cleaned, %2 in sight"_s.arg(cleaned).arg(inSight)));
 
         // The keyboard moves along the lines, the field with it.
         QListView *list = review->list();

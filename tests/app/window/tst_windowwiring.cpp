@@ -297,7 +297,7 @@ private Q_SLOTS:
         // A newer stamp is a newer update: the line it holds again stays struck, and the pane says so.
         ReviewPane *fresh = pane->findChild<ReviewPane *>();
         QVERIFY(fresh->review().isStruck(fresh->proposal().deltas.first().id));
-        QCOMPARE(fresh->rows()->rowAt(fresh->rows()->index(0))->text,
+        QCOMPARE(fresh->rows()->rowAt(fresh->rows()->index(0))->shown().text,
                  u"A newer update replaced the one you were reviewing. Your choices were carried over to it."_s);
     }
 
@@ -340,7 +340,7 @@ private Q_SLOTS:
         review = column().pane()->findChild<ReviewPane *>();
         QVERIFY(review->review().isStruck(u"remove:2"_s));
         QCOMPARE(review->review().edit(u"add:1"_s), std::optional(u"Call Sam at five"_s));
-        QCOMPARE(review->rows()->rowAt(review->rows()->index(0))->text,
+        QCOMPARE(review->rows()->rowAt(review->rows()->index(0))->shown().text,
                  u"A newer update replaced the one you were reviewing. Your choices were carried over to it."_s);
         QVERIFY(review->rows()->rowAt(review->list()->currentIndex())->kind == SuggestionRow::Kind::Line);
         QCOMPARE(review->primaryButton()->text(), u"Accept (2)"_s);

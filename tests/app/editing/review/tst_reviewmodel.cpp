@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QTEST(rows.first().verb, "verb");
         QTEST(rows.first().tone, "tone");
-        QCOMPARE(rows.first().reason, std::optional(u"because"_s));
+        QCOMPARE(rows.first().shown().reason, std::optional(u"because"_s));
         const bool add = line == u"add";
         QCOMPARE(rows.first().editable, add);
         if (!add)
@@ -333,11 +333,11 @@ private Q_SLOTS:
         QVERIFY(!rows.first().editable);
         QVERIFY(rows.first().struck);
         QVERIFY(rows.first().busy);
-        QCOMPARE(rows.first().text, u"Proposed"_s);
+        QCOMPARE(rows.first().shown().text, u"Proposed"_s);
         review.toggleStruck(u"add:0"_s);
         rows = suggestionRows(review, review.snapshot(listOf()), false);
         QVERIFY(rows.first().editable);
-        QCOMPARE(rows.first().fieldText, u"Oat milk"_s);
+        QCOMPARE(rows.first().shown().fieldText, u"Oat milk"_s);
     }
 
     void aNewerUpdateTakesOverTheChoices_data()
@@ -409,7 +409,7 @@ private Q_SLOTS:
         // The note stands over the lines.
         const QList<SuggestionRow> rows = suggestionRows(review, snapshot, false);
         QVERIFY(rows.first().kind == SuggestionRow::Kind::ReplacedNote);
-        QTEST(rows.first().text, "note");
+        QTEST(rows.first().shown().text, "note");
 
         // A third update still says what the second could not take over.
         Proposal third = second;

@@ -223,7 +223,7 @@ private Q_SLOTS:
         const QString shown = title->toPlainText();
         QVERIFY2(shown.size() <= ServiceText::lineLimit, qPrintable(QString::number(shown.size())));
         QVERIFY(huge.startsWith(shown));
-        QVERIFY(row(u"add:0"_s).fieldText.size() <= ServiceText::lineLimit);
+        QVERIFY(row(u"add:0"_s).shown().fieldText.size() <= ServiceText::lineLimit);
         QVERIFY(indexOf(u"add:0"_s).data(Qt::AccessibleTextRole).toString().size() < 2 * ServiceText::lineLimit);
         if (typedBack) {
             title->moveCursor(QTextCursor::End);
@@ -292,7 +292,7 @@ private Q_SLOTS:
         ReviewPane &pane = open(store);
         QCOMPARE(pane.primaryButton()->text(), u"Close"_s);
         QCOMPARE(rowIds(), (QStringList {u"#skipped"_s, u"#newer"_s}));
-        QCOMPARE(row(u"#newer"_s).text,
+        QCOMPARE(row(u"#newer"_s).shown().text,
                  u"1 suggestion in a newer format \u2014 review on the website; deciding "
                  "here will skip it."_s);
         pane.apply();
@@ -327,7 +327,7 @@ private Q_SLOTS:
         finish(store.deleteItem(*bank));
 
         QCOMPARE(rowIds(), (QStringList {u"add:1"_s, u"remove:2"_s, u"#skipped"_s}));
-        QCOMPARE(row(u"#skipped"_s).text, u"1 suggestion skipped \u2014 those items are no longer here."_s);
+        QCOMPARE(row(u"#skipped"_s).shown().text, u"1 suggestion skipped \u2014 those items are no longer here."_s);
         QCOMPARE(pane.header()->summary(), u"1 addition and 1 removal"_s);
         QCOMPARE(field(u"add:1"_s), title);
         QCOMPARE(QApplication::focusWidget(), title);
@@ -347,7 +347,7 @@ private Q_SLOTS:
         clickStrike(u"add:0"_s);
         QVERIFY(row(u"add:0"_s).struck);
         QVERIFY(!field(u"add:0"_s));
-        QCOMPARE(row(u"add:0"_s).text, u"Reply to Sam"_s);
+        QCOMPARE(row(u"add:0"_s).shown().text, u"Reply to Sam"_s);
         clickStrike(u"complete:1"_s);
         QCOMPARE(pane.primaryButton()->text(), u"Reject all"_s);
 
