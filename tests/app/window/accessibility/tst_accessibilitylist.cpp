@@ -16,6 +16,42 @@ class TestAccessibilityList : public QObject, protected AccessibilityTesting
 {
     Q_OBJECT
 
+    // The task seeded with `fields` open in the built window's editor:
+    // `detail` is that editor.
+    void editorOn(const QJsonObject &fields, ItemDetail *&detail)
+    {
+        const QString id = fixture.service->list().seedItem(fields).value(u"id"_s).toString();
+        Store &store = fixture.signedInStore();
+        build();
+        store.listView().setSelection(id);
+        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
+                    column().itemDetail()->item()->id() == id);
+        detail = column().itemDetail();
+    }
+
+    // The editor's "Send to…", shown and enabled: `sendTo` is that button.
+    void sendToShown(QPushButton *&sendTo)
+    {
+        QTRY_VERIFY(column().itemDetail());
+        sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QVERIFY(sendTo);
+        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
+    }
+
+    // "Send to…" pressed by keyboard: `popover` is the list of people it opens.
+    void openSendPopover(QPushButton *sendTo, SendTaskPopover *&popover)
+    {
+        tabInto(sendTo);
+        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
+        QTest::keyClick(sendTo, Qt::Key_Space);
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
+                    popover = shown;
+            return popover != nullptr;
+        }());
+    }
+
 private Q_SLOTS:
     void initTestCase() { startOnTheBus(); }
     void init() { QVERIFY(fixture.prepare()); }
@@ -1653,21 +1689,13 @@ private Q_SLOTS:
         Store &store = fixture.signedInStore();
         build();
         store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
-        QTRY_VERIFY(column().itemDetail());
-        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QPushButton *sendTo = nullptr;
+        sendToShown(sendTo);
         QVERIFY(sendTo);
-        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
         AccessibilityRecorder heard;
-        tabInto(sendTo);
-        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
-        QTest::keyClick(sendTo, Qt::Key_Space);
         SendTaskPopover *popover = nullptr;
-        QTRY_VERIFY([&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
-                    popover = shown;
-            return popover != nullptr;
-        }());
+        openSendPopover(sendTo, popover);
+        QVERIFY(popover);
         QTRY_VERIFY2(popover->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(describe(QApplication::focusWidget())));
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(popover);
@@ -1705,22 +1733,15 @@ private Q_SLOTS:
     // button takes the link away and the keyboard stays in the links.
     void aTasksLinksAreReachedAndWorkedByKeyboard()
     {
-        const QString id = fixture.service->list()
-                               .seedItem({{u"title"_s, u"Book the venue"_s},
-                                          {u"section"_s, u"action"_s},
-                                          {u"priority"_s, u"medium"_s},
-                                          {u"links"_s, QJsonArray {QJsonObject {{u"label"_s, u"Venue list"_s},
-                                                                                {u"url"_s, u"https://example.com/venues"_s}},
-                                                                   QJsonObject {{u"label"_s, u"Map"_s},
-                                                                                {u"url"_s, u"https://example.com/map"_s}}}}})
-                               .value(u"id"_s)
-                               .toString();
-        Store &store = fixture.signedInStore();
-        build();
-        store.listView().setSelection(id);
-        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
-                    column().itemDetail()->item()->id() == id);
-        ItemDetail *detail = column().itemDetail();
+        ItemDetail *detail = nullptr;
+        editorOn({{u"title"_s, u"Book the venue"_s},
+                  {u"section"_s, u"action"_s},
+                  {u"priority"_s, u"medium"_s},
+                  {u"links"_s, QJsonArray {QJsonObject {{u"label"_s, u"Venue list"_s},
+                                                        {u"url"_s, u"https://example.com/venues"_s}},
+                                           QJsonObject {{u"label"_s, u"Map"_s}, {u"url"_s, u"https://example.com/map"_s}}}}},
+                 detail);
+        QVERIFY(detail);
         auto *priority = detail->findChild<SegmentedControl *>(u"priority"_s);
         QVERIFY(priority);
         QTRY_VERIFY(priority->isVisible());
@@ -1784,18 +1805,10 @@ private Q_SLOTS:
     // it to Priority. "Clear" hands the keyboard back to "Set a date…".
     void settingADateByKeyboardLandsOnTheDate()
     {
-        const QString id = fixture.service->list()
-                               .seedItem({{u"title"_s, u"Order new badges"_s},
-                                          {u"section"_s, u"action"_s},
-                                          {u"priority"_s, u"medium"_s}})
-                               .value(u"id"_s)
-                               .toString();
-        Store &store = fixture.signedInStore();
-        build();
-        store.listView().setSelection(id);
-        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
-                    column().itemDetail()->item()->id() == id);
-        ItemDetail *detail = column().itemDetail();
+        ItemDetail *detail = nullptr;
+        editorOn({{u"title"_s, u"Order new badges"_s}, {u"section"_s, u"action"_s}, {u"priority"_s, u"medium"_s}},
+                 detail);
+        QVERIFY(detail);
         auto *setDue = detail->findChild<QAbstractButton *>(u"setDue"_s);
         auto *picker = detail->findChild<QDateEdit *>(u"duePicker"_s);
         auto *clear = detail->findChild<QAbstractButton *>(u"clearDue"_s);
@@ -1841,16 +1854,9 @@ private Q_SLOTS:
     // the date it set, as it does when the button is pressed by key.
     void settingADateByPointerLandsOnTheDate()
     {
-        const QString id = fixture.service->list()
-                               .seedItem({{u"title"_s, u"Order new badges"_s}, {u"section"_s, u"action"_s}})
-                               .value(u"id"_s)
-                               .toString();
-        Store &store = fixture.signedInStore();
-        build();
-        store.listView().setSelection(id);
-        QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
-                    column().itemDetail()->item()->id() == id);
-        ItemDetail *detail = column().itemDetail();
+        ItemDetail *detail = nullptr;
+        editorOn({{u"title"_s, u"Order new badges"_s}, {u"section"_s, u"action"_s}}, detail);
+        QVERIFY(detail);
         auto *setDue = detail->findChild<QAbstractButton *>(u"setDue"_s);
         auto *picker = detail->findChild<QDateEdit *>(u"duePicker"_s);
         QVERIFY(setDue && picker);
@@ -2195,20 +2201,12 @@ private Q_SLOTS:
         Store *listed = onTheListHeard(bus);
         QVERIFY(listed);
         Store &store = *listed;
-        QTRY_VERIFY(column().itemDetail());
-        auto *sendTo = column().itemDetail()->findChild<QPushButton *>(u"sendTo"_s);
+        QPushButton *sendTo = nullptr;
+        sendToShown(sendTo);
         QVERIFY(sendTo);
-        QTRY_VERIFY(sendTo->isVisible() && sendTo->isEnabled());
-        tabInto(sendTo);
-        QTRY_COMPARE(QApplication::focusWidget(), sendTo);
-        QTest::keyClick(sendTo, Qt::Key_Space);
         SendTaskPopover *popover = nullptr;
-        QTRY_VERIFY([&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *shown = qobject_cast<SendTaskPopover *>(top); shown && shown->isVisible())
-                    popover = shown;
-            return popover != nullptr;
-        }());
+        openSendPopover(sendTo, popover);
+        QVERIFY(popover);
         QTRY_VERIFY(popover->isLoaded());
         auto *reason = popover->findChild<QLineEdit *>(u"note"_s);
         QVERIFY(reason && reason->isVisible());

@@ -162,12 +162,8 @@ private Q_SLOTS:
         QCOMPARE(cards->currentIndex().row(), 0);
         const auto chooseFromMenu = [&](BriefingCardList *list, const QString &entry) {
             QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
-            QMenu *menu = nullptr;
-            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-            for (QAction *each : menu->actions())
-                if (each->text() == entry)
-                    menu->setActiveAction(each);
-            QVERIFY2(menu->activeAction() && menu->activeAction()->text() == entry, qPrintable(entry));
+            QMenu *menu = menuOpenOn(entry);
+            QVERIFY(menu);
             QTest::keyClick(menu, Qt::Key_Return);
             QTRY_VERIFY(!QApplication::activePopupWidget());
         };
@@ -207,12 +203,8 @@ private Q_SLOTS:
         // The program sends a reader's events once it knows one listens.
         QTRY_VERIFY(!bus.events().isEmpty());
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *each : menu->actions())
-            if (each->text() == u"Ignore"_s)
-                menu->setActiveAction(each);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Ignore"_s);
+        QMenu *menu = menuOpenOn(u"Ignore"_s);
+        QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         QLabel *closing = nullptr;
@@ -1331,12 +1323,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!bus.events().isEmpty());
         cards->setCurrentIndex(cards->model()->index(0, 0));
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *each : menu->actions())
-            if (each->text() == u"Drop"_s)
-                menu->setActiveAction(each);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        QMenu *menu = menuOpenOn(u"Drop"_s);
+        QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
         const QString heard = u"Deleted \u201CReorganise the shared drive\u201D \u2014 Ctrl+Z to undo"_s;
@@ -1741,12 +1729,8 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), cards);
         cards->setCurrentIndex(cards->cards()->index(cards->cards()->rowOf(id)));
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *each : menu->actions())
-            if (each->text() == u"Drop"_s)
-                menu->setActiveAction(each);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Drop"_s);
+        QMenu *menu = menuOpenOn(u"Drop"_s);
+        QVERIFY(menu);
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(!store.item(id).has_value());
         QAbstractButton *undo = built->overlays()->toast()->undoButton();
@@ -1924,12 +1908,8 @@ private Q_SLOTS:
         tabInto(cards);
         QTRY_COMPARE(QApplication::focusWidget(), cards);
         QTest::keyClick(cards, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
-        for (QAction *each : menu->actions())
-            if (each->text() == u"Ignore"_s)
-                menu->setActiveAction(each);
-        QVERIFY(menu->activeAction() && menu->activeAction()->text() == u"Ignore"_s);
+        QMenu *menu = menuOpenOn(u"Ignore"_s);
+        QVERIFY(menu);
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY2(bus.announced(u"Send the signed contract to Greer, ignored"_s), qPrintable(bus.told()));
         QVERIFY(requestsSettled(fixture));
