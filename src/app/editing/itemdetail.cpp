@@ -254,6 +254,7 @@ void ItemDetail::connectEdits()
         refresh();
     });
     connect(m_linksEditor, &LinksEditor::newLinkChanged, this, &ItemDetail::followTyping);
+    connect(m_linksEditor, &LinksEditor::newLinkTyped, this, &ItemDetail::endOfferOfDroppedEdit);
     connect(m_note, &PlainTextField::edited, this, [this](const QString &text) {
         m_copies.note = text;
         noteEdited(&EditedFields::note);
@@ -383,7 +384,8 @@ void ItemDetail::revert()
 
 void ItemDetail::offerEditBack()
 {
-    if (!isDirty())
+    const NewLink link {m_linksEditor->newLabel(), m_linksEditor->newAddress()};
+    if (!isDirty() && link.isEmpty())
         return;
     const QString id = m_item->id();
     // Nothing to put it back on once the item itself has gone.
@@ -392,9 +394,9 @@ void ItemDetail::offerEditBack()
     const QPointer self(this);
     m_editBack = DroppedEdit {id, EditingTexts::editDiscarded(m_item->title)};
     m_undo.propose(m_editBack->message,
-                   [self, id, copies = m_copies, edited = m_edited]() -> QCoro::Task<> {
+                   [self, id, copies = m_copies, edited = m_edited, link]() -> QCoro::Task<> {
                        if (self)
-                           self->putEditBack(id, copies, edited);
+                           self->putEditBack(id, copies, edited, link);
                        co_return;
                    });
 }
@@ -402,6 +404,11 @@ void ItemDetail::offerEditBack()
 void ItemDetail::noteEdited(bool EditedFields::*field)
 {
     m_edited.*field = true;
+    endOfferOfDroppedEdit();
+}
+
+void ItemDetail::endOfferOfDroppedEdit()
+{
     // Typing again into the item whose edit was dropped ends the offer to
     // put that edit back: taken later, it would throw away what was typed since.
     if (m_editBack && m_item && m_editBack->id == m_item->id() &&
@@ -410,7 +417,8 @@ void ItemDetail::noteEdited(bool EditedFields::*field)
     m_editBack.reset();
 }
 
-void ItemDetail::putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited)
+void ItemDetail::putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited,
+                             const NewLink &link)
 {
     // The item is chosen again where another was chosen since; what the
     // user edited comes back over the item as it is now.
@@ -422,6 +430,7 @@ void ItemDetail::putEditBack(const QString &id, const ItemCopies &copies, const 
     m_copies = copies.following(edited, ItemCopies::of(*m_item, m_limits));
     m_edited = edited;
     showCopies();
+    m_linksEditor->setNewLink(link.label, link.address);
     refresh();
 }
 

@@ -120,9 +120,18 @@ private:
     QCoro::Task<bool> saveAndSettle(Item item, ItemChanges changes);
     // An unsaved edit about to be dropped is offered back, on its item.
     void offerEditBack();
-    void putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited);
+    // A link half typed in the add row, which goes with the edit.
+    struct NewLink
+    {
+        QString label;
+        QString address;
+        bool isEmpty() const { return label.isEmpty() && address.isEmpty(); }
+    };
+    void putEditBack(const QString &id, const ItemCopies &copies, const EditedFields &edited, const NewLink &link);
     // The user edited `field` of the item shown.
     void noteEdited(bool EditedFields::*field);
+    // What the user types into the item whose edit was dropped ends the offer to put it back.
+    void endOfferOfDroppedEdit();
     bool fieldCanUndo(const QObject *field) const;
     void followTyping();
 

@@ -149,8 +149,10 @@ LinksEditor::LinksEditor(LinkOpener &opener, int maxLinks, QWidget *parent)
 
     connect(m_label, &QLineEdit::textChanged, this, &LinksEditor::updateAddButton);
     connect(m_address, &QLineEdit::textChanged, this, &LinksEditor::updateAddButton);
-    for (QLineEdit *field : {m_label, m_address})
+    for (QLineEdit *field : {m_label, m_address}) {
         connect(field, &QLineEdit::textChanged, this, &LinksEditor::newLinkChanged);
+        connect(field, &QLineEdit::textEdited, this, &LinksEditor::newLinkTyped);
+    }
     connect(m_add, &QPushButton::clicked, this, &LinksEditor::addLink);
     for (QWidget *inAddRow :
          {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_address), static_cast<QWidget *>(m_add)})
@@ -171,6 +173,12 @@ void LinksEditor::clearNewLink()
 {
     m_label->clear();
     m_address->clear();
+}
+
+void LinksEditor::setNewLink(const QString &label, const QString &address)
+{
+    m_label->setText(label);
+    m_address->setText(address);
 }
 
 QString LinksEditor::newLabel() const

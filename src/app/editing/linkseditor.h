@@ -34,6 +34,8 @@ public:
 
     QString newLabel() const;
     QString newAddress() const;
+    // Puts a name and an address into the add row, as they were typed.
+    void setNewLink(const QString &label, const QString &address);
     // Adds the typed link, when it is one and there is room.
     void addLink();
 
@@ -41,6 +43,8 @@ Q_SIGNALS:
     void linksEdited(const QList<ItemLink> &links);
     // The add row's name or address changed, typed or emptied.
     void newLinkChanged();
+    // The user typed into the add row.
+    void newLinkTyped();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

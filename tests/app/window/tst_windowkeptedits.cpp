@@ -459,6 +459,75 @@ private Q_SLOTS:
         QCOMPARE(onTheService(id, u"note"_s), u"Oat, not cow"_s);
     }
 
+    // A link half typed in the add row is typed text too: choosing another
+    // task lets it go with the rest of the edit, or alone, and the undo
+    // offer puts it back as typed. Typed into again on that task, the add
+    // row ends the offer, as any field of it does.
+    void aHalfTypedLinkComesBackWithTheEdit_data()
+    {
+        QTest::addColumn<bool>("fieldsEdited");
+        QTest::newRow("with the title and note typed") << true;
+        QTest::newRow("the link alone") << false;
+    }
+    void aHalfTypedLinkComesBackWithTheEdit()
+    {
+        QFETCH(bool, fieldsEdited);
+        Store &store = fixture.signedInStore();
+        build();
+        const QString id = itemNamed(store, u"Buy milk"_s)->id();
+        const QString other = itemNamed(store, u"Call Ana"_s)->id();
+        ItemDetail *editor = nullptr;
+        if (fieldsEdited) {
+            editor = editing(store, u"Buy milk"_s);
+        } else {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(id).center());
+            QTRY_VERIFY(column().itemDetail() && column().itemDetail()->item() &&
+                        column().itemDetail()->item()->id() == id);
+            editor = column().itemDetail();
+        }
+        QVERIFY(editor);
+        auto *label = editor->findChild<QLineEdit *>(u"linkLabel"_s);
+        auto *address = editor->findChild<QLineEdit *>(u"linkAddress"_s);
+        QVERIFY(label && address);
+        label->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(label, u"Shop"_s);
+        address->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(address, u"https://shop.exa"_s);
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(other).center());
+        QTRY_COMPARE(editor->item()->id(), other);
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(address->text(), QString());
+        QTRY_VERIFY(toastShows());
+        QCOMPARE(toast()->accessibleName(), u"Discarded your edit of \u201CBuy milk\u201D \u2014 Ctrl+Z to undo"_s);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(editor->item()->id(), id);
+        QCOMPARE(store.listView().selection(), std::optional(id));
+        QCOMPARE(label->text(), u"Shop"_s);
+        QCOMPARE(address->text(), u"https://shop.exa"_s);
+        QCOMPARE(titleShown(*editor), fieldsEdited ? u"Buy milk today"_s : u"Buy milk"_s);
+        QCOMPARE(editor->isDirty(), fieldsEdited);
+        QCOMPARE(barShown(*editor), fieldsEdited);
+        QTRY_VERIFY(!toastShows());
+
+        // Dropped again and typed into again on its task: the offer ends, and what was typed since stays.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(other).center());
+        QTRY_COMPARE(editor->item()->id(), other);
+        QTRY_VERIFY(toastShows());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(id).center());
+        QTRY_COMPARE(editor->item()->id(), id);
+        address->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(address, u"https://market.example"_s);
+        // Ctrl+Z off the fields, at once, finds no offer to take.
+        list()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(windowSettled(fixture, *built));
+        QCOMPARE(editor->item()->id(), id);
+        QCOMPARE(address->text(), u"https://market.example"_s);
+        QCOMPARE(label->text(), QString());
+    }
+
     // Nothing typed, nothing to take back: choosing another row offers no undo.
     // Typed again into the task whose edit was dropped, the offer to put
     // that edit back ends: taken, it would throw away what was typed since.

@@ -48,7 +48,6 @@
 #include "app/ai/briefingcardmodel.h"
 #include "app/context/panerouter.h"
 #include "app/editing/editingtexts.h"
-#include "app/editing/linkseditor.h"
 #include "app/window/detailcolumn.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
@@ -692,12 +691,10 @@ class TestWindowExplorer : public QObject
                     faults << u"the editor left \""_s + left->title + u"\", with \""_s + entry.text +
                             u"\" typed into "_s + named(entry.field) + u", for \""_s + editor->item()->title +
                             u"\", which the user did not choose"_s;
-                // A link half typed under the links is not yet part of the
-                // edit the toast offers back. An offer equal to the one
-                // standing renews it without a word: it is the one standing then.
+                // An offer equal to the one standing renews it without a
+                // word: it is the one standing then.
                 else if (const QString back = EditingTexts::editDiscarded(left->title);
-                         !enclosing<LinksEditor>(entry.field) && !offeredBack.contains(back) &&
-                         built->undo().message() != back)
+                         !offeredBack.contains(back) && built->undo().message() != back)
                     faults << u"the editor let go of \""_s + entry.text + u"\" typed for \""_s + left->title +
                             u"\" without offering it back (offered: "_s + offeredBack.join(u" | "_s) + u')';
                 return true;
