@@ -133,7 +133,7 @@ public:
     QCoro::Task<> deleteRule(QString id);
     // The version is read only from a reply that is an envelope naming one.
     QCoro::Task<std::optional<qint64>> deleteItem(QString id);
-    QCoro::Task<> restore(QString id);
+    QCoro::Task<std::optional<qint64>> restore(QString id);
     QCoro::Task<QStringList> setFocus(QStringList terms);
     QCoro::Task<> resolveProposal(QString createdAt, QList<int> accepted, QList<int> rejected,
                                   QMap<QString, QString> titleEdits);

@@ -124,10 +124,17 @@ QCoro::Task<std::optional<qint64>> APIClient::deleteItem(QString id)
     }
 }
 
-QCoro::Task<> APIClient::restore(QString id)
+QCoro::Task<std::optional<qint64>> APIClient::restore(QString id)
 {
     const QJsonArray args {u"item"_s, id};
-    co_await sendIgnoringResult(u"restore"_s, args);
+    const QByteArray body = co_await sendIgnoringResult(u"restore"_s, args);
+    // The restore stands whatever the body says; only its version is of use.
+    try {
+        co_return readEnvelope(body).version;
+    } catch (const std::exception &error) {
+        qCWarning(lcApi).noquote() << "a restore's reply did not read:" << loggedReason(error);
+        co_return std::nullopt;
+    }
 }
 
 QCoro::Task<QStringList> APIClient::setFocus(QStringList terms)

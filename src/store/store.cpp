@@ -323,7 +323,9 @@ void Store::takeUnreachedSnapshot(const OfflineSnapshot &snapshot, const WireBas
         // The copy this run took may hold items the file's adds made whose
         // answer was lost: taken for items that were there before, they
         // would be made again.
-        m_sync.claimItemsOfUnansweredAdds(*m_baseline, Document::fromWire(baseline));
+        const Document lateCopy = Document::fromWire(baseline);
+        const QList<PendingOp> claimed = m_sync.claimItemsOfUnansweredAdds(*m_baseline, lateCopy);
+        m_sync.holdLateEditsToTheirCopy(snapshot, lateCopy, claimed);
     }
     if (snapshot.syncedVersion == noCopyYet && !queue.isEmpty())
         m_keptWithoutCopy = true;

@@ -56,15 +56,21 @@ private Q_SLOTS:
     {
         const QString id = list().seedItem({{u"title"_s, u"Call the bank"_s}}).value(u"id"_s).toString();
 
-        QVERIFY(finish(m_fixture.client->deleteItem(id)).succeeded());
+        const auto deleted = finish(m_fixture.client->deleteItem(id));
+        QVERIFY(deleted.succeeded());
         QCOMPARE(lastRequest().procedure(), u"softDelete"_s);
         QCOMPARE(lastRequest().args(), (QJsonArray {u"item"_s, id}));
         QVERIFY(list().item(id)->value(u"deleted_at"_s).isString());
+        // Each answers the version the service moved to.
+        QCOMPARE(*deleted.value, std::optional(list().version()));
 
-        QVERIFY(finish(m_fixture.client->restore(id)).succeeded());
+        const auto restored = finish(m_fixture.client->restore(id));
+        QVERIFY(restored.succeeded());
         QCOMPARE(lastRequest().procedure(), u"restore"_s);
         QCOMPARE(lastRequest().args(), (QJsonArray {u"item"_s, id}));
         QVERIFY(!list().item(id)->contains(u"deleted_at"_s));
+        QCOMPARE(*restored.value, std::optional(list().version()));
+        QCOMPARE(*restored.value, std::optional(*(*deleted.value) + 1));
     }
 
     void refusedCallReportsTheService()

@@ -520,6 +520,92 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->title, kept);
     }
 
+    // A rename of the last run, made offline, waits in a file another
+    // program held at start; the copy this run took meanwhile has moved past
+    // the file's by the user's own hand alone: an edit of the last run the
+    // service carried out with its answer lost, or an edit of this run. Once
+    // the file is read, the rename goes over it without asking. With a
+    // change made elsewhere as well, the user is asked.
+    void aQueueReadLateGoesOverTheUsersOwnEdits_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("the last run's tick, its answer lost") << u"tick"_s << false;
+        QTest::newRow("the last run's add, its answer lost") << u"add"_s << false;
+        QTest::newRow("this run's flag") << u"flag"_s << false;
+        QTest::newRow("the last run's tick, and a change elsewhere") << u"tick"_s << true;
+        QTest::newRow("the last run's add, and a change elsewhere") << u"add"_s << true;
+        QTest::newRow("this run's flag, and a change elsewhere") << u"flag"_s << true;
+    }
+    void aQueueReadLateGoesOverTheUsersOwnEdits()
+    {
+        QFETCH(QString, own);
+        QFETCH(bool, elsewhere);
+        {
+            Store &first = syncedStore(m_fixture);
+            if (own == u"tick" || own == u"add") {
+                service().scriptProcedure(own == u"tick" ? u"setItemStatus"_s : u"addItem"_s,
+                                          StandInScript::hold().once());
+                const auto edit = [&]() -> QCoro::Task<> {
+                    if (own == u"tick")
+                        co_await first.toggle(*shownItem(first, u"i-2"_s));
+                    else
+                        co_await first.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                           LocalID::make());
+                };
+                auto editing = running(edit());
+                QTRY_COMPARE(service().heldRequests().size(), 1);
+                service().release(0, StandInService::Release::DropServed);
+                QTRY_VERIFY(editing->done);
+                QCOMPARE(first.queuedEdits(), 1);
+            }
+            goOffline(first);
+            QVERIFY(finish(rename(first, *shownItem(first, u"i-1"_s), u"Buy oat milk"_s)).value.value());
+            m_fixture.store.reset();
+        }
+        if (elsewhere)
+            renameElsewhere(u"i-3"_s, u"Book trains"_s);
+        FileHolder holder(m_fixture.disk().filePath());
+        QVERIFY(holder.holding());
+        // Long after anything of the last run could still be served.
+        m_fixture.clock.advance(300);
+        service().clearRequests();
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy milk"_s);
+        if (own == u"flag")
+            QVERIFY(finish(store.setFlagged(*shownItem(store, u"i-2"_s), true)).succeeded());
+
+        holder.release();
+        // What the store's retry does: the file is reached and its queue taken.
+        StoreTestAccess::persist(store);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk"_s);
+        QSignalSpy conflicts(&store, &Store::pendingConflictChanged);
+        finish(store.sync());
+        if (elsewhere) {
+            QCOMPARE(store.pendingConflict(), std::optional(Store::SyncConflict {1}));
+            QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Buy milk"_s);
+            return;
+        }
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"title"_s).toString(), u"Buy oat milk"_s);
+        QCOMPARE(shownItem(store, u"i-1"_s)->title, u"Buy oat milk"_s);
+        // The user's own edit stands, once.
+        QCOMPARE(calls(service()).count(u"addItem"_s), 0);
+        if (own == u"tick") {
+            QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s).toString(), u"done"_s);
+            QVERIFY(shownItem(store, u"i-2"_s)->isDone());
+        } else if (own == u"add") {
+            QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+            QVERIFY(shownItemTitled(store, u"Water plants"_s));
+        } else {
+            QVERIFY(service().list().item(u"i-2"_s)->value(u"flagged"_s).toBool());
+            QVERIFY(shownItem(store, u"i-2"_s)->flagged);
+        }
+    }
+
     // A rename of the last run waits in a file another program held at
     // start; this run renames the item again, and the rename is out at the
     // service when the file is read. Its connection lost then, it goes back

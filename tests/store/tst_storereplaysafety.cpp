@@ -373,6 +373,56 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
     }
 
+    // An Undo of a delete goes while a sync is loading the service's copy,
+    // with edits made offline queued and an online edit applied past the
+    // baseline, its reload failed; the Undo is answered before the copy is.
+    // The copy shows the item back by the user's own hand: no conflict,
+    // and the queue replays. A change made elsewhere still asks the user.
+    void anUndoAnsweredWhileASyncLoadsRaisesNoConflict_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("only the user's own edits") << false;
+        QTest::newRow("a change made elsewhere") << true;
+    }
+    void anUndoAnsweredWhileASyncLoadsRaisesNoConflict()
+    {
+        QFETCH(bool, elsewhere);
+        Store &store = syncedStore(m_fixture);
+        finish(store.deleteItem(*shownItem(store, u"i-2"_s)));
+        service().scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(500, "later")).once());
+        finish(store.setFlagged(*shownItem(store, u"i-3"_s), true));
+        QCOMPARE(store.lastError(), std::optional(u"Server error 500: later"_s));
+        goOffline(store);
+        finish(store.setFlagged(*shownItem(store, u"i-1"_s), true));
+        StoreTestAccess::setOffline(store, false);
+
+        QSignalSpy conflicts(&store, &Store::pendingConflictChanged);
+        service().scriptProcedure(u"load"_s, StandInScript::hold());
+        auto syncing = running(store.sync());
+        QTRY_COMPARE(service().heldRequests().size(), 1);
+        if (elsewhere)
+            renameOnAnotherDevice(service().list(), u"i-3"_s);
+        auto undoing = running(store.undoDelete(u"i-2"_s));
+        // The restore is answered; its reload waits behind the sync's copy.
+        QTRY_COMPARE(service().heldRequests().size(), 2);
+        QVERIFY(!service().list().item(u"i-2"_s)->contains(u"deleted_at"_s));
+        service().clearScripts();
+        service().release(0, StandInService::Release::Serve);
+        QTRY_VERIFY(syncing->done);
+        service().release(0, StandInService::Release::Serve);
+        QTRY_VERIFY(undoing->done);
+
+        QCOMPARE(store.pendingConflict().has_value(), elsewhere);
+        if (elsewhere)
+            return;
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(store.queuedEdits(), 0);
+        QVERIFY(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool());
+        QVERIFY(shownItem(store, u"i-1"_s)->flagged);
+        QVERIFY(shownItem(store, u"i-2"_s));
+        QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
+    }
+
     // A flag goes out, the user unflags and flags again meanwhile, and the
     // program is killed before the answer: the last flag, equal to the one
     // that went, waited and never went. The restart looks for what the flag

@@ -52,14 +52,14 @@ QCoro::Task<bool> SyncEngine::restoreInLine(QString id, std::function<bool()> ma
         co_return false;
     }
     // Marked on disk before it goes, like any edit sent: should its answer
-    // be lost, or the reload after it fail, the next sync looks for what it
-    // did, and the version it moved is not taken for a change made elsewhere.
-    // The copy that shows the item back settles the mark.
+    // be lost, the next sync looks for what it did, and the version it moved
+    // is not taken for a change made elsewhere.
     PendingOp op {PendingOp::Restore {id}};
     beginSending(op);
     markSending(op);
+    std::optional<qint64> version;
     try {
-        co_await m_client.restore(id);
+        version = co_await m_client.restore(id);
     } catch (const std::exception &error) {
         if (self) {
             endSending(op);
@@ -74,6 +74,14 @@ QCoro::Task<bool> SyncEngine::restoreInLine(QString id, std::function<bool()> ma
     }
     if (self) {
         endSending(op);
+        // Answered, it is known as any edit of the user's the service
+        // applied: a sync before the copy that shows the item back, or
+        // after that copy failed to load, takes neither the item nor the
+        // version it moved for a change made elsewhere.
+        unmark(op);
+        noteAppliedVersion(version);
+        keepApplied(op);
+        m_host.persist();
         m_editLine.leave(ticket);
     }
     co_return true;

@@ -91,25 +91,23 @@ bool sameAsEdited(const Item &a, const Item &b)
         a.flagged == b.flagged;
 }
 
-} // namespace
-
-bool SyncEngine::onlyOwnEditsMoved(const Document &loaded) const
+// `expected` with an edit the service applied: a restored item is back
+// as the service kept it in `loaded`, since this device had no copy of it
+// after its delete.
+void applyApplied(const PendingOp &op, Document &expected, const Document &loaded, const QDateTime &now)
 {
-    // Before any copy the user never saw a list that could differ.
-    const std::optional<Document> &baseline = m_host.baseline();
-    if (!baseline)
-        return true;
-    Document expected = *baseline;
-    for (const PendingOp &op : m_appliedEdits) {
-        // A restored item is back as the service kept it: this device had
-        // no copy of it since its delete.
-        if (std::holds_alternative<PendingOp::Restore>(op.value) && !itemWithId(expected, op.itemId())) {
+    if (std::holds_alternative<PendingOp::Restore>(op.value)) {
+        if (!itemWithId(expected, op.itemId())) {
             if (const Item *restored = itemWithId(loaded, op.itemId()))
                 expected.items.append(*restored);
-            continue;
         }
-        apply(op, expected, m_clock.now());
+        return;
     }
+    apply(op, expected, now);
+}
+
+bool sameItemsAsEdited(const Document &expected, const Document &loaded)
+{
     if (expected.items.size() != loaded.items.size())
         return false;
     QHash<QString, const Item *> byId;
@@ -119,6 +117,48 @@ bool SyncEngine::onlyOwnEditsMoved(const Document &loaded) const
         const Item *mine = byId.value(item.id());
         return mine && sameAsEdited(*mine, item);
     });
+}
+
+} // namespace
+
+bool SyncEngine::onlyOwnEditsMoved(const Document &loaded) const
+{
+    // Before any copy the user never saw a list that could differ.
+    const std::optional<Document> &baseline = m_host.baseline();
+    if (!baseline)
+        return true;
+    if (m_baselinePastQueue)
+        return false;
+    Document expected = *baseline;
+    for (const PendingOp &op : m_appliedEdits)
+        applyApplied(op, expected, loaded, m_clock.now());
+    return sameItemsAsEdited(expected, loaded);
+}
+
+bool SyncEngine::lateCopyMovedOnlyByOwnEdits(const Document &lateCopy, const QList<PendingOp> &claimedAdds) const
+{
+    const std::optional<Document> &baseline = m_host.baseline();
+    if (!baseline)
+        return true;
+    // The service's list as this run knows it: its copy and what it had
+    // applied since.
+    Document known = *baseline;
+    for (const PendingOp &op : m_appliedEdits)
+        applyApplied(op, known, known, m_clock.now());
+    // The file's copy with what the user did since, oldest first: the adds
+    // of that run this run's copy was found to hold, the edits sent without
+    // an answer it shows done, then this run's edits the service applied.
+    Document expected = lateCopy;
+    for (const PendingOp &op : claimedAdds)
+        apply(op, expected, m_clock.now());
+    const QHash<QString, Item> noneDeleted;
+    for (const SentEdit &sent : m_inFlight) {
+        if (!std::holds_alternative<PendingOp::Add>(sent.op.value) && isApplied(sent.op, known, noneDeleted))
+            applyApplied(sent.op, expected, known, m_clock.now());
+    }
+    for (const PendingOp &op : m_appliedBeforeLateRead)
+        applyApplied(op, expected, known, m_clock.now());
+    return sameItemsAsEdited(expected, known);
 }
 
 std::optional<QString> SyncEngine::itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
@@ -162,7 +202,7 @@ void SyncEngine::showOwed(Document &document) const
     }
 }
 
-void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded, const std::optional<Document> &before)
+QList<PendingOp> SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded, const std::optional<Document> &before)
 {
     QSet<QString> taken = m_madeHere;
     if (before) {
@@ -187,7 +227,7 @@ void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded, const std::o
             adds.append(it.key());
     }
     QList<PendingOp> queue = m_queue;
-    bool claimed = false;
+    QList<PendingOp> claimed;
     for (const quint64 sending : std::as_const(adds)) {
         const SentEdit sent = m_inFlight.value(sending);
         const PendingOp &op = sent.op;
@@ -200,10 +240,13 @@ void SyncEngine::claimItemsOfUnansweredAdds(const Document &loaded, const std::o
         takeSent(queue, op);
         queue = remap(queue, added.localID, *serverID);
         followAddedItem(added.localID, *serverID);
-        claimed = true;
+        PendingOp made = op;
+        std::get<PendingOp::Add>(made.value).localID = *serverID;
+        claimed.append(made);
     }
-    if (claimed)
+    if (!claimed.isEmpty())
         setQueue(std::move(queue));
+    return claimed;
 }
 
 bool SyncEngine::lastRunStillServed()

@@ -289,6 +289,7 @@ void SyncEngine::takeCopy(const APIClient::LoadResult &loaded)
     noteReportedVersion(version);
     m_appliedVersion.reset();
     m_appliedEdits.clear();
+    m_baselinePastQueue = false;
 }
 
 void SyncEngine::noteReportedVersion(qint64 version)
@@ -412,15 +413,6 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         m_syncedVersion = snapshot.syncedVersion;
         m_appliedVersion = snapshot.appliedVersion;
         m_appliedEdits = snapshot.applied.value_or(QList<PendingOp> {});
-    } else if (!snapshot.queue.isEmpty() && snapshot.syncedVersion >= 0 &&
-               snapshot.syncedVersion != m_syncedVersion) {
-        // Those edits were made on the copy that file held, not on the one
-        // this run loaded since: what changed elsewhere in between is not in
-        // them. The version they were made against is kept, so the next sync
-        // finds the service's copy moved and asks the user, rather than
-        // replaying them over that change.
-        m_syncedVersion = std::min(m_syncedVersion, snapshot.syncedVersion);
-        m_appliedVersion.reset();
     }
     // What this run had the service apply meanwhile came after them.
     queue.removeIf([this](const PendingOp &readLate) {
@@ -431,6 +423,25 @@ QList<PendingOp> SyncEngine::mergeLate(const OfflineSnapshot &snapshot, bool tak
         late.readLate = true;
     setQueue(queue + m_queue);
     return queue;
+}
+
+void SyncEngine::holdLateEditsToTheirCopy(const OfflineSnapshot &snapshot, const Document &lateCopy,
+                                          const QList<PendingOp> &claimedAdds)
+{
+    if (snapshot.queue.isEmpty() || snapshot.syncedVersion < 0 || snapshot.syncedVersion == m_syncedVersion)
+        return;
+    // Those edits were made on the copy that file held, not on the one this
+    // run loaded since. Between the two only the user's own edits may lie
+    // (that run's, served with their answer lost, and this run's): then they
+    // go onto this run's copy as they would have gone onto theirs. Anything
+    // else changed elsewhere, and is not in them: the version they were made
+    // against is kept, so the next sync finds the service's copy moved and
+    // asks the user, rather than replaying them over that change.
+    if (lateCopyMovedOnlyByOwnEdits(lateCopy, claimedAdds))
+        return;
+    m_syncedVersion = std::min(m_syncedVersion, snapshot.syncedVersion);
+    m_appliedVersion.reset();
+    m_baselinePastQueue = true;
 }
 
 void SyncEngine::lateReadOver()
@@ -489,6 +500,7 @@ void SyncEngine::forget()
     m_conflictEdits.clear();
     m_appliedBeforeLateRead.clear();
     m_headStuck = false;
+    m_baselinePastQueue = false;
     m_lastRunsLatestSend.reset();
     // The wait was for the account signed out: nothing follows it.
     if (m_lastRunWait.isActive()) {

@@ -230,11 +230,9 @@ public:
     // adds went out, and the adds would be sent again.
     // `before` is the copy they went out on, when it is not the baseline:
     // that of a file read late.
-    void claimItemsOfUnansweredAdds(const Document &loaded, const std::optional<Document> &before);
-    void claimItemsOfUnansweredAdds(const Document &loaded)
-    {
-        claimItemsOfUnansweredAdds(loaded, m_host.baseline());
-    }
+    // Answers the adds settled, each naming the item it made.
+    QList<PendingOp> claimItemsOfUnansweredAdds(const Document &loaded, const std::optional<Document> &before);
+    void claimItemsOfUnansweredAdds(const Document &loaded) { claimItemsOfUnansweredAdds(loaded, m_host.baseline()); }
     // The service's item that a queued add sent at `sentAt` made, among those
     // of `loaded` no other add has claimed and this device did not know before.
     std::optional<QString> itemMadeBy(const PendingOp::Add &add, const QDateTime &sentAt,
@@ -260,6 +258,9 @@ public:
     // Whether a copy of the service's list differs from the baseline only by
     // the edits of this device the service is known to have applied.
     bool onlyOwnEditsMoved(const Document &loaded) const;
+    // Whether this run's copy, with what it applied since, differs from
+    // `lateCopy`, a file's read late, only by the user's own edits.
+    bool lateCopyMovedOnlyByOwnEdits(const Document &lateCopy, const QList<PendingOp> &claimedAdds) const;
     // A copy of the list, and whether the service reported a newer version
     // while it was out. Such a copy was read before one of the user's own
     // edits landed: taking it would hide that edit and roll the version back,
@@ -306,6 +307,12 @@ public:
     // the edits of the run before were made first, and go ahead of this
     // run's queue. Answers those edits.
     QList<PendingOp> mergeLate(const OfflineSnapshot &snapshot, bool takeCopy);
+    // The edits a snapshot found late holds were made on its copy,
+    // `lateCopy`, while this run took another: they are held to the version
+    // of theirs unless only the user's own edits lie between the two
+    // (`claimedAdds`, that run's adds this run's copy was found to hold, among them).
+    void holdLateEditsToTheirCopy(const OfflineSnapshot &snapshot, const Document &lateCopy,
+                                  const QList<PendingOp> &claimedAdds);
     // The run starts without its file, which another program holds: the
     // edits the service applies meanwhile are kept until the file is read.
     void awaitLateRead() { m_lateReadAwaited = true; }
@@ -413,6 +420,10 @@ private:
     // applied, each of which an edit of its item and kind in that file,
     // made before it, must not follow.
     bool m_lateReadAwaited = false;
+    // Edits read late were made on an older copy than the baseline, which
+    // holds a change made elsewhere since: no copy is taken for one that
+    // only the user's own edits moved until the user has answered.
+    bool m_baselinePastQueue = false;
     QList<PendingOp> m_appliedBeforeLateRead;
     quint64 m_conflictAnswers = 0;
     bool m_headStuck = false;
