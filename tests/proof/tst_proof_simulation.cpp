@@ -74,6 +74,18 @@ const QList<Found> foundBefore {
             "made again though the copy taken meanwhile held its item", SimDraw::Armed},
     {71935, "seed 71935 (second draw): once a tick read late from a held file had gone, an equal tick the "
             "user made later was taken for it and dropped when this run's untick was applied", SimDraw::Armed},
+    {11705, "seed 11705 (second draw): an Undo of a delete answered while a sync loaded the service's copy "
+            "was taken for a change made elsewhere", SimDraw::Armed},
+    {51393, "seed 51393 (second draw): an add read late from a held file, made but its answer lost, was taken "
+            "for a change made elsewhere", SimDraw::Armed},
+    {61506, "seed 61506 (second draw): an add read late from a held file, made but its answer lost, was taken "
+            "for a change made elsewhere", SimDraw::Armed},
+    {100891, "seed 100891 (second draw): a tick read late from a held file, made but its answer lost, was "
+             "taken for a change made elsewhere", SimDraw::Armed},
+    {11084, "seed 11084 (second draw): this run's own edit, applied before a held file's queue was read, was "
+            "taken for a change made elsewhere", SimDraw::Armed},
+    {40610, "seed 40610 (second draw): this run's own edit, applied before a held file's queue was read, was "
+            "taken for a change made elsewhere", SimDraw::Armed},
     {820, "seed 820 (second draw), under load: the rest before a sign-out took a request given up at the "
           "service for the one sent in its place, still on its way", SimDraw::Armed},
     {15362, "seed 15362 (second draw), under load: the rest before a sign-out took a request given up at the "
