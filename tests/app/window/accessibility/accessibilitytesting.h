@@ -382,6 +382,28 @@ protected:
         return inbox;
     }
 
+    // Notes every widget the keyboard goes to outside `pane` while it lives.
+    class KeyboardOutsideWatch
+    {
+    public:
+        explicit KeyboardOutsideWatch(QPointer<QWidget> pane)
+            : m_watching(QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                                          [this, pane](QWidget *, QWidget *now) {
+                                              if (!pane || !now || !pane->isAncestorOf(now))
+                                                  m_strayed << describe(now);
+                                          }))
+        {
+        }
+        ~KeyboardOutsideWatch() { QObject::disconnect(m_watching); }
+        KeyboardOutsideWatch(const KeyboardOutsideWatch &) = delete;
+        KeyboardOutsideWatch &operator=(const KeyboardOutsideWatch &) = delete;
+        const QStringList &strayed() const { return m_strayed; }
+
+    private:
+        QStringList m_strayed;
+        QMetaObject::Connection m_watching;
+    };
+
     // The menu just opened, on its entry `entry`: the menu, or null with
     // the test failed.
     QMenu *menuOpenOn(const QString &entry)

@@ -21,6 +21,47 @@ class TestAccessibilityPanes : public QObject, protected AccessibilityTesting
 {
     Q_OBJECT
 
+    // One finding handled, "Waiting on Anna", and the AI pane of the built
+    // wide window on Tune, which shows it: `tune` is that tab. The store is
+    // signed in first.
+    void tuneWithAHandledFinding(TunePanel *&tune)
+    {
+        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
+                                                                {u"finding"_s, u"chase"_s},
+                                                                {u"label"_s, u"Waiting on Anna"_s},
+                                                                {u"approximate"_s, false},
+                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
+        build(QSize(1440, 900));
+        built->state().setAiTab(AIPaneTab::Tune);
+        fixture.router->setScreen(PaneScreen::AI);
+        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
+        QTRY_VERIFY(tune->handled().handled().has_value() && !tune->handled().handled()->isEmpty());
+        QVERIFY(requestsSettled(fixture));
+    }
+
+    // Connections up in the built window, its sample prompts showing one:
+    // `prompts` is that panel.
+    void samplePromptsShown(SamplePromptsPanel *&prompts)
+    {
+        fixture.router->setScreen(PaneScreen::Connections);
+        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
+        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+    }
+
+    // The menu of the shared task with the keyboard in `cards`, opened by the
+    // Menu key, on its entry `entry`: the menu, or null with the test failed.
+    QMenu *sharedTaskMenuOn(PeopleRowList *cards, const QString &entry)
+    {
+        tabInto(cards);
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == cards && cards->currentIndex().isValid(); },
+                             patienceMs)) {
+            QTest::qFail("the shared tasks did not take the keyboard", __FILE__, __LINE__);
+            return nullptr;
+        }
+        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
+        return menuOpenOn(entry);
+    }
+
 private Q_SLOTS:
     void initTestCase() { startOnTheBus(); }
     void init() { QVERIFY(fixture.prepare()); }
@@ -587,10 +628,9 @@ private Q_SLOTS:
         build(QSize(1440, 900));
         BusHeard bus;
         QVERIFY(bus.isListening());
-        fixture.router->setScreen(PaneScreen::Connections);
         SamplePromptsPanel *prompts = nullptr;
-        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
-        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+        samplePromptsShown(prompts);
+        QVERIFY(prompts);
         QVERIFY(requestsSettled(fixture));
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(prompts->promptBox());
         QVERIFY(box);
@@ -943,10 +983,9 @@ private Q_SLOTS:
         QVERIFY(bus.isListening());
         fixture.signedInStore();
         build(QSize(1440, 900));
-        fixture.router->setScreen(PaneScreen::Connections);
         SamplePromptsPanel *prompts = nullptr;
-        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
-        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+        samplePromptsShown(prompts);
+        QVERIFY(prompts);
         QVERIFY(requestsSettled(fixture));
         for (QAbstractButton *arrow : {static_cast<QAbstractButton *>(prompts->nextButton()),
                                        static_cast<QAbstractButton *>(prompts->previousButton())}) {
@@ -1053,11 +1092,7 @@ private Q_SLOTS:
         SharedInboxPane *inbox = sharedTasksShown(1);
         QVERIFY(inbox);
         PeopleRowList *cards = inbox->cards();
-        tabInto(cards);
-        QTRY_COMPARE(QApplication::focusWidget(), cards);
-        QTRY_VERIFY(cards->currentIndex().isValid());
-        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
-        QMenu *menu = menuOpenOn(u"Accept"_s);
+        QMenu *menu = sharedTaskMenuOn(cards, u"Accept"_s);
         QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
@@ -1285,11 +1320,7 @@ private Q_SLOTS:
         SharedInboxPane *inbox = sharedTasksShown(-1);
         QVERIFY(inbox);
         PeopleRowList *cards = inbox->cards();
-        tabInto(cards);
-        QTRY_COMPARE(QApplication::focusWidget(), cards);
-        QTRY_VERIFY(cards->currentIndex().isValid());
-        pressAsTheDesktop(cards, Qt::Key_Menu, Qt::NoModifier);
-        QMenu *menu = menuOpenOn(entry);
+        QMenu *menu = sharedTaskMenuOn(cards, entry);
         QVERIFY(menu);
         bus.clear();
         QTest::keyClick(menu, Qt::Key_Return);
@@ -1419,11 +1450,9 @@ private Q_SLOTS:
         } else if (control.startsWith(u"promptCopy"_s)) {
             fixture.signedInStore();
             build(QSize(1440, 900));
-            fixture.router->setScreen(PaneScreen::Connections);
             SamplePromptsPanel *prompts = nullptr;
-            QTRY_VERIFY(column().pane() &&
-                        (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
-            QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+            samplePromptsShown(prompts);
+            QVERIFY(prompts);
             // "Copied" outlasts the test: the second press finds it named so.
             prompts->setCopiedFor(std::chrono::hours(1));
             pressed = prompts->copyButton();
@@ -1474,13 +1503,7 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         tabInto(past);
         QTRY_COMPARE(QApplication::focusWidget(), past);
-        QStringList strayed;
-        const QMetaObject::Connection watching =
-            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
-                if (!pane || !now || !pane->isAncestorOf(now))
-                    strayed << describe(now);
-            });
-        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        const KeyboardOutsideWatch outside(pane);
         // The list on screen; one of a page left may linger, hidden, until it goes.
         const auto shownRows = [panel]() -> TuneListView * {
             for (auto *list : panel->findChildren<TuneListView *>(u"history"_s))
@@ -1562,7 +1585,7 @@ private Q_SLOTS:
         for (const BusEvent &focused : bus.focusesTold())
             landings << focused.name;
         QVERIFY2(landings.size() == 1, qPrintable(landings.join(u" / "_s)));
-        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+        QVERIFY2(outside.strayed().isEmpty(), qPrintable(outside.strayed().join(u"\n"_s)));
         const QWidget *sight = panel->findChild<QScrollArea *>()->viewport();
         QTRY_VERIFY(sight->rect().contains(QRect(past->mapTo(sight, QPoint()), past->size())));
     }
@@ -1573,21 +1596,12 @@ private Q_SLOTS:
     void tuningTheBriefingIsHeard()
     {
         fixture.service->list().setFocus({u"Anna"_s, u"Budget"_s});
-        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
-                                                                {u"finding"_s, u"chase"_s},
-                                                                {u"label"_s, u"Waiting on Anna"_s},
-                                                                {u"approximate"_s, false},
-                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
         BusHeard bus;
         QVERIFY(bus.isListening());
         Store &store = fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Tune);
-        fixture.router->setScreen(PaneScreen::AI);
         TunePanel *tune = nullptr;
-        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
-        QTRY_VERIFY(tune->handled().handled().has_value());
-        QVERIFY(requestsSettled(fixture));
+        tuneWithAHandledFinding(tune);
+        QVERIFY(tune);
         const auto heardOnce = [&](const QString &heard) {
             if (!QTest::qWaitFor([&] { return bus.announced(heard); }, patienceMs))
                 return bus.told();
@@ -1952,34 +1966,19 @@ private Q_SLOTS:
     // is told of, not out of the pane; what became of the finding is heard once.
     void lettingTheLastHandledFindingComeBackKeepsTheKeyboardInThePane()
     {
-        fixture.service->briefings().dismissals = {QJsonObject {{u"target"_s, u"i-1"_s},
-                                                                {u"finding"_s, u"chase"_s},
-                                                                {u"label"_s, u"Waiting on Anna"_s},
-                                                                {u"approximate"_s, false},
-                                                                {u"created_at"_s, u"2026-03-05T09:30:00Z"_s}}};
         BusHeard bus;
         QVERIFY(bus.isListening());
         fixture.signedInStore();
-        build(QSize(1440, 900));
-        built->state().setAiTab(AIPaneTab::Tune);
-        fixture.router->setScreen(PaneScreen::AI);
         TunePanel *tune = nullptr;
-        QTRY_VERIFY((tune = built->findChild<TunePanel *>()) && tune->isVisible());
-        QTRY_VERIFY(tune->handled().handled().has_value() && !tune->handled().handled()->isEmpty());
-        QVERIFY(requestsSettled(fixture));
+        tuneWithAHandledFinding(tune);
+        QVERIFY(tune);
         QVERIFY(windowSettled(fixture, *built));
         TuneListView *findings = tune->handled().findingList();
         tabInto(findings);
         QTRY_COMPARE(QApplication::focusWidget(), findings);
         findings->setCurrentIndex(findings->model()->index(0, 0));
         QPointer<QWidget> pane = column().pane();
-        QStringList strayed;
-        const QMetaObject::Connection watching =
-            connect(qApp, &QApplication::focusChanged, this, [&strayed, pane](QWidget *, QWidget *now) {
-                if (!pane || !now || !pane->isAncestorOf(now))
-                    strayed << describe(now);
-            });
-        const auto unwatch = qScopeGuard([watching] { QObject::disconnect(watching); });
+        const KeyboardOutsideWatch outside(pane);
         bus.clear();
         QTest::keyClick(findings, Qt::Key_Delete);
         QTRY_VERIFY(tune->handled().handled()->isEmpty());
@@ -1990,7 +1989,7 @@ private Q_SLOTS:
         QVERIFY(windowSettled(fixture, *built));
         QWidget *now = QApplication::focusWidget();
         QVERIFY2(now && pane && pane->isAncestorOf(now) && now->isVisible(), qPrintable(describe(now)));
-        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(u"\n"_s)));
+        QVERIFY2(outside.strayed().isEmpty(), qPrintable(outside.strayed().join(u"\n"_s)));
         QVERIFY(bus.caughtUp(QAccessible::queryAccessibleInterface(now)));
         const QList<BusEvent> focus = bus.focusesTold();
         QVERIFY2(!focus.isEmpty() && !focus.constLast().name.isEmpty() && focus.constLast().name == readAs(now),
@@ -2079,10 +2078,9 @@ private Q_SLOTS:
         QVERIFY(bus.isListening());
         fixture.signedInStore();
         build(QSize(1440, 900));
-        fixture.router->setScreen(PaneScreen::Connections);
         SamplePromptsPanel *prompts = nullptr;
-        QTRY_VERIFY(column().pane() && (prompts = column().pane()->findChild<SamplePromptsPanel *>()) != nullptr);
-        QTRY_VERIFY(!prompts->promptBox()->toPlainText().isEmpty());
+        samplePromptsShown(prompts);
+        QVERIFY(prompts);
         QVERIFY(requestsSettled(fixture));
         QAbstractButton *copy = prompts->copyButton();
         tabInto(copy);
