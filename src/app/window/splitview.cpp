@@ -7,6 +7,9 @@
 #include "kit/chrome/panesplit.h"
 #include "kit/theme/motiondriver.h"
 
+#include <QEvent>
+
+#include <algorithm>
 #include <cmath>
 
 namespace orvella {
@@ -64,7 +67,23 @@ void SplitView::setDetailColumn(QWidget *column)
 
 double SplitView::paneWidth() const
 {
-    return PaneSplit::paneWidth(width(), m_preferences.paneFraction(), listFloor, paneFloor);
+    return PaneSplit::paneWidth(width(), m_preferences.paneFraction(), listColumnFloor(), paneFloor);
+}
+
+int SplitView::listColumnFloor() const
+{
+    // Fonts that measure wider than the fixed floor was made for would
+    // otherwise squeeze the list's filter chips over their titles.
+    const int needed = m_list ? m_list->minimumSizeHint().width() + seamOpenWidth : 0;
+    return std::max(listFloor, needed);
+}
+
+bool SplitView::event(QEvent *event)
+{
+    // A column's controls asking for other sizes (a font change) may move the floor.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutColumns();
+    return QWidget::event(event);
 }
 
 void SplitView::resizeEvent(QResizeEvent *)

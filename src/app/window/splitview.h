@@ -21,6 +21,7 @@ class SplitView : public QWidget
     Q_OBJECT
 
 public:
+    // The list column's floor with the seam, unless its own controls need more.
     static constexpr int listFloor = 380;
     static constexpr int paneFloor = 340;
     static constexpr int seamOpenWidth = 9;
@@ -40,11 +41,15 @@ public:
 
     // The detail column's width for this view's current width.
     double paneWidth() const;
+    // The narrowest the list column gets with the seam: `listFloor`, or what
+    // the column's controls need with the fonts in use, if that is more.
+    int listColumnFloor() const;
     // 0 closed, 1 open, in between while moving.
     qreal openness() const { return m_openness; }
     bool isMoving() const { return m_motion.state() == QAbstractAnimation::Running; }
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

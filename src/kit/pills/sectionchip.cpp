@@ -107,6 +107,11 @@ int SectionChip::widthWithCount() const
     return ceilSize(row(true).size().grownBy(chipPadding)).width();
 }
 
+int SectionChip::widthWithoutCount() const
+{
+    return ceilSize(row(false).size().grownBy(chipPadding)).width();
+}
+
 PillRow SectionChip::row(bool withCount) const
 {
     // A light tint is darkened (a dark one lightened) until its title reads

@@ -35,6 +35,8 @@ public:
     bool drawsCount() const { return m_countDrawn && showsCountBadge(); }
     // The width the chip takes with its count drawn.
     int widthWithCount() const;
+    // The width the chip takes with its count left to the tool tip.
+    int widthWithoutCount() const;
 
     static QString toolTipText(const QString &title, std::optional<int> count, bool selected);
 

@@ -34,6 +34,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -214,16 +215,35 @@ private Q_SLOTS:
         QVERIFY(flash.isWanted());
     }
 
-    // With the list at its narrowest (the pane dragged to its widest) the
-    // filter chips keep their titles whole: each gets the width it asks for,
-    // none overlaps the next, and the counts move to the tool tips.
+    // With the list at its narrowest (the pane dragged to its widest, the
+    // window at its smallest) the filter chips keep their titles whole: each
+    // gets the width it asks for, none overlaps the next, and the counts move
+    // to the tool tips; also with fonts that measure wider than this
+    // machine's, as other desktops' do.
+    void theChipsFitTheNarrowestList_data()
+    {
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("this machine's fonts") << qreal(1);
+        QTest::newRow("fonts a tenth wider") << qreal(1.1);
+    }
     void theChipsFitTheNarrowestList()
     {
+        QFETCH(qreal, fontScale);
+        const QFont machineFont = QApplication::font();
+        const auto restoreFont = qScopeGuard([machineFont] { QApplication::setFont(machineFont); });
+        QFont font = machineFont;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * fontScale);
+        else
+            font.setPixelSize(qRound(font.pixelSize() * fontScale));
+        QApplication::setFont(font);
         fixture.service->list().seedDemo();
         for (int i = 0; i < 30; ++i)
             fixture.service->list().seedItem({{u"title"_s, u"Follow up, part %1"_s.arg(i)}});
         fixture.signedInStore();
         MainWindow &window = build();
+        window.resize(window.minimumSize());
+        QTRY_COMPARE(window.size(), window.minimumSize());
         // The seam dragged by the pointer as far as it goes towards the list.
         Seam *seam = window.split()->seam();
         const QPoint grip(seam->width() / 2, seam->height() / 2);
@@ -231,7 +251,7 @@ private Q_SLOTS:
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(seam, grip - QPoint(step * 60, 0));
         QTest::mouseRelease(seam, Qt::LeftButton, {}, grip - QPoint(600, 0));
-        QTRY_VERIFY(window.split()->listColumn()->width() <= SplitView::listFloor);
+        QTRY_VERIFY(window.split()->listColumn()->width() <= window.split()->listColumnFloor());
         auto *bar = window.findChild<FilterBar *>();
         QVERIFY(bar);
         QTRY_VERIFY(bar->chips().at(1)->count().value_or(0) >= 30);

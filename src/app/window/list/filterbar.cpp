@@ -162,6 +162,16 @@ void FilterBar::fitChips()
     m_chipLine->setSpacing(room ? chipGap : tightChipGap);
 }
 
+QSize FilterBar::minimumSizeHint() const
+{
+    // Not the chip line's own minimum, which holds whichever counts and gaps
+    // the present width allowed.
+    int width = 2 * tightChipInset + tightChipGap * int(m_chips.size() - 1);
+    for (const SectionChip *chip : std::as_const(m_chips))
+        width += chip->widthWithoutCount();
+    return {width, QWidget::minimumSizeHint().height()};
+}
+
 void FilterBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -29,6 +29,9 @@ public:
     QString summary() const;
     QPushButton *clearButton() const { return m_clear; }
 
+    // As narrow as the chips can be with their titles whole.
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
