@@ -483,7 +483,10 @@ void ItemDetail::refresh()
     m_originRow->setVisible(suggested);
     m_toggle->setText(EditingTexts::toggleTitle(item.status));
     m_sharedStop->setVisible(item.shared.has_value());
-    if (item.shared && m_send->hasFocus())
+    // The window's own focus counts, active or not: after Send the window may
+    // still wait to be made active again, and would then give the keyboard to
+    // the control after the hidden button, the editor's Delete.
+    if (item.shared && window()->focusWidget() == m_send)
         Q_EMIT focusGivenBack();
     m_send->setVisible(!item.shared.has_value());
     if (item.shared) {

@@ -122,9 +122,18 @@ private Q_SLOTS:
     }
 
     // A task sent from the editor, all by keyboard: Return in the note sends
-    // it, and the keyboard lands on the list, not on the editor's Delete.
+    // it, and the keyboard lands on the list, not on the editor's Delete; also
+    // where the window is not yet active again when the send shows (a
+    // compositor that gives the keyboard back on its own time).
+    void sendingATaskGivesTheKeyboardToTheList_data()
+    {
+        QTest::addColumn<bool>("windowAway");
+        QTest::newRow("the window active") << false;
+        QTest::newRow("the window not yet active again") << true;
+    }
     void sendingATaskGivesTheKeyboardToTheList()
     {
+        QFETCH(bool, windowAway);
         fixture.service->people().seedPerson(u"Ana"_s, true, u"2026-12-01T09:00:00Z"_s);
         Store &store = fixture.signedInStore();
         build();
@@ -153,11 +162,31 @@ private Q_SLOTS:
         auto *send = popover->findChild<QPushButton *>(u"send"_s);
         QVERIFY(send);
         send->setFocus(Qt::TabFocusReason);
+        // The list read after the send, which shows the task sent, waits
+        // until another window has the keyboard.
+        if (windowAway)
+            fixture.service->scriptProcedure(u"load"_s, StandInScript::held().once());
+        const QPointer<SendTaskPopover> shown = popover;
         QTest::keyClick(send, Qt::Key_Space);
         QTRY_COMPARE(fixture.service->people().sent.size(), 1);
+        QWidget other;
+        if (windowAway) {
+            QTRY_COMPARE(fixture.service->heldRequests().size(), 1);
+            QTRY_VERIFY(!shown);
+            QCOMPARE(built->focusWidget(), sendTo);
+            other.resize(200, 100);
+            other.show();
+            QVERIFY(activated(&other));
+            QTRY_VERIFY(!built->isActiveWindow());
+            fixture.service->releaseHeld();
+        }
         QTRY_VERIFY(store.item(milk.id()) && store.item(milk.id())->shared.has_value());
+        QTRY_VERIFY(!sendTo->isVisible());
+        if (windowAway) {
+            other.hide();
+            QVERIFY(activated(built));
+        }
         QTRY_COMPARE(QApplication::focusWidget(), list());
-        QVERIFY(!sendTo->isVisible());
     }
 
     // "Send to…" from the keyboard: every stop both ways, Escape closes
