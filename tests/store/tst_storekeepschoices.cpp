@@ -724,6 +724,54 @@ private Q_SLOTS:
         QCOMPARE(shownItem(store, u"i-1"_s)->flagged, !renames);
     }
 
+    // A tick of the last run waits in a file another program held at start,
+    // made offline; once it is read, the user unticks the task, and maybe
+    // ticks it again: an edit equal to the one read late, made after it.
+    // The replay sends all three in turn, and the service ends with the
+    // user's last choice: the later tick is never taken for the one read
+    // late and dropped once the untick is applied.
+    void anEditEqualToOneReadLateStands_data()
+    {
+        QTest::addColumn<bool>("ticksAgain");
+        QTest::newRow("untick, then tick again") << true;
+        QTest::newRow("untick") << false;
+    }
+    void anEditEqualToOneReadLateStands()
+    {
+        QFETCH(bool, ticksAgain);
+        {
+            Store &first = syncedStore(m_fixture);
+            goOffline(first);
+            finish(first.toggle(*shownItem(first, u"i-1"_s)));
+            QCOMPARE(first.queuedEdits(), 1);
+            m_fixture.store.reset();
+        }
+        FileHolder holder(m_fixture.disk().filePath());
+        QVERIFY(holder.holding());
+        Store &store = m_fixture.makeStore();
+        finish(store.refresh());
+        QVERIFY(!shownItem(store, u"i-1"_s)->isDone());
+
+        goOffline(store);
+        holder.release();
+        // What the store's retry does: the file is reached and its queue taken.
+        StoreTestAccess::persist(store);
+        QVERIFY(shownItem(store, u"i-1"_s)->isDone());
+        finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        if (ticksAgain)
+            finish(store.toggle(*shownItem(store, u"i-1"_s)));
+        QCOMPARE(store.queuedEdits(), ticksAgain ? 3 : 2);
+
+        StoreTestAccess::setOffline(store, false);
+        finish(store.sync());
+        QCOMPARE(store.pendingConflict(), std::nullopt);
+        QCOMPARE(store.queuedEdits(), 0);
+        const QString status = ticksAgain ? u"done"_s : u"open"_s;
+        QCOMPARE(service().list().item(u"i-1"_s)->value(u"status"_s).toString(), status);
+        QCOMPARE(shownItem(store, u"i-1"_s)->isDone(), ticksAgain);
+        QCOMPARE(calls(service()).count(u"setItemStatus"_s), ticksAgain ? 3 : 2);
+    }
+
     // The last run's add was carried out but its answer lost, and the file
     // holding it was held by another program at start; this run's copy of
     // the list already holds the item the add made. Once the file is read,
