@@ -174,7 +174,7 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const QModelIndex 
     const KeptLayout *kept = keptFor(row, rect.width(), font);
     if (!kept) {
         const bool fieldOpen = fieldOpenIn(row);
-        kept = &*m_layouts.insert(row.id, KeptLayout {row, rect.width(), font, fieldOpen,
+        kept = &*m_layouts.insert(row.id.constData(), KeptLayout {row, rect.width(), font, fieldOpen,
                                                       measure(row, textsOf(index), rect.width(), fieldOpen)});
         learnHeight(row, rect.width(), font, kept->layout.height);
     }
@@ -191,7 +191,7 @@ SuggestionRowDelegate::Layout SuggestionRowDelegate::layoutOf(const QModelIndex 
 const SuggestionRowDelegate::KeptLayout *SuggestionRowDelegate::keptFor(const SuggestionRow &row, int width,
                                                                         const QFont &font) const
 {
-    const auto kept = m_layouts.constFind(row.id);
+    const auto kept = m_layouts.constFind(row.id.constData());
     if (kept == m_layouts.constEnd() || kept->width != width || kept->fieldOpen != fieldOpenIn(row) ||
         !(kept->row == row) || kept->font != font)
         return nullptr;

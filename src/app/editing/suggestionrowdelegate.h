@@ -131,8 +131,13 @@ private:
     const SuggestionRow *rowOf(const QModelIndex &index) const;
 
     QPointer<QAbstractItemView> m_view;
-    // By row id. The view asks each visible row's size on every paint.
-    mutable QHash<QString, KeptLayout> m_layouts;
+    // By where the row's id keeps its characters, which the kept row holds
+    // on to: the view asks every row's size at each layout, thousands of
+    // times for a long update, and reading each id's characters to hash
+    // them was most of that. A row made afresh with an id of its own is
+    // measured again; one kept under the same place but now another row
+    // is told apart by the row it was made from.
+    mutable QHash<const QChar *, KeptLayout> m_layouts;
     mutable int m_layoutsMade = 0;
     struct Guess
     {
