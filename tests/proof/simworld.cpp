@@ -607,7 +607,9 @@ void SimWorld::kill(bool atOnce, bool fileHeld)
                                                    : StandInService::Release::DropUnserved);
         m_fixture.clock.advance(600);
     }
+    m_unread.clear();
     if (fileHeld) {
+        noteUnread();
         m_fileHolder = std::make_unique<FileHolder>(m_fixture.disk().filePath());
         if (!m_fileHolder->holding())
             violation(u"the offline file could not be held for the start"_s);
@@ -833,6 +835,24 @@ void SimWorld::startWithFileHeld(int pick, bool atOnce, bool lostOnceRead)
     m_fileLetGoAfter = m_stepIndex + 1 + pick % 2;
 }
 
+void SimWorld::noteUnread()
+{
+    const OfflineDisk::Read read = m_fixture.disk().read(OfflineDisk::Patience::DuringTheRun);
+    if (!read.snapshot)
+        return;
+    // An item the service has not made yet is known by its queued add alone.
+    QHash<QString, QString> added;
+    for (const PendingOp &op : read.snapshot->queue) {
+        if (const auto *add = std::get_if<PendingOp::Add>(&op.value))
+            added.insert(add->localID, add->source.value_or(QString()));
+    }
+    for (const PendingOp &op : read.snapshot->queue) {
+        const QString tag = added.contains(op.itemId()) ? added.value(op.itemId()) : tagOfId(op.itemId());
+        if (!tag.isEmpty())
+            m_unread[tag].append(op);
+    }
+}
+
 void SimWorld::checkLateTake()
 {
     if (m_lateTag.isEmpty() || !m_fixture.store || StoreTestAccess::diskUnreached(store()))
@@ -930,6 +950,7 @@ void SimWorld::signOutAndIn(bool crowded)
         return;
     letFileGo(true);
     m_lateTag.clear();
+    m_unread.clear();
     if (crowded) {
         // Adds held at the service take every connection; those past them
         // wait in the client, signed by nothing yet, as the sign-out comes.
@@ -1410,17 +1431,36 @@ void SimWorld::absorb(const QString &tag)
         return;
     Wish &wish = m_wishes[tag];
     const std::optional<Item> shown = shownTagged(tag);
-    wish.exists = shown.has_value();
+    // Until the store reaches the file it started without, the screen lacks
+    // the edits that file holds: what the user made them for stands, since
+    // the screen shows them again once the file is read.
+    if (!StoreTestAccess::diskUnreached(store()))
+        m_unread.clear();
+    const QList<PendingOp> unread = m_unread.value(tag);
+    const auto unreadSets = [&unread](auto... kinds) {
+        return std::any_of(unread.cbegin(), unread.cend(), [](const PendingOp &op) {
+            return (std::holds_alternative<decltype(kinds)>(op.value) || ...);
+        });
+    };
+    const bool keepDone = unreadSets(PendingOp::SetDone {});
+    const bool keepFlag = unreadSets(PendingOp::SetFlagged {});
+    const bool keepFields = unreadSets(PendingOp::Update {}, PendingOp::Add {});
+    if (!unreadSets(PendingOp::Delete {}, PendingOp::Add {}, PendingOp::Restore {}))
+        wish.exists = shown.has_value();
     if (shown) {
-        wish.title = shown->title;
-        wish.note = shown->note.value_or(QString());
-        wish.done = shown->isDone();
-        wish.flagged = shown->flagged;
-        wish.due = shown->due;
-        wish.priority = shown->priority;
-        wish.links = shown->links;
-        wish.section = shown->section;
-    } else {
+        if (!keepFields) {
+            wish.title = shown->title;
+            wish.note = shown->note.value_or(QString());
+            wish.due = shown->due;
+            wish.priority = shown->priority;
+            wish.links = shown->links;
+            wish.section = shown->section;
+        }
+        if (!keepDone)
+            wish.done = shown->isDone();
+        if (!keepFlag)
+            wish.flagged = shown->flagged;
+    } else if (unread.isEmpty()) {
         // Gone from the screen, its fields are out of the user's sight: an
         // edit of them given up with it (the online copy kept) is no wish.
         wish.title.reset();
@@ -1433,7 +1473,7 @@ void SimWorld::absorb(const QString &tag)
         wish.section.reset();
     }
     if (qEnvironmentVariableIsSet("ORVELLA_SIM_TRACE"))
-        qInfo().noquote() << "  absorbed" << tag << "there" << *wish.exists << "flagged" << wish.flagged.value_or(false)
+        qInfo().noquote() << "  absorbed" << tag << "there" << wish.exists.value_or(false) << "flagged" << wish.flagged.value_or(false)
                           << "done" << wish.done.value_or(false) << "seen" << showsAsService(tag);
     // A change made elsewhere that the screen does not show yet (a reload
     // failed, or none has run since) is still to be seen, and answered.

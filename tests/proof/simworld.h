@@ -78,6 +78,8 @@ private:
     // Once the store reached the file it started without: the item renamed
     // on both sides of the start shows the latest rename.
     void checkLateTake();
+    // Notes the edits the held file's queue holds before the store starts without it.
+    void noteUnread();
     void lostBehindLaterEdit(int pick, int variant);
     // Items made by an add whose answer this device has not had.
     QSet<QString> unansweredAdds() const;
@@ -163,6 +165,9 @@ private:
     qsizetype m_fileLetGoAfter = 0;
     // The item renamed before the start and again before the file was reached.
     QString m_lateTag;
+    // The edits a file the store started without still holds for it, by item:
+    // the user made them, and sees them once the file is read.
+    QHash<QString, QList<PendingOp>> m_unread;
 };
 
 } // namespace orvella::testsupport

@@ -86,6 +86,8 @@ const QList<Found> foundBefore {
             "taken for a change made elsewhere", SimDraw::Armed},
     {40610, "seed 40610 (second draw): this run's own edit, applied before a held file's queue was read, was "
             "taken for a change made elsewhere", SimDraw::Armed},
+    {131806, "seed 131806 (second draw): while another program held the file, the screen's copy without "
+             "the tick that file held was taken for what the user last saw of the item", SimDraw::Armed},
     {820, "seed 820 (second draw), under load: the rest before a sign-out took a request given up at the "
           "service for the one sent in its place, still on its way", SimDraw::Armed},
     {15362, "seed 15362 (second draw), under load: the rest before a sign-out took a request given up at the "
