@@ -1030,12 +1030,13 @@ private Q_SLOTS:
         // first row chosen, a hidden task's edit dropped; 1896, the question
         // asked before a sign-out, whose Save the checks took for a press of
         // a control that saves nothing; both in the dark scheme, which they
-        // run in by default. Seeds 24, 5 and
-        // 13 catch, planted, a
-        // search that hides the edited task taking the editor to another, a
+        // run in by default. Seeds 73 (a section's filter; 24 on an earlier
+        // draw), 5 and 13 catch,
+        // planted, a search or a filter that hides the edited task taking
+        // the editor to another, a
         // refused save clearing the typed title and "Mark as done" keeping
         // the keyboard.
-        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 1225, 1660, 1688, 1869, 1896, 1898};
+        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 73, 1225, 1660, 1688, 1869, 1896, 1898};
         QSet<int> dark {1896, 1898};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
