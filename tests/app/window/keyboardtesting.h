@@ -27,6 +27,7 @@
 #include "servicereach.h"
 #include "shownmainwindow.h"
 #include "storefixture.h"
+#include "windowactivation.h"
 
 
 #include <QAbstractButton>
@@ -73,8 +74,7 @@ protected:
     MainWindow &build(QSize size = MainWindow::defaultSize)
     {
         showMainWindow(fixture, snapshot, built, size);
-        built->activateWindow();
-        if (!QTest::qWaitForWindowActive(built))
+        if (!becameActive(built))
             qFatal("the main window did not become active");
         return *built;
     }
@@ -279,8 +279,7 @@ protected:
     // Gives `window` the keyboard, as a click on it would.
     static bool activated(QWidget *window)
     {
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
+        return becameActive(window);
     }
 
     // The platform style, with the edges our controls draw on it.

@@ -3,6 +3,7 @@
 // and the due day as one stop.
 
 #include "app/context/alertdialog.h"
+#include "windowactivation.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
 #include "app/editing/linkseditor.h"
@@ -229,8 +230,7 @@ private Q_SLOTS:
         auto *remove = column().itemDetail()->findChild<QPushButton *>(u"delete"_s);
         QVERIFY(remove);
         const auto open = [&]() -> QPointer<AlertDialog> {
-            built->activateWindow();
-            if (!QTest::qWaitForWindowActive(built))
+            if (!becameActive(built))
                 return nullptr;
             tabInto(remove);
             QTest::keyClick(remove, Qt::Key_Space);

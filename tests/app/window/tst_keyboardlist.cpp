@@ -3,6 +3,7 @@
 // focused button.
 
 #include "app/account/sendtaskpopover.h"
+#include "windowactivation.h"
 #include "app/account/tokensetupparts.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipanetab.h"
@@ -496,8 +497,7 @@ private Q_SLOTS:
             return sent;
         };
         const auto ask = [&]() -> QPointer<AlertDialog> {
-            built->activateWindow();
-            if (!QTest::qWaitForWindowActive(built))
+            if (!becameActive(built))
                 return nullptr;
             tabInto(rows);
             if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }, patienceMs))

@@ -2,6 +2,7 @@
 // ways, the time-zone sheet, a drop-down's Escape, and keeping the connection.
 
 #include "app/context/alertdialog.h"
+#include "windowactivation.h"
 #include "keyboardtesting.h"
 #include "testenvironment.h"
 
@@ -57,8 +58,7 @@ private Q_SLOTS:
             QTRY_VERIFY(zone->isVisible() && zone->isEnabled());
             const QString zoneShown = zone->text();
             const auto open = [&]() -> QPointer<TimeZoneSheet> {
-                settings->activateWindow();
-                if (!QTest::qWaitForWindowActive(settings))
+                if (!becameActive(settings))
                     return nullptr;
                 tabInto(zone);
                 QTest::keyClick(zone, Qt::Key_Space);

@@ -3,6 +3,7 @@
 // harming nothing the user did not ask for.
 
 #include "app/account/connectionswindow.h"
+#include "windowactivation.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
 #include "app/account/sendtaskpopover.h"
@@ -138,8 +139,7 @@ class TestKeyboardSweep : public QObject, protected KeyboardTesting
                 QWidget *area = show();
                 QVERIFY2(area, qPrintable(screen + u": not shown for stop %1"_s.arg(index)));
                 QWidget *window = area->window();
-                window->activateWindow();
-                QVERIFY2(QTest::qWaitForWindowActive(window), qPrintable(screen));
+                QVERIFY2(becameActive(window), qPrintable(screen));
                 QList<QWidget *> stops;
                 for (QWidget *stop : tabStops(window))
                     if (area == window || area->isAncestorOf(stop))
@@ -339,8 +339,7 @@ private Q_SLOTS:
                 // Shown again once a key has sent it away, over the window
                 // the window manager gives the keyboard back to meanwhile.
                 if (!sheet->isVisible()) {
-                    built->activateWindow();
-                    if (!QTest::qWaitForWindowActive(built))
+                    if (!becameActive(built))
                         return nullptr;
                     fixture.service->account().onboarded = false;
                     finish(store.refreshWelcome());

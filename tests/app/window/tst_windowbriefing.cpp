@@ -4,6 +4,7 @@
 // paint their records; answering a finding keeps the panel where it was.
 
 #include "panelprobe.h"
+#include "windowactivation.h"
 #include "toolbartesting.h"
 #include "app/ai/aipane.h"
 #include "app/ai/briefingcardlist.h"
@@ -466,8 +467,7 @@ private Q_SLOTS:
             cards->indexAt(cards->viewport()->mapFrom(built, scrollOf(panel).viewport()->mapTo(built, middle)));
         QVERIFY(under.isValid());
         const QString target = cards->cards()->card(under.row()).target;
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         if (byKeyboard) {
             cards->setFocus(Qt::TabFocusReason);
             cards->setCurrentIndex(under);

@@ -7,6 +7,7 @@
 // user left alone take up before Save.
 
 #include "toolbartesting.h"
+#include "windowactivation.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintrow.h"
 #include "app/ai/aipane.h"
@@ -177,8 +178,7 @@ class TestWindowCoveredEdits : public QObject
     MainWindow &buildActive()
     {
         showMainWindow(fixture, snapshot, built);
-        built->activateWindow();
-        if (!QTest::qWaitForWindowActive(built))
+        if (!becameActive(built))
             qFatal("the main window did not become active");
         return *built;
     }

@@ -7,6 +7,7 @@
 // the program builds.
 
 #include "toolbartesting.h"
+#include "windowactivation.h"
 #include "app/context/alertdialog.h"
 #include "app/editing/draftpane.h"
 #include "app/editing/itemdetail.h"
@@ -67,8 +68,7 @@ class TestWindowKeptEdits : public QObject
     MainWindow &build()
     {
         showMainWindow(fixture, snapshot, built);
-        built->activateWindow();
-        if (!QTest::qWaitForWindowActive(built))
+        if (!becameActive(built))
             qFatal("the main window did not become active");
         return *built;
     }
@@ -660,8 +660,7 @@ private Q_SLOTS:
         QWidget other;
         other.resize(200, 100);
         other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(becameActive(&other));
         QVERIFY(!built->isActiveWindow());
 
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
@@ -669,8 +668,7 @@ private Q_SLOTS:
         QVERIFY(requestsSettled(fixture));
         QVERIFY(store.item(first)->isDone());
         other.hide();
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         QTRY_COMPARE(QApplication::focusWidget(), list());
         QCOMPARE(list()->currentIndex().data(ItemListModel::KeyRole).toString(), editor->item()->id());
     }
@@ -783,8 +781,7 @@ private Q_SLOTS:
         // Saved, nothing is left to ask about: Ctrl+Q quits at once.
         QTest::mouseClick(editor->findChild<QPushButton *>(u"save"_s), Qt::LeftButton);
         QTRY_VERIFY(!editor->isDirty());
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         QTest::keyClick(built, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quits, 1);
         QVERIFY(!shownQuestion());

@@ -3,6 +3,7 @@
 // form in step, and the sign-in page while signed out.
 
 #include "toolbartesting.h"
+#include "windowactivation.h"
 #include "app/account/connectionswindow.h"
 #include "app/account/mintedsheet.h"
 #include "app/account/mintrow.h"
@@ -161,7 +162,10 @@ public:
     {
         QStringList found;
         for (const Timer &timer : timers)
-            if (timer.firings > 1 && timer.interval < 1000)
+            // Qt's Wayland window watches for the compositor's answer to each
+            // frame it paints: it runs only while something else has the
+            // window painting, and that one is counted.
+            if (timer.firings > 1 && timer.interval < 1000 && !timer.owner.startsWith(u"QtWaylandClient::"_s))
                 found << u"%1 every %2 ms, %3 times"_s.arg(timer.owner).arg(timer.interval).arg(timer.firings);
         return found;
     }
@@ -879,8 +883,7 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         QWidget *list = built->findChild<ItemListColumn *>()->listView();
         QLineEdit *quickAddTitle = quickAdd().titleField();
         store.listView().setSelection(itemNamed(store, u"Buy milk"_s)->id());
@@ -939,8 +942,7 @@ private Q_SLOTS:
         fixture.service->list().seedItem({{u"title"_s, u"Renew the parking permit"_s}, {u"due"_s, u"2026-12-18"_s}});
         Store &store = fixture.signedInStore();
         build();
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         const Item permit = *itemNamed(store, u"Renew the parking permit"_s);
         store.listView().setSelection(permit.id());
         QTRY_VERIFY(column().itemDetail() && column().itemDetail()->isVisible());
@@ -1004,8 +1006,7 @@ private Q_SLOTS:
         other.resize(200, 100);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         QPointer<QWidget> shown = open();
         QVERIFY(shown);
         change(other);
@@ -1030,8 +1031,7 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         QAbstractItemView *list = built->findChild<ItemListColumn *>()->listView();
         list->setFocus(Qt::TabFocusReason);
         const Item milk = *itemNamed(store, u"Buy milk"_s);
@@ -1078,8 +1078,7 @@ private Q_SLOTS:
     {
         fixture.signedInStore();
         build();
-        built->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
         fixture.router->setScreen(PaneScreen::Connections);
         auto *connections = qobject_cast<ConnectionsWindow *>(column().pane());
         QVERIFY(connections);

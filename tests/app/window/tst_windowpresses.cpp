@@ -3,6 +3,7 @@
 // whole update or another person, through the window the program builds.
 
 #include "toolbartesting.h"
+#include "windowactivation.h"
 #include "userdoubleclick.h"
 #include "app/account/peoplerowlist.h"
 #include "app/account/sendtaskpopover.h"
@@ -66,8 +67,7 @@ class TestWindowPresses : public QObject
     MainWindow &build()
     {
         showMainWindow(fixture, snapshot, built, QSize(1440, 900));
-        built->activateWindow();
-        if (!QTest::qWaitForWindowActive(built))
+        if (!becameActive(built))
             qFatal("the main window did not become active");
         return *built;
     }

@@ -3,6 +3,7 @@
 // update is delivered again, and the menu commands while the bar is hidden.
 
 #include "toolbartesting.h"
+#include "windowactivation.h"
 #include "app/account/tokensetupview.h"
 #include "app/ai/aipane.h"
 #include "app/editing/draftpane.h"
@@ -98,6 +99,9 @@ private Q_SLOTS:
     {
         Store &store = fixture.signedInStore();
         build();
+        // A real click gives the window the keyboard; a synthesised one does
+        // only where the platform activates every window shown.
+        QVERIFY(becameActive(built));
         const QString milk = itemNamed(store, u"Buy milk"_s)->id();
         const QString ana = itemNamed(store, u"Call Ana"_s)->id();
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rowRect(milk).center());
@@ -142,6 +146,9 @@ private Q_SLOTS:
         // The edit of "Buy milk" was offered back: Ctrl+Z brings it, on its task.
         openMenu()->close();
         QTRY_VERIFY(!openMenu());
+        // The keyboard is back on the list once the menu's surface has given
+        // it back, which a Wayland compositor does on its own time.
+        QTRY_VERIFY(list().hasFocus());
         QTest::keyClick(&list(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(store.listView().selection(), std::optional(milk));
         QCOMPARE(detail->item()->id(), milk);
@@ -501,7 +508,7 @@ private Q_SLOTS:
         built->menuBar()->setVisible(barShown);
         built->state().setPaneOpen(false);
         QApplication::setActiveWindow(built);
-        QVERIFY(QTest::qWaitForWindowActive(built));
+        QVERIFY(becameActive(built));
 
         QTest::keyClick(built, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(fixture.router->screen(), std::optional(PaneScreen::Rules));
