@@ -956,7 +956,7 @@ private Q_SLOTS:
             QVERIFY(rows->currentIndex().data(Qt::AccessibleTextRole).toString().contains(u"flagged"_s));
             QVERIFY2(!bus.announced(notice), qPrintable(bus.told()));
         } else {
-            QVERIFY(toldOnce(bus, notice));
+            QVERIFY(toldOnceAnswered(bus, notice));
         }
     }
 
