@@ -137,10 +137,10 @@ public:
     // The main list, filtered and ordered.
     QList<Item> visibleItems() const;
     QList<Item> visibleItems(const QDateTime &now) const;
-    // The same items as places in document().items.
+    // The same items as places in document().items, the list's kept answer
+    // shared: the question without copying an item or an id.
+    QList<qsizetype> visiblePlaces() const;
     QList<qsizetype> visiblePlaces(const QDateTime &now) const;
-    // The ids of the main list's items in its order: the same question without the items.
-    QStringList visibleIds() const;
     // Open items per section for the section chips; a missing section counts 0.
     QHash<Section, int> sectionCounts() const;
     QHash<Section, int> sectionCounts(const QDateTime &now) const;

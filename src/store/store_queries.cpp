@@ -53,14 +53,9 @@ QList<qsizetype> Store::visiblePlaces(const QDateTime &now) const
     return m_listQueries.visiblePlaces(m_document, m_listView.view(), WireDate::dayOf(now));
 }
 
-QStringList Store::visibleIds() const
+QList<qsizetype> Store::visiblePlaces() const
 {
-    const QList<qsizetype> places = visiblePlaces(m_clock.now());
-    QStringList ids;
-    ids.reserve(places.size());
-    for (const qsizetype place : places)
-        ids.append(m_document.items[place].id());
-    return ids;
+    return visiblePlaces(m_clock.now());
 }
 
 QHash<Section, int> Store::sectionCounts() const

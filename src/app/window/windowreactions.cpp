@@ -47,48 +47,35 @@ void WindowReactions::scheduleSelectionCheck()
 void WindowReactions::checkSelection()
 {
     const std::optional<QString> &selection = m_listView.selection();
+    // Before the snapshot is read, the store's own answer: both are places in
+    // the store's shared items, so nothing here copies the visible list.
+    ItemList items;
+    QList<qsizetype> visible;
     if (m_snapshot) {
         const ListFigures &figures = m_snapshot->figures();
-        if (sameIds(figures)) {
-            m_seenItems = figures.items;
-            m_seenPlaces = figures.visible;
-            return;
-        }
-        m_seenItems = figures.items;
-        m_seenPlaces = figures.visible;
-        m_visibleIds.reset();
-        if (keepsHiddenEdit())
-            return;
-        if (figures.visible.isEmpty()) {
-            m_listView.setSelection(std::nullopt);
-            return;
-        }
-        if (selection && isVisible(figures, *selection))
-            return;
-        if (const std::optional<QString> next = selection ? rowAfterTick(*selection) : std::nullopt;
-            next && isVisible(figures, *next)) {
-            m_listView.setSelection(*next);
-            return;
-        }
-        m_listView.setSelection(figures.items.at(figures.visible.first()).id());
+        items = figures.items;
+        visible = figures.visible;
+    } else {
+        items = m_store.document().items;
+        visible = m_store.visiblePlaces();
+    }
+    const bool same = sameIds(items, visible);
+    m_seenItems = items;
+    m_seenPlaces = visible;
+    if (same || keepsHiddenEdit())
+        return;
+    if (visible.isEmpty()) {
+        m_listView.setSelection(std::nullopt);
         return;
     }
-    const QStringList ids = m_store.visibleIds();
-    if (m_visibleIds == ids)
-        return;
-    m_visibleIds = ids;
-    m_seenPlaces.reset();
-    m_seenItems = {};
-    if (keepsHiddenEdit())
-        return;
-    if (selection && ids.contains(*selection))
+    if (selection && isVisible(items, visible, *selection))
         return;
     if (const std::optional<QString> next = selection ? rowAfterTick(*selection) : std::nullopt;
-        next && ids.contains(*next)) {
+        next && isVisible(items, visible, *next)) {
         m_listView.setSelection(*next);
         return;
     }
-    m_listView.setSelection(ids.isEmpty() ? std::nullopt : std::optional(ids.first()));
+    m_listView.setSelection(items.at(visible.first()).id());
 }
 
 bool WindowReactions::keepsHiddenEdit() const
@@ -104,43 +91,34 @@ std::optional<QString> WindowReactions::rowAfterTick(const QString &selected) co
     return m_rowAfterTick ? m_rowAfterTick(selected) : std::nullopt;
 }
 
-bool WindowReactions::isVisible(const ListFigures &figures, const QString &id)
+bool WindowReactions::isVisible(const ItemList &items, const QList<qsizetype> &visible, const QString &id)
 {
-    if (figures.items.isSharedWith(m_store.document().items)) {
+    if (items.isSharedWith(m_store.document().items)) {
         // The store's index finds the item's place; the visible places are
         // then compared as numbers, reading no item.
         const std::optional<qsizetype> place = m_store.placeOf(id);
-        return place && figures.visible.contains(*place);
+        return place && visible.contains(*place);
     }
-    for (const qsizetype at : figures.visible) {
+    for (const qsizetype at : visible) {
         ++m_itemsSearched;
-        if (figures.items.at(at).id() == id)
+        if (items.at(at).id() == id)
             return true;
     }
     return false;
 }
 
-bool WindowReactions::sameIds(const ListFigures &figures) const
+bool WindowReactions::sameIds(const ItemList &items, const QList<qsizetype> &visible) const
 {
-    if (!m_seenPlaces) {
-        // Last looked at through the store's queries, before the snapshot was read.
-        if (!m_visibleIds || m_visibleIds->size() != figures.visible.size())
-            return false;
-        for (qsizetype k = 0; k < figures.visible.size(); ++k) {
-            if (figures.items.at(figures.visible.at(k)).id() != m_visibleIds->at(k))
-                return false;
-        }
-        return true;
-    }
+    if (!m_seenPlaces)
+        return false;
     const QList<qsizetype> &seen = *m_seenPlaces;
-    if (seen.size() != figures.visible.size())
+    if (seen.size() != visible.size())
         return false;
     for (qsizetype k = 0; k < seen.size(); ++k) {
-        const qsizetype now = figures.visible.at(k);
+        const qsizetype now = visible.at(k);
         const qsizetype was = seen.at(k);
         // The same item, shared and unchanged, has the same id.
-        if (!figures.items.sharesItem(now, m_seenItems, was) &&
-            figures.items.at(now).id() != m_seenItems.at(was).id())
+        if (!items.sharesItem(now, m_seenItems, was) && items.at(now).id() != m_seenItems.at(was).id())
             return false;
     }
     return true;

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -15,7 +14,6 @@
 
 namespace orvella {
 
-struct ListFigures;
 class ListSnapshot;
 class MainWindowState;
 class ListViewState;
@@ -54,15 +52,19 @@ public:
     // Items whose id was read one by one to find the selection among the
     // visible ones: a tick at ten thousand items should read none.
     qsizetype itemsSearched() const { return m_itemsSearched; }
+    // The visible list last looked at: the items and places of the list's
+    // own figures or the store's answer, shared with them, never a copy.
+    const ItemList &seenItems() const { return m_seenItems; }
+    QList<qsizetype> seenPlaces() const { return m_seenPlaces.value_or(QList<qsizetype> {}); }
 
 private:
     // Several view choices may change in one go: the visible list is looked
     // at once they have all been made.
     void scheduleSelectionCheck();
     void checkSelection();
-    // Whether the snapshot's visible list holds the ids last looked at, in order.
-    bool sameIds(const ListFigures &figures) const;
-    bool isVisible(const ListFigures &figures, const QString &id);
+    // Whether `visible`, places in `items`, holds the ids last looked at, in order.
+    bool sameIds(const ItemList &items, const QList<qsizetype> &visible) const;
+    bool isVisible(const ItemList &items, const QList<qsizetype> &visible, const QString &id);
     bool keepsHiddenEdit() const;
     // The item to select in place of `selected`, which a tick took off the list.
     std::optional<QString> rowAfterTick(const QString &selected) const;
@@ -76,9 +78,8 @@ private:
     MainWindowState &m_state;
     QTimer m_selectionCheck;
     QPointer<ListSnapshot> m_snapshot;
-    // The visible list last looked at: ids as the store's queries give them,
-    // or places in the snapshot's shared items, compared without copying an id.
-    std::optional<QStringList> m_visibleIds;
+    // The visible list last looked at, as places in the shared items of the
+    // snapshot or the store, compared without copying an id.
     ItemList m_seenItems;
     std::optional<QList<qsizetype>> m_seenPlaces;
     std::optional<std::optional<QDateTime>> m_proposalStamp;

@@ -3,10 +3,12 @@
 // message, and the conflict dialog and the two alerts they lead to.
 
 #include "app/context/alertdialog.h"
+#include "app/context/windowcontext.h"
 #include "app/window/list/itemlistcolumn.h"
 #include "app/window/list/itemlistmodel.h"
 #include "app/window/list/itemlistview.h"
 #include "app/window/list/listrows.h"
+#include "app/window/listsnapshot.h"
 #include "app/window/mainwindowstate.h"
 #include "app/window/windowdialogs.h"
 #include "app/window/windowreactions.h"
@@ -263,6 +265,50 @@ private Q_SLOTS:
         QTRY_COMPARE(store.listView().selection(), std::optional(beside));
 
         QCOMPARE(reactions->itemsSearched() - searchedBefore, 0);
+    }
+
+    // The selection's rule reads the visible list as places in the store's
+    // shared items, from the store's answer before the list's figures exist
+    // and from the figures after: it holds no id of its own. A kept copy of
+    // every visible id was a quarter of a megabyte at ten thousand items.
+    void theSelectionRuleHoldsNoCopyOfTheIds()
+    {
+        for (int i = 0; i < 40; ++i)
+            fixture.service->list().seedItem({{u"title"_s, u"Task %1"_s.arg(i, 2, 10, QChar(u'0'))}});
+        Store &store = fixture.signedInStore();
+        QPointer<MainWindow> built;
+        MainWindow &window = showMainWindow(fixture, snapshot, built);
+        fixture.window = built;
+        const QList<qsizetype> places = store.visiblePlaces();
+        QVERIFY(places.size() >= 40);
+        // Every holder of an id's text counts one: the item, the store's index, the rows.
+        const auto holders = [&store, &places] {
+            QList<int> counts;
+            for (const qsizetype place : places) {
+                QString id = store.document().items.at(place).id();
+                counts << id.data_ptr().d_ptr()->ref_.loadRelaxed() - 1;
+            }
+            return counts;
+        };
+        const QList<int> before = holders();
+        const AppContext context = fixture.appContext();
+        {
+            // Made as the window makes its own, before it reads the list's figures.
+            WindowReactions another(store, context.listView, context.router, window.state());
+            QCOMPARE(holders(), before);
+            QVERIFY(another.seenItems().isSharedWith(store.document().items));
+            QVERIFY(another.seenPlaces().isSharedWith(store.visiblePlaces()));
+            QCOMPARE(another.seenPlaces(), places);
+            ListSnapshot &figures = *snapshot;
+            another.readFrom(figures);
+            finish(store.toggle(store.document().items.at(places.constLast())));
+            QTRY_VERIFY(another.seenPlaces().isSharedWith(figures.figures().visible));
+            QVERIFY(another.seenItems().isSharedWith(figures.figures().items));
+            QVERIFY(another.seenItems().isSharedWith(store.document().items));
+        }
+        auto *reactions = built->findChild<WindowReactions *>();
+        QVERIFY(reactions);
+        QVERIFY(reactions->seenPlaces().isSharedWith(snapshot->figures().visible));
     }
 
     // A tick moves, hides or brings back the ticked item's row alone: the
