@@ -8,6 +8,7 @@
 
 #include "model/item.h"
 #include "model/itemlist.h"
+#include "model/repeatedtexts.h"
 #include "model/wiredocument.h"
 #include "model/wirejson.h"
 
@@ -82,12 +83,19 @@ struct WireCodec<StoredItems>
         // doublings copy little, where counting the items first was a second
         // walk over the whole text.
         StoredItems stored;
+        RepeatedTexts repeated;
         qsizetype index = 0;
         for (bool more = in.beginArray(); more; more = in.nextElement(), ++index) {
             try {
                 const WireItem wire = wirejson::readValue<WireItem>(in);
-                if (std::optional<Item> item = Item::fromWire(wire))
+                if (std::optional<Item> item = Item::fromWire(wire)) {
+                    repeated.share(item->source);
+                    for (ItemLink &link : item->links)
+                        repeated.share(link.label);
+                    if (item->shared)
+                        repeated.share(item->shared->with);
                     stored.items.append(std::move(*item));
+                }
             } catch (const DecodingError &error) {
                 // The first fault is the one told; the rest need only be JSON.
                 while (in.nextElement())

@@ -471,6 +471,43 @@ private slots:
         QCOMPARE(compareBaseline(broken.chopped(3)), QString());
     }
 
+    // Start-up keeps once the texts that items repeat word for word, who an
+    // item came from, a link's label, whom it is shared with, and the items
+    // share them; an item changed later changes its own copy alone.
+    void startUpKeepsRepeatedTextsOnce()
+    {
+        const QByteArray first = item().replace(R"("id":"i1")", R"("id":"a")");
+        const QByteArray second = item().replace(R"("id":"i1")", R"("id":"b")");
+        const QByteArray other = item()
+                                     .replace(R"("id":"i1")", R"("id":"c")")
+                                     .replace(R"("source":"mail")", R"("source":"call")")
+                                     .replace(R"("label":"Doc")", R"("label":"Spec")");
+        const QByteArray list = document(first + "," + second + "," + other);
+        const WireBaseline light = decodeRecordBytes<WireBaseline>(list);
+        const ItemList &items = light.items.items;
+        QCOMPARE(items.size(), 3);
+        const Item &a = items.at(0);
+        const Item &b = items.at(1);
+        const Item &c = items.at(2);
+        QVERIFY(a.source->isSharedWith(*b.source));
+        QVERIFY(a.links.constFirst().label.isSharedWith(b.links.constFirst().label));
+        QVERIFY(a.shared->with.isSharedWith(b.shared->with));
+        QVERIFY(a.shared->with.isSharedWith(c.shared->with));
+        QCOMPARE(*c.source, u"call"_s);
+        QCOMPARE(c.links.constFirst().label, u"Spec"_s);
+        QCOMPARE(compareBaseline(list), QString());
+
+        ItemList changed = items;
+        changed[0].links[0].label.append(u" (old)"_s);
+        changed[1].source->append(u" merge"_s);
+        QCOMPARE(changed.at(0).links.constFirst().label, u"Doc (old)"_s);
+        QCOMPARE(changed.at(1).links.constFirst().label, u"Doc"_s);
+        QCOMPARE(*changed.at(0).source, u"mail"_s);
+        QCOMPARE(*changed.at(1).source, u"mail merge"_s);
+        QCOMPARE(items.at(0).links.constFirst().label, u"Doc"_s);
+        QCOMPARE(*items.at(1).source, u"mail"_s);
+    }
+
     // Every file of the fuzz corpora, read both ways.
     void sameOverTheFuzzCorpora()
     {
