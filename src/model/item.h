@@ -56,20 +56,23 @@ public:
     const QString &id() const { return m_id; }
     const QDateTime &createdAt() const { return m_createdAt; }
 
+    // The small fields lie together after the large ones: spread between
+    // them, each took a word of padding, and an item with its share count
+    // outgrew the C library's 256-byte block (16 bytes more per item).
     QString title;
     std::optional<QString> note;
-    Priority priority;
     QList<ItemLink> links;
-    Section section;
-    Channel channel;
     std::optional<QString> source;
     // A calendar day, so it never moves when the time zone changes.
     std::optional<QDate> due;
+    std::optional<WireSharedMark> shared;
+    std::optional<QDateTime> completedAt;
+    Priority priority;
+    Section section;
+    Channel channel;
     ItemStatus status;
     Origin origin;
     bool flagged = false;
-    std::optional<WireSharedMark> shared;
-    std::optional<QDateTime> completedAt;
 
     bool isDone() const { return status == ItemStatus::Done; }
     // For sorting: 0 for high, 1 for medium, 2 for low.

@@ -103,6 +103,15 @@ private slots:
         QCOMPARE(sharedPlaces(kept, shown), (QList<qsizetype> {0, 1, 2}));
     }
 
+    // An item with its share count asks the C library for at most 248
+    // bytes, one 256-byte block with the library's own word: the next block
+    // up is 16 bytes more per item, 160 kB at ten thousand items.
+    void anItemTakesOneSmallBlock()
+    {
+        const size_t asked = alignof(Item) + sizeof(Item);
+        QVERIFY2(asked <= 248, qPrintable(QString::number(asked)));
+    }
+
     // Lists built apart are equal by their items' values, so a new copy of
     // the same list announces no change.
     void equalByValue()
