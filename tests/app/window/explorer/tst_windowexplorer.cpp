@@ -1034,9 +1034,9 @@ private Q_SLOTS:
         // draw), 5 and 13 catch,
         // planted, a search or a filter that hides the edited task taking
         // the editor to another, a
-        // refused save clearing the typed title and "Mark as done" keeping
-        // the keyboard.
-        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 73, 1225, 1660, 1688, 1869, 1896, 1898};
+        // refused save clearing the typed title and (45, where 8, 9 and 13
+        // vary run to run) "Mark as done" keeping the keyboard.
+        QList<int> chosen {5, 6, 7, 8, 9, 10, 13, 24, 45, 73, 1225, 1660, 1688, 1869, 1896, 1898};
         QSet<int> dark {1896, 1898};
         const int first = setting("ORVELLA_EXPLORE_FIRST_SEED", 0);
         const int seeds = setting("ORVELLA_EXPLORE_SEEDS", 0);
