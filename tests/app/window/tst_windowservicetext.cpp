@@ -59,6 +59,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 using namespace orvella;
 using namespace orvella::testsupport;
 using namespace Qt::StringLiterals;
@@ -604,7 +606,9 @@ private Q_SLOTS:
         for (const PaintedText &run : inSightPainted.texts)
             painted.append(run.text);
         QVERIFY(painted.size() < 200);
-        QVERIFY2(painted.contains(u"Reply to message 20000 about the"_s),
+        // Where its title breaks follows the fonts' measures.
+        QVERIFY2(std::any_of(painted.cbegin(), painted.cend(),
+                             [](const QString &text) { return text.startsWith(u"Reply to message 20000 "_s); }),
                  qPrintable(painted.mid(0, 10).join(u" | "_s)));
         const int atEnd = linesInSight(*review);
         QVERIFY2(review->rowDelegate()->layoutsMade() - before <= 2 * atEnd + 2,
