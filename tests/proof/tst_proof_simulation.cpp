@@ -82,6 +82,8 @@ const QList<Found> foundBefore {
             "for a change made elsewhere", SimDraw::Armed},
     {100891, "seed 100891 (second draw): a tick read late from a held file, made but its answer lost, was "
              "taken for a change made elsewhere", SimDraw::Armed},
+    {39815, "seed 39815 (second draw): an add sent past a failing queue, carried out but its answer lost while "
+            "a sync loaded the service's copy, was taken for a change made elsewhere", SimDraw::Armed},
     {11084, "seed 11084 (second draw): this run's own edit, applied before a held file's queue was read, was "
             "taken for a change made elsewhere", SimDraw::Armed},
     {40610, "seed 40610 (second draw): this run's own edit, applied before a held file's queue was read, was "

@@ -423,6 +423,61 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.disk().load()->inFlight, std::nullopt);
     }
 
+    // Past a queue whose head keeps failing, an add goes on its own while a
+    // sync is loading the service's copy; the add is carried out and its
+    // answer lost before the copy comes. The copy holds the item it made by
+    // the user's own hand: it is taken for the add's, no conflict is
+    // raised, the add is not made again, and the queue replays. A change
+    // made elsewhere still asks the user.
+    void anAddLostWhileASyncLoadsRaisesNoConflict_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("only the user's own edits") << false;
+        QTest::newRow("a change made elsewhere") << true;
+    }
+    void anAddLostWhileASyncLoadsRaisesNoConflict()
+    {
+        QFETCH(bool, elsewhere);
+        Store &store = syncedStore(m_fixture);
+        goOffline(store);
+        finish(store.setFlagged(*shownItem(store, u"i-1"_s), true));
+        StoreTestAccess::setOffline(store, false);
+        service().scriptProcedure(u"updateItem"_s, StandInScript::respond(StandInReply::text(503, "busy")).once());
+        finish(store.sync());
+        QCOMPARE(store.queuedEdits(), 1);
+        // An edit of another item goes past the failing head; its reload fails.
+        service().scriptProcedure(u"load"_s, StandInScript::respond(StandInReply::text(500, "later")).once());
+        finish(store.toggle(*shownItem(store, u"i-2"_s)));
+        QCOMPARE(service().list().item(u"i-2"_s)->value(u"status"_s).toString(), u"done"_s);
+
+        QSignalSpy conflicts(&store, &Store::pendingConflictChanged);
+        service().scriptProcedure(u"load"_s, StandInScript::hold().once());
+        auto syncing = running(store.sync());
+        QTRY_COMPARE(service().heldRequests().size(), 1);
+        service().scriptProcedure(u"addItem"_s, StandInScript::hold().once());
+        auto adding = running(store.add(u"Water plants"_s, {}, {}, Section::Action, {}, Priority::Medium, {},
+                                        LocalID::make()));
+        QTRY_COMPARE(service().heldRequests().size(), 2);
+        service().release(1, StandInService::Release::DropServed);
+        QTRY_VERIFY(adding->done);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        if (elsewhere)
+            renameOnAnotherDevice(service().list(), u"i-3"_s);
+        service().release(0, StandInService::Release::Serve);
+        QTRY_VERIFY(syncing->done);
+
+        QCOMPARE(store.pendingConflict().has_value(), elsewhere);
+        if (elsewhere)
+            return;
+        QCOMPARE(conflicts.count(), 0);
+        QCOMPARE(store.queuedEdits(), 0);
+        QCOMPARE(callsOf(service(), u"addItem"_s), 1);
+        QCOMPARE(liveItemsTitled(service(), u"Water plants"_s), 1);
+        QVERIFY(shownItemTitled(store, u"Water plants"_s));
+        QVERIFY(service().list().item(u"i-1"_s)->value(u"flagged"_s).toBool());
+        QVERIFY(shownItem(store, u"i-1"_s)->flagged);
+    }
+
     // A flag goes out, the user unflags and flags again meanwhile, and the
     // program is killed before the answer: the last flag, equal to the one
     // that went, waited and never went. The restart looks for what the flag

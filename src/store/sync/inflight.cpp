@@ -276,6 +276,11 @@ QCoro::Task<> SyncEngine::settleInFlightEdits(StillWanted wanted)
     const LoadedCopy copy = co_await loadCopy();
     if (!wanted())
         co_return;
+    settleInFlightEdits(copy);
+}
+
+void SyncEngine::settleInFlightEdits(const LoadedCopy &copy)
+{
     const APIClient::LoadResult &loaded = copy.result;
 
     // Items the baseline holds existed before any of these adds went out.

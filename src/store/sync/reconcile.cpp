@@ -68,6 +68,11 @@ QCoro::Task<SyncEngine::Reconciled> SyncEngine::reconcile(StillWanted wanted)
         const LoadedCopy copy = co_await loadCopy();
         if (!wanted())
             co_return found;
+        // An edit sent past a stuck queue while the copy was out may have
+        // lost its answer meanwhile: the copy shows what it did, which is
+        // the user's own change.
+        if (hasMarksToSettle() && !m_lastRunWait.isActive())
+            settleInFlightEdits(copy);
         if (holdsOfflineEdits() && !onlyOwnEditsMoved(copy.result.document))
             co_return raiseConflict(found, answers);
         if (!copy.overtaken)

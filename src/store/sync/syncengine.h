@@ -271,6 +271,8 @@ public:
         bool overtaken = false;
     };
     QCoro::Task<LoadedCopy> loadCopy();
+    // The same with a copy already loaded.
+    void settleInFlightEdits(const LoadedCopy &copy);
 
     // Replay
     // Sends the queue head first until it is empty; throws what stopped it.
